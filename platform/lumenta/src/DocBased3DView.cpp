@@ -38,7 +38,13 @@ double KeyTurnPixels(int height) { return height / 12.0; }
 } // namespace
 
 BasicDocBased3DView::BasicDocBased3DView() = default;
-BasicDocBased3DView::~BasicDocBased3DView() = default;
+BasicDocBased3DView::~BasicDocBased3DView()
+{
+    // A module's view ends its animation while its drawings live; this only
+    // gives up what is left.
+    if (m_animation)
+        BasicDocBased3DView::EndAnimation();
+}
 
 void BasicDocBased3DView::GetViewSize(int& width, int& height) const
 {
@@ -67,8 +73,8 @@ bool BasicDocBased3DView::RefreshTo(IDraw3DDevice* device)
             auto frame = m_animationFrames->find(drawing);
             if (frame == m_animationFrames->end())
                 all = drawing->Draw(device, context, pass) && all;
-            else if (frame->second)
-                all = frame->second->Draw(device, context, pass == 0) && all;
+            else if (frame->second.frame)
+                all = frame->second.frame->Draw(device, context, pass == 0) && all;
         }
     return all;
 }
@@ -243,55 +249,33 @@ bool BasicDocBased3DView::ExportImageToFile(IExportImageHelper* helper, const st
     return saved;
 }
 
-namespace {
-struct AnimationFrameReleaser {
-    void operator()(IFrame3D* frame) const
-    {
-        frame->Release();
-        delete frame;
-    }
-};
-using OwnedAnimationFrame = std::unique_ptr<IFrame3D, AnimationFrameReleaser>;
-} // namespace
-
 bool BasicDocBased3DView::SaveAnimationImages(const AString& variable, const std::vector<VariableValues>& variations,
                                               const std::vector<std::string>& paths, std::string* error)
 {
-    ILumentaContext* context = GetDrawContext();
     const char* refusal = variations.size() != paths.size() ? "one picture path per variation is needed"
-                          : !context                        ? "the view has nothing to draw with"
+                          : !GetDrawContext()               ? "the view has nothing to draw with"
+                          : IsAnimating()                   ? "the view is showing an animation"
                                                             : nullptr;
     if (refusal) {
         if (error)
             *error = refusal;
         return false;
     }
+    if (variations.empty())
+        return true;
     int width = 0, height = 0;
     GetViewSize(width, height);
-    for (size_t i = 0; i < variations.size(); ++i) {
-        const CAnimationContext animation(variations[i], variable, context);
-        std::vector<INamedDrawing3D*> drawings;
-        GetShownDrawings(drawings);
-        std::vector<OwnedAnimationFrame> owned;
-        std::map<INamedDrawing3D*, IFrame3D*> frames;
-        for (INamedDrawing3D* drawing : drawings) {
-            auto* maker = dynamic_cast<IAnimationFrameMaker*>(drawing);
-            if (!maker || !drawing->IsVisible())
-                continue;
-            CAnimationFrameRecord record;
-            maker->CreateAnimationFrame(animation, record);
-            owned.emplace_back(record.frame);
-            frames[drawing] = record.frame;
-        }
+    BeginAnimation(variable, variations);
+    CreateAllFrames();
+    bool written = true;
+    for (size_t i = 0; i < variations.size() && written; ++i) {
         drellix::Rasterizer raster(width, height);
-        m_animationFrames = &frames;
+        RefreshAnimation(static_cast<int>(i));
         Render(raster);
-        m_animationFrames = nullptr;
-        owned.clear();
-        if (!raster.WritePng(paths[i], error))
-            return false;
+        written = raster.WritePng(paths[i], error);
     }
-    return true;
+    EndAnimation();
+    return written;
 }
 
 void BasicDocBased3DView::WriteWindowPosition(io::CBlock_func& record)

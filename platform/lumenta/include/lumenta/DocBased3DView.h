@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "lumenta/Camera3D.h"
+#include "lumenta/Frame3D.h"
 #include "lumenta/SaveImageParams.h"
 #include "mfc/DocView.h"
 
@@ -143,6 +144,28 @@ public:
     bool SaveAnimationImages(const AString& variable, const std::vector<VariableValues>& variations,
                              const std::vector<std::string>& paths, std::string* error = nullptr);
 
+    // ---- animation in the view ----
+    // BeginAnimation takes the variable and its variations; CreateAllFrames
+    // asks every visible frame maker among the shown drawings for one frame
+    // per variation; RefreshAnimation shows one of them (the view's picture
+    // is drawn with that variation's frames in place of their drawings) and
+    // StepAnimation the next (after the last, the first); EndAnimation
+    // releases every frame and the view shows the design again. Begin is
+    // refused while an animation runs or without variations, Refresh for a
+    // frame outside the animation.
+    virtual bool BeginAnimation(const AString& variable, const std::vector<VariableValues>& variations);
+    virtual bool CreateAllFrames();
+    virtual bool RefreshAnimation(int frame);
+    bool StepAnimation();
+    virtual bool EndAnimation();
+    bool IsAnimating() const { return m_animation != nullptr; }
+    // The frame shown (-1: none yet) and the number of variations.
+    int GetCurrentFrame() const;
+    int GetAnimationFrameCount() const;
+    const AString* GetAnimatedVariable() const;
+    // The box a drawing's frame of a variation gave; false when it made none.
+    bool GetAnimationFrameBox(INamedDrawing3D* drawing, int frame, double low[3], double high[3]) const;
+
     // ---- stored window ----
     // The window record of the editor's window data: the window rectangle
     // (left, top, width, height) as four unnamed integers; a module's view
@@ -174,8 +197,12 @@ private:
 
     IDesignInstance* m_instance = nullptr;
     // While an animation picture is drawn: the frames that stand in for
-    // drawings (null: the drawing made none and shows nothing).
-    const std::map<INamedDrawing3D*, IFrame3D*>* m_animationFrames = nullptr;
+    // drawings (a null frame: the drawing made none and shows nothing).
+    using AnimationFrames = std::map<INamedDrawing3D*, CAnimationFrameRecord>;
+    struct Animation;
+    static void ReleaseAnimationFrames(AnimationFrames& frames);
+    const AnimationFrames* m_animationFrames = nullptr;
+    std::unique_ptr<Animation> m_animation;
     CCamera3D m_camera;
     std::unique_ptr<drellix::Rasterizer> m_picture;
     int m_paintedAt = -1;

@@ -9,6 +9,9 @@
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/IGeometryOperation.h"
 #include "geometrycore/Part.h"
+#include "geomkernel/PolylineParameters.h"
+#include "solidra/SegmentPreview.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/OperationPreview.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraViewManager.h"
@@ -85,6 +88,51 @@ TEST_F(PreviewTest, APreviewShowsOverTheModelAndCancellingLeavesNoTrace)
 
     // Cancel: the next picture is the picture before, bit for bit.
     preview.Clear();
+    EXPECT_TRUE(Picture(view) == before);
+}
+
+// A polyline segment selected (as the history tree selects it) is outlined
+// in every view, also in one opened afterwards; another selection replaces
+// it, a segment the polyline has not draws nothing, and clearing the
+// selection leaves the picture as it was.
+TEST_F(PreviewTest, SelectedPolylineSegmentsAreOutlinedInEveryView)
+{
+    IPart* trace = MakeShape(m_design, L"Trace", [](CGeometryManager& m, int u) {
+        CPolylineParameters p(&m, u);
+        CPolylineParameters::CreateFromPoints(p, u, {CPos3D(-8, 14, 0), CPos3D(8, 14, 0), CPos3D(8, 20, 0)},
+                                              {{0, 0}, {0, 1}});
+        return m.GetGeomOperationsManager()->CreatePolyline(p);
+    });
+    ASSERT_TRUE(trace);
+    const int polylineID = HubOf(m_design).GetPart(trace->GetID())->GetOperationList().front()->GetID();
+    CSolidraDataManager& data = *HubOf(m_design).GetDataManager();
+    CSolidraView& view = OpenView();
+    const std::vector<uint32_t> before = Picture(view);
+
+    data.SelectSegments({{polylineID, 0}}, true);
+    const CSegmentPreview& preview = *view.GetViewManager()->GetSegmentPreview();
+    EXPECT_EQ(preview.GetSegments(), (std::set<CSegmentPreview::Segment>{{polylineID, 0}}));
+    const std::vector<uint32_t> first = Picture(view);
+    EXPECT_GT(Black(first), Black(before) + 20) << "the 16 mm segment in black";
+
+    data.SelectSegments({{polylineID, 1}}, true);
+    const std::vector<uint32_t> second = Picture(view);
+    EXPECT_GT(Black(second), Black(before) + 10);
+    EXPECT_LT(Black(second), Black(first)) << "the 6 mm segment alone";
+    data.SelectSegments({{polylineID, 0}, {polylineID, 1}}, false);
+    EXPECT_EQ(preview.GetSegments().size(), 2u) << "each segment once";
+
+    // A view opened now starts with the selection.
+    auto* other = dynamic_cast<CSolidraChildFrame*>(EditorOf(m_design).OpenWindow(m_design->GetDesignInstances().front(), false));
+    ASSERT_TRUE(other && other->GetViewManager());
+    EXPECT_EQ(other->GetViewManager()->GetSegmentPreview()->GetSegments().size(), 2u);
+
+    data.SelectSegments({{polylineID, 2}}, true);
+    EXPECT_TRUE(Picture(view) == before) << "the polyline has two segments";
+    data.SelectSegments({{polylineID, 0}}, true);
+    data.ClearSelection();
+    EXPECT_TRUE(preview.IsEmpty());
+    EXPECT_TRUE(other->GetViewManager()->GetSegmentPreview()->IsEmpty());
     EXPECT_TRUE(Picture(view) == before);
 }
 

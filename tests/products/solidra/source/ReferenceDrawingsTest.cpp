@@ -1,8 +1,10 @@
 // Drawings of the model's planes, points and coordinate systems and of a
 // picked position on the real kernel, drawn into the software rasteriser
 // and found again by the picking probe at the pixels they cover.
+#include <array>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <optional>
 
 #include "ShellTestSupport.h"
@@ -10,6 +12,7 @@
 #include "drellix/Rasterizer.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/ReferenceDefinitions.h"
 #include "geomkernel/PlaneParameters.h"
 #include "geomkernel/PointParameters.h"
@@ -19,6 +22,8 @@
 #include "solidra/PlaneDrawing.h"
 #include "solidra/PointDrawing.h"
 #include "solidra/PositionDrawing.h"
+#include "geomkernel/EntityIDList.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraViewContext.h"
 
 namespace {
@@ -188,6 +193,103 @@ TEST_F(ReferenceDrawingsTest, SymbolsShowInTheirColoursAndAreFoundByTheProbe)
     EXPECT_TRUE(pointDrawing.GetName().empty());
     double low[3], high[3];
     EXPECT_FALSE(pointDrawing.GetBoundingBox(low, high));
+}
+
+// The data manager keeps one drawing per plane, point and coordinate system
+// of the model: made when the object comes, dropped when it goes, through
+// commands, undo and redo alike.
+TEST_F(ReferenceDrawingsTest, TheDataManagerDrawsEveryObjectThroughUndoAndRedo)
+{
+    // The ids of (planes, points, coordinate systems) with a drawing, and
+    // those of the model.
+    using Ids = std::array<std::set<int>, 3>;
+    CSolidraManager* hub = m_hub;
+    auto drawn = [&hub] {
+        const CSolidraDataManager& data = *hub->GetDataManager();
+        Ids ids;
+        for (const auto& d : data.GetPlaneDrawings())
+            ids[0].insert(d->GetPlaneID());
+        for (const auto& d : data.GetPointDrawings())
+            ids[1].insert(d->GetPointID());
+        for (const auto& d : data.GetCSDrawings())
+            ids[2].insert(d->GetCSID());
+        return ids;
+    };
+    auto model = [&hub] {
+        Ids ids;
+        std::vector<IPlane3DDefinition*> planes;
+        hub->GetPlanes(planes);
+        for (auto* p : planes)
+            ids[0].insert(int(p->GetID()));
+        std::vector<IPoint3DDefinition*> points;
+        hub->GetPoints(points);
+        for (auto* p : points)
+            ids[1].insert(int(p->GetID()));
+        std::vector<ICoordinateSystem*> systems;
+        hub->GetAllCoordinateSystems(systems);
+        for (auto* c : systems)
+            ids[2].insert(c->GetID());
+        return ids;
+    };
+    CSolidraDataManager& data = *m_hub->GetDataManager();
+    EXPECT_EQ(drawn(), model());
+    EXPECT_EQ(data.GetPlaneDrawings().size(), drawn()[0].size()) << "one drawing per plane";
+    ASSERT_TRUE(data.FindCSDrawing(IOperationsManager::kGlobalCSID)) << "the global system has its drawing";
+
+    IPlane3DDefinition* plane = MakePlane(CPos3D(1, 2, 3), CVec3D(0, 0, 1));
+    IPoint3DDefinition* point = MakePoint(CPos3D(4, 5, 6));
+    ICoordinateSystem* cs = MakeRelativeCS(m_design, CPos3D(1, 0, 0), CVec3D(1, 0, 0), CVec3D(0, 1, 0));
+    ASSERT_TRUE(plane && point && cs);
+    const int planeID = int(plane->GetID()), pointID = int(point->GetID()), csID = cs->GetID();
+    const AString csName = cs->GetName();
+    auto expectAll = [&](bool present) {
+        EXPECT_EQ(data.FindPlaneDrawing(planeID) != nullptr, present);
+        EXPECT_EQ(data.FindPointDrawing(pointID) != nullptr, present);
+        EXPECT_EQ(data.FindCSDrawing(csID) != nullptr, present);
+        EXPECT_EQ(drawn(), model());
+    };
+    expectAll(true);
+    EXPECT_EQ(data.FindCSDrawing(csID)->GetName(), csName);
+    EXPECT_TRUE(data.FindPlaneDrawing(planeID)->IsDirty()) << "laid out at its first drawing";
+
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(m_design->Undo());
+    expectAll(false);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(m_design->Redo());
+    expectAll(true);
+    EXPECT_EQ(data.FindCSDrawing(csID)->GetName(), csName);
+
+    // Deleting takes the drawing away; undoing the deletion brings one back.
+    ASSERT_TRUE(RunModelCommand(m_design, L"Delete", [&](CSolidraManager& hub) {
+        return hub.GetGeometryManager()->GetGeomOperationsManager()->DeletePlane(planeID);
+    }));
+    EXPECT_FALSE(data.FindPlaneDrawing(planeID));
+    EXPECT_TRUE(data.FindPointDrawing(pointID));
+    ASSERT_TRUE(m_design->Undo());
+    ASSERT_TRUE(data.FindPlaneDrawing(planeID));
+    EXPECT_EQ(drawn(), model());
+
+    // A drawing is marked selected while its object is.
+    CEntityIDList selection;
+    selection.AddPlane(planeID);
+    data.SelectEntities(selection, false);
+    EXPECT_TRUE(data.FindPlaneDrawing(planeID)->IsSelected());
+    EXPECT_FALSE(data.FindPointDrawing(pointID)->IsSelected());
+    data.ClearSelection();
+    EXPECT_FALSE(data.FindPlaneDrawing(planeID)->IsSelected());
+
+    // A design read back has the drawings of what it holds.
+    AString error;
+    const AString path = PathOf("reference.design");
+    ASSERT_TRUE(Project().SaveDesign(*m_design, path, error)) << error.ToUtf8();
+    CDesign* reopened = Project().OpenDesign(path, error);
+    ASSERT_TRUE(reopened) << error.ToUtf8();
+    hub = &HubOf(reopened);
+    EXPECT_EQ(drawn(), model());
+    EXPECT_TRUE(hub->GetDataManager()->FindPlaneDrawing(planeID));
+    EXPECT_EQ(hub->GetDataManager()->FindCSDrawing(csID)->GetName(), csName);
+    EXPECT_TRUE(Project().CloseDesign(reopened));
 }
 
 } // namespace

@@ -2,17 +2,21 @@
 // moves, sweeps), the bond wire's pad geometry and profile, the equation
 // curve's preview, and the boundary line a caller has the user click on
 // faces: on the real kernel, driven by injected events.
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "DialogRecordsSupport.h"
 #include "DrawingTestSupport.h"
+#include "geometrycore/ICoordinateSystem.h"
 #include "geomkernel/GeometryPosition.h"
+#include "geomkernel/SheetThickenParameters.h"
 #include "solidra/BondwireGUIOperation.h"
 #include "solidra/BoundaryLineGUIOperation.h"
 #include "solidra/EquationCurveGUIOperation.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/PrimitiveCommands.h"
+#include "solidra/ProjectCommand.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
@@ -463,6 +467,52 @@ TEST_F(ProjectTest, TheSelectionPicksTheBlankAndTheTools)
         EXPECT_TRUE(asserts.Contains("data"));
     }
     EXPECT_TRUE(Gui().OnKeyDown(kVectorModelEscape));
+}
+
+// "Along Normal" projects the tools onto the blank with the direction and
+// distance from the tools' box centre to the blank's: here from the sheet's
+// centre (1.5, 0, 1) to the block's (2, 3, 1).
+TEST_F(ProjectTest, AlongTheNormalTheBoxCentresGiveTheDirection)
+{
+    BlankAndTool();
+    const int blank = ID(L"Blank"), tool = ID(L"Tool");
+    const size_t undo = Executor().GetUndoCount();
+    Doc().OnCmdMsg(47477, CN_COMMAND, nullptr, nullptr);
+    ASSERT_EQ(Executor().GetUndoCount(), undo + 1);
+    auto* command = dynamic_cast<CProjectCmdEd*>(Executor().GetLastCommand());
+    ASSERT_TRUE(command);
+    const auto& record = dynamic_cast<const CProjectData&>(*command->GetData());
+    EXPECT_TRUE(record.GetNormalProjection());
+    EXPECT_EQ(record.GetBlankPart(), blank);
+    EXPECT_EQ(record.GetToolParts(), std::vector<int>{tool});
+    const double length = std::sqrt(0.5 * 0.5 + 3 * 3);
+    EXPECT_NEAR(Hub().ValueToLength(record.GetDistance()), length, 1e-6);
+    const CProjectParameters& parameters = record.Project();
+    Value x, y, z;
+    parameters.GetDirection(x, y, z);
+    EXPECT_NEAR(x.GetValue(), 0.5 / length, 1e-6);
+    EXPECT_NEAR(y.GetValue(), 3 / length, 1e-6);
+    EXPECT_NEAR(z.GetValue(), 0, 1e-6);
+    EXPECT_EQ(x.GetUnits(), Units::kNoUnits);
+
+    // In a working system turned a quarter about Z the direction is given in
+    // its coordinates; with one part alone there are no tools: (0, 0, 1) and 1.
+    ASSERT_TRUE(m_design->Undo());
+    ICoordinateSystem* turned = MakeRelativeCS(m_design, CPos3D(0, 0, 0), CVec3D(0, 1, 0), CVec3D(-1, 0, 0));
+    ASSERT_TRUE(turned && Hub().SetWorkingCS(turned->GetID(), false, true));
+    Hub().GetDataManager()->SelectPartList({blank, tool});
+    Doc().OnCmdMsg(47477, CN_COMMAND, nullptr, nullptr);
+    command = dynamic_cast<CProjectCmdEd*>(Executor().GetLastCommand());
+    ASSERT_TRUE(command);
+    dynamic_cast<const CProjectData&>(*command->GetData()).Project().GetDirection(x, y, z);
+    EXPECT_NEAR(x.GetValue(), 3 / length, 1e-6);
+    EXPECT_NEAR(y.GetValue(), -0.5 / length, 1e-6);
+
+    ASSERT_TRUE(m_design->Undo());
+    Hub().GetDataManager()->SelectPartList({blank});
+    const size_t commands = Executor().GetUndoCount();
+    Doc().OnCmdMsg(47477, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(Executor().GetUndoCount(), commands) << "no tool, no projection";
 }
 
 TEST_F(BoundaryLineTest, TheEditorsLineInputStartsTheModeThroughTheDocument)

@@ -20,6 +20,8 @@
 #include "solidra/CoordinateBarCompanion.h"
 #include "solidra/DialogManager.h"
 #include "solidra/DialogResourceIDs.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDrawing.h"
 #include "solidra/ExportModelImageCommand.h"
 #include "solidra/TransformDlgs.h"
 #include "winsys/SystemDialogs.h"
@@ -712,6 +714,238 @@ TEST_F(View3DTest, AnimationFramesArePicturesOfTheRegeneratedDesign)
     // One path per variation.
     EXPECT_FALSE(view.SaveAnimationImages(L"h", variations, {frames[0]}, &error));
     EXPECT_FALSE(error.empty());
+}
+
+// The view's own animation of h = 3mm (a 4 x 4 x h post beside the block):
+// the frames are the post at each value of the sweep, shown one at a time,
+// and neither showing nor stopping them changes the design.
+class ViewAnimationTest : public View3DTest {
+protected:
+    void SetUp() override
+    {
+        View3DTest::SetUp();
+        ASSERT_TRUE(m_design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+        m_post = MakeBox(m_design, L"Post", Mm(12), Mm(0), Mm(0), Mm(4), Mm(4), Value(L"h", Units::kMillimeter));
+        ASSERT_TRUE(m_post);
+        m_view = &OpenPlainView();
+        m_view->FitAll();
+        m_geometry = HubOf(m_design).GetGeometryManager();
+        m_instances = m_geometry->GetInstanceCount();
+        m_stored = StoredDesign(m_design);
+        m_before = Colors(m_view->GetPicture());
+    }
+    CSolidraDrawing* DrawingOf(int partID)
+    {
+        for (const auto& drawing : HubOf(m_design).GetDataManager()->GetPartDrawings())
+            if (drawing->GetPartID() == partID)
+                return drawing.get();
+        return nullptr;
+    }
+    static std::vector<uint32_t> Colors(drellix::Rasterizer& picture)
+    {
+        return {picture.Colors().begin(), picture.Colors().end()};
+    }
+    // The design, its geometry instances and the view's picture are as they
+    // were before the animation.
+    void ExpectDesignAsItWas()
+    {
+        EXPECT_FALSE(m_view->IsAnimating());
+        EXPECT_EQ(StoredDesign(m_design), m_stored);
+        EXPECT_EQ(m_geometry->GetInstanceCount(), m_instances);
+        EXPECT_EQ(m_geometry->GetMainVariableValues()->FindValue(L"h")->GetValueText(), L"3mm");
+        EXPECT_EQ(Colors(m_view->GetPicture()), m_before) << "the view shows the design again";
+    }
+
+    IPart* m_post = nullptr;
+    CSolidraView* m_view = nullptr;
+    CGeometryManager* m_geometry = nullptr;
+    size_t m_instances = 0;
+    std::string m_stored;
+    std::vector<uint32_t> m_before;
+};
+
+TEST_F(ViewAnimationTest, FramesFollowTheSweepAndTheDesignStaysAsItWas)
+{
+    std::string error;
+    ASSERT_TRUE(m_view->Animate(L"h", Value(L"1mm", Units::kMillimeter), Value(L"5mm", Units::kMillimeter), 5, &error))
+        << error;
+    ASSERT_TRUE(m_view->IsAnimating());
+    ASSERT_EQ(m_view->GetAnimationFrameCount(), 5);
+    EXPECT_EQ(m_view->GetCurrentFrame(), 0);
+    EXPECT_EQ(StoredDesign(m_design), m_stored) << "frames leave the design's text alone";
+
+    // The post's volume in each frame, in order: 4 x 4 x 1, 2, ... 5 mm.
+    CSolidraDrawing* post = DrawingOf(m_post->GetID());
+    ASSERT_TRUE(post);
+    std::vector<std::vector<uint32_t>> pictures;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        double low[3], high[3];
+        ASSERT_TRUE(m_view->GetAnimationFrameBox(post, i, low, high));
+        EXPECT_NEAR((high[0] - low[0]) * (high[1] - low[1]) * (high[2] - low[2]), 16.0 * (i + 1), 1e-3);
+        ASSERT_TRUE(i == 0 || m_view->StepAnimation());
+        EXPECT_EQ(m_view->GetCurrentFrame(), i);
+        pictures.push_back(Colors(m_view->GetPicture()));
+        if (i > 0) {
+            EXPECT_NE(pictures[i], pictures[i - 1]) << "each frame shows the post at its height";
+        }
+    }
+    EXPECT_EQ(pictures[2], m_before) << "the middle frame is h = 3mm";
+    ASSERT_TRUE(m_view->StepAnimation());
+    EXPECT_EQ(m_view->GetCurrentFrame(), 0) << "after the last frame the first";
+    EXPECT_EQ(Colors(m_view->GetPicture()), pictures[0]);
+    EXPECT_FALSE(m_view->RefreshAnimation(5));
+
+    Command(*m_view, kStopAnimation);
+    ExpectDesignAsItWas();
+}
+
+// The menu command takes the post's default sweep, half to one and a half
+// times h in 15 steps; Escape stops it after a few frames.
+TEST_F(ViewAnimationTest, MenuCommandAnimatesTheDefaultSweepAndEscapeStops)
+{
+    AString variable;
+    VariableInfo sweep;
+    ASSERT_TRUE(m_view->GetDefaultAnimationSweep(variable, sweep));
+    EXPECT_EQ(variable, L"h");
+    EXPECT_EQ(sweep.m_low.GetValueText(), L"1.5mm");
+    EXPECT_EQ(sweep.m_high.GetValueText(), L"4.5mm");
+    EXPECT_EQ(sweep.m_steps, 15);
+
+    Command(*m_view, kAnimate);
+    ASSERT_TRUE(m_view->IsAnimating());
+    EXPECT_EQ(m_view->GetAnimationFrameCount(), 15);
+    EXPECT_NE(Colors(m_view->GetPicture()), m_before) << "the first frame is the post at 1.5mm";
+    m_view->StepAnimation();
+    m_view->StepAnimation();
+    EXPECT_GT(m_geometry->GetInstanceCount(), 0u);
+    Send(*m_view, winsys::Event::Key(nullptr, VK_ESCAPE));
+    ExpectDesignAsItWas();
+    // Once stopped, a second animation starts afresh.
+    Command(*m_view, kAnimate);
+    EXPECT_TRUE(m_view->IsAnimating());
+    Command(*m_view, kStopAnimation);
+    ExpectDesignAsItWas();
+}
+
+TEST_F(ViewAnimationTest, RefusedSweepsLeaveTheViewAlone)
+{
+    const Value one(L"1mm", Units::kMillimeter), five(L"5mm", Units::kMillimeter);
+    struct Case {
+        const wchar_t* variable;
+        Value start;
+        int steps;
+    } cases[] = {
+        {L"w", one, 5},                                // no such variable
+        {L"h", one, 0},                                // no step
+        {L"h", Value(L"1", Units::kNoUnits), 5},       // a number for a length
+        {L"h", Value(L"45deg", Units::kDegree), 5},    // an angle for a length
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AString(c.variable).ToUtf8() + " " + c.start.GetValueText().ToUtf8());
+        std::string error;
+        EXPECT_FALSE(m_view->Animate(c.variable, c.start, five, c.steps, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(m_view->IsAnimating());
+    }
+    ASSERT_TRUE(m_view->Animate(L"h", one, five, 1));
+    std::string error;
+    EXPECT_FALSE(m_view->Animate(L"h", one, five, 3, &error)) << "one animation at a time";
+    EXPECT_EQ(m_view->GetAnimationFrameCount(), 1);
+    m_view->EndAnimation();
+    ExpectDesignAsItWas();
+}
+
+// The script method runs the same animation in the window and writes its
+// frames; its recorded line runs again; bad setups are refused and record
+// nothing.
+TEST_F(ViewAnimationTest, ScriptsAnimateAndWriteEachFrame)
+{
+    using namespace scripttest;
+    IDispatch* object = Editor().CreateScriptingObject(nullptr);
+    ASSERT_TRUE(object);
+    CCommandExecutor& executor = m_design->GetExecutor();
+    const size_t undo = executor.GetUndoCount();
+    ASSERT_TRUE(m_view->SaveImage(PathOf("before.png").ToUtf8(), BasicDocBased3DView::kImagePng, 0, 0));
+    auto setup = [](const wchar_t* variable, VARIANT steps, const AString& folder) {
+        return A({S(L"NAME:AnimationSetup"), S(L"Variable:="), S(variable), S(L"Start:="), S(L"1mm"), S(L"Stop:="),
+                  S(L"5mm"), S(L"Steps:="), steps, S(L"ImageFolder:="), S(folder)});
+    };
+    const AString folder = PathOf("");
+    CallResult r = Call(object, L"AnimateVariable", {setup(L"h", I(5), folder)});
+    ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    EXPECT_FALSE(m_view->IsAnimating());
+    ExpectDesignAsItWas();
+    EXPECT_EQ(executor.GetUndoCount(), undo) << "an animation is no undo step";
+    std::vector<std::string> frames;
+    for (int i = 1; i <= 5; ++i)
+        frames.push_back(ReadFile(PathOf("frame-" + std::to_string(i) + ".png")));
+    EXPECT_EQ(frames[2], ReadFile(PathOf("before.png"))) << "frame 3 is h = 3mm";
+    for (size_t i = 1; i < frames.size(); ++i)
+        EXPECT_NE(frames[i], frames[i - 1]);
+
+    ASSERT_FALSE(executor.GetScriptLines().empty());
+    const AString line = executor.GetScriptLines().back();
+    EXPECT_EQ(line, L"oEditor.AnimateVariable([\"NAME:AnimationSetup\", \"Variable:=\", \"h\", \"Start:=\", "
+                    L"\"1mm\", \"Stop:=\", \"5mm\", \"Steps:=\", 5, \"ImageFolder:=\", \"" + folder + L"\"])");
+    std::filesystem::remove(PathOf("frame-1.png").ToUtf8());
+    EXPECT_EQ(Call(object, L"AnimateVariable", {setup(L"h", I(5), AString())}).hr, S_OK);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("frame-1.png").ToUtf8())) << "no folder, no pictures";
+
+    const size_t lines = executor.GetScriptLines().size();
+    EXPECT_EQ(Call(object, L"AnimateVariable", {setup(L"w", I(5), folder)}).code, 514);
+    EXPECT_EQ(Call(object, L"AnimateVariable", {setup(L"h", I(0), folder)}).code, 515);
+    EXPECT_EQ(Call(object, L"AnimateVariable", {A({S(L"NAME:AnimationSetup"), S(L"Variable:="), S(L"h")})}).code,
+              515);
+    std::ofstream(m_folder / "file.txt") << "x";
+    EXPECT_EQ(Call(object, L"AnimateVariable", {setup(L"h", I(2), PathOf("file.txt"))}).code, 514);
+    EXPECT_EQ(executor.GetScriptLines().size(), lines) << "a refused animation records nothing";
+    ExpectDesignAsItWas();
+    object->Release();
+}
+
+// Default sweeps of a part drawing: the part's variables each from half to
+// one and a half times the value given (or its own), without replacing a
+// sweep already there; a part that uses no variable is not animatable.
+TEST_F(ViewAnimationTest, DefaultSweepsOfAPart)
+{
+    CSolidraDrawing* post = DrawingOf(m_post->GetID());
+    ASSERT_TRUE(post && post->GetAnimatable());
+    ASSERT_EQ(post->GetAnimatableVariables().size(), 1u);
+    Variable* h = post->GetAnimatableVariables().front();
+    EXPECT_EQ(h->GetName(), L"h");
+    for (const auto& drawing : HubOf(m_design).GetDataManager()->GetPartDrawings())
+        if (drawing->GetPartID() != m_post->GetID()) {
+            EXPECT_FALSE(drawing->GetAnimatable()) << "the block uses no variable";
+        }
+
+    struct Case {
+        const wchar_t* value;
+        const wchar_t* low;
+        const wchar_t* high;
+    } cases[] = {{L"2mm", L"1mm", L"3mm"}, {L"0mm", L"0mm", L"0mm"}, {L"-4mm", L"-2mm", L"-6mm"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AString(c.value).ToUtf8());
+        VariableValues values;
+        values.SetValue(h, Value(c.value, Units::kMillimeter));
+        VariableInfoMap sweeps;
+        post->GetViewAnimationSweeps(values, sweeps, nullptr);
+        ASSERT_EQ(sweeps.count(h), 1u);
+        EXPECT_EQ(sweeps[h].m_low.GetValueText(), c.low);
+        EXPECT_EQ(sweeps[h].m_high.GetValueText(), c.high);
+        EXPECT_EQ(sweeps[h].m_steps, 15);
+        EXPECT_TRUE(sweeps[h].m_sweepable);
+        EXPECT_FALSE(sweeps[h].m_readOnly);
+    }
+    // Without a value given, around the variable's own; a sweep already in
+    // the map stays.
+    VariableInfoMap sweeps;
+    post->GetViewAnimationSweeps(VariableValues(), sweeps, nullptr);
+    EXPECT_EQ(sweeps[h].m_high.GetValueText(), L"4.5mm");
+    sweeps[h] = VariableInfo(true, false, Value(L"7mm", Units::kMillimeter), Value(L"9mm", Units::kMillimeter), 3);
+    post->GetViewAnimationSweeps(*m_geometry->GetMainVariableValues(), sweeps, nullptr);
+    EXPECT_EQ(sweeps[h].m_low.GetValueText(), L"7mm");
+    EXPECT_EQ(sweeps[h].m_steps, 3);
 }
 
 TEST_F(View3DTest, ModelExportByFileType)

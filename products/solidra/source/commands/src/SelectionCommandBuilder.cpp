@@ -10,6 +10,7 @@
 #include "solidra/BooleanCommands.h"
 #include "solidra/CoverConnectCommands.h"
 #include "solidra/FaceEdgeMoveCommands.h"
+#include "solidra/ProjectCommand.h"
 #include "solidra/SectionSplitCommands.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
@@ -177,6 +178,44 @@ void CSelectionCommandBuilder::ExecuteConnect()
     CConnectData data(&m_hub);
     SetSelectionsFromSelectedParts(data);
     Run<CConnectCmdEd>(data);
+}
+
+void CSelectionCommandBuilder::ExecuteImprintProjectionAlongNormal()
+{
+    CProjectData data(&m_hub);
+    SetSelectionsFromSelectedParts(data);
+    data.SetNormalProjection(true);
+    data.SetKeepOriginals(CSolidraPreferences::GetInstance().GetCloneBeforeProject() != 0);
+    CGeometryManager* geometry = m_hub.GetGeometryManager();
+    IInterrogationManager* interrogation = geometry ? geometry->GetInterrogationManager(nullptr) : nullptr;
+    const int blank = data.GetBlankPart();
+    const std::vector<int> tools = data.GetToolParts();
+    CVec3D direction(0, 0, 1);
+    double distance = 1.0;
+    if (interrogation && blank != id::invalidID && !tools.empty()) {
+        CPos3D toolLow, toolHigh;
+        for (size_t i = 0; i < tools.size(); ++i) {
+            CPos3D low, high;
+            interrogation->GetBodyBoundingBox(tools[i], low, high, false);
+            for (int k = 0; k < 3; ++k) {
+                toolLow[k] = i == 0 ? low[k] : std::min(toolLow[k], low[k]);
+                toolHigh[k] = i == 0 ? high[k] : std::max(toolHigh[k], high[k]);
+            }
+        }
+        CPos3D blankLow, blankHigh;
+        interrogation->GetBodyBoundingBox(blank, blankLow, blankHigh, false);
+        const CVec3D d((blankLow[0] + blankHigh[0] - toolLow[0] - toolHigh[0]) / 2,
+                       (blankLow[1] + blankHigh[1] - toolLow[1] - toolHigh[1]) / 2,
+                       (blankLow[2] + blankHigh[2] - toolLow[2] - toolHigh[2]) / 2);
+        distance = d.Length();
+        direction = distance != 0 ? d * (1 / distance) : d;
+        if (const CTransf3D* working = m_hub.GetWorkingCSTransform())
+            direction = working->Inverse().TransformVector(direction);
+    }
+    data.SetDistance(m_hub.LengthToValue(distance));
+    data.SetDirection(Value(direction.x(), Units::kNoUnits), Value(direction.y(), Units::kNoUnits),
+                      Value(direction.z(), Units::kNoUnits));
+    Run<CProjectCmdEd>(data);
 }
 
 void CSelectionCommandBuilder::ExecuteStitch(double maxTolerance)

@@ -65,10 +65,10 @@ void COperationPreview::Clear()
     m_operations.clear();
 }
 
-void COperationPreview::Draw(IDraw3DDevice* device)
+void DrawPreviewOutlineList(IDraw3DDevice& device, vgl_DList* list)
 {
-    vgl_DrawFun* df = device ? device->GetDrawFun() : nullptr;
-    if (IsEmpty() || !df)
+    vgl_DrawFun* df = device.GetDrawFun();
+    if (!df || !list)
         return;
     // The list's attributes stay with the draw function after the replay:
     // they are put back, so that the preview changes nothing drawn later.
@@ -83,18 +83,25 @@ void COperationPreview::Draw(IDraw3DDevice* device)
     df->GetMode(VGL_ZBUFFERWRITEMODE, &depthWriting);
     if (depthWriting)
         df->SetMode(VGL_ZBUFFERMODE, 0);
-    vgl_DList* list = vgl_DListBegin();
-    BuildPreviewList(list);
     static const float kPreviewBlack[3] = {0, 0, 0};
     list->SetColor(1, kPreviewBlack);
     list->SetLineStyle(1, VGL_LINESTYLE_SOLID);
     list->SetLineWidth(1, 2);
-    device->DrawObject(list, IDraw3DDevice::kDisplayListObject);
+    device.DrawObject(list, IDraw3DDevice::kDisplayListObject);
     if (depthWriting)
         df->SetMode(VGL_ZBUFFERMODE, 1);
     df->Color(color);
     df->LineStyle(lineStyle);
     df->LineWidth(lineWidth);
+}
+
+void COperationPreview::Draw(IDraw3DDevice* device)
+{
+    if (IsEmpty() || !device || !device->GetDrawFun())
+        return;
+    vgl_DList* list = vgl_DListBegin();
+    BuildPreviewList(list);
+    DrawPreviewOutlineList(*device, list);
     vgl_DListEnd(list);
 }
 

@@ -113,6 +113,7 @@ void CSolidraDrawing::EndLists(ListMap& lists)
 
 void CSolidraDrawing::ClearCache()
 {
+    m_animatableVariables.clear();
     m_bodyType.clear();
     m_iBody.clear();
     m_bodyStamp.clear();
@@ -197,6 +198,7 @@ void CSolidraDrawing::CacheMesh(IDesignInstance* design)
     IHistoryPart* part = GetPart();
     if (!part)
         return;
+    CollectAnimatableVariables();
     TavDebug(L"Solidra", 2, L"Body and UIBodyMesh Info For PartID = %d\n", m_PartID);
     IBody* body = m_frameBody ? m_frameBody : m_manager->GetBody2(nullptr, m_PartID);
     m_iBody[design] = body;

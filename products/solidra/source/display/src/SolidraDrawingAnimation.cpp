@@ -4,8 +4,12 @@
 
 #include "brixel/IBody.h"
 #include "drellix/vgl_DList.h"
+#include "geometrycore/GeometryDependencyObject.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/IHistoryPart.h"
+#include "geomkernel/OperationParameter.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Variables.h"
 #include "lumenta/ViewContext.h"
 #include "solidra/GeomFrame3D.h"
 #include "solidra/SolidraDrawing.h"
@@ -33,6 +37,59 @@ void PutAnimationEntry(Map& map, IDesignInstance* design, std::optional<typename
     slot.reset();
 }
 } // namespace
+
+IAnimatable3D* CSolidraDrawing::GetAnimatable()
+{
+    return m_animatableVariables.empty() ? nullptr : this;
+}
+
+namespace {
+// Appends the variables of a history's values that refer to one variable
+// only, intrinsic ones left out, each once.
+void AddAnimatableVariables(const IHistoryPart& part, std::vector<Variable*>& variables)
+{
+    for (CGeometryDependencyObject* operation : part.GetOperationList()) {
+        COperationParameter* parameters = operation ? operation->GetParameterRecord() : nullptr;
+        if (!parameters)
+            continue;
+        std::vector<Value*> values;
+        parameters->GetValueList(values);
+        for (const Value* value : values) {
+            if (!value || value->IsConstant())
+                continue;
+            std::vector<Variable*> referenced;
+            value->GetReferencedVariables(referenced);
+            if (referenced.size() != 1 || !referenced.front() || referenced.front()->IsIntrinsic())
+                continue;
+            if (std::find(variables.begin(), variables.end(), referenced.front()) == variables.end())
+                variables.push_back(referenced.front());
+        }
+    }
+}
+} // namespace
+
+void CSolidraDrawing::CollectAnimatableVariables()
+{
+    m_animatableVariables.clear();
+    IHistoryPart* part = GetPart();
+    CGeometryManager* geometry = m_manager ? m_manager->GetGeometryManager() : nullptr;
+    const VariableValues* current = geometry ? geometry->GetMainVariableValues() : nullptr;
+    if (!part || !current)
+        return;
+    // The names in the history resolve through the design's values.
+    VariableValuesContext values(*current);
+    if (m_PartID != m_manager->GetRegionPartID()) {
+        AddAnimatableVariables(*part, m_animatableVariables);
+        return;
+    }
+    std::vector<IPart*> parts;
+    m_manager->GetAllParts(parts, false);
+    for (IPart* each : parts) {
+        IHistoryPart* history = each ? m_manager->GetPart(each->GetID()) : nullptr;
+        if (history && history->IsVisible())
+            AddAnimatableVariables(*history, m_animatableVariables);
+    }
+}
 
 std::array<CSolidraDrawing::ListMap*, 8> CSolidraDrawing::AllListMaps()
 {

@@ -276,6 +276,10 @@ bool CDocumentInteraction::RunSelectionCommand(int commandID, const char* comman
             {"CCoverFacesCmdEd", CSelectionCommandBuilder::kCoverSurfaces,
              &CSelectionCommandBuilder::ExecuteCoverSurfaces},
         };
+        if (is("CProjectCmdEd")) {
+            builder.ExecuteImprintProjectionAlongNormal();
+            return true;
+        }
         for (const auto& entry : onSelection)
             if (is(entry.name) && builder.IsEnabled(entry.builderID)) {
                 (builder.*entry.run)();

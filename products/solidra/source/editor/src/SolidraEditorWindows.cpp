@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "desktop/IDesign.h"
+#include "drellix/Rasterizer.h"
+#include "halvane/Files.h"
 #include "halvane/Block.h"
 #include "desktop/IDesktop.h"
 #include "halvane/Diagnostics.h"
@@ -250,4 +252,30 @@ bool CSolidraEditor::ExportModelImage(const AString& path, int width, int height
     if (opened)
         DestroyFrame(opened);
     return saved;
+}
+
+bool CSolidraEditor::AnimateVariable(const CAnimateVariableData& setup, IDesignInstance* instance, AString& error)
+{
+    CSolidraChildFrame* opened = nullptr;
+    if (!GetActiveSolidraView() && instance)
+        opened = dynamic_cast<CSolidraChildFrame*>(OpenWindow(instance, false));
+    CSolidraView* view = GetActiveSolidraView();
+    std::string why = view ? std::string() : "no window to animate in";
+    bool shown = view && view->Animate(setup.GetVariable(), setup.GetStart(), setup.GetStop(), setup.GetSteps(), &why);
+    if (shown) {
+        const AString& folder = setup.GetImageFolder();
+        for (int i = 0; i < view->GetAnimationFrameCount() && shown; ++i) {
+            if (i > 0)
+                view->StepAnimation();
+            if (!folder.empty())
+                shown = view->GetPicture().WritePng(
+                    LongFileName(folder + L"/frame-" + AString::FromUtf8(std::to_string(i + 1)) + L".png").FilePath().ToUtf8(),
+                    &why);
+        }
+        view->EndAnimation();
+    }
+    error = shown ? AString() : AString::FromUtf8(why.empty() ? "the animation could not be shown" : why);
+    if (opened)
+        DestroyFrame(opened);
+    return shown;
 }

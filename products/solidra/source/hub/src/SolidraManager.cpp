@@ -166,6 +166,7 @@ void CSolidraManager::RegisterModelObjects()
     operations->GetEntityLists(lists, 4);
     for (IGeometryEntityListOperation* list : lists)
         m_pDataManager->RegisterEntityList(list->GetID());
+    m_pDataManager->SyncReferenceDrawings({});
 }
 
 IGeometryEditorUIManager* CSolidraManager::GetCurrentEditorUIManager() const

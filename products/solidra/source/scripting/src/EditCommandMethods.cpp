@@ -11,6 +11,7 @@
 #include "halvane/CommandInfo.h"
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
+#include "solidra/AnimationCommand.h"
 #include "solidra/BlendCommands.h"
 #include "solidra/ClipboardCommands.h"
 #include "solidra/CoordinateSystemCommands.h"
@@ -346,6 +347,7 @@ const std::vector<CScriptMethodEntry>& EditCommandScriptMethods()
         {L"EditPolyline", 2, &S::EditPolyline},
         {L"InsertPolylineSegment", 1, &S::PolylineSegmentEdit<true>},
         {L"DeletePolylinePoint", 1, &S::PolylineSegmentEdit<false>},
+        {L"AnimateVariable", 1, &S::OneBlock<CAnimateVariableData, CAnimateVariableCmd, false>},
     };
     return methods;
 }

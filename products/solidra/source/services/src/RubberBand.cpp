@@ -4,6 +4,7 @@
 #include <numbers>
 #include <memory>
 
+#include "brixel/ICurve.h"
 #include "drellix/DrawCodes.h"
 #include "drellix/vgl_DrawFun.h"
 
@@ -28,6 +29,25 @@ void CRubberBand::Stroke(vgl_DrawFun& fun, int type, const CPos3D* points, int c
     }
     fun.PolyLine(type, count, x.get());
     fun.Flush();
+}
+
+void CRubberBand::DrawPolylines(vgl_DrawFun& fun, const std::vector<ICurve*>& curves, int pieces) const
+{
+    for (ICurve* curve : curves) {
+        if (!curve)
+            continue;
+        std::vector<ICurve*> parts;
+        std::vector<CPos3D> points{curve->GetStartPoint()};
+        if (curve->SplitIntoSegments(parts, pieces) && !parts.empty()) {
+            for (ICurve* part : parts) {
+                points.push_back(part->GetEndPoint());
+                part->Release();
+            }
+        } else {
+            points.push_back(curve->GetEndPoint());
+        }
+        Stroke(fun, VGL_LINESTRIP, points.data(), int(points.size()));
+    }
 }
 
 CPos3D CRubberBand::InPlane(const CPos3D& c, int axis, double u, double v)

@@ -1,3 +1,6 @@
+#include "solidra/CSDrawing.h"
+#include "solidra/PlaneDrawing.h"
+#include "solidra/PointDrawing.h"
 #include "solidra/SolidraDataManager.h"
 
 #include <algorithm>
@@ -79,6 +82,7 @@ void CSolidraDataManager::RebuildFromModel()
     // Selected objects the model no longer has leave the selection.
     std::erase_if(m_selectedParts, [&](int id) { return !m_hub->GetPart(id, true); });
     SyncSelectionMarks();
+    SyncReferenceDrawings({});
 }
 
 bool CSolidraDataManager::HasSelection() const
@@ -252,6 +256,16 @@ void CSolidraDataManager::SelectSegments(const std::vector<std::pair<int, int>>&
         if (std::find(m_selectedSegments.begin(), m_selectedSegments.end(), entry) == m_selectedSegments.end())
             m_selectedSegments.push_back(entry);
     }
+    if (CSolidraGUIManager* gui = m_hub ? m_hub->GetGUIManager() : nullptr)
+        gui->ShowSegmentPreviews(GetSelectedSegmentPairs(), replace);
+}
+
+std::vector<std::pair<int, int>> CSolidraDataManager::GetSelectedSegmentPairs() const
+{
+    std::vector<std::pair<int, int>> pairs;
+    for (const auto& [operationID, index] : m_selectedSegments)
+        pairs.emplace_back(operationID, int(index));
+    return pairs;
 }
 
 void CSolidraDataManager::ClearSelection()
@@ -261,6 +275,8 @@ void CSolidraDataManager::ClearSelection()
                        &m_selectedEntityLists})
         list->clear();
     m_selectedSegments.clear();
+    if (CSolidraGUIManager* gui = m_hub ? m_hub->GetGUIManager() : nullptr)
+        gui->ClearSegmentPreviews();
     SyncSelectionMarks();
 }
 
@@ -351,6 +367,7 @@ bool CSolidraDataManager::UpdateForCommandInfo(const CGeometryTarvexCommandInfo&
     changed = OnPartsCreated(created, isUndo) || changed;
     changed |= !info.GetEditedElements().empty();
     SyncSelectionMarks();
+    SyncReferenceDrawings({info.GetEditedElements().begin(), info.GetEditedElements().end()});
     // The views snap to the parts as they are now.
     if (changed && m_hub && m_hub->GetGUIManager())
         m_hub->GetGUIManager()->ResetSnap();
@@ -543,6 +560,7 @@ COperationProperty* CSolidraDataManager::GetOperationPropertyServer(int operatio
 
 void CSolidraDataManager::SyncSelectionMarks()
 {
+    MarkSelectedReferenceDrawings();
     // Most drawings carry no marks: only the marked ones are cleared.
     for (const auto& d : m_partDrawings)
         if (d->HasSelectionMarks())

@@ -8,6 +8,7 @@
 #include "halvane/Diagnostics.h"
 #include "lumenta/GfxProbe.h"
 #include "solidra/BondwireGUIOperation.h"
+#include "solidra/SegmentPreview.h"
 #include "solidra/BoundaryLineGUIOperation.h"
 #include "solidra/BoxGUIOperation.h"
 #include "solidra/CircleGUIOperation.h"
@@ -62,6 +63,24 @@ void CSolidraGUIManager::AddViewManager(CGUIOperationView* view)
 {
     if (view && !HasViewManager(view))
         m_viewManagers.push_back(view);
+}
+
+void CSolidraGUIManager::ShowSegmentPreviews(const std::vector<std::pair<int, int>>& segments, bool replace)
+{
+    for (CGUIOperationView* view : m_viewManagers)
+        if (CSegmentPreview* preview = view ? view->GetSegmentPreview() : nullptr)
+            preview->SetSegments(segments, replace);
+    if (ISolidra* editor = m_pManager ? m_pManager->GetDesignContext() : nullptr)
+        editor->RefreshAllViews();
+}
+
+void CSolidraGUIManager::ClearSegmentPreviews()
+{
+    for (CGUIOperationView* view : m_viewManagers)
+        if (CSegmentPreview* preview = view ? view->GetSegmentPreview() : nullptr)
+            preview->Clear();
+    if (ISolidra* editor = m_pManager ? m_pManager->GetDesignContext() : nullptr)
+        editor->RefreshAllViews();
 }
 
 void CSolidraGUIManager::RemoveViewManager(CGUIOperationView* view)

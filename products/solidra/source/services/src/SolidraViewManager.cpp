@@ -7,6 +7,7 @@
 #include "lumenta/Draw3DDevice.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/OperationPreview.h"
+#include "solidra/SegmentPreview.h"
 #include "solidra/SolidraClipPlaneManager.h"
 #include "solidra/SolidraPickView.h"
 #include "solidra/SolidraDataManager.h"
@@ -30,6 +31,7 @@ public:
     }
     bool IsPartShown(int partID) const override { return !m_view || m_view->IsPartShown(partID); }
     CSolidraClipPlaneManager* GetClipPlaneManager() const override { return m_owner->GetClipPlaneManager(); }
+    CSegmentPreview* GetSegmentPreview() const override { return m_owner->GetSegmentPreview(); }
 
 private:
     CSolidraView* m_view;
@@ -40,9 +42,12 @@ private:
 CSolidraViewManager::CSolidraViewManager(CSolidraManager* hub, CSolidraView* view)
     : m_pManager(hub), m_view(view), m_operationView(std::make_unique<CViewOperationView>(hub, view, this)),
       m_clipPlanes(std::make_unique<CSolidraClipPlaneManager>(this)),
-      m_operationPreview(std::make_unique<COperationPreview>(hub))
+      m_operationPreview(std::make_unique<COperationPreview>(hub)),
+      m_segmentPreview(std::make_unique<CSegmentPreview>(hub))
 {
     TAV_ASSERT_TEXT(hub, "pManager");
+    if (CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr)
+        m_segmentPreview->SetSegments(data->GetSelectedSegmentPairs(), true);
     m_grid = CSolidraPreferences::GetInstance().GetGridSetting();
     if (ISolidraGUIManager* gui = GUIManagerOf(hub))
         gui->AddViewManager(this);

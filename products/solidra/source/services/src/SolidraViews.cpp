@@ -27,6 +27,7 @@
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraView3DContext.h"
 #include "solidra/OperationPreview.h"
+#include "solidra/SegmentPreview.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/PositionDrawing.h"
 #include "solidra/SolidraClipPlaneManager.h"
@@ -64,6 +65,10 @@ ON_COMMAND(kHideCS, OnHideCS)
 ON_UPDATE_COMMAND_UI(kLargeCS, OnUpdateLargeCS)
 ON_UPDATE_COMMAND_UI(kSmallCS, OnUpdateSmallCS)
 ON_UPDATE_COMMAND_UI(kHideCS, OnUpdateHideCS)
+ON_COMMAND(kAnimate, OnAnimate)
+ON_COMMAND(kStopAnimation, OnStopAnimation)
+ON_UPDATE_COMMAND_UI(kAnimate, OnUpdateAnimate)
+ON_UPDATE_COMMAND_UI(kStopAnimation, OnUpdateStopAnimation)
 END_MESSAGE_MAP()
 
 namespace {
@@ -118,6 +123,8 @@ CSolidraView::CSolidraView() = default;
 
 CSolidraView::~CSolidraView()
 {
+    // The frames go while the drawings that made them still live.
+    EndAnimation();
     if (CSolidraDoc* doc = GetSolidraDoc(); doc && doc->GetActiveView() == this)
         doc->SetActiveView(nullptr);
     m_context.reset();
@@ -306,7 +313,7 @@ void CSolidraView::OnDraw()
     BasicDocBased3DView::OnDraw();
     if (m_screen)
         m_screen->GetDrawFun()->SetTarget(&GetPicture());
-    if (IsViewManagerReady())
+    if (IsViewManagerReady() && !IsAnimating())
         GetViewManager()->DrawOverlays();
 }
 
@@ -348,8 +355,9 @@ bool CSolidraView::RefreshTo(IDraw3DDevice* device)
     const bool drawn = BasicDocBased3DView::RefreshTo(device);
     if (!csFirst)
         DrawCoordinateSystem(device);
-    if (!dynamic_cast<CDataBuf3DDevice*>(device)) {
+    if (!dynamic_cast<CDataBuf3DDevice*>(device) && !IsAnimating()) {
         GetViewManager()->GetOperationPreview()->Draw(device);
+        GetViewManager()->GetSegmentPreview()->Draw(device);
         if (CPositionDrawing* measured = GetViewManager()->GetOperationView().GetMeasuredPosition())
             measured->Draw(device);
         GetViewManager()->GetClipPlaneManager()->DrawHandles(device, GetViewContext());
@@ -536,6 +544,8 @@ void CSolidraView::ResetLastCountedPoint()
 void CSolidraView::OnMouseMove(UINT flags, int x, int y)
 {
     BasicDocBased3DView::OnMouseMove(flags, x, y);
+    if (IsAnimating())
+        return;
     LastCountedPoint& last = LastPoint();
     const long dx = x - last.x, dy = y - last.y;
     const long d = dx * dx + dy * dy;
@@ -560,6 +570,8 @@ void CSolidraView::OnMouseMove(UINT flags, int x, int y)
 void CSolidraView::OnLButtonDown(UINT flags, int x, int y)
 {
     BasicDocBased3DView::OnLButtonDown(flags, x, y);
+    if (IsAnimating())
+        return;
     m_buttonDownX = x;
     m_buttonDownY = y;
     m_buttonDownHere = true;
@@ -603,6 +615,8 @@ bool CSolidraView::ProcessKey(UINT key, UINT repeat, UINT flags)
 {
     if (BasicDocBased3DView::ProcessKey(key, repeat, flags))
         return true;
+    if (IsAnimating() && int(key) == VK_ESCAPE)
+        return EndAnimation();
     ISolidraGUIManager* gui = GetGUIManager();
     if (InGUIOperation()) {
         if (int(key) == VK_ESCAPE) {

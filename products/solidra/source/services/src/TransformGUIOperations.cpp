@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geomkernel/DuplicateParameters.h"
 #include "solidra/DuplicateCommands.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/ISolidra.h"

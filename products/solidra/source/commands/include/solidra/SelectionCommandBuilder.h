@@ -71,6 +71,11 @@ public:
     void ExecuteCoverLines();
     void ExecuteCoverSurfaces();
     void ExecuteConnect();
+    // The selected tools projected along the normal onto the selected blank;
+    // the record's direction and distance default to the way from the
+    // tools' common box centre to the blank's box centre (in working
+    // coordinates), else (0, 0, 1) and 1.
+    void ExecuteImprintProjectionAlongNormal();
     void ExecuteStitch(double maxTolerance);
     void ExecuteOffset(const Value& distance);
     // The selected faces (edges), region part left out, each with its part:

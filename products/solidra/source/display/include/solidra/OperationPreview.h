@@ -11,6 +11,11 @@ class IDraw3DDevice;
 class IGeometryOperation;
 class vgl_DList;
 
+// Draws a preview's display list on the device in black solid lines of
+// width 2, without the depth test, and puts back the colour, line style and
+// line width the list leaves with the device's draw function.
+void DrawPreviewOutlineList(IDraw3DDevice& device, vgl_DList* list);
+
 class COperationPreview {
 public:
     explicit COperationPreview(CSolidraManager* hub);

@@ -28,6 +28,7 @@
 #include "lumenta/CSSymbol.h"
 #include "lumenta/Drawing3D.h"
 #include "lumenta/Frame3D.h"
+#include "solidra/GeomAnimatable3D.h"
 #include "solidra/Render.h"
 #include "solidra/UIBodyMesh.h"
 
@@ -48,7 +49,7 @@ class ISolidraViewContext;
 class vgl_DList;
 class vgl_DrawFun;
 
-class CSolidraDrawing : public CModelDrawing3D, public IAnimationFrameMaker {
+class CSolidraDrawing : public CModelDrawing3D, public IAnimationFrameMaker, public CGeomAnimatable3D {
     struct CapLists {
         IDesignInstance* design = nullptr;
         CPos3D root;
@@ -68,7 +69,10 @@ public:
     // The box shrunk by the view's enabled clip planes; false when they cut
     // the whole box away.
     bool GetGlobalBoundingBox(double low[3], double high[3], ILumentaContext* context) override;
-    IAnimatable3D* GetAnimatable() override { return nullptr; }
+    // The drawing's animation side when the part's history uses design
+    // variables (collected when the mesh is cached), else null: the host
+    // gives no transforms of parts to animate.
+    IAnimatable3D* GetAnimatable() override;
     bool IsTransparent() override;
     AString GetName() override;
     AString GetDisplayName() override { return GetName(); }
@@ -231,6 +235,11 @@ public:
         std::array<std::optional<vgl_DList*>, 8> lists;
         std::map<int, CapLists> caps;
     };
+    // The variables animations may sweep: those with a value of their own
+    // in the history that refers to one variable only (for the region part,
+    // those of every visible part), intrinsic ones left out, each once.
+    void CollectAnimatableVariables();
+
     // One pass of a frame's picture for the design; the design's own cache
     // is back in place afterwards, and the frame keeps what the pass built.
     bool DrawFrame(DesignCache& frame, IDesignInstance* design, IDraw3DDevice* device, ILumentaContext* context,
@@ -321,6 +330,8 @@ private:
     // The body CacheMesh takes while an animation frame is built (null: the
     // part's current body).
     IBody* m_frameBody = nullptr;
+    CSolidraManager* GetAnimationManager() const override { return m_manager; }
+
     int m_PartID;
     CSolidraManager* m_manager;
     CSolidraPreferences* m_preferences;

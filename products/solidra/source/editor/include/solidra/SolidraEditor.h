@@ -16,6 +16,7 @@
 
 #include "lumenta/Editor3D.h"
 #include "quandor/DesignEditorBase.h"
+#include "solidra/AnimationCommand.h"
 #include "solidra/ExportModelImageCommand.h"
 #include "solidra/ISolidra.h"
 
@@ -52,7 +53,8 @@ class CSolidraEditor : private CSolidraEditorLifecycle,
                        public CEditor3D,
                        public ISolidra,
                        public IMesh3DStatusReceiver,
-                       public IModelImageExporter {
+                       public IModelImageExporter,
+                       public IVariableAnimator {
 public:
     // Interface number of the mesh status receiver.
     static constexpr int kMeshStatusInterface = 47000;
@@ -119,6 +121,12 @@ public:
     // out as asked and put back afterwards.
     bool ExportModelImage(const AString& path, int width, int height, bool withoutGrid, bool withoutAxes,
                           AString* error = nullptr);
+    // ---- animation ----
+    // In the active view (a window of the instance opened for it when none
+    // is active, and closed again): every frame of the sweep shown in turn,
+    // and written as a picture when the setup names a folder; the animation
+    // ends before this returns.
+    bool AnimateVariable(const CAnimateVariableData& setup, IDesignInstance* instance, AString& error) override;
     bool HasSelection() override;
     void DeselectAll() override;
     IPropServer* GetObjectByName(const AString& name) override;

@@ -8,7 +8,7 @@
 // SetModelValidationSettings, UpgradeVersion, Copy, Paste,
 // ImportFromClipboard, ImportDXFOrGDSII, ImportDXFOrGDSII2) and the reference objects (CreateCutplane,
 // CreatePoint, CreateEntityList, EditEntityList, CreateRelativeCS,
-// EditRelativeCS, CreateFaceCS, EditFaceCS). Each reads the command's
+// EditRelativeCS, CreateFaceCS, EditFaceCS), and AnimateVariable. Each reads the command's
 // recorded arguments back into its record (515 with the messages of the
 // reading and the validation when they do not fit), runs the same command
 // through the design (514 when the design reports it failed) and answers

@@ -23,6 +23,7 @@ class CGUIOperation;
 class CGeometryData;
 class CGeometryPosition;
 class CPositionDrawing;
+class CSegmentPreview;
 class CSolidraClipPlaneManager;
 class CSolidraGUIManager;
 class CSolidraManager;
@@ -108,6 +109,8 @@ public:
     virtual bool IsPartShown(int partID) const { return true; }
     // The clip planes of the view (null for a view without them).
     virtual CSolidraClipPlaneManager* GetClipPlaneManager() const { return nullptr; }
+    // The view's outlines of selected polyline segments (null for a view without them).
+    virtual CSegmentPreview* GetSegmentPreview() const { return nullptr; }
     // 0 rectangular, 1 polar.
     int GetGridType() const { return m_gridType; }
     void SetGridType(int type) { m_gridType = type; }

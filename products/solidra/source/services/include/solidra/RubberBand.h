@@ -15,6 +15,7 @@
 
 #include "halvane/Geometry3D.h"
 
+class ICurve;
 class vgl_DrawFun;
 
 class CRubberBand {
@@ -40,6 +41,9 @@ public:
     void DrawRegularPolygon(vgl_DrawFun& fun, int axis, const CPos3D& centre, const CPos3D& vertex, int sides) const;
     void DrawPrism(vgl_DrawFun& fun, int axis, const CPos3D& centre, const CPos3D& vertex, double height,
                    int sides) const;
+    // Each curve as a line strip of `pieces` straight pieces, through the
+    // transform.
+    void DrawPolylines(vgl_DrawFun& fun, const std::vector<ICurve*>& curves, int pieces = 24) const;
     // Angle of the point around the centre in the plane; 0 when both
     // in-plane offsets are below the tolerance or for another axis value.
     double GetAngleInPlane(const CPos3D& centre, const CPos3D& point, int axis) const;

@@ -26,6 +26,9 @@
 
 class COperationProperty;
 class CPolylineSegmentProperty;
+class CPlaneDrawing;
+class CPointDrawing;
+class CCSDrawing;
 class CSolidraManager;
 class IDesignInstance;
 class IPart;
@@ -82,7 +85,9 @@ public:
     // The polyline segments (polyline operation id, segment index) replace
     // (without `replace` extend) the segment selection; one entry per pair,
     // in the given order. Negative indices are left out.
+    // Every view's segment preview is given the whole selection.
     void SelectSegments(const std::vector<std::pair<int, int>>& segments, bool replace);
+    std::vector<std::pair<int, int>> GetSelectedSegmentPairs() const;
     // Every top-level part (only those with flag 0x10 clear without `includeHidden`).
     void SelectAllParts(bool includeHidden);
     void ClearSelection();
@@ -129,6 +134,22 @@ public:
     // ---- drawings and property servers of the parts ----
     CSolidraDrawing* FindDrawing(int partID) const;
     const std::vector<std::unique_ptr<CSolidraDrawing>>& GetPartDrawings() const { return m_partDrawings; }
+
+    // ---- drawings of planes, points and coordinate systems ----
+    // (SolidraDataManagerReferences.cpp) One per object of the model, made
+    // when the object comes into the model (created, or its deletion
+    // undone) and dropped when it leaves; the views do not list them.
+    const std::vector<std::unique_ptr<CPlaneDrawing>>& GetPlaneDrawings() const { return m_planeDrawings; }
+    const std::vector<std::unique_ptr<CPointDrawing>>& GetPointDrawings() const { return m_pointDrawings; }
+    const std::vector<std::unique_ptr<CCSDrawing>>& GetCSDrawings() const { return m_csDrawings; }
+    CPlaneDrawing* FindPlaneDrawing(int planeID) const;
+    CPointDrawing* FindPointDrawing(int pointID) const;
+    CCSDrawing* FindCSDrawing(int csID) const;
+    // Makes the drawings of objects that have none and drops those of
+    // objects gone; the drawings of the `edited` objects take their change
+    // (a plane is laid out anew, a coordinate system's symbol takes its
+    // name). Each drawing is marked selected while its object is.
+    void SyncReferenceDrawings(const std::vector<int>& edited);
     IPropServer* FindPartPropertyServer(int partID) const;
     // The server of an object by the name scripts use: a part's by the part's
     // name, an operation's by "<part>:<script command>:<n>", then a
@@ -239,6 +260,7 @@ public:
     std::vector<std::pair<int, unsigned>> m_selectedSegments;
 
 private:
+    void MarkSelectedReferenceDrawings();
     void RecordSelection(TarvexCommand* command, bool before) const;
     // 0 faces, 1 edges, 2 vertices.
     void SelectConnected(int targetKind);
@@ -255,6 +277,9 @@ private:
     std::set<int> m_points;
     std::set<int> m_entityLists;
     std::vector<std::unique_ptr<CSolidraDrawing>> m_partDrawings;
+    std::vector<std::unique_ptr<CPlaneDrawing>> m_planeDrawings;
+    std::vector<std::unique_ptr<CPointDrawing>> m_pointDrawings;
+    std::vector<std::unique_ptr<CCSDrawing>> m_csDrawings;
     // The drawing of each part in m_partDrawings, to find it without a walk.
     std::unordered_map<int, CSolidraDrawing*> m_drawingOfPart;
     std::vector<std::unique_ptr<CPartProperty>> m_partProperties;

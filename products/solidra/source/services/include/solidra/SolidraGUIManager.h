@@ -76,6 +76,10 @@ public:
     // When the last view goes while drawing, the mode ends as cancelled.
     void RemoveViewManager(CGUIOperationView* view);
     bool HasViewManager(const CGUIOperationView* view) const;
+    // Every view's outlines of selected polyline segments: the pairs (with
+    // `replace` in place of what the view shows), or none.
+    void ShowSegmentPreviews(const std::vector<std::pair<int, int>>& segments, bool replace);
+    void ClearSegmentPreviews();
     // Leaving the clip-plane mode's view restarts that mode in the new one.
     void SetActiveViewManager(CGUIOperationView* view);
     CGUIOperationView* GetActiveViewManager() const { return m_pActiveViewManager; }

@@ -20,6 +20,7 @@ class CEntityID;
 class CGUIOperationView;
 class CSolidraClipPlaneManager;
 class COperationPreview;
+class CSegmentPreview;
 class CSolidraPickView;
 class CSolidraManager;
 class CSolidraView;
@@ -48,6 +49,9 @@ public:
     CSolidraClipPlaneManager* GetClipPlaneManager() const { return m_clipPlanes.get(); }
     // The outlines of what a pending action will touch, drawn over the model.
     COperationPreview* GetOperationPreview() const { return m_operationPreview.get(); }
+    // The outlines of the selected polyline segments; it starts with the
+    // data manager's segment selection.
+    CSegmentPreview* GetSegmentPreview() const { return m_segmentPreview.get(); }
     // Brings the operation view up to date with the view (its draw device
     // with the camera's transforms, grid, background) before input or
     // overlays; false without a view or a device.
@@ -103,4 +107,5 @@ private:
     std::unique_ptr<CSolidraPickView> m_pickView;
     std::unique_ptr<CSolidraClipPlaneManager> m_clipPlanes;
     std::unique_ptr<COperationPreview> m_operationPreview;
+    std::unique_ptr<CSegmentPreview> m_segmentPreview;
 };

@@ -49,6 +49,10 @@ inline constexpr UINT kTriadHide = 47430;
 inline constexpr UINT kLargeCS = 47431;
 inline constexpr UINT kSmallCS = 47432;
 inline constexpr UINT kHideCS = 47433;
+// The view's animation of a design variable: start with the default sweep
+// of the drawings' first animatable variable, and stop.
+inline constexpr UINT kAnimate = 47601;
+inline constexpr UINT kStopAnimation = 47602;
 } // namespace solidra_view_cmd
 
 class CSolidraView : public BasicDocBased3DView, public ISolidraView3D {
@@ -193,6 +197,30 @@ public:
     void OnUpdateLargeCS(CCmdUI* ui);
     void OnUpdateSmallCS(CCmdUI* ui);
     void OnUpdateHideCS(CCmdUI* ui);
+
+    // ---- animation of a design variable ----
+    // The sweep the shown drawings offer first: the first animatable
+    // variable of the first drawing that has one, with its default range
+    // and steps (the design's own sweeps for the others). False when no
+    // drawing is animatable.
+    bool GetDefaultAnimationSweep(AString& variable, VariableInfo& sweep);
+    // Shows the design with the variable at `steps` values from `start` to
+    // `stop` (evenly spaced, in the units of `start`), one frame each: the
+    // frames are made at once and the first is shown; StepAnimation shows
+    // the next. The design and its variables stay as they are. False, with
+    // the reason, for a variable the design has not, a start or stop that is
+    // no length, number or angle of the variable's kind, fewer than one
+    // step, or while an animation or drawing runs.
+    bool Animate(const AString& variable, const Value& start, const Value& stop, int steps,
+                 std::string* error = nullptr);
+    bool BeginAnimation(const AString& variable, const std::vector<VariableValues>& variations) override;
+    // Releases the frames and the geometry instances made for them and
+    // shows the design again.
+    bool EndAnimation() override;
+    void OnAnimate();
+    void OnStopAnimation() { EndAnimation(); }
+    void OnUpdateAnimate(CCmdUI* ui);
+    void OnUpdateStopAnimation(CCmdUI* ui);
 
     // The module-wide last cursor point that counted as a move (test reset).
     static void ResetLastCountedPoint();

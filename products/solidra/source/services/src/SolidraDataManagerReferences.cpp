@@ -1,0 +1,106 @@
+// The data manager's drawings of the model's planes, points and coordinate
+// systems: one per object, following the objects through commands, undo
+// and redo.
+#include <algorithm>
+#include <set>
+
+#include "geometrycore/ICoordinateSystem.h"
+#include "geometrycore/ReferenceDefinitions.h"
+#include "solidra/CSDrawing.h"
+#include "solidra/PlaneDrawing.h"
+#include "solidra/PointDrawing.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraManager.h"
+
+namespace {
+template <class Drawing, class IdOf>
+Drawing* FindReferenceDrawing(const std::vector<std::unique_ptr<Drawing>>& drawings, int id, IdOf idOf)
+{
+    auto found = std::find_if(drawings.begin(), drawings.end(), [&](const auto& d) { return idOf(*d) == id; });
+    return found == drawings.end() ? nullptr : found->get();
+}
+
+// Drops the drawings of objects not in `ids` and makes one for each id
+// that has none (in the model's order).
+template <class Drawing, class IdOf, class Make>
+void SyncDrawings(std::vector<std::unique_ptr<Drawing>>& drawings, const std::vector<int>& ids, IdOf idOf, Make make)
+{
+    const std::set<int> present(ids.begin(), ids.end());
+    std::erase_if(drawings, [&](const auto& d) { return !present.count(idOf(*d)); });
+    for (int id : ids)
+        if (!FindReferenceDrawing(drawings, id, idOf))
+            drawings.push_back(make(id));
+}
+
+template <class Drawing, class IdOf>
+void MarkSelected(const std::vector<std::unique_ptr<Drawing>>& drawings, const std::vector<int>& selected, IdOf idOf)
+{
+    for (const auto& d : drawings)
+        d->Select(std::find(selected.begin(), selected.end(), idOf(*d)) != selected.end());
+}
+
+int PlaneIdOf(const CPlaneDrawing& d) { return d.GetPlaneID(); }
+int PointIdOf(const CPointDrawing& d) { return d.GetPointID(); }
+int SystemIdOf(const CCSDrawing& d) { return d.GetCSID(); }
+} // namespace
+
+CPlaneDrawing* CSolidraDataManager::FindPlaneDrawing(int planeID) const
+{
+    return FindReferenceDrawing(m_planeDrawings, planeID, PlaneIdOf);
+}
+
+CPointDrawing* CSolidraDataManager::FindPointDrawing(int pointID) const
+{
+    return FindReferenceDrawing(m_pointDrawings, pointID, PointIdOf);
+}
+
+CCSDrawing* CSolidraDataManager::FindCSDrawing(int csID) const
+{
+    return FindReferenceDrawing(m_csDrawings, csID, SystemIdOf);
+}
+
+void CSolidraDataManager::SyncReferenceDrawings(const std::vector<int>& edited)
+{
+    if (!m_hub)
+        return;
+    std::vector<IPlane3DDefinition*> planes;
+    m_hub->GetPlanes(planes);
+    std::vector<IPoint3DDefinition*> points;
+    m_hub->GetPoints(points);
+    std::vector<ICoordinateSystem*> systems;
+    m_hub->GetAllCoordinateSystems(systems);
+    std::vector<int> planeIDs, pointIDs, systemIDs;
+    for (IPlane3DDefinition* plane : planes)
+        planeIDs.push_back(int(plane->GetID()));
+    for (IPoint3DDefinition* point : points)
+        pointIDs.push_back(int(point->GetID()));
+    for (ICoordinateSystem* cs : systems)
+        systemIDs.push_back(cs->GetID());
+
+    CSolidraManager* hub = m_hub;
+    SyncDrawings(m_planeDrawings, planeIDs, PlaneIdOf, [hub](int id) {
+        auto drawing = std::make_unique<CPlaneDrawing>(id, hub);
+        drawing->MarkDirty();
+        return drawing;
+    });
+    SyncDrawings(m_pointDrawings, pointIDs, PointIdOf, [hub](int id) {
+        auto drawing = std::make_unique<CPointDrawing>(id, hub);
+        drawing->OnCreated();
+        return drawing;
+    });
+    SyncDrawings(m_csDrawings, systemIDs, SystemIdOf, [hub](int id) { return std::make_unique<CCSDrawing>(id, hub); });
+    for (int id : edited) {
+        if (CPlaneDrawing* plane = FindPlaneDrawing(id))
+            plane->MarkDirty();
+        if (CCSDrawing* cs = FindCSDrawing(id))
+            cs->RefreshName();
+    }
+    MarkSelectedReferenceDrawings();
+}
+
+void CSolidraDataManager::MarkSelectedReferenceDrawings()
+{
+    MarkSelected(m_planeDrawings, m_selectedPlanes, PlaneIdOf);
+    MarkSelected(m_pointDrawings, m_selectedPoints, PointIdOf);
+    MarkSelected(m_csDrawings, m_selectedCoordinateSystems, SystemIdOf);
+}
