@@ -1,0 +1,100 @@
+#include <vector>
+
+#include "solidra/SheetDialogIDs.h"
+#include "winsys/Resources.h"
+
+namespace {
+
+using winsys::ControlKind;
+using SheetControl = winsys::DialogControlTemplate;
+
+winsys::DialogTemplate MakePage(const wchar_t* caption, winsys::Rect rect, std::vector<SheetControl> controls)
+{
+    winsys::DialogTemplate d;
+    d.caption = caption;
+    d.rect = rect;
+    d.controls = std::move(controls);
+    return d;
+}
+
+// A check box on a row of its own at `top`, from `left` to the page's right part.
+SheetControl CheckRow(int id, const wchar_t* text, int top, int left = 14)
+{
+    return {id, ControlKind::kCheckBox, text, {left, top, 330, top + 16}, 0};
+}
+
+winsys::DialogTemplate OperationOptionsPage()
+{
+    return MakePage(L"Operation", {0, 0, 340, 300},
+                    {{0, ControlKind::kGroupBox, L"Clone", {6, 4, 334, 112}, 0},
+                     CheckRow(IDC_OPT_CLONE_UNITE, L"Clone tool objects before uniting", 18),
+                     CheckRow(IDC_OPT_CLONE_SUBTRACT, L"Clone tool objects before subtracting", 36),
+                     CheckRow(IDC_OPT_CLONE_INTERSECT, L"Clone tool objects before intersecting", 54),
+                     CheckRow(IDC_OPT_CLONE_IMPRINT, L"Clone tool objects before imprinting", 72),
+                     CheckRow(IDC_OPT_CLONE_PROJECT, L"Clone tool objects before projecting", 90),
+                     {0, ControlKind::kGroupBox, L"Coordinate System", {6, 118, 334, 146}, 0},
+                     CheckRow(IDC_OPT_FACE_CS, L"Automatically switch to face coordinate system", 130),
+                     {0, ControlKind::kGroupBox, L"Polyline", {6, 152, 334, 198}, 0},
+                     CheckRow(IDC_OPT_COVER_LINES, L"Automatically cover closed polylines", 164),
+                     CheckRow(IDC_OPT_IMPRINT_WRAPPED, L"Automatically imprint wrapped sheets ", 180),
+                     CheckRow(IDC_OPT_SELECT_LAST_CMD, L"Select last command on object select", 208, 8),
+                     CheckRow(IDC_OPT_EXPAND_TREE, L"Expand history tree on object select", 228, 8)});
+}
+
+winsys::DialogTemplate DisplayOptionsPage()
+{
+    return MakePage(
+        L"Display", {0, 0, 340, 300},
+        {{0, ControlKind::kStatic, L"Default color:", {8, 10, 150, 26}, 0},
+         {IDC_OPT_COLOR_LIST, ControlKind::kComboBox, L"", {150, 8, 270, 28}, 0},
+         {IDC_OPT_COLOR_BUTTON, ControlKind::kButton, L"", {276, 8, 330, 28}, 0},
+         {0, ControlKind::kStatic, L"Default view render mode:", {8, 38, 150, 54}, 0},
+         {IDC_OPT_RENDER_MODE, ControlKind::kComboBox, L"", {150, 36, 330, 56}, 0},
+         {0, ControlKind::kStatic, L"Default transparency:", {8, 66, 150, 82}, 0},
+         {IDC_OPT_TRANSPARENCY_SLIDER, ControlKind::kSlider, L"", {150, 64, 270, 84}, 0},
+         {IDC_OPT_TRANSPARENCY, ControlKind::kEdit, L"", {276, 64, 330, 84}, 0},
+         {0, ControlKind::kStatic, L"Opaque", {150, 86, 200, 100}, 0},
+         {0, ControlKind::kStatic, L"Transparent", {210, 86, 270, 100}, 0},
+         CheckRow(IDC_OPT_SHOW_ORIENTATION, L"Show orientation of selected objects", 108, 8),
+         CheckRow(IDC_OPT_SHOW_OPERATION_CS, L"Show coordinate system of selected operations", 126, 8),
+         CheckRow(IDC_OPT_DYNAMIC_HIGHLIGHT, L"Highlight selection dynamically", 144, 8),
+         CheckRow(IDC_OPT_UV_ISOLINES, L"Display UV Isolines", 162, 8),
+         {0, ControlKind::kStatic, L"Default tree layout:", {8, 184, 150, 200}, 0},
+         CheckRow(IDC_OPT_GROUP_BY_MATERIAL, L"Group objects by material", 184, 150),
+         {0, ControlKind::kGroupBox, L"History operations visualization", {6, 208, 334, 264}, 0},
+         CheckRow(IDC_OPT_VISUALIZE_HISTORY, L"Visualize history of objects", 222),
+         {0, ControlKind::kStatic, L"(Visualization is updated on subsequent history playback)", {14, 242, 330, 258}, 0}});
+}
+
+winsys::DialogTemplate SnapOptionsPage()
+{
+    return MakePage(L"Drawing", {0, 0, 340, 300},
+                    {{0, ControlKind::kGroupBox, L"Snap Mode", {6, 4, 334, 84}, 0},
+                     {IDC_OPT_SNAP_GRID, ControlKind::kCheckBox, L"Grid", {14, 18, 110, 34}, 0},
+                     {IDC_OPT_SNAP_VERTEX, ControlKind::kCheckBox, L"Vertex", {120, 18, 220, 34}, 0},
+                     {IDC_OPT_SNAP_EDGE_CENTER, ControlKind::kCheckBox, L"Edge Center", {230, 18, 330, 34}, 0},
+                     {IDC_OPT_SNAP_FACE_CENTER, ControlKind::kCheckBox, L"Face Center", {14, 40, 110, 56}, 0},
+                     {IDC_OPT_SNAP_QUADRANT, ControlKind::kCheckBox, L"Quadrant", {120, 40, 220, 56}, 0},
+                     {IDC_OPT_SNAP_ARC_CENTER, ControlKind::kCheckBox, L"Arc Center", {230, 40, 330, 56}, 0},
+                     {0, ControlKind::kStatic, L"Mouse Sensitivity:", {8, 96, 120, 112}, 0},
+                     {IDC_OPT_MOUSE_PIXELS, ControlKind::kEdit, L"", {120, 94, 170, 114}, 0},
+                     {IDC_OPT_MOUSE_SPIN, ControlKind::kSlider, L"Spin1", {170, 94, 186, 114}, 0},
+                     {0, ControlKind::kStatic, L"pixels", {192, 96, 250, 112}, 0},
+                     CheckRow(IDC_OPT_SHOW_MEASURE, L"Show measure dialog", 124, 8),
+                     {0, ControlKind::kGroupBox, L"Operation Data Entry Mode", {6, 148, 334, 210}, 0},
+                     {IDC_OPT_POINT_ENTRY, ControlKind::kRadioButton, L"Point", {14, 162, 110, 178}, 0},
+                     {IDC_OPT_DIALOG_ENTRY, ControlKind::kRadioButton, L"Dialog", {120, 162, 220, 178}, 0},
+                     {0, ControlKind::kStatic, L"Use F3/F4 to switch between point and dialog entry mode ",
+                      {14, 186, 330, 202}, 0},
+                     CheckRow(IDC_OPT_EDIT_PROPERTY, L"Edit properties of new primitives", 220, 8)});
+}
+
+} // namespace
+
+void AddSheetDialogResources(winsys::ModuleResources& resources)
+{
+    resources.AddString(IDS_MODELER_OPTIONS, L"Modeler Options");
+    resources.AddDialog(IDD_OPERATION_OPTIONS, OperationOptionsPage());
+    resources.AddDialog(IDD_DISPLAY_OPTIONS, DisplayOptionsPage());
+    resources.AddDialog(IDD_SNAP_OPTIONS, SnapOptionsPage());
+}
