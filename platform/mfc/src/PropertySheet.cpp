@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "winsys/Resources.h"
+
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
 
@@ -17,16 +19,19 @@ constexpr const wchar_t* kSheetWindowClass = L"#32770";
 
 // ---- CPropertyPage ----------------------------------------------------------
 
-CPropertyPage::CPropertyPage(UINT templateID, UINT captionID) : CDialog(templateID, nullptr), m_captionID(captionID) {}
+CPropertyPage::CPropertyPage(UINT templateID, UINT captionID)
+    : CDialog(templateID, nullptr), m_captionID(captionID), m_resources(AfxGetResourceHandle())
+{
+}
 
 CPropertyPage::~CPropertyPage() = default;
 
 CString CPropertyPage::GetCaption() const
 {
-    CString text;
-    if (m_captionID && AfxLoadString(int(m_captionID), text))
-        return text;
-    HINSTANCE resources = AfxGetResourceHandle();
+    HINSTANCE resources = GetResources();
+    std::wstring text;
+    if (m_captionID && resources && winsys::LoadString(resources, int(m_captionID), text))
+        return CString(text);
     const winsys::DialogTemplate* page = resources ? resources->FindDialog(int(GetTemplateID())) : nullptr;
     return page ? CString(page->caption) : CString();
 }
@@ -51,7 +56,11 @@ BOOL CPropertyPage::OnCommand(UINT id, int code)
 
 bool CPropertyPage::CreatePageWindow(CPropertySheet& sheet, int x, int y)
 {
-    if (!MakeWindow(GetTemplateID(), &sheet))
+    HINSTANCE current = AfxGetResourceHandle();
+    AfxSetResourceHandle(GetResources());
+    const bool made = MakeWindow(GetTemplateID(), &sheet);
+    AfxSetResourceHandle(current);
+    if (!made)
         return false;
     m_pParent = &sheet;
     const winsys::Rect r = m_hWnd->GetRect();
@@ -120,9 +129,9 @@ bool CPropertySheet::MakeWindow(CWnd* parent, bool withButtons)
         return false;
     // As large as the largest page.
     int pageWidth = 0, pageHeight = 0;
-    HINSTANCE resources = AfxGetResourceHandle();
     for (const CPropertyPage* page : m_pages)
-        if (const winsys::DialogTemplate* t = resources ? resources->FindDialog(int(page->GetTemplateID())) : nullptr) {
+        if (const winsys::DialogTemplate* t =
+                page->GetResources() ? page->GetResources()->FindDialog(int(page->GetTemplateID())) : nullptr) {
             pageWidth = std::max(pageWidth, t->rect.Width());
             pageHeight = std::max(pageHeight, t->rect.Height());
         }

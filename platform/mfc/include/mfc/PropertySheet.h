@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "mfc/Afx.h"
 #include "mfc/Dialog.h"
 
 // Flags of the sheet (m_psh.dwFlags) and of a page (m_psp.dwFlags).
@@ -50,7 +51,9 @@ class CPropertySheet;
 class CPropertyPage : public CDialog {
     DECLARE_DYNAMIC(CPropertyPage)
 public:
-    // The caption is the string of `captionID`, or the template's caption without one.
+    // The caption is the string of `captionID`, or the template's caption
+    // without one. The page keeps the resources current at construction:
+    // its window is made from them whenever it is first shown.
     explicit CPropertyPage(UINT templateID, UINT captionID = 0);
     ~CPropertyPage() override;
 
@@ -87,7 +90,10 @@ private:
     // when its template is missing.
     bool CreatePageWindow(CPropertySheet& sheet, int x, int y);
 
+    HINSTANCE GetResources() const { return m_resources ? m_resources : AfxGetResourceHandle(); }
+
     UINT m_captionID;
+    HINSTANCE m_resources;
     CPropertySheet* m_sheet = nullptr;
     bool m_modified = false;
 };

@@ -89,6 +89,39 @@ winsys::DialogTemplate SnapOptionsPage()
                      CheckRow(IDC_OPT_EDIT_PROPERTY, L"Edit properties of new primitives", 220, 8)});
 }
 
+winsys::DialogTemplate ClipPlanePage()
+{
+    // The grid's five columns: name, enabled, cap, handle, flipped.
+    return MakePage(L"Plane", {0, 0, 340, 200},
+                    {{IDC_CLIP_GRID, ControlKind::kCustom, L"Name\tOn\tCap\tHandle\tFlip", {6, 6, 334, 160}, 0},
+                     {IDC_CLIP_ADD, ControlKind::kButton, L"Add", {6, 168, 86, 190}, 0},
+                     {IDC_CLIP_DELETE, ControlKind::kButton, L"Delete", {96, 168, 176, 190}, 0},
+                     {IDC_CLIP_RESET, ControlKind::kButton, L"Reset", {186, 168, 266, 190}, 0}});
+}
+
+winsys::DialogTemplate ClipOptionsPage()
+{
+    return MakePage(L"Options", {0, 0, 340, 200},
+                    {CheckRow(IDC_CLIP_FORCE_OPAQUE, L"Force opaque for unclipped portion", 8, 8),
+                     CheckRow(IDC_CLIP_DISABLE_WHEN_DRAWING, L"Disable clip plane when drawing a new clip plane", 28, 8),
+                     {0, ControlKind::kStatic, L"Plane handle color:", {8, 52, 140, 68}, 0},
+                     {IDC_CLIP_HANDLE_COLOR, ControlKind::kButton, L"", {140, 50, 200, 70}, 0},
+                     {0, ControlKind::kStatic, L"Plane handle radius:", {8, 80, 140, 96}, 0},
+                     {IDC_CLIP_HANDLE_RADIUS, ControlKind::kSlider, L"", {140, 78, 330, 98}, 0},
+                     {IDC_CLIP_SAVE_DEFAULT, ControlKind::kButton, L"Save as Default", {8, 110, 140, 132}, 0},
+                     CheckRow(IDC_CLIP_SHOW_CLIPPED, L"Show clipped portion", 142, 8),
+                     {0, ControlKind::kStatic, L"Transparency", {8, 162, 90, 178}, 0},
+                     {IDC_CLIP_TRANSPARENCY_SLIDER, ControlKind::kSlider, L"", {90, 160, 250, 180}, 0},
+                     {IDC_CLIP_TRANSPARENCY, ControlKind::kEdit, L"", {256, 160, 330, 180}, 0}});
+}
+
+// A modeless window closed by "Close"; its sheet fills it above the button.
+winsys::DialogTemplate ClipPlanesWindow()
+{
+    return MakePage(L"Cutplanes", {0, 0, 360, 320},
+                    {{IDOK, ControlKind::kButton, L"Close", {280, 290, 350, 312}, 0}});
+}
+
 } // namespace
 
 void AddSheetDialogResources(winsys::ModuleResources& resources)
@@ -97,4 +130,10 @@ void AddSheetDialogResources(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_OPERATION_OPTIONS, OperationOptionsPage());
     resources.AddDialog(IDD_DISPLAY_OPTIONS, DisplayOptionsPage());
     resources.AddDialog(IDD_SNAP_OPTIONS, SnapOptionsPage());
+    resources.AddString(IDS_CLIP_PLANES_TITLE, L"Clip Planes");
+    resources.AddString(IDS_SELECT_FACE_OR_PLANE, L"Please select a face or cut plane.");
+    resources.AddString(IDS_SELECT_CLIP_PLANE, L"Please select a clip plane in table.");
+    resources.AddDialog(IDD_CLIP_PLANE_PAGE, ClipPlanePage());
+    resources.AddDialog(IDD_CLIP_OPTIONS_PAGE, ClipOptionsPage());
+    resources.AddDialog(IDD_CLIP_PLANES, ClipPlanesWindow());
 }
