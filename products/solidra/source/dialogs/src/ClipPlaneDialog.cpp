@@ -430,6 +430,13 @@ CClipPlaneDialog::~CClipPlaneDialog()
     DestroyWindow();
 }
 
+BOOL CClipPlaneDialog::DestroyWindow()
+{
+    // The sheet goes before the window it lies in.
+    m_sheet.DestroyWindow();
+    return CDialog::DestroyWindow();
+}
+
 BOOL CClipPlaneDialog::CreateWindowFor(CSolidraDoc* doc)
 {
     if (GetSafeHwnd())

@@ -1,5 +1,7 @@
 #include <vector>
 
+#include "solidra/AnalysisDialogIDs.h"
+#include "solidra/ObjectPropertiesPage.h"
 #include "solidra/SheetDialogIDs.h"
 #include "winsys/Resources.h"
 
@@ -122,6 +124,79 @@ winsys::DialogTemplate ClipPlanesWindow()
                     {{IDOK, ControlKind::kButton, L"Close", {280, 290, 350, 312}, 0}});
 }
 
+winsys::DialogTemplate HealingOptionsPage()
+{
+    return MakePage(L"Healing Options", {0, 0, 380, 340},
+                    {
+        {19426, ControlKind::kGroupBox, L"Heal Type", {10, 8, 370, 56}, 0},
+        {IDC_HO_AUTO, ControlKind::kRadioButton, L"Auto Heal", {20, 26, 120, 44}, 0},
+        {IDC_HO_MANUAL, ControlKind::kRadioButton, L"Manual Heal", {130, 26, 240, 44}, 0},
+        {IDC_HO_NONE, ControlKind::kRadioButton, L"No Healing", {250, 26, 360, 44}, 0},
+        {0, ControlKind::kGroupBox, L"Manual Heal Options", {10, 62, 370, 330}, 0},
+        {0, ControlKind::kGroupBox, L"Tolerant Stitching", {20, 78, 360, 150}, 0},
+        {IDC_HO_STITCH, ControlKind::kCheckBox, L"Perform Tolerant Stitching", {30, 94, 250, 112}, 0},
+        {0, ControlKind::kStatic, L"Stitch Tolerance", {30, 118, 150, 136}, 0},
+        {IDC_HO_STITCH_TOL, ControlKind::kEdit, L"", {156, 116, 240, 136}, 0},
+        {19416, ControlKind::kStatic, L"", {246, 118, 290, 136}, 0},
+        {IDC_HO_STOP, ControlKind::kCheckBox, L"Stop After First Error", {30, 140, 250, 150}, 0},
+        {0, ControlKind::kGroupBox, L"Geometry Simplification", {20, 156, 360, 262}, 0},
+        {IDC_HO_SIMPLIFY, ControlKind::kCheckBox, L"Perform Geometry Simplification", {30, 172, 250, 190}, 0},
+        {0, ControlKind::kStatic, L"Simplification Tolerance", {30, 196, 150, 214}, 0},
+        {IDC_HO_SIMPLIFY_TOL, ControlKind::kEdit, L"", {156, 194, 240, 214}, 0},
+        {19417, ControlKind::kStatic, L"", {246, 196, 290, 214}, 0},
+        {0, ControlKind::kStatic, L"Maximum Generated Radius", {30, 218, 150, 236}, 0},
+        {IDC_HO_MAX_RADIUS, ControlKind::kEdit, L"", {156, 216, 240, 236}, 0},
+        {19418, ControlKind::kStatic, L"", {246, 218, 290, 236}, 0},
+        {IDC_HO_CURVES, ControlKind::kRadioButton, L"Curves", {30, 240, 110, 258}, 0},
+        {IDC_HO_SURFACES, ControlKind::kRadioButton, L"Surfaces", {120, 240, 200, 258}, 0},
+        {IDC_HO_BOTH, ControlKind::kRadioButton, L"Both", {210, 240, 290, 258}, 0},
+        {0, ControlKind::kGroupBox, L"Tighten Gaps", {20, 268, 360, 324}, 0},
+        {IDC_HO_TIGHTEN, ControlKind::kCheckBox, L"Perform Tighten Gaps", {30, 284, 250, 302}, 0},
+        {0, ControlKind::kStatic, L"Tighten Gaps Within", {30, 304, 150, 322}, 0},
+        {IDC_HO_TIGHTEN_WIDTH, ControlKind::kEdit, L"", {156, 302, 240, 322}, 0},
+        {19419, ControlKind::kStatic, L"", {246, 304, 290, 322}, 0}});
+}
+
+// A check box with its value and unit on one row.
+std::vector<SheetControl> RemovalRow(int box, const wchar_t* text, int edit, int unit, int top)
+{
+    return {{box, ControlKind::kCheckBox, text, {20, top, 210, top + 18}, 0},
+            {edit, ControlKind::kEdit, L"", {216, top, 300, top + 20}, 0},
+            {unit, ControlKind::kStatic, L"", {306, top + 2, 370, top + 18}, 0}};
+}
+
+winsys::DialogTemplate FeatureRemovalPage()
+{
+    std::vector<SheetControl> c = {{0, ControlKind::kGroupBox, L"Feature Removal", {10, 4, 370, 84}, 0}};
+    const auto add = [&c](std::vector<SheetControl> row) { c.insert(c.end(), row.begin(), row.end()); };
+    add(RemovalRow(IDC_FR_HOLES, L"Remove Holes. Maximum Radius", IDC_FR_HOLE_RADIUS, IDC_FR_HOLE_UNIT, 18));
+    add(RemovalRow(IDC_FR_CHAMFERS, L"Remove Chamfers. Maximum Width", IDC_FR_CHAMFER_WIDTH, IDC_FR_CHAMFER_UNIT, 40));
+    add(RemovalRow(IDC_FR_BLENDS, L"Remove Blends. Maximum Radius", IDC_FR_BLEND_RADIUS, IDC_FR_BLEND_UNIT, 62));
+    c.push_back({0, ControlKind::kGroupBox, L"Remove Small Entities", {10, 90, 370, 226}, 0});
+    add(RemovalRow(IDC_FR_SMALL_EDGES, L"Small Edges. Length Less Than", IDC_FR_EDGE_LENGTH, IDC_FR_EDGE_UNIT, 104));
+    add(RemovalRow(IDC_FR_SMALL_FACES, L"Small Faces. Area Less Than", IDC_FR_FACE_AREA, IDC_FR_AREA_UNIT, 126));
+    c.push_back({IDC_FR_SLIVER_FACES, ControlKind::kCheckBox, L"Sliver Faces ", {20, 148, 210, 166}, 0});
+    c.push_back({0, ControlKind::kGroupBox, L"Sliver Face Width Less Than", {20, 168, 360, 222}, 0});
+    c.push_back({IDC_FR_BOX_RADIO, ControlKind::kRadioButton, L"Object Bounding Box \nScale Factor", {30, 180, 190, 198}, 0});
+    c.push_back({0, ControlKind::kStatic, L"1 /", {196, 182, 214, 198}, 0});
+    c.push_back({IDC_FR_SCALE_FACTOR, ControlKind::kEdit, L"", {216, 180, 300, 200}, 0});
+    c.push_back({IDC_FR_WIDTH_RADIO, ControlKind::kRadioButton, L"Sliver Edge Width", {30, 200, 190, 218}, 0});
+    c.push_back({IDC_FR_SLIVER_WIDTH, ControlKind::kEdit, L"", {216, 200, 300, 220}, 0});
+    c.push_back({IDC_FR_WIDTH_UNIT, ControlKind::kStatic, L"", {306, 202, 350, 218}, 0});
+    c.push_back({0, ControlKind::kGroupBox, L"Control Object Properties Change", {10, 232, 370, 290}, 0});
+    add(RemovalRow(IDC_FR_AREA_CHANGE, L"Allowable Change In Surface Area", IDC_FR_AREA_PERCENT, 0, 246));
+    add(RemovalRow(IDC_FR_VOLUME_CHANGE, L"Allowable Change In Volume", IDC_FR_VOLUME_PERCENT, 0, 268));
+    c[c.size() - 4].text = L"%";
+    c[c.size() - 1].text = L"%";
+    return MakePage(L"Feature Removal Options", {0, 0, 380, 340}, c);
+}
+
+winsys::DialogTemplate ObjectPropertiesPageTemplate()
+{
+    return MakePage(L"Properties", {0, 0, 380, 340},
+                    {{CObjectPropertiesPage::kTextControl, ControlKind::kEdit, L"", {6, 6, 374, 334}, 0}});
+}
+
 } // namespace
 
 void AddSheetDialogResources(winsys::ModuleResources& resources)
@@ -136,4 +211,7 @@ void AddSheetDialogResources(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_CLIP_PLANE_PAGE, ClipPlanePage());
     resources.AddDialog(IDD_CLIP_OPTIONS_PAGE, ClipOptionsPage());
     resources.AddDialog(IDD_CLIP_PLANES, ClipPlanesWindow());
+    resources.AddDialog(IDD_HEALING_OPTIONS_PAGE, HealingOptionsPage());
+    resources.AddDialog(IDD_FEATURE_REMOVAL_PAGE, FeatureRemovalPage());
+    resources.AddDialog(CObjectPropertiesPage::kTemplate, ObjectPropertiesPageTemplate());
 }

@@ -84,6 +84,7 @@ public:
     // Title, plane rows and options again.
     void Refresh();
     bool IsVisible() const { return IsWindowVisible() != 0; }
+    BOOL DestroyWindow() override;
     void Hide() { ShowWindow(SW_HIDE); }
 
     CPropertySheet& GetSheet() { return m_sheet; }
