@@ -335,7 +335,9 @@ private:
 QWidget* MakeControlWidget(winsys::Window& control, QWidget* parent, bool placed, std::function<void()> afterInput)
 {
     QWidget* widget = MakeWidgetOfKind(control, parent);
-    if (control.GetKind() == ControlKind::kWindow)
+    // Windows inside windows and the outside library's controls (a grid's
+    // cells are its children) hold the widgets of their children.
+    if (control.GetKind() == ControlKind::kWindow || control.GetKind() == ControlKind::kCustom)
         new ChildrenBinding(control, *widget, afterInput);
     auto* binding = new ControlBinding(control, *widget, placed, std::move(afterInput));
     ConnectInput(*widget, *binding);

@@ -28,8 +28,9 @@ QWidget* MakeControlWidget(winsys::Window& control, QWidget* parent, bool placed
 // The widgets of the window's children that are not in `made` yet, made
 // into `parent` at their rectangles (group boxes first, behind what they
 // frame) and added to `made`; `madeOne` hears of each. A child that is a
-// window itself (a property sheet, a page) holds its own children's
-// widgets and follows the children it gets later.
+// window itself (a property sheet, a page) or an outside library's control
+// (a grid and its cells) holds its own children's widgets and follows the
+// children it gets later.
 void MakeChildWidgets(winsys::Window& window, QWidget& parent, std::set<const winsys::Window*>& made,
                       const std::function<void()>& afterInput = nullptr,
                       const std::function<void(winsys::Window&, QWidget*)>& madeOne = nullptr);
