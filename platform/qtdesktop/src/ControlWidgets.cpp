@@ -61,6 +61,9 @@ public:
         if (change.kind == ModelChangeKind::kDestroyed) {
             m_control = nullptr;
             m_widget.setEnabled(false);
+            // A placed control that goes (a grid's cell) leaves no trace.
+            if (m_placed)
+                m_widget.hide();
             return;
         }
         Show(change.kind);

@@ -6,8 +6,8 @@
 // position, visibility, enabled state, rectangle); what the user does in the
 // widget reaches the model as the window system's events (typed text, a
 // click, an item chosen, a slider moved), so the module's handlers run as
-// they do for injected events. A widget whose model goes away stays, blank
-// and disabled, until its parent goes.
+// they do for injected events. A widget whose model goes away stays,
+// disabled (and hidden where it was placed), until its parent goes.
 #include <functional>
 #include <set>
 
