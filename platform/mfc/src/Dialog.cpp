@@ -13,7 +13,7 @@ CDialog::CDialog(UINT templateID, CWnd* parent) : m_templateID(templateID)
 
 CDialog::~CDialog() = default;
 
-bool CDialog::MakeWindow(UINT templateID)
+bool CDialog::MakeWindow(UINT templateID, CWnd* windowParent)
 {
     HINSTANCE resources = AfxGetResourceHandle();
     const winsys::DialogTemplate* dialogTemplate = resources ? resources->FindDialog(int(templateID)) : nullptr;
@@ -21,7 +21,7 @@ bool CDialog::MakeWindow(UINT templateID)
         return false;
     CWnd* parent = m_pParent;
     if (!CreateEx(winsys::ControlKind::kWindow, L"#32770", dialogTemplate->caption.c_str(), dialogTemplate->rect,
-                  nullptr, templateID))
+                  windowParent, templateID))
         return false;
     m_pParent = parent;
     // The controls belong to the dialog window; they go with it.

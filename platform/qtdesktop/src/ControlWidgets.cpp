@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTabBar>
 #include <QTreeWidget>
 
 #include "winsys/Events.h"
@@ -60,6 +61,9 @@ public:
         if (change.kind == ModelChangeKind::kDestroyed) {
             m_control = nullptr;
             m_widget.setEnabled(false);
+            // A placed control that goes (a grid's cell) leaves no trace.
+            if (m_placed)
+                m_widget.hide();
             return;
         }
         Show(change.kind);
@@ -107,7 +111,11 @@ private:
         const winsys::Window& c = *m_control;
         if (m_placed) {
             const winsys::Rect& r = c.GetRect();
-            m_widget.setGeometry(r.left, r.top, std::max(1, r.right - r.left), std::max(1, r.bottom - r.top));
+            int height = std::max(1, r.bottom - r.top);
+            // A tab strip frames the pages below it; it takes only the height of its tabs.
+            if (qobject_cast<QTabBar*>(&m_widget))
+                height = std::min(height, std::max(1, m_widget.sizeHint().height()));
+            m_widget.setGeometry(r.left, r.top, std::max(1, r.right - r.left), height);
         }
         m_widget.setEnabled(c.IsEnabled());
         if (m_placed && kind != ModelChangeKind::kInvalidate)
@@ -136,7 +144,22 @@ private:
             slider->setValue(c.GetPosition());
         } else if (auto* group = qobject_cast<QGroupBox*>(&m_widget)) {
             group->setTitle(ToQt(c.GetText()));
+        } else if (auto* tabs = qobject_cast<QTabBar*>(&m_widget)) {
+            ShowItems(*tabs);
         }
+    }
+
+    void ShowItems(QTabBar& tabs)
+    {
+        const std::vector<std::wstring>& items = m_control->GetItems();
+        while (tabs.count() > int(items.size()))
+            tabs.removeTab(tabs.count() - 1);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (int(i) < tabs.count())
+                tabs.setTabText(int(i), ToQt(items[i]));
+            else
+                tabs.addTab(ToQt(items[i]));
+        tabs.setCurrentIndex(m_control->GetSelection());
     }
 
     void ShowItems(QComboBox& combo)
@@ -208,7 +231,15 @@ QWidget* MakeWidgetOfKind(const winsys::Window& control, QWidget* parent)
     }
     case ControlKind::kGroupBox:
         return new QGroupBox(parent);
+    case ControlKind::kTab: {
+        auto* tabs = new QTabBar(parent);
+        tabs->setExpanding(false);
+        return tabs;
+    }
     case ControlKind::kWindow:
+        // A window inside a window (a property sheet, its pages): a plain
+        // place that holds the widgets of its own children.
+        return new QWidget(parent);
     case ControlKind::kCustom:
         break;
     }
@@ -256,17 +287,81 @@ void ConnectInput(QWidget& widget, ControlBinding& binding)
             if (winsys::Window* c = binding.GetControl(); c && position != c->GetPosition())
                 binding.Send(winsys::Event::Position(c, position));
         });
+    } else if (auto* tabs = qobject_cast<QTabBar*>(&widget)) {
+        QObject::connect(tabs, &QTabBar::currentChanged, &binding, [&binding, tabs](int index) {
+            winsys::Window* c = binding.GetControl();
+            if (!c || index == c->GetSelection())
+                return;
+            binding.Send(winsys::Event::Select(c, index));
+            // The window's owner may keep the tab in front (a page refused to go).
+            if (binding.GetControl() && tabs->currentIndex() != binding.GetControl()->GetSelection()) {
+                const QSignalBlocker quiet(tabs);
+                tabs->setCurrentIndex(binding.GetControl()->GetSelection());
+            }
+        });
     }
 }
+
+// The children of a window inside a window, drawn as they come.
+class ChildrenBinding : public QObject, public winsys::IModelObserver {
+public:
+    ChildrenBinding(winsys::Window& window, QWidget& widget, std::function<void()> afterInput)
+        : QObject(&widget), m_window(&window), m_widget(widget), m_after(std::move(afterInput))
+    {
+        window.AddObserver(this);
+        MakeChildWidgets(window, m_widget, m_made, m_after);
+    }
+    ~ChildrenBinding() override
+    {
+        if (m_window)
+            m_window->RemoveObserver(this);
+    }
+    void OnModelChanged(const winsys::ModelChange& change) override
+    {
+        if (change.model != m_window)
+            return;
+        if (change.kind == ModelChangeKind::kDestroyed)
+            m_window = nullptr;
+        else if (change.kind == ModelChangeKind::kChildren)
+            MakeChildWidgets(*m_window, m_widget, m_made, m_after);
+    }
+
+private:
+    winsys::Window* m_window;
+    QWidget& m_widget;
+    std::function<void()> m_after;
+    std::set<const winsys::Window*> m_made;
+};
 
 } // namespace
 
 QWidget* MakeControlWidget(winsys::Window& control, QWidget* parent, bool placed, std::function<void()> afterInput)
 {
     QWidget* widget = MakeWidgetOfKind(control, parent);
+    // Windows inside windows and the outside library's controls (a grid's
+    // cells are its children) hold the widgets of their children.
+    if (control.GetKind() == ControlKind::kWindow || control.GetKind() == ControlKind::kCustom)
+        new ChildrenBinding(control, *widget, afterInput);
     auto* binding = new ControlBinding(control, *widget, placed, std::move(afterInput));
     ConnectInput(*widget, *binding);
     return widget;
+}
+
+void MakeChildWidgets(winsys::Window& window, QWidget& parent, std::set<const winsys::Window*>& made,
+                      const std::function<void()>& afterInput,
+                      const std::function<void(winsys::Window&, QWidget*)>& madeOne)
+{
+    // Group boxes first: they lie behind the controls they frame.
+    std::vector<winsys::Window*> children = window.GetChildren();
+    std::stable_partition(children.begin(), children.end(),
+                          [](const winsys::Window* c) { return c->GetKind() == ControlKind::kGroupBox; });
+    for (winsys::Window* child : children) {
+        if (!made.insert(child).second)
+            continue;
+        QWidget* shown = MakeControlWidget(*child, &parent, true, afterInput);
+        if (madeOne)
+            madeOne(*child, shown);
+    }
 }
 
 winsys::Window* ControlOfWidget(const QWidget* widget)

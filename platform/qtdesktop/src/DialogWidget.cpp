@@ -72,17 +72,10 @@ public:
     {
         if (!m_dialog)
             return;
-        // Group boxes first: they lie behind the controls they frame.
-        std::vector<winsys::Window*> children = m_dialog->GetChildren();
-        std::stable_partition(children.begin(), children.end(),
-                              [](const winsys::Window* c) { return c->GetKind() == winsys::ControlKind::kGroupBox; });
-        for (winsys::Window* child : children) {
-            if (!m_made.insert(child).second)
-                continue;
-            QWidget* shown = MakeControlWidget(*child, &m_widget, true);
-            if (child->GetControlID() != 0 && !m_controls.count(child->GetControlID()))
-                m_controls.emplace(child->GetControlID(), shown);
-        }
+        MakeChildWidgets(*m_dialog, m_widget, m_made, nullptr, [this](winsys::Window& child, QWidget* shown) {
+            if (child.GetControlID() != 0 && !m_controls.count(child.GetControlID()))
+                m_controls.emplace(child.GetControlID(), shown);
+        });
     }
 
 private:
@@ -179,7 +172,9 @@ bool DialogWidget::IsShown(const winsys::Window& dialog)
 
 bool DialogWidget::IsDialogWindow(const winsys::Window& window)
 {
-    return window.GetKind() == winsys::ControlKind::kWindow && window.GetClassName() == kDialogWindowClass;
+    // A dialog inside another window (a property sheet's page) is drawn by that window.
+    return window.GetKind() == winsys::ControlKind::kWindow && window.GetClassName() == kDialogWindowClass &&
+           !window.GetParent();
 }
 
 } // namespace qtdesktop

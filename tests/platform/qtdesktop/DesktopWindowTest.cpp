@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QComboBox>
@@ -61,6 +62,7 @@
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraResourceIDs.h"
 #include "solidra/SolidraResources.h"
+#include "solidra/SolidraOptionsDlg.h"
 #include "solidra/SnapMode.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraPreferences.h"
@@ -543,11 +545,36 @@ private:
     void Cancel(qtdesktop::DialogWidget& dialog)
     {
         winsys::Window* window = dialog.GetDialogWindow();
-        auto* cancel = qobject_cast<QPushButton*>(dialog.FindControlWidget(IDCANCEL));
-        ASSERT_TRUE(window && cancel) << "a dialog without Cancel";
-        m_cancelled.push_back(window->GetControlID());
-        cancel->click();
+        ASSERT_TRUE(window);
+        if (window->GetControlID() != 0)
+            m_cancelled.push_back(window->GetControlID());
+        OpenEveryPage(dialog);
+        // A window with only "Close" is closed by Escape.
+        if (auto* cancel = qobject_cast<QPushButton*>(dialog.FindControlWidget(IDCANCEL)))
+            cancel->click();
+        else
+            dialog.reject();
         EXPECT_FALSE(dialog.isVisible()) << window->GetControlID();
+    }
+    // A property sheet's tabs clicked in turn: each brings its page's
+    // controls to the front, alone; the pages count as shown.
+    void OpenEveryPage(qtdesktop::DialogWidget& dialog)
+    {
+        for (QTabBar* tabs : dialog.findChildren<QTabBar*>()) {
+            winsys::Window* strip = qtdesktop::ControlOfWidget(tabs);
+            ASSERT_TRUE(strip && strip->GetParent());
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                int inFront = 0;
+                for (winsys::Window* page : strip->GetParent()->GetChildren())
+                    if (page->GetKind() == winsys::ControlKind::kWindow && page->IsVisible()) {
+                        ++inFront;
+                        m_cancelled.push_back(page->GetControlID());
+                    }
+                EXPECT_EQ(inFront, 1) << "tab " << i;
+                EXPECT_EQ(strip->GetSelection(), i);
+            }
+        }
     }
 
     QTimer m_timer;
@@ -652,6 +679,11 @@ TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing
         EXPECT_TRUE(StoredModel(design) == before);
     }
     EXPECT_TRUE(modeless.count(IDD_ROTATE) && modeless.count(IDD_SCALE));
+    // The modeller options sheet, as the options menu runs it.
+    RunModelerOptionsSheet();
+    QApplication::processEvents();
+    for (int page : user.TakeCancelled())
+        opened[page].push_back(0);
     m_window->Refresh();
     EXPECT_EQ(user.TakeCancelled(), std::vector<int>{}) << "a hidden dialog is not drawn again";
 

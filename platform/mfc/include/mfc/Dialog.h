@@ -52,9 +52,12 @@ protected:
     virtual void DoDataExchange(CDataExchange* exchange) {}
     BOOL OnCommand(UINT id, int code) override;
 
+    // The window and its controls from the template, as a child window of
+    // `windowParent` when given (a page inside a property sheet); false when
+    // the template is missing or the window exists.
+    bool MakeWindow(UINT templateID, CWnd* windowParent = nullptr);
+
 private:
-    // The window and its controls from the template; false when it is missing.
-    bool MakeWindow(UINT templateID);
 
     UINT m_templateID;
     std::vector<std::unique_ptr<winsys::Window>> m_controls;

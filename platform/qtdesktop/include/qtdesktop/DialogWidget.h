@@ -3,7 +3,9 @@
 // template, its controls the window's children) drawn as a Qt dialog: the
 // template's caption and size, and one widget per control at its rectangle,
 // made by control kind (ControlWidgets.h), so that any template is drawn
-// without knowing it. The dialog follows its window: it hides when the
+// without knowing it. A property sheet is drawn the same way: its tab
+// strip as tabs, each page a place of its own that holds the page's
+// controls and shows while the page is in front. The dialog follows its window: it hides when the
 // window hides (the dialog ended) and closes when the window goes. Escape
 // and the title bar's close button are the window's Cancel (IDCANCEL), so
 // the module's own handler decides.
@@ -34,7 +36,7 @@ public:
     static void ShowModeless(QWidget* parent);
     // Whether a dialog of the window is drawn now.
     static bool IsShown(const winsys::Window& dialog);
-    // A window made from a dialog template.
+    // A top-level window made from a dialog template (or a property sheet).
     static bool IsDialogWindow(const winsys::Window& window);
 
     // Escape, the close button and Enter: the window's Cancel and OK.

@@ -33,6 +33,7 @@ enum class ControlKind {
     kTree,
     kGroupBox,
     kCustom,     // a control of an outside library (a grid)
+    kTab,        // tab strip: the items are the tabs, the selection the tab in front
 };
 
 class Window : public CModel {

@@ -19,6 +19,9 @@
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/AnalyzeOptionDlg.h"
 #include "solidra/GUIInputManager.h"
+#include "solidra/HealingToleranceDlg.h"
+#include "solidra/SheetDialogIDs.h"
+#include "mfc/PropertySheet.h"
 #include "solidra/ModelAnalysisDlg.h"
 #include "solidra/ObjectAnalysisDataManager.h"
 #include "solidra/ObjectPropertiesPage.h"
@@ -55,6 +58,15 @@ AnaStep AnaPick(int id, int index)
 AnaStep AnaPress(int id)
 {
     return [=](Window& d) { EventQueue::Post(Event::Command(&d, id, BN_CLICKED)); };
+}
+// The page of the healing options' sheet that holds the healing controls.
+Window* AnaHealingPage(Window& dialog)
+{
+    for (Window* sheet : dialog.GetChildren())
+        for (Window* page : sheet->GetChildren())
+            if (page->GetKind() == winsys::ControlKind::kWindow && page->FindChild(IDC_HO_AUTO))
+                return page;
+    return nullptr;
 }
 // Looks at the dialog's controls when the steps before it have run.
 AnaStep AnaExpect(std::function<void(Window&)> check)
@@ -264,12 +276,17 @@ TEST_F(AnalysisDialogsTest, TheHealActionRunsTheHealingCommandWithTheChosenOptio
     // Manual healing with no operation chosen is refused; then automatic.
     m_answers.QueueDialogAnswer([](Window& d) {
         EXPECT_EQ(d.GetText(), L"Healing Options");
-        EXPECT_EQ(d.FindChild(IDC_HO_AUTO)->GetCheck(), BST_CHECKED);
-        EXPECT_FALSE(d.FindChild(IDC_HO_STITCH)->IsEnabled());
+        Window* page = AnaHealingPage(d);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->FindChild(IDC_HO_AUTO)->GetCheck(), BST_CHECKED);
+        EXPECT_FALSE(page->FindChild(IDC_HO_STITCH)->IsEnabled());
         for (const AnaStep& s : {AnaTick(IDC_HO_MANUAL), AnaPress(IDC_HO_MANUAL), AnaTick(IDC_HO_STITCH, false),
-                              AnaTick(IDC_HO_SIMPLIFY, false), AnaTick(IDC_HO_TIGHTEN, false), AnaPress(IDOK),
-                              AnaTick(IDC_HO_AUTO), AnaPress(IDC_HO_AUTO), AnaPress(IDOK)})
-            s(d);
+                                 AnaTick(IDC_HO_SIMPLIFY, false), AnaTick(IDC_HO_TIGHTEN, false)})
+            s(*page);
+        AnaPress(IDOK)(d);
+        for (const AnaStep& s : {AnaTick(IDC_HO_AUTO), AnaPress(IDC_HO_AUTO)})
+            s(*page);
+        AnaPress(IDOK)(d);
     });
     Drive(*window, {AnaPick(IDC_MA_OBJECTS, 2), AnaPick(IDC_MA_ACTIONS, CHealingDialog::kHealObjects)});
     ASSERT_FALSE(BoxTexts().empty());
@@ -467,4 +484,166 @@ TEST_F(AnalysisDialogsTest, SurfaceMeshResultsAreListedByPartAndPair)
     ASSERT_TRUE(window);
     EXPECT_EQ(window->FindChild(IDC_MA_LAST_MESH_ERRORS)->GetItems().size(), errors.size());
     EXPECT_FALSE(window->FindChild(IDC_MA_LAST_MESH_STATUS)->IsVisible());
+}
+
+// ---- the healing options' pages ----------------------------------------------------
+
+namespace {
+// The healing options opened for the parts, answered by `steps` on the
+// page of the tab (brought to the front first) and by OK (`ok`) or Cancel.
+struct HealingRun {
+    intptr_t result = -1;
+    MendOptions options;
+    std::vector<std::wstring> tabs;
+};
+} // namespace
+
+class HealingOptionsPagesTest : public AnalysisDialogsTest {
+protected:
+    HealingRun RunHealing(const std::vector<int>& parts, int tab, const std::vector<AnaStep>& steps, bool ok,
+                          bool thenCancel = false)
+    {
+        HealingRun run;
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        CHealingToleranceDlg dialog(&Hub(), parts);
+        m_answers.QueueDialogAnswer([&](Window& d) {
+            Window* strip = nullptr;
+            for (Window* sheet : d.GetChildren())
+                if (Window* tabs = sheet->FindChild(AFX_IDC_TAB_CONTROL))
+                    strip = tabs;
+            ASSERT_TRUE(strip);
+            run.tabs = strip->GetItems();
+            EventQueue::Dispatch(Event::Select(strip, tab));
+            Window* page = nullptr;
+            for (Window* w : strip->GetParent()->GetChildren())
+                if (w->GetKind() == winsys::ControlKind::kWindow && w->IsVisible())
+                    page = w;
+            ASSERT_TRUE(page);
+            for (const AnaStep& step : steps) {
+                step(*page);
+                EventQueue::PumpAll();
+            }
+            AnaPress(ok ? IDOK : IDCANCEL)(d);
+            if (thenCancel)
+                AnaPress(IDCANCEL)(d);
+        });
+        run.result = dialog.DoModal();
+        run.options = dialog.m_mendOptions;
+        return run;
+    }
+};
+
+// Opened for parts, the sheet has the two option pages and the parts'
+// properties; for an import (no parts) only the option pages. OK without
+// opening the removal page gives the healing defaults and removes nothing.
+TEST_F(HealingOptionsPagesTest, TheDefaultsHealAutomaticallyAndRemoveNothing)
+{
+    SelectParts({L"A"});
+    const int a = Hub().FindPartByName(L"A")->GetID();
+    const HealingRun run = RunHealing({a}, 0, {AnaExpect([](Window& page) {
+                                          EXPECT_EQ(page.FindChild(IDC_HO_AUTO)->GetCheck(), BST_CHECKED);
+                                          EXPECT_FALSE(page.FindChild(IDC_HO_STITCH_TOL)->IsEnabled());
+                                          EXPECT_EQ(page.FindChild(19416)->GetText(), L"mm");
+                                      })},
+                                      true);
+    EXPECT_EQ(run.tabs, (std::vector<std::wstring>{L"Healing Options", L"Feature Removal Options", L"Properties"}));
+    ASSERT_EQ(run.result, IDOK);
+    const MendOptions& o = run.options;
+    EXPECT_TRUE(o.healingOptions.autoHeal && o.healingOptions.tolerantStitch && o.healingOptions.simplifyGeom &&
+                o.healingOptions.tightenGaps);
+    EXPECT_EQ(o.healingTolerances, HealingTolerances(false, 0.001, true, -1, -1, 2, 1e-6));
+    EXPECT_FALSE(o.AnyFeatureRemovalOn() || o.AnySmallEntityRemovalOn());
+    EXPECT_EQ(o.smallEntityTolerances.boundingBoxScaleFactor, 1250);
+    EXPECT_EQ(o.allowableSurfaceAreaChange, 5.0);
+    EXPECT_EQ(o.allowableVolumeChange, 5.0);
+
+    const HealingRun import = RunHealing({}, 2, {}, false);
+    EXPECT_EQ(import.tabs, (std::vector<std::wstring>{L"Healing Options", L"Feature Removal Options"}));
+    EXPECT_EQ(import.result, IDCANCEL);
+}
+
+// What the removal page takes goes into the options, is remembered for the
+// design and shown again; the selected parts keep the feature sizes. A
+// scale factor is a whole number; an unticked change is not limited.
+TEST_F(HealingOptionsPagesTest, TheRemovalPageGivesItsOptionsAndShowsThemAgain)
+{
+    SelectParts({L"A"});
+    const int a = Hub().FindPartByName(L"A")->GetID();
+    const HealingRun run =
+        RunHealing({a}, 1,
+                   {AnaExpect([](Window& page) {
+                        EXPECT_FALSE(page.FindChild(IDC_FR_HOLE_RADIUS)->IsEnabled());
+                        EXPECT_FALSE(page.FindChild(IDC_FR_BOX_RADIO)->IsEnabled()) << "sliver faces are off";
+                        EXPECT_EQ(page.FindChild(IDC_FR_BOX_RADIO)->GetCheck(), BST_CHECKED);
+                        EXPECT_EQ(page.FindChild(IDC_FR_AREA_UNIT)->GetText(), L"mm^2");
+                    }),
+                    AnaTick(IDC_FR_HOLES), AnaPress(IDC_FR_HOLES), AnaType(IDC_FR_HOLE_RADIUS, L"2.5"),
+                    AnaTick(IDC_FR_SMALL_FACES), AnaType(IDC_FR_FACE_AREA, L"0.01"), AnaTick(IDC_FR_SLIVER_FACES),
+                    AnaPress(IDC_FR_SLIVER_FACES),
+                    AnaExpect([](Window& page) {
+                        EXPECT_TRUE(page.FindChild(IDC_FR_HOLE_RADIUS)->IsEnabled());
+                        EXPECT_TRUE(page.FindChild(IDC_FR_SCALE_FACTOR)->IsEnabled());
+                        EXPECT_FALSE(page.FindChild(IDC_FR_SLIVER_WIDTH)->IsEnabled());
+                    }),
+                    AnaType(IDC_FR_SCALE_FACTOR, L"1250.9"), AnaTick(IDC_FR_VOLUME_CHANGE, false),
+                    AnaPress(IDC_FR_VOLUME_CHANGE)},
+                   true);
+    ASSERT_EQ(run.result, IDOK);
+    const MendOptions& o = run.options;
+    EXPECT_TRUE(o.featureRemoval.removeHoles);
+    EXPECT_FALSE(o.featureRemoval.removeChamfers || o.featureRemoval.removeBlends);
+    EXPECT_EQ(o.featureTolerances.holeRadiusTol, 2.5);
+    EXPECT_TRUE(o.smallEntityRemoval.smallFaces && o.smallEntityRemoval.sliverFaces && !o.smallEntityRemoval.smallEdges);
+    EXPECT_EQ(o.smallEntityTolerances.smallFaceAreaTol, 0.01);
+    EXPECT_EQ(o.smallEntityTolerances.boundingBoxScaleFactor, 1250);
+    EXPECT_EQ(o.allowableSurfaceAreaChange, 5.0);
+    EXPECT_EQ(o.allowableVolumeChange, -1);
+    MendOptions remembered;
+    ASSERT_TRUE(Hub().GetGUIInputManager()->GetLastHealingInput(remembered));
+    EXPECT_TRUE(remembered == o);
+    ASSERT_TRUE(Analysis().m_featureTolerances.count(a));
+    EXPECT_EQ(Analysis().m_featureTolerances.at(a).holeRadiusTol, 2.5);
+
+    const HealingRun again = RunHealing({a}, 1, {AnaExpect([](Window& page) {
+                                            EXPECT_EQ(page.FindChild(IDC_FR_HOLES)->GetCheck(), BST_CHECKED);
+                                            EXPECT_EQ(page.FindChild(IDC_FR_HOLE_RADIUS)->GetText(), L"2.5");
+                                            EXPECT_EQ(page.FindChild(IDC_FR_VOLUME_CHANGE)->GetCheck(), BST_UNCHECKED);
+                                            EXPECT_EQ(page.FindChild(IDC_FR_SCALE_FACTOR)->GetText(), L"1250");
+                                        })},
+                                        false);
+    EXPECT_EQ(again.result, IDCANCEL);
+}
+
+// Each row: what is entered on the removal page, and the message OK gives;
+// the dialog stays open and nothing is remembered.
+TEST_F(HealingOptionsPagesTest, TheRemovalPageRefusesSizesThatAreNotAboveZero)
+{
+    struct Row {
+        std::vector<AnaStep> steps;
+        const wchar_t* message;
+    };
+    const std::vector<Row> rows = {
+        {{AnaTick(IDC_FR_HOLES), AnaType(IDC_FR_HOLE_RADIUS, L"0")},
+         L"Feature Removal Options: Maximum Hole Radius must be greater than 0."},
+        {{AnaTick(IDC_FR_CHAMFERS), AnaType(IDC_FR_CHAMFER_WIDTH, L"-1")},
+         L"Feature Removal Options: Maximum Chamfer Width must be greater than 0."},
+        {{AnaTick(IDC_FR_BLENDS), AnaType(IDC_FR_BLEND_RADIUS, L"abc")},
+         L"Feature Removal Options: Maximum Blend Radius must be greater than 0."},
+        {{AnaTick(IDC_FR_SMALL_EDGES)}, L"Feature Removal Options: Small Edge Length tolerance must be greater than 0."},
+        {{AnaTick(IDC_FR_SMALL_FACES)}, L"Feature Removal Options: Small Face Area tolerance must be greater than 0."},
+        // 0.5 truncates to a scale factor of 0.
+        {{AnaTick(IDC_FR_SLIVER_FACES), AnaType(IDC_FR_SCALE_FACTOR, L"0.5")},
+         L"Feature Removal Options: Sliver Face Bounding Box Scale factor must be greater than 0."},
+        {{AnaTick(IDC_FR_SLIVER_FACES), AnaTick(IDC_FR_WIDTH_RADIO), AnaPress(IDC_FR_WIDTH_RADIO)},
+         L"Feature Removal Options: Sliver Edge Width tolerance must be greater than 0."},
+        {{AnaType(IDC_FR_AREA_PERCENT, L"0")}, L"Feature Removal Options: Allowable surface area change must be greater than 0."},
+        {{AnaType(IDC_FR_VOLUME_PERCENT, L"-5")}, L"Feature Removal Options: Allowable volume change must be greater than 0."},
+    };
+    for (const Row& row : rows) {
+        const size_t shown = BoxTexts().size();
+        EXPECT_EQ(RunHealing({}, 1, row.steps, true, true).result, IDCANCEL) << std::wstring(row.message);
+        ASSERT_EQ(BoxTexts().size(), shown + 1);
+        EXPECT_EQ(BoxTexts().back(), row.message);
+    }
+    EXPECT_FALSE(Hub().GetGUIInputManager()->HasLastInput(CGUIInputManager::kHealingInput));
 }

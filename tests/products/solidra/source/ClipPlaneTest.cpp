@@ -26,7 +26,13 @@
 #include "halvane/Block.h"
 #include "halvane/Diagnostics.h"
 #include "lumenta/Draw3DDevice.h"
+#include "mfc/PropertySheet.h"
+#include "solidra/ClipPlaneDialog.h"
 #include "solidra/ClipPlaneDrawing.h"
+#include "solidra/SheetDialogIDs.h"
+#include "solidra/SolidraDoc.h"
+#include "winsys/Events.h"
+#include "winsys/SystemDialogs.h"
 #include "solidra/PlaneHelpers.h"
 #include "solidra/SolidraClipPlaneManager.h"
 #include "solidra/SolidraClipPlaneOptions.h"
@@ -474,3 +480,233 @@ TEST_F(ClipPlaneTest, PlaneHelpers)
 }
 
 } // namespace
+
+// ---- the dialog ----------------------------------------------------------------------
+
+namespace {
+
+// The clip-plane window of the design's document, driven by its controls.
+class ClipPlaneDialogTest : public ClipPlaneTest {
+protected:
+    void SetUp() override
+    {
+        ClipPlaneTest::SetUp();
+        winsys::SetAnswerProvider(&m_answers);
+        m_view = &OpenView();
+        m_doc = EditorOf(m_design).GetSolidraDoc();
+        ASSERT_EQ(m_doc->GetActiveView(), m_view);
+    }
+    // The window after command 47468 (null when it does not show).
+    winsys::Window* Toggle()
+    {
+        EXPECT_TRUE(m_doc->OnCmdMsg(47468, CN_COMMAND, nullptr, nullptr));
+        CClipPlaneDialog* dialog = m_doc->GetClipPlaneDialog();
+        return dialog && dialog->IsVisible() ? dialog->GetSafeHwnd() : nullptr;
+    }
+    winsys::Window& Page(int templateID)
+    {
+        winsys::Window* sheet = m_doc->GetClipPlaneDialog()->GetSheet().GetSafeHwnd();
+        for (winsys::Window* child : sheet->GetChildren())
+            if (child->GetControlID() == templateID && child->GetKind() == winsys::ControlKind::kWindow)
+                return *child;
+        ADD_FAILURE() << "no page " << templateID;
+        return *sheet;
+    }
+    winsys::Window& Grid() { return *Page(IDD_CLIP_PLANE_PAGE).FindChild(IDC_CLIP_GRID); }
+    winsys::Window* Cell(int row, int column) { return Grid().FindChild(CClipPlanePlanePage::CellID(row, column)); }
+    static void Click(winsys::Window* control) { winsys::EventQueue::Dispatch(winsys::Event::Click(control)); }
+    // A command to the page, as its button or its menu gives it.
+    void Command(int templateID, int id)
+    {
+        winsys::EventQueue::Dispatch(winsys::Event::Command(&Page(templateID), id, BN_CLICKED));
+    }
+    int Drawn()
+    {
+        int n = 0;
+        for (uint32_t c : m_view->GetPicture().Colors())
+            n += (c & 0xFFFFFF) != 0xFFFFFF;
+        return n;
+    }
+    std::wstring LastBox() const
+    {
+        return m_answers.GetMessageBoxesShown().empty() ? L"" : m_answers.GetMessageBoxesShown().back().text;
+    }
+
+    void TearDown() override
+    {
+        winsys::SetAnswerProvider(nullptr);
+        ClipPlaneTest::TearDown();
+    }
+
+    CSolidraView* m_view = nullptr;
+    CSolidraDoc* m_doc = nullptr;
+    winsys::CQueuedAnswerProvider m_answers;
+};
+
+} // namespace
+
+// Shown, the window lists the planes and their clipping is in force: the
+// block is cut; switching the plane off in its row gives the whole block
+// back, on again cuts it, a flip and a reset turn it over and back, and
+// "Close" takes the clipping off.
+TEST_F(ClipPlaneDialogTest, TheWindowClipsWhileShownAndItsRowsSwitchAndFlipThePlane)
+{
+    CSolidraClipPlaneManager& clips = ClipsOf(*m_view);
+    CClipPlaneDrawing* cut = Add(clips, CPos3D(5, 0, 0), CVec3D(-1, 0, 0));
+    ASSERT_TRUE(cut);
+    CClipPlane3DDefinition& plane = *cut->GetDefinition();
+    m_view->Invalidate();
+    const int whole = Drawn();
+
+    winsys::Window* window = Toggle();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->GetText().rfind(L"Clip Planes", 0), 0u);
+    EXPECT_EQ(m_doc->GetClipPlaneDialog()->GetSheet().GetSafeHwnd()->FindChild(AFX_IDC_TAB_CONTROL)->GetItems(),
+              (std::vector<std::wstring>{L"Plane", L"Options"}));
+    ASSERT_EQ(Grid().GetItems(), std::vector<std::wstring>{plane.GetName().c_str()});
+    EXPECT_EQ(Cell(0, 0)->GetText(), plane.GetName().c_str());
+    EXPECT_EQ(Cell(0, 1)->GetCheck(), BST_CHECKED);
+    EXPECT_EQ(Cell(0, 4)->GetCheck(), BST_UNCHECKED);
+    EXPECT_TRUE(clips.IsClippingInForce());
+    const int clipped = Drawn();
+    EXPECT_LT(clipped, whole) << "half the block is cut away";
+
+    Click(Cell(0, 1));
+    EXPECT_FALSE(plane.IsEnabled());
+    EXPECT_EQ(Drawn(), whole) << "the image is restored";
+    Click(Cell(0, 1));
+    EXPECT_TRUE(plane.IsEnabled());
+    EXPECT_EQ(Drawn(), clipped);
+
+    Click(Cell(0, 4));
+    EXPECT_TRUE(plane.IsFlipped());
+    EXPECT_EQ(plane.GetNormal(), CVec3D(1, 0, 0));
+    winsys::EventQueue::Dispatch(winsys::Event::Select(&Grid(), 0));
+    ASSERT_TRUE(Page(IDD_CLIP_PLANE_PAGE).FindChild(IDC_CLIP_RESET)->IsEnabled());
+    Click(Page(IDD_CLIP_PLANE_PAGE).FindChild(IDC_CLIP_RESET));
+    EXPECT_FALSE(plane.IsFlipped());
+    EXPECT_EQ(plane.GetNormal(), CVec3D(-1, 0, 0));
+    EXPECT_EQ(Drawn(), clipped);
+    Click(Cell(0, 2));
+    EXPECT_FALSE(plane.GetShowCap());
+
+    Click(window->FindChild(IDOK));
+    EXPECT_FALSE(m_doc->GetClipPlaneDialog()->IsVisible());
+    EXPECT_FALSE(clips.IsClippingInForce());
+    EXPECT_EQ(Drawn(), whole);
+    ASSERT_TRUE(Toggle()) << "shown again";
+    Toggle();
+    EXPECT_FALSE(m_doc->GetClipPlaneDialog()->IsVisible()) << "the command toggles it";
+}
+
+// A name the planes' name server refuses or another plane has keeps the old
+// name, with the reason; a good one renames the plane.
+TEST_F(ClipPlaneDialogTest, RenamingARowRefusesInvalidAndDuplicateNames)
+{
+    CSolidraClipPlaneManager& clips = ClipsOf(*m_view);
+    CClipPlaneDrawing* first = Add(clips, CPos3D(5, 0, 0), CVec3D(-1, 0, 0));
+    CClipPlaneDrawing* second = Add(clips, CPos3D(0, 5, 0), CVec3D(0, -1, 0));
+    ASSERT_TRUE(first && second && Toggle());
+    const AString old = first->GetDefinition()->GetName();
+    const AString other = second->GetDefinition()->GetName();
+    AString reason;
+    ASSERT_FALSE(clips.IsNameValid(L"two words", reason));
+    struct Row {
+        const wchar_t* typed;
+        std::wstring message; // empty: taken
+    };
+    const std::vector<Row> rows = {{L"two words", reason.c_str()},
+                                   {other.c_str(), L"Duplicate name: \"" + std::wstring(other.c_str()) + L"\""},
+                                   {L"Cut", L""}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(AString(row.typed).ToUtf8());
+        const size_t boxes = m_answers.GetMessageBoxesShown().size();
+        winsys::EventQueue::Dispatch(winsys::Event::Text(Cell(0, 0), row.typed));
+        if (row.message.empty()) {
+            EXPECT_EQ(first->GetDefinition()->GetName(), row.typed);
+            EXPECT_EQ(Grid().GetItems().at(0), row.typed);
+            EXPECT_EQ(m_answers.GetMessageBoxesShown().size(), boxes);
+        } else {
+            EXPECT_EQ(LastBox(), row.message);
+            EXPECT_EQ(first->GetDefinition()->GetName(), old);
+            EXPECT_EQ(Cell(0, 0)->GetText(), old.c_str()) << "the cell keeps the old name";
+        }
+    }
+}
+
+// At most six planes: "Add" is off with six and on again after a delete.
+// Delete and Reset need a row; adding from the selection needs a face or a
+// plane. Switching off the plane whose handle is active drops the handle.
+TEST_F(ClipPlaneDialogTest, SixPlanesAtMostAndEveryActionNeedsItsSelection)
+{
+    CSolidraClipPlaneManager& clips = ClipsOf(*m_view);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(Add(clips, CPos3D(1 + i, 0, 0), CVec3D(-1, 0, 0)));
+    ASSERT_TRUE(Toggle());
+    winsys::Window& page = Page(IDD_CLIP_PLANE_PAGE);
+    EXPECT_FALSE(page.FindChild(IDC_CLIP_ADD)->IsEnabled());
+    EXPECT_FALSE(page.FindChild(IDC_CLIP_DELETE)->IsEnabled()) << "no row selected";
+    Command(IDD_CLIP_PLANE_PAGE, IDC_CLIP_DELETE);
+    EXPECT_EQ(LastBox(), L"Please select a clip plane in table.");
+    EXPECT_EQ(clips.GetPlaneCount(), 6);
+
+    std::vector<CClipPlane3DDefinition*> planes;
+    clips.GetAllDefinitions(planes);
+    clips.SetActiveDrawing(clips.GetDrawing(planes[2]->GetPlaneID()));
+    Click(Cell(2, 1));
+    EXPECT_EQ(clips.GetActiveDrawing(), nullptr);
+    clips.SetActiveDrawing(clips.GetDrawing(planes[3]->GetPlaneID()));
+    Click(Cell(2, 3));
+    EXPECT_NE(clips.GetActiveDrawing(), nullptr) << "another plane's handle stays";
+
+    winsys::EventQueue::Dispatch(winsys::Event::Select(&Grid(), 0));
+    const int deleted = planes[0]->GetPlaneID();
+    Click(page.FindChild(IDC_CLIP_DELETE));
+    EXPECT_EQ(clips.GetPlaneCount(), 5);
+    EXPECT_EQ(clips.GetDefinition(deleted), nullptr);
+    EXPECT_EQ(Grid().GetItems().size(), 5u);
+    EXPECT_TRUE(page.FindChild(IDC_CLIP_ADD)->IsEnabled());
+
+    HubOf(m_design).GetDataManager()->ClearSelection();
+    Command(IDD_CLIP_PLANE_PAGE, ID_CLIP_PLANE_USE_SELECTION);
+    EXPECT_EQ(LastBox(), L"Please select a face or cut plane.");
+    EXPECT_EQ(clips.GetPlaneCount(), 5);
+    std::vector<FaceHandle> faces;
+    m_block->GetCurrentBody()->GetFaceHandles(faces);
+    CEntityIDList selection;
+    selection.AddFace(faces.at(0)->GetID());
+    HubOf(m_design).GetDataManager()->SelectEntities(selection, false);
+    Click(page.FindChild(IDC_CLIP_ADD));
+    EXPECT_EQ(clips.GetPlaneCount(), 6);
+    EXPECT_EQ(Grid().GetItems().size(), 6u) << "the window is refreshed";
+    EXPECT_FALSE(page.FindChild(IDC_CLIP_ADD)->IsEnabled());
+}
+
+// The options page edits the active view's options; the handle radius is
+// stored at once, the others by "Save as Default".
+TEST_F(ClipPlaneDialogTest, TheOptionsPageSetsTheViewsOptions)
+{
+    CSolidraClipPlaneOptions& options = *ClipsOf(*m_view).GetOptions();
+    ASSERT_TRUE(Toggle());
+    winsys::EventQueue::Dispatch(winsys::Event::Select(
+        m_doc->GetClipPlaneDialog()->GetSheet().GetSafeHwnd()->FindChild(AFX_IDC_TAB_CONTROL), 1));
+    winsys::Window& page = Page(IDD_CLIP_OPTIONS_PAGE);
+    EXPECT_TRUE(page.IsVisible());
+    EXPECT_EQ(page.FindChild(IDC_CLIP_HANDLE_RADIUS)->GetPosition(), 75);
+    EXPECT_FALSE(page.FindChild(IDC_CLIP_SHOW_CLIPPED)->IsVisible());
+    EXPECT_EQ(page.FindChild(IDC_CLIP_DISABLE_WHEN_DRAWING)->GetCheck(), BST_CHECKED);
+    winsys::EventQueue::Dispatch(winsys::Event::Position(page.FindChild(IDC_CLIP_HANDLE_RADIUS), 120));
+    EXPECT_EQ(options.GetPlaneRadius(), 120);
+    Click(page.FindChild(IDC_CLIP_FORCE_OPAQUE));
+    Click(page.FindChild(IDC_CLIP_DISABLE_WHEN_DRAWING));
+    EXPECT_TRUE(options.GetForceOpaqueForUnclipped());
+    EXPECT_FALSE(options.GetDisableWhenDrawingNewPlane());
+    m_answers.QueueColorAnswer(RGB(255, 0, 0));
+    Click(page.FindChild(IDC_CLIP_HANDLE_COLOR));
+    EXPECT_EQ(options.GetHandleColor(), 0x0000FFu);
+    Click(page.FindChild(IDC_CLIP_SAVE_DEFAULT));
+    CSolidraClipPlaneOptions fresh(options.GetPreferenceKey());
+    EXPECT_TRUE(fresh.GetForceOpaqueForUnclipped());
+    EXPECT_FALSE(fresh.GetDisableWhenDrawingNewPlane());
+    EXPECT_EQ(fresh.GetHandleColor(), 0x0000FFu);
+}

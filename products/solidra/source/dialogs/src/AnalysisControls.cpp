@@ -3,7 +3,13 @@
 #include <cwchar>
 #include <cwctype>
 
+#include <vector>
+
+#include "geomkernel/HealingOptions.h"
 #include "mfc/Dialog.h"
+#include "solidra/ObjectAnalysisDataManager.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraManager.h"
 #include "winsys/Window.h"
 
 namespace analysiscontrols {
@@ -52,6 +58,18 @@ bool ParseNumber(const std::wstring& text, double& value)
     while (end && *end && std::iswspace(*end))
         ++end;
     return end && end != text.c_str() && !*end;
+}
+
+void RecordFeatureTolerancesOfSelection(CSolidraManager* hub, const FeatureTolerances& tolerances)
+{
+    if (!hub)
+        return;
+    std::vector<IPart*> selected;
+    if (CSolidraDataManager* data = hub->GetDataManager())
+        data->GetSelectedParts(selected, true);
+    if (CObjectAnalysisDataManager* analysis = hub->GetObjectAnalysisManager())
+        for (IPart* part : selected)
+            analysis->m_featureTolerances[part->GetID()] = tolerances;
 }
 
 } // namespace analysiscontrols

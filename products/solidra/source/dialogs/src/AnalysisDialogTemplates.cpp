@@ -66,38 +66,10 @@ winsys::DialogTemplate AnalyzeOptionsTemplate()
     return AnalysisDialog(L"Analysis Options", {0, 0, 650, 340}, c, true);
 }
 
+// The frame of the healing options: its pages (SheetDialogTemplates.cpp) lie above the buttons.
 winsys::DialogTemplate HealingOptionsTemplate()
 {
-    std::vector<AnalysisControl> c = {
-        {19426, ControlKind::kGroupBox, L"Heal Type", {10, 8, 370, 56}, 0},
-        {IDC_HO_AUTO, ControlKind::kRadioButton, L"Auto Heal", {20, 26, 120, 44}, 0},
-        {IDC_HO_MANUAL, ControlKind::kRadioButton, L"Manual Heal", {130, 26, 240, 44}, 0},
-        {IDC_HO_NONE, ControlKind::kRadioButton, L"No Healing", {250, 26, 360, 44}, 0},
-        {0, ControlKind::kGroupBox, L"Manual Heal Options", {10, 62, 370, 330}, 0},
-        {0, ControlKind::kGroupBox, L"Tolerant Stitching", {20, 78, 360, 150}, 0},
-        {IDC_HO_STITCH, ControlKind::kCheckBox, L"Perform Tolerant Stitching", {30, 94, 250, 112}, 0},
-        {0, ControlKind::kStatic, L"Stitch Tolerance", {30, 118, 150, 136}, 0},
-        {IDC_HO_STITCH_TOL, ControlKind::kEdit, L"", {156, 116, 240, 136}, 0},
-        {19416, ControlKind::kStatic, L"", {246, 118, 290, 136}, 0},
-        {IDC_HO_STOP, ControlKind::kCheckBox, L"Stop After First Error", {30, 140, 250, 150}, 0},
-        {0, ControlKind::kGroupBox, L"Geometry Simplification", {20, 156, 360, 262}, 0},
-        {IDC_HO_SIMPLIFY, ControlKind::kCheckBox, L"Perform Geometry Simplification", {30, 172, 250, 190}, 0},
-        {0, ControlKind::kStatic, L"Simplification Tolerance", {30, 196, 150, 214}, 0},
-        {IDC_HO_SIMPLIFY_TOL, ControlKind::kEdit, L"", {156, 194, 240, 214}, 0},
-        {19417, ControlKind::kStatic, L"", {246, 196, 290, 214}, 0},
-        {0, ControlKind::kStatic, L"Maximum Generated Radius", {30, 218, 150, 236}, 0},
-        {IDC_HO_MAX_RADIUS, ControlKind::kEdit, L"", {156, 216, 240, 236}, 0},
-        {19418, ControlKind::kStatic, L"", {246, 218, 290, 236}, 0},
-        {IDC_HO_CURVES, ControlKind::kRadioButton, L"Curves", {30, 240, 110, 258}, 0},
-        {IDC_HO_SURFACES, ControlKind::kRadioButton, L"Surfaces", {120, 240, 200, 258}, 0},
-        {IDC_HO_BOTH, ControlKind::kRadioButton, L"Both", {210, 240, 290, 258}, 0},
-        {0, ControlKind::kGroupBox, L"Tighten Gaps", {20, 268, 360, 324}, 0},
-        {IDC_HO_TIGHTEN, ControlKind::kCheckBox, L"Perform Tighten Gaps", {30, 284, 250, 302}, 0},
-        {0, ControlKind::kStatic, L"Tighten Gaps Within", {30, 304, 150, 322}, 0},
-        {IDC_HO_TIGHTEN_WIDTH, ControlKind::kEdit, L"", {156, 302, 240, 322}, 0},
-        {19419, ControlKind::kStatic, L"", {246, 304, 290, 322}, 0}};
-    c.push_back({CObjectPropertiesPage::kTextControl, ControlKind::kEdit, L"", {380, 10, 640, 330}, 0});
-    return AnalysisDialog(L"Healing Options", {0, 0, 650, 380}, c, true);
+    return AnalysisDialog(L"Healing Options", {0, 0, 400, 460}, {}, true);
 }
 
 winsys::DialogTemplate MeshAnalysisOptionsTemplate()

@@ -216,12 +216,7 @@ void CAnalyzeOptionDlg::OnOK()
     // Only accepted options are remembered: a refused OK followed by Cancel
     // leaves the design's last input and the parts' feature sizes as they were.
     if (m_hub) {
-        std::vector<IPart*> selected;
-        if (CSolidraDataManager* data = m_hub->GetDataManager())
-            data->GetSelectedParts(selected, true);
-        if (CObjectAnalysisDataManager* analysis = m_hub->GetObjectAnalysisManager())
-            for (IPart* part : selected)
-                analysis->m_featureTolerances[part->GetID()] = m_analysisOptions.featureTolerances;
+        analysiscontrols::RecordFeatureTolerancesOfSelection(m_hub, m_analysisOptions.featureTolerances);
         if (CGUIInputManager* inputs = m_hub->GetGUIInputManager())
             inputs->SetLastAnalysisInput(m_analysisOptions);
     }

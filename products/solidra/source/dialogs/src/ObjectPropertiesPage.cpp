@@ -87,3 +87,9 @@ void CObjectPropertiesPage::Fill(CDialog& dialog) const
     if (dialog.GetDlgItem(kTextControl))
         analysiscontrols::SetText(dialog, kTextControl, BuildText());
 }
+
+BOOL CObjectPropertiesPage::OnSetActive()
+{
+    Fill(*this);
+    return CPropertyPage::OnSetActive();
+}

@@ -106,8 +106,7 @@ void CSolidraDoc::SetActiveView(CWnd* view)
     m_pAnalysisDialog = nullptr;
     delete m_pFacetingDialog;
     m_pFacetingDialog = nullptr;
-    if (m_pClipPlaneDialog)
-        m_pClipPlaneDialog->Hide();
+    HideClipPlaneDialog(false);
 }
 
 void CSolidraDoc::UpdateFromUndoableObjects(const std::vector<const MUndoableObject*>& objects, int, int fitInfo)
@@ -487,6 +486,9 @@ bool CSolidraDoc::StartSelectionOperation(int mode, bool coordinateBar)
     CSolidraGUIManager* gui = GetGUIManager();
     if (!gui)
         return false;
+    // Drawing a clip plane and measuring keep the clip-plane window.
+    if (mode != 38 && mode != 30)
+        HideClipPlaneDialog(true);
     // One GUI operation at a time: a running one ends as cancelled.
     if (gui->IsInGUIOperation(true) || gui->GetDrawMode() != 0)
         EndGUIOperation(true, false);

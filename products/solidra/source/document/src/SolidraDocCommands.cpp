@@ -1143,7 +1143,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
 
         // ---- measure, clip plane, analysis windows ----
         {47460, 47460, [](D d, UINT) { d.ToggleMeasureWindow(); }, Checked([](D d, S) { return d.IsMeasureWindowVisible(); })},
-        {47468, 47468, NotYet(), Enabled([](D d, S) { return NoGUIOperation(d) && !d.IsMeasureWindowVisible(); })},
+        {47468, 47468, [](D d, UINT) { d.OnClipPlaneCommand(); }, Enabled([](D d, S) { return NoGUIOperation(d) && !d.IsMeasureWindowVisible(); })},
         {47444, 47444, [](D d, UINT) {
              ShowFacetingOptionsWindow(d.m_pFacetingDialog, Hub(d), [doc = &d] { doc->FocusActiveView(); });
          }, nullptr},

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "solidra/AnalysisDialogIDs.h"
+#include "solidra/SheetDialogIDs.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/SolidraResourceIDs.h"
 
@@ -284,6 +285,7 @@ std::unique_ptr<winsys::ModuleResources> Make()
     r->AddDialog(IDD_TRANSPARENCY, TransparencyDialog());
     AddCommandDialogTemplates(*r);
     AddAnalysisDialogTemplates(*r);
+    AddSheetDialogResources(*r);
     // The toolbar images (their pixels come with the display).
     for (int id = 25002; id <= 25062; ++id)
         r->AddBitmap(id);

@@ -7,8 +7,14 @@
 #include "halvane/AString.h"
 
 class CDialog;
+class CSolidraManager;
+class FeatureTolerances;
 
 namespace analysiscontrols {
+
+// The feature sizes that accepted options give each part selected now,
+// kept by the design's object-analysis manager.
+void RecordFeatureTolerancesOfSelection(CSolidraManager* hub, const FeatureTolerances& tolerances);
 
 bool IsChecked(CDialog& dialog, int id);
 void SetChecked(CDialog& dialog, int id, bool on);

@@ -1,11 +1,12 @@
 #pragma once
 // The windows a design's document keeps beside its views: the dialog
 // manager of the modeless command dialogs, the status-bar coordinate bar,
-// the measure, analysis (ModelAnalysisDlg.h), faceting (FacetingOptionsDlg.h) and clip-plane windows, the property
+// the measure, analysis (ModelAnalysisDlg.h), faceting (FacetingOptionsDlg.h) and clip-plane (ClipPlaneDialog.h) windows, the property
 // editor behind the desktop's property window. The dialog manager (DialogManager.h) and the
 // coordinate bar (CoordinateBar.h) are their own; the property editor is
 // the dialog-mode one; the other windows come with the dialogs and the
 // display, and until then the document makes none of them.
+#include "solidra/ClipPlaneDialog.h"
 #include "solidra/CoordinateBar.h"
 #include "solidra/DialogManager.h"
 #include "solidra/FacetingOptionsDlg.h"
@@ -17,12 +18,4 @@ class CSolidraEditor;
 class CSolidraManager;
 
 class CMeasureDataDlg {};
-class CClipPlaneDialog {
-public:
-    void Hide() { m_visible = false; }
-    bool IsVisible() const { return m_visible; }
-
-private:
-    bool m_visible = false;
-};
 

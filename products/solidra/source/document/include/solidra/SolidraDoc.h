@@ -210,7 +210,16 @@ public:
     AString GetEditorName() override;
     bool ShowMeasureData(bool create) override;
     void HideMeasureData() override;
-    void RefreshClipPlaneDialog() override {}
+    void RefreshClipPlaneDialog() override;
+    // The clip-plane window (made on first use): shows it, refreshed when it
+    // was hidden, and puts the active view's clipping in force; hiding it
+    // ends a clip-plane drawing and takes the clipping off (redrawing all
+    // views with `invalidate`). Command 47468 toggles it.
+    void ShowClipPlaneDialog();
+    void HideClipPlaneDialog(bool invalidate);
+    bool IsClipPlaneDialogShown() const;
+    void OnClipPlaneCommand();
+    CClipPlaneDialog* GetClipPlaneDialog() const { return m_pClipPlaneDialog; }
 
     // The default material as stored (not checked against the project).
     const AString& GetStoredDefaultMaterial() const { return m_defaultMaterial; }

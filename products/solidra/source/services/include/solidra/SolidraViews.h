@@ -222,6 +222,14 @@ public:
     void OnUpdateAnimate(CCmdUI* ui);
     void OnUpdateStopAnimation(CCmdUI* ui);
 
+    // ---- clip planes (nothing without the view's clip-plane manager) ----
+    // The planes of the ids switched on or off, flipped, or back where they
+    // were made; the view repaints.
+    void EnableClipPlanes(const std::vector<int>& planeIDs);
+    void DisableClipPlanes(const std::vector<int>& planeIDs);
+    void FlipClipPlanes(const std::vector<int>& planeIDs);
+    void ResetClipPlanes(const std::vector<int>& planeIDs);
+
     // The module-wide last cursor point that counted as a move (test reset).
     static void ResetLastCountedPoint();
 
