@@ -2,6 +2,7 @@
 // window-system events on the 3D view reach the running GUI operation, the
 // coordinate bar hands its point to it, and without an operation a click
 // picks and selects.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -258,4 +259,150 @@ TEST_F(ViewInteractionTest, ALeftDragOverTheViewSelectsThePartsItsRectangleHolds
     // A plain drag over empty space clears it.
     drag(-9, -9, -6, -6, 0);
     EXPECT_FALSE(data.HasSelection());
+}
+
+// ---- hover highlight and tooltip ----
+
+TEST_F(ViewInteractionTest, HoverHighlightsTheEntityUnderTheCursorAndRestoresThePicture)
+{
+    ASSERT_TRUE(MakeBox(m_design, L"Block", Mm(0), Mm(0), Mm(0), Mm(3), Mm(3), Mm(1)));
+    OpenWindow();
+    const auto moveTo = [&](double x, double y, double z) {
+        const auto [cx, cy] = ClientOf(CPos3D(x, y, z));
+        Send(Mouse(winsys::EventKind::kMouseMove, cx, cy));
+    };
+    moveTo(-8, -8, 0);
+    const std::vector<uint32_t> plain = m_view->GetPicture().Colors();
+    EXPECT_FALSE(m_view->IsToolTipActive());
+    EXPECT_EQ(m_view->GetToolTipText(), AString());
+
+    // In face selection the top face lights up and the tooltip names it.
+    Gui().SetSelectionType(2);
+    moveTo(1.5, 1.4, 1);
+    const std::vector<uint32_t> face = m_view->GetPicture().Colors();
+    EXPECT_NE(face, plain);
+    EXPECT_TRUE(m_view->IsToolTipActive());
+    std::vector<int> faces;
+    HubOf(m_design).GetDataManager()->GetSelectedFaces(faces, true);
+    EXPECT_TRUE(faces.empty()) << "hovering selects nothing";
+    EXPECT_EQ(Gui().GetPickedKind(), 2);
+    EXPECT_EQ(m_view->GetToolTipText().find(L"Block, Face_"), 0u) << m_view->GetToolTipText().ToUtf8();
+
+    // Leaving the part restores the picture bit for bit.
+    moveTo(-8, -8, 0);
+    EXPECT_EQ(m_view->GetPicture().Colors(), plain);
+    EXPECT_FALSE(m_view->IsToolTipActive());
+    EXPECT_EQ(m_view->GetToolTipText(), AString());
+
+    // In object selection the whole part lights up: seen at a slant, so
+    // that the outlines of top and bottom do not fall on one another.
+    m_view->Rotate(40, 30);
+    moveTo(-8, -8, 0);
+    const std::vector<uint32_t> slanted = m_view->GetPicture().Colors();
+    Gui().SetSelectionType(1);
+    moveTo(1.5, 1.4, 1);
+    EXPECT_EQ(Gui().GetPickedKind(), 1);
+    EXPECT_NE(m_view->GetPicture().Colors(), slanted);
+    EXPECT_EQ(m_view->GetToolTipText(), AString(L"Block"));
+    moveTo(-8, -8, 0);
+    EXPECT_EQ(m_view->GetPicture().Colors(), slanted);
+
+    // While an operation runs the cursor snaps instead and nothing is highlighted.
+    Doc().StartDrawOperation(1, true);
+    moveTo(1.5, 1.4, 1);
+    EXPECT_FALSE(m_view->IsToolTipActive());
+    EXPECT_EQ(Gui().GetHighlightText(), AString());
+}
+
+// ---- context menu ----
+
+namespace {
+// The command ids of the menu and its pop-ups, in order.
+std::vector<int> ViewMenuIDs(const winsys::Menu* menu)
+{
+    return menu ? menu->GetCommandIDs() : std::vector<int>();
+}
+
+bool HasViewMenuID(const winsys::Menu* menu, int id)
+{
+    const std::vector<int> ids = ViewMenuIDs(menu);
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+} // namespace
+
+TEST_F(ViewInteractionTest, TheContextMenuFollowsTheOperationAndItsItemsRunTheirCommands)
+{
+    ASSERT_TRUE(MakeBox(m_design, L"Block", Mm(0), Mm(0), Mm(0), Mm(3), Mm(3), Mm(1)));
+    OpenWindow();
+    const auto [cx, cy] = ClientOf(CPos3D(1.5, 1.4, 1));
+    const auto rightClick = [&, cx = cx, cy = cy] {
+        Send(Mouse(winsys::EventKind::kButtonDown, cx, cy, 2));
+        Send(Mouse(winsys::EventKind::kButtonUp, cx, cy, 2));
+        return m_view->GetLastContextMenu();
+    };
+    const auto run = [&](int id) {
+        winsys::Event e;
+        e.kind = winsys::EventKind::kCommand;
+        e.id = id;
+        return Send(e);
+    };
+    constexpr int kMeasurePosition = 47407, kMeasureDialog = 47460, kEscapeDraw = 47029, kDelete = 57632,
+                  kClipDialog = 47468, kAddClip = 47470;
+    struct Case {
+        int drawMode; // 0: none
+        std::vector<int> present, absent;
+    };
+    const Case cases[] = {
+        {0, {kMeasurePosition, kDelete, kClipDialog, kAddClip}, {kMeasureDialog, kEscapeDraw}},
+        {1, {kMeasureDialog, kEscapeDraw, kClipDialog}, {kMeasurePosition, kDelete}},
+        {30, {kMeasurePosition}, {kMeasureDialog, kEscapeDraw, kDelete}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drawMode);
+        if (c.drawMode)
+            Doc().StartDrawOperation(c.drawMode, true);
+        const winsys::Menu* menu = rightClick();
+        ASSERT_TRUE(menu);
+        for (int id : c.present)
+            EXPECT_TRUE(HasViewMenuID(menu, id)) << id;
+        for (int id : c.absent)
+            EXPECT_FALSE(HasViewMenuID(menu, id)) << id;
+        if (c.drawMode)
+            Doc().EndGUIOperation(true, true);
+    }
+
+    // The clip-plane items sit in the "&View" pop-up right behind "Zoom &Out".
+    const winsys::Menu* menu = rightClick();
+    const winsys::Menu* view = nullptr;
+    for (size_t i = 0; i < menu->GetItemCount(); ++i)
+        if (menu->GetItem(i).text == L"&View")
+            view = menu->GetSubMenu(i);
+    ASSERT_TRUE(view);
+    size_t zoomOut = 0;
+    while (zoomOut < view->GetItemCount() && view->GetItem(zoomOut).text != L"Zoom &Out")
+        ++zoomOut;
+    ASSERT_LT(zoomOut + 3, view->GetItemCount() + 1);
+    EXPECT_TRUE(view->GetItem(zoomOut + 1).flags & MF_SEPARATOR);
+    EXPECT_EQ(view->GetItem(zoomOut + 2).id, kClipDialog);
+    EXPECT_EQ(view->GetItem(zoomOut + 3).id, kAddClip);
+
+    // The library's zoom runs in the view.
+    const double halfHeight = m_view->GetCamera().GetHalfHeight();
+    EXPECT_TRUE(run(BasicDocBased3DView::kCmdZoomIn));
+    EXPECT_LT(m_view->GetCamera().GetHalfHeight(), halfHeight);
+
+    // "&Delete" of the edit items reaches the document: the selected part goes.
+    Gui().SetSelectionType(1);
+    ClickAt(1.5, 1.4, 1);
+    ASSERT_TRUE(HubOf(m_design).GetDataManager()->HasSelection());
+    ASSERT_TRUE(HasViewMenuID(rightClick(), kDelete));
+    run(kDelete);
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), 0);
+
+    // "&Escape Draw Mode" ends the running operation.
+    Doc().StartDrawOperation(1, true);
+    ASSERT_TRUE(HasViewMenuID(rightClick(), kEscapeDraw));
+    run(kEscapeDraw);
+    EXPECT_FALSE(Gui().IsInGUIOperation(true));
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
 }

@@ -493,6 +493,7 @@ bool CSolidraDoc::StartSelectionOperation(int mode, bool coordinateBar)
     // One GUI operation at a time: a running one ends as cancelled.
     if (gui->IsInGUIOperation(true) || gui->GetDrawMode() != 0)
         EndGUIOperation(true, false);
+    m_dragMode = kSelectDragMode;
     ShowCoordinateBar(coordinateBar);
     gui->SetDrawMode(mode);
     if (!m_pOperationInDialogMode) {

@@ -547,8 +547,33 @@ void CSolidraView::OnMouseMove(UINT flags, int x, int y)
         last = {x, y};
     if (!IsNormalState() || !counts)
         return;
-    if (InGUIOperation())
+    if (InGUIOperation()) {
         GetGUIManager()->OnViewMouseMove(GetViewManager(), flags, x, y);
+        return;
+    }
+    // Picking: what lies under the cursor is highlighted, except while the
+    // left button drags out a selection rectangle.
+    m_cursorX = x;
+    m_cursorY = y;
+    const bool dragging = m_buttonDownHere;
+    ISolidraGUIManager* gui = GetGUIManager();
+    bool changed = false;
+    const bool handled = !dragging && gui && IsViewManagerReady() && gui->OnViewHover(GetViewManager(), x, y, changed);
+    // A new entity under the cursor: the tooltip goes off first, so that it
+    // shows afresh with the new name.
+    if (changed)
+        m_tooltipActive = false;
+    m_tooltipActive = handled;
+}
+
+AString CSolidraView::GetToolTipText() const
+{
+    int width = 0, height = 0;
+    GetViewSize(width, height);
+    ISolidraGUIManager* gui = GetGUIManager();
+    if (!gui || m_cursorX < 0 || m_cursorY < 0 || m_cursorX >= width || m_cursorY >= height)
+        return AString();
+    return gui->GetHintText();
 }
 
 void CSolidraView::OnLButtonDown(UINT flags, int x, int y)

@@ -196,6 +196,18 @@ public:
     // The module-wide last cursor point that counted as a move (test reset).
     static void ResetLastCountedPoint();
 
+    // ---- tooltip ----
+    // On while the cursor rests on a highlighted entity; the text names it
+    // (empty outside the client area or with nothing highlighted).
+    bool IsToolTipActive() const { return m_tooltipActive; }
+    AString GetToolTipText() const;
+
+protected:
+    // The modeller's context menu: measure, selection and edit items with no
+    // operation running, the operation's items while one runs, the clip
+    // planes in the "&View" pop-up.
+    void UpdateContextMenu(CMenu& menu) override;
+
 private:
     bool InGUIOperation() const;
     void DrawGrid(IDraw3DDevice* device);
@@ -218,6 +230,9 @@ private:
     bool m_triadDrawn = false;
     bool m_gridDrawn = false;
     int m_fits = 0;
+    bool m_tooltipActive = false;
+    int m_cursorX = -1;
+    int m_cursorY = -1;
     VersionChooser m_chooseVersion;
 };
 
