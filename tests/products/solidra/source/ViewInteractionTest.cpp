@@ -17,6 +17,7 @@
 #include "solidra/CoordinateBar.h"
 #include "solidra/CoordinateBarCompanion.h"
 #include "solidra/GUIOperationView.h"
+#include "solidra/Position3D.h"
 #include "solidra/SnapMode.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
@@ -405,4 +406,67 @@ TEST_F(ViewInteractionTest, TheContextMenuFollowsTheOperationAndItsItemsRunTheir
     run(kEscapeDraw);
     EXPECT_FALSE(Gui().IsInGUIOperation(true));
     EXPECT_EQ(Gui().GetDrawMode(), 0);
+}
+
+// ---- the reference point in every form ----
+
+TEST_F(ViewInteractionTest, TheReferencePointTypedInEachFormIsTheCartesianPoint)
+{
+    OpenWindow();
+    Doc().StartDrawOperation(1, true);
+    struct Case {
+        int kind;
+        const wchar_t* text[3];
+        CPos3D working; // mm
+    };
+    // Cylindrical R, Phi, Z and spherical Rho, Theta (azimuth), Phi (from +Z), in degrees.
+    const Case cases[] = {
+        {0, {L"0", L"2", L"1"}, {0, 2, 1}},
+        {1, {L"2", L"90", L"1"}, {0, 2, 1}},
+        {1, {L"0.1in", L"180", L"-1"}, {-2.54, 0, -1}},
+        {2, {L"2", L"90", L"90"}, {0, 2, 0}},
+        {2, {L"3", L"0", L"180"}, {0, 0, -3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << AString(c.text[0]).ToUtf8());
+        // A new reference point turns the bar to offsets; these are absolute.
+        m_bar->GetModeSelector()->SetSelection(0);
+        m_bar->OnInputModeChanged();
+        m_bar->GetSystemSelector()->SetSelection(c.kind);
+        m_bar->OnCoordinateSystemChanged();
+        TypeInBar(c.text[0], c.text[1], c.text[2]);
+        Doc().OnCoordinateBarKey(C3DCoordinateBar::kCtrlEnterCommand);
+        const CPos3D r = Gui().GetReferencePoint(true);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(r[i], c.working[i], 1e-12) << "axis " << i;
+        // The point reads back in the typed form: lengths in mm, angles in degrees.
+        Value a, b, d;
+        Gui().GetReferencePositionForm(c.kind, a, b, d, true);
+        C3DPosition back;
+        back.SetManager(&HubOf(m_design));
+        back.Set(C3DPosition::TripleOf(c.kind, true), a, b, d);
+        EXPECT_TRUE(back.GetWorkingPoint().DistanceTo(c.working) < 1e-12);
+    }
+    auto* box = dynamic_cast<CBoxGUIOperation*>(m_view->GetViewManager()->GetOperationView().GetGUIOperation());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetNumEntered(), 0) << "Ctrl+Enter takes no point";
+    // A relative cylindrical entry is the offset from the reference point (0, 0, -3).
+    m_bar->GetSystemSelector()->SetSelection(1);
+    m_bar->OnCoordinateSystemChanged();
+    m_bar->GetModeSelector()->SetSelection(1);
+    m_bar->OnInputModeChanged();
+    TypeInBar(L"1", L"90", L"2");
+    PressEnterInBar();
+    ASSERT_EQ(box->GetNumEntered(), 1);
+    EXPECT_TRUE(box->GetPoint(0).DistanceTo(CPos3D(0, 1, -1)) < 1e-12);
+
+    // Set by the GUI manager in each form, the reference point is the same.
+    const Value two = HubOf(m_design).LengthToValue(2), zero = HubOf(m_design).LengthToValue(0);
+    const Value right = C3DPosition::Angle(3.141592653589793 / 2);
+    Gui().SetReferencePositionForm(1, two, right, HubOf(m_design).LengthToValue(1), true);
+    EXPECT_TRUE(Gui().GetReferencePoint(true).DistanceTo(CPos3D(0, 2, 1)) < 1e-12);
+    Gui().SetReferencePositionForm(2, two, right, right, false);
+    EXPECT_TRUE(Gui().GetReferencePoint(false).DistanceTo(CPos3D(0, 2, 0)) < 1e-12);
+    Gui().SetReferencePositionForm(0, zero, two, zero, true);
+    EXPECT_TRUE(Gui().GetReferencePoint(true).DistanceTo(CPos3D(0, 2, 0)) < 1e-12);
 }
