@@ -1,6 +1,7 @@
 #include "solidra/SolidraDataManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "brixel/IBody.h"
 #include "brixel/IEdge.h"
@@ -326,6 +327,53 @@ void CSolidraDataManager::SelectEdgeChain()
     }
     for (int id : chain)
         PickEntity(CEdgeEntityID(id), false, false);
+}
+
+namespace {
+// Two faces meet smoothly along the edge when their normals at its
+// midpoint agree within a degree (either way round, for sheets).
+bool MeetSmoothly(const IFace& a, const IFace& b, const IEdge& edge)
+{
+    static const double kSmoothCosine = std::cos(3.141592653589793 / 180);
+    CPos3D mid;
+    CVec3D na, nb;
+    if (!edge.GetPointAtParameter(0.5, mid) || !a.GetNormalAtPoint(mid, na) || !b.GetNormalAtPoint(mid, nb))
+        return false;
+    const double lengths = na.Length() * nb.Length();
+    return lengths > 0 && std::abs(na.Dot(nb)) >= kSmoothCosine * lengths;
+}
+} // namespace
+
+void CSolidraDataManager::SelectFaceChain()
+{
+    CGeometryManager* geometry = m_hub->GetGeometryManager();
+    IGeometryManagerInstance* main = geometry ? geometry->GetMainInstance() : nullptr;
+    if (!main)
+        return;
+    std::vector<int> chain;
+    for (int start : std::vector<int>(m_selectedFaces)) {
+        std::vector<int> todo = {start};
+        while (!todo.empty()) {
+            const int id = todo.back();
+            todo.pop_back();
+            const FaceHandle face(main->FindFace(id));
+            if (!face || InSelection(chain, id))
+                continue;
+            chain.push_back(id);
+            std::vector<EdgeHandle> edges;
+            face->GetEdgeHandles(edges);
+            for (const EdgeHandle& edge : edges) {
+                std::vector<IEditableFace*> raw;
+                edge->GetFaces(raw);
+                for (const FaceHandle& other : Own(raw))
+                    if (other->GetID() != id && !InSelection(chain, other->GetID()) &&
+                        MeetSmoothly(*face, *other, *edge))
+                        todo.push_back(other->GetID());
+            }
+        }
+    }
+    for (int id : chain)
+        PickEntity(CFaceEntityID(id), false, false);
 }
 
 void CSolidraDataManager::SelectSheetEdges()

@@ -64,6 +64,8 @@ ON_COMMAND(kHideCS, OnHideCS)
 ON_UPDATE_COMMAND_UI(kLargeCS, OnUpdateLargeCS)
 ON_UPDATE_COMMAND_UI(kSmallCS, OnUpdateSmallCS)
 ON_UPDATE_COMMAND_UI(kHideCS, OnUpdateHideCS)
+ON_COMMAND_RANGE(47269, 47274, OnSelectAlongTopology)
+ON_UPDATE_COMMAND_UI_RANGE(47269, 47274, OnUpdateSelectAlongTopology)
 END_MESSAGE_MAP()
 
 namespace {

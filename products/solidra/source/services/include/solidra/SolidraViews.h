@@ -192,6 +192,10 @@ public:
     void OnUpdateLargeCS(CCmdUI* ui);
     void OnUpdateSmallCS(CCmdUI* ui);
     void OnUpdateHideCS(CCmdUI* ui);
+    // 47269 to 47274: the selection grown along the topology (connected
+    // vertices, edges, faces; edge chain, face chain; sheet edges).
+    void OnSelectAlongTopology(UINT id);
+    void OnUpdateSelectAlongTopology(CCmdUI* ui);
 
     // The module-wide last cursor point that counted as a move (test reset).
     static void ResetLastCountedPoint();
