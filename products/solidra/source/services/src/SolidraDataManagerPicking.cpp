@@ -47,6 +47,29 @@ std::vector<BrixelRef<Raw>> Own(const std::vector<Raw*>& raw)
     return owned;
 }
 
+// The entities reached from each start: `next` appends the ids joined to
+// an id and answers false for one the kernel does not know (left out).
+template <class Next>
+std::vector<int> GrowChain(const std::vector<int>& starts, Next next)
+{
+    std::vector<int> chain;
+    for (int start : starts) {
+        std::vector<int> todo = {start};
+        while (!todo.empty()) {
+            const int id = todo.back();
+            todo.pop_back();
+            std::vector<int> joined;
+            if (InSelection(chain, id) || !next(id, joined))
+                continue;
+            chain.push_back(id);
+            for (int j : joined)
+                if (!InSelection(chain, j))
+                    todo.push_back(j);
+        }
+    }
+    return chain;
+}
+
 // The neighbours of one kernel entity, by the target kind.
 void FaceNeighbours(const IFace& face, Kind target, std::vector<int>& out)
 {
@@ -303,28 +326,22 @@ void CSolidraDataManager::SelectEdgeChain()
     IGeometryManagerInstance* main = geometry ? geometry->GetMainInstance() : nullptr;
     if (!main)
         return;
-    std::vector<int> chain;
-    for (int start : std::vector<int>(m_selectedEdges)) {
-        std::vector<int> todo = {start};
-        while (!todo.empty()) {
-            const int id = todo.back();
-            todo.pop_back();
-            const EdgeHandle edge(main->FindEdge(id));
-            if (!edge || InSelection(chain, id))
-                continue;
-            chain.push_back(id);
-            std::vector<IEditableVertex*> rawVertices;
-            edge->GetVertices(rawVertices);
-            for (const VertexHandle& v : Own(rawVertices)) {
-                std::vector<IEditableEdge*> rawEdges;
-                v->GetEdges(rawEdges);
-                const std::vector<EdgeHandle> atVertex = Own(rawEdges);
-                if (atVertex.size() == 2)
-                    for (const EdgeHandle& e : atVertex)
-                        todo.push_back(e->GetID());
-            }
+    const std::vector<int> chain = GrowChain(m_selectedEdges, [main](int id, std::vector<int>& joined) {
+        const EdgeHandle edge(main->FindEdge(id));
+        if (!edge)
+            return false;
+        std::vector<IEditableVertex*> rawVertices;
+        edge->GetVertices(rawVertices);
+        for (const VertexHandle& v : Own(rawVertices)) {
+            std::vector<IEditableEdge*> rawEdges;
+            v->GetEdges(rawEdges);
+            const std::vector<EdgeHandle> atVertex = Own(rawEdges);
+            if (atVertex.size() == 2)
+                for (const EdgeHandle& e : atVertex)
+                    joined.push_back(e->GetID());
         }
-    }
+        return true;
+    });
     for (int id : chain)
         PickEntity(CEdgeEntityID(id), false, false);
 }
@@ -350,28 +367,21 @@ void CSolidraDataManager::SelectFaceChain()
     IGeometryManagerInstance* main = geometry ? geometry->GetMainInstance() : nullptr;
     if (!main)
         return;
-    std::vector<int> chain;
-    for (int start : std::vector<int>(m_selectedFaces)) {
-        std::vector<int> todo = {start};
-        while (!todo.empty()) {
-            const int id = todo.back();
-            todo.pop_back();
-            const FaceHandle face(main->FindFace(id));
-            if (!face || InSelection(chain, id))
-                continue;
-            chain.push_back(id);
-            std::vector<EdgeHandle> edges;
-            face->GetEdgeHandles(edges);
-            for (const EdgeHandle& edge : edges) {
-                std::vector<IEditableFace*> raw;
-                edge->GetFaces(raw);
-                for (const FaceHandle& other : Own(raw))
-                    if (other->GetID() != id && !InSelection(chain, other->GetID()) &&
-                        MeetSmoothly(*face, *other, *edge))
-                        todo.push_back(other->GetID());
-            }
+    const std::vector<int> chain = GrowChain(m_selectedFaces, [main](int id, std::vector<int>& joined) {
+        const FaceHandle face(main->FindFace(id));
+        if (!face)
+            return false;
+        std::vector<EdgeHandle> edges;
+        face->GetEdgeHandles(edges);
+        for (const EdgeHandle& edge : edges) {
+            std::vector<IEditableFace*> raw;
+            edge->GetFaces(raw);
+            for (const FaceHandle& other : Own(raw))
+                if (other->GetID() != id && MeetSmoothly(*face, *other, *edge))
+                    joined.push_back(other->GetID());
         }
-    }
+        return true;
+    });
     for (int id : chain)
         PickEntity(CFaceEntityID(id), false, false);
 }
