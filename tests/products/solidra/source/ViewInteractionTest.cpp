@@ -348,7 +348,7 @@ TEST_F(ViewInteractionTest, TheContextMenuFollowsTheOperationAndItsItemsRunTheir
         return Send(e);
     };
     constexpr int kMeasurePosition = 47407, kMeasureDialog = 47460, kEscapeDraw = 47029, kDelete = 57632,
-                  kClipDialog = 47468, kAddClip = 47470;
+                  kClipDialog = 47468, kAddClip = 47470, kStraight = 47259;
     struct Case {
         int drawMode; // 0: none
         std::vector<int> present, absent;
@@ -357,6 +357,8 @@ TEST_F(ViewInteractionTest, TheContextMenuFollowsTheOperationAndItsItemsRunTheir
         {0, {kMeasurePosition, kDelete, kClipDialog, kAddClip}, {kMeasureDialog, kEscapeDraw}},
         {1, {kMeasureDialog, kEscapeDraw, kClipDialog}, {kMeasurePosition, kDelete}},
         {30, {kMeasurePosition}, {kMeasureDialog, kEscapeDraw, kDelete}},
+        // The polyline: its edge types, closing and finishing.
+        {12, {kStraight, 47253, 47258, 47255, 47256, kEscapeDraw}, {kMeasurePosition}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drawMode);
@@ -368,6 +370,11 @@ TEST_F(ViewInteractionTest, TheContextMenuFollowsTheOperationAndItsItemsRunTheir
             EXPECT_TRUE(HasViewMenuID(menu, id)) << id;
         for (int id : c.absent)
             EXPECT_FALSE(HasViewMenuID(menu, id)) << id;
+        if (c.drawMode == 12) {
+            const winsys::Menu::Item* straight = menu->FindCommand(kStraight);
+            ASSERT_TRUE(straight);
+            EXPECT_TRUE(straight->flags & MF_CHECKED) << "the next segment is straight";
+        }
         if (c.drawMode)
             Doc().EndGUIOperation(true, true);
     }
