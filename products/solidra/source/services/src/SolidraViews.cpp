@@ -560,12 +560,7 @@ void CSolidraView::OnMouseMove(UINT flags, int x, int y)
     const bool dragging = m_buttonDownHere;
     ISolidraGUIManager* gui = GetGUIManager();
     bool changed = false;
-    const bool handled = !dragging && gui && IsViewManagerReady() && gui->OnViewHover(GetViewManager(), x, y, changed);
-    // A new entity under the cursor: the tooltip goes off first, so that it
-    // shows afresh with the new name.
-    if (changed)
-        m_tooltipActive = false;
-    m_tooltipActive = handled;
+    m_tooltipActive = !dragging && gui && IsViewManagerReady() && gui->OnViewHover(GetViewManager(), x, y, changed);
 }
 
 AString CSolidraView::GetToolTipText() const
