@@ -477,3 +477,50 @@ TEST_F(ViewInteractionTest, TheReferencePointTypedInEachFormIsTheCartesianPoint)
     Gui().SetReferencePositionForm(0, zero, two, zero, true);
     EXPECT_TRUE(Gui().GetReferencePoint(true).DistanceTo(CPos3D(0, 2, 0)) < 1e-12);
 }
+
+// ---- next behind and the reference point by command ----
+
+TEST_F(ViewInteractionTest, BSelectsTheNextPartBehindAndTheCommandSetsTheReferencePoint)
+{
+    IPart* upper = MakeBox(m_design, L"Upper", Mm(0), Mm(0), Mm(2), Mm(3), Mm(3), Mm(1));
+    IPart* lower = MakeBox(m_design, L"Lower", Mm(0), Mm(0), Mm(0), Mm(3), Mm(3), Mm(1));
+    IPart* side = MakeBox(m_design, L"Side", Mm(5), Mm(5), Mm(0), Mm(2), Mm(2), Mm(1));
+    ASSERT_TRUE(upper && lower && side);
+    OpenWindow();
+    CSolidraDataManager& data = *HubOf(m_design).GetDataManager();
+    Gui().SetSelectionType(1);
+    ClickAt(1.5, 1.5, 3);
+    CEntityIDList selected;
+    data.GetSelection(selected);
+    ASSERT_TRUE(selected.ContainsBody(upper->GetID()));
+    Send(winsys::Event::Key(nullptr, 'B'));
+    selected.Clear();
+    data.GetSelection(selected);
+    EXPECT_TRUE(selected.ContainsBody(lower->GetID()));
+    EXPECT_FALSE(selected.ContainsBody(upper->GetID())) << "in place of the one in front";
+
+    // After a Ctrl-click the earlier selection stays and the next one
+    // behind takes the place of the one clicked.
+    ClickAt(6, 6, 1);
+    ClickAt(1.5, 1.5, 3, MK_CONTROL_HELD);
+    Send(winsys::Event::Key(nullptr, 'B'));
+    selected.Clear();
+    data.GetSelection(selected);
+    EXPECT_TRUE(selected.ContainsBody(side->GetID()));
+    EXPECT_TRUE(selected.ContainsBody(lower->GetID()));
+    EXPECT_FALSE(selected.ContainsBody(upper->GetID()));
+
+    // During an operation the command puts the reference point at the
+    // current (snapped) position, and takes no point.
+    Doc().StartDrawOperation(1, true);
+    const auto [cx, cy] = ClientOf(CPos3D(-4.1, 5.2, 0));
+    Send(Mouse(winsys::EventKind::kMouseMove, cx, cy));
+    winsys::Event command;
+    command.kind = winsys::EventKind::kCommand;
+    command.id = 47089;
+    EXPECT_TRUE(Send(command));
+    EXPECT_TRUE(Gui().GetReferencePoint(false).DistanceTo(CPos3D(-4, 5, 0)) < 1e-12);
+    auto* box = dynamic_cast<CBoxGUIOperation*>(m_view->GetViewManager()->GetOperationView().GetGUIOperation());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetNumEntered(), 0);
+}

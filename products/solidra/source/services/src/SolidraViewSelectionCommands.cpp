@@ -1,7 +1,9 @@
-// The 3D view's commands that grow the selection along the bodies'
-// topology; the data manager does the work and selects what it finds.
+// The 3D view's selection commands: the selection grown along the bodies'
+// topology (the data manager does the work and selects what it finds) and
+// the next entity behind; and the reference point at the current position.
 #include "mfc/CmdTarget.h"
 #include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraViews.h"
 
@@ -45,4 +47,27 @@ void CSolidraView::OnUpdateSelectAlongTopology(CCmdUI* ui)
     case kTopologySheetEdges: ui->Enable(!data->m_selectedParts.empty()); break;
     default: ui->Enable(faces || edges || vertices); break;
     }
+}
+
+void CSolidraView::OnSelectNextBehind()
+{
+    CSolidraManager* hub = GetManager();
+    CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr;
+    if (gui && gui->SelectNextBehind(m_replaceSelection))
+        Invalidate();
+}
+
+void CSolidraView::OnUpdateSelectNextBehind(CCmdUI* ui)
+{
+    CSolidraManager* hub = GetManager();
+    CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr;
+    ui->Enable(gui && gui->CanSelectNextBehind());
+}
+
+void CSolidraView::OnSetReferencePoint()
+{
+    CSolidraManager* hub = GetManager();
+    CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr;
+    if (gui && gui->GetActiveViewManager())
+        gui->SetReferencePosition(gui->GetCurrentPosition(), true);
 }

@@ -64,6 +64,9 @@ ON_COMMAND(kHideCS, OnHideCS)
 ON_UPDATE_COMMAND_UI(kLargeCS, OnUpdateLargeCS)
 ON_UPDATE_COMMAND_UI(kSmallCS, OnUpdateSmallCS)
 ON_UPDATE_COMMAND_UI(kHideCS, OnUpdateHideCS)
+ON_COMMAND(47104, OnSelectNextBehind)
+ON_UPDATE_COMMAND_UI(47104, OnUpdateSelectNextBehind)
+ON_COMMAND(47089, OnSetReferencePoint)
 ON_COMMAND_RANGE(47269, 47274, OnSelectAlongTopology)
 ON_UPDATE_COMMAND_UI_RANGE(47269, 47274, OnUpdateSelectAlongTopology)
 END_MESSAGE_MAP()
@@ -606,8 +609,10 @@ void CSolidraView::OnLButtonUp(UINT flags, int x, int y)
         } else if (manager && GetGUIManager()) {
             // A click moves by at most the pixels a cursor move needs to count.
             const int slack = std::max(2, CSolidraPreferences::GetInstance().GetMousePixels());
-            if (std::abs(x - m_buttonDownX) <= slack && std::abs(y - m_buttonDownY) <= slack)
+            if (std::abs(x - m_buttonDownX) <= slack && std::abs(y - m_buttonDownY) <= slack) {
+                m_replaceSelection = (flags & MK_CONTROL_HELD) == 0;
                 GetGUIManager()->OnViewClick(manager, flags, x, y);
+            }
             else
                 GetGUIManager()->OnViewAreaDrag(manager, flags, m_buttonDownX, m_buttonDownY, x, y);
         }
@@ -628,6 +633,13 @@ bool CSolidraView::ProcessKey(UINT key, UINT repeat, UINT flags)
         }
         return gui->OnViewKeyDown(GetViewManager(), key, flags);
     }
+    if (int(key) == 'B') {
+        OnSelectNextBehind();
+        return true;
+    }
+    if (int(key) == VK_ESCAPE)
+        if (CSolidraDoc* doc = GetSolidraDoc())
+            doc->HideMeasureData();
     return false;
 }
 

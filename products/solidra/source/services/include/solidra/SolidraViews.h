@@ -196,6 +196,13 @@ public:
     // vertices, edges, faces; edge chain, face chain; sheet edges).
     void OnSelectAlongTopology(UINT id);
     void OnUpdateSelectAlongTopology(CCmdUI* ui);
+    // 47104 (and B with no operation running): the next entity behind the
+    // one the last click selected, in place of it or, when that click held
+    // Ctrl, beside it.
+    void OnSelectNextBehind();
+    void OnUpdateSelectNextBehind(CCmdUI* ui);
+    // 47089: the current position becomes the reference point.
+    void OnSetReferencePoint();
 
     // The module-wide last cursor point that counted as a move (test reset).
     static void ResetLastCountedPoint();
@@ -235,6 +242,8 @@ private:
     bool m_gridDrawn = false;
     int m_fits = 0;
     bool m_tooltipActive = false;
+    // The last selecting click replaced the selection (no Ctrl).
+    bool m_replaceSelection = true;
     int m_cursorX = -1;
     int m_cursorY = -1;
     VersionChooser m_chooseVersion;
