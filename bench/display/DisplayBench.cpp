@@ -21,7 +21,8 @@
 //
 // - SnapSearch: one cursor move over the same view with every snap kind on:
 //   the cursor tracked onto the grid plane, snapped to the grid and to the
-//   nearest vertex, edge midpoint or face centre of the 200 parts, and its
+//   nearest vertex, edge midpoint, face centre, edge quarter point or arc
+//   centre of the 200 parts, and its
 //   marker moved (drawn in exclusive-or mode); the cursor walks a 16 x 9
 //   raster of window positions, one position per iteration.
 //
@@ -275,7 +276,8 @@ void SnapSearch(benchmark::State& state)
     CGUIOperationView view(f.hub);
     view.SetDrawFun(&df);
     view.Activate();
-    f.hub->GetGUIManager()->SetSnapFlags(kSnapGrid | kSnapVertex | kSnapEdgeCenter | kSnapFaceCenter);
+    f.hub->GetGUIManager()->SetSnapFlags(kSnapGrid | kSnapVertex | kSnapEdgeCenter | kSnapFaceCenter | kSnapQuadrant |
+                                         kSnapArcCenter);
     f.hub->GetGUIManager()->ResetSnap();
     int step = 0, snapped = 0, moves = 0;
     for (auto _ : state) {

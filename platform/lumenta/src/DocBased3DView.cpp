@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "drellix/DrawState.h"
 #include "drellix/Rasterizer.h"
@@ -345,6 +346,33 @@ void BasicDocBased3DView::OnMButtonUp(UINT, int, int)
     m_drag = Drag::kNone;
 }
 
+void BasicDocBased3DView::OnRButtonUp(UINT, int, int)
+{
+    if (IsNormalState())
+        BuildContextMenu();
+}
+
+void BasicDocBased3DView::BuildContextMenu()
+{
+    m_contextMenu.CreatePopupMenu();
+    auto view = std::make_unique<winsys::Menu>();
+    view->AppendItem(MF_STRING, int(kCmdFitAll), L"&Fit All");
+    view->AppendItem(MF_STRING, int(kCmdZoomIn), L"Zoom &In");
+    view->AppendItem(MF_STRING, int(kCmdZoomOut), L"Zoom &Out");
+    m_contextMenu.m_hMenu->AppendItem(MF_POPUP, 0, L"&View", std::move(view));
+    UpdateContextMenu(m_contextMenu);
+}
+
+BOOL BasicDocBased3DView::OnCommand(UINT id, int code)
+{
+    switch (id) {
+    case kCmdFitAll: FitAll(); return TRUE;
+    case kCmdZoomIn: Zoom(kWheelStep); return TRUE;
+    case kCmdZoomOut: Zoom(1 / kWheelStep); return TRUE;
+    default: return CView::OnCommand(id, code);
+    }
+}
+
 void BasicDocBased3DView::OnMouseWheel(UINT, int delta, int, int)
 {
     if (delta != 0)
@@ -388,6 +416,8 @@ bool BasicDocBased3DView::OnEvent(winsys::Window& window, const winsys::Event& e
             OnLButtonUp(flags, event.x, event.y);
         else if (event.key == kMiddleButton)
             OnMButtonUp(flags, event.x, event.y);
+        else if (event.key == kRightButton)
+            OnRButtonUp(flags, event.x, event.y);
         return true;
     case winsys::EventKind::kMouseWheel:
         OnMouseWheel(flags, event.code, event.x, event.y);

@@ -12,6 +12,12 @@
 // Up and Page Down zoom, Home fits. While a camera drag runs the view is not
 // in its normal state.
 //
+// Context menu: the right button's release builds the view's menu (a
+// "&View" pop-up with the library's camera items, which the view runs
+// itself), lets a module's view fill it (UpdateContextMenu) and keeps it
+// for the window to show; a chosen item comes back as a command to the
+// view's window and is routed like any other.
+//
 // Pictures: SaveImage writes the view as an RGB PNG of a size (the view's
 // own size for 0 by 0) drawn afresh; kImagePng is the one picture type of
 // the 3D image export. ExportImageToFile has a helper open a hidden window
@@ -26,6 +32,7 @@
 #include "lumenta/Frame3D.h"
 #include "lumenta/SaveImageParams.h"
 #include "mfc/DocView.h"
+#include "mfc/Menu.h"
 
 class AString;
 class IDesignInstance;
@@ -183,11 +190,28 @@ public:
     virtual void OnMButtonDown(UINT flags, int x, int y);
     virtual void OnMButtonUp(UINT flags, int x, int y);
     virtual void OnRButtonDown(UINT flags, int x, int y) {}
+    // Builds the context menu at the point (client pixels).
+    virtual void OnRButtonUp(UINT flags, int x, int y);
     virtual void OnMouseWheel(UINT flags, int delta, int x, int y);
     // The camera keys; true when the key was taken.
     virtual bool ProcessKey(UINT key, UINT repeat, UINT flags);
 
+    // ---- context menu ----
+    // The library's camera commands of the "&View" pop-up.
+    static constexpr UINT kCmdFitAll = 33001;
+    static constexpr UINT kCmdZoomIn = 33002;
+    static constexpr UINT kCmdZoomOut = 33003;
+    // Builds the context menu afresh: the library's items, then the
+    // module's view's (UpdateContextMenu). The menu stays until the next one.
+    void BuildContextMenu();
+    // The menu the last right click built (null before the first).
+    const winsys::Menu* GetLastContextMenu() const { return m_contextMenu.GetSafeHmenu(); }
+    // Runs the library's camera commands; the others take the window's routing.
+    BOOL OnCommand(UINT id, int code) override;
+
 protected:
+    // Lets a module's view add its items to the context menu.
+    virtual void UpdateContextMenu(CMenu& menu) {}
     bool OnEvent(winsys::Window& window, const winsys::Event& event) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override { ProcessKey(key, repeat, flags); }
 
@@ -211,6 +235,7 @@ private:
     std::array<float, 3> m_background{1, 1, 1};
     std::array<float, 3> m_gradient{0.8f, 0.85f, 1};
     Drag m_drag = Drag::kNone;
+    CMenu m_contextMenu;
     int m_lastX = 0;
     int m_lastY = 0;
 };

@@ -16,6 +16,7 @@
 #include "geometrycore/IHistoryPart.h"
 #include "geometrycore/Part.h"
 #include "geomkernel/BoxParameters.h"
+#include "geomkernel/CylinderParameters.h"
 #include "geomkernel/PolyhedronParameters.h"
 #include "geomkernel/RegularPolygonParameters.h"
 #include "solidra/BoxGUIOperation.h"
@@ -99,6 +100,32 @@ protected:
         Gui().OnLButtonUp(TestView::Px(x), TestView::Px(y), false);
     }
     std::string Stored() { return StoredDesign(m_design); }
+    struct SnapCase {
+        int flags;
+        double x, y;  // cursor, mm
+        int kind;
+        CPos3D point; // global, mm
+        bool checkPoint = true;
+    };
+    // Each cursor position tracked with its snap flags gives the kind and
+    // the point: exact where something snapped, a pixel's worth for free
+    // points (unprojected in single precision).
+    void ExpectSnaps(std::initializer_list<SnapCase> cases)
+    {
+        for (const SnapCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.flags << " at " << c.x << ", " << c.y);
+            Gui().SetSnapFlags(c.flags);
+            Gui().TrackCursor(TestView::Px(c.x), TestView::Px(c.y));
+            const CSnappedStatusData& status = Gui().GetSnappedPosition();
+            EXPECT_EQ(status.GetKind(), c.kind);
+            if (!c.checkPoint)
+                continue;
+            const CPos3D p = status.GetPosition().GetGlobal();
+            const double tolerance = c.kind == kFreePoint ? 1e-5 : 1e-9;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(p[i], c.point[i], tolerance) << "axis " << i;
+        }
+    }
     // A box by the script's CreateBox (mm texts).
     void ScriptedBox(const wchar_t* name, const wchar_t* x, const wchar_t* y, const wchar_t* z, const wchar_t* dx,
                      const wchar_t* dy, const wchar_t* dz)
@@ -472,38 +499,18 @@ TEST_F(GUIOperationTest, SnapFindsGridPointsVerticesEdgeMidpointsAndFaceCentres)
     // The data manager has the views gather the new part's snap points.
     EXPECT_GT(m_view->GetSnapMode().GetEngine().GetCandidates().size(), 20u);
     Doc().StartDrawOperation(1, true);
-    struct Case {
-        int flags;
-        double x, y;  // cursor, mm
-        int kind;
-        CPos3D point; // global, mm
-    };
-    const Case cases[] = {
+    ExpectSnaps({
         {0, -3.3, 1.6, kFreePoint, {-3.3, 1.6, 0}},
         {kSnapGrid, -3.26, 1.57, kGridPoint, {-3, 2, 0}},
         {kSnapGrid, 0.3, -0.2, kReferencePoint, {0, 0, 0}},
         {kSnapGrid | kSnapVertex, 6.3, 3.8, kVertex, {6, 4, 0}},
         {kSnapGrid | kSnapVertex, 5.2, 3.2, kGridPoint, {5, 3, 0}},
         {kSnapVertex | kSnapEdgeCenter, 3.8, 2.3, kEdgeCenter, {4, 2, 0}},
-        {kSnapEdgeCenter, -8, -8, kEdgeCenter, {}}, // alone: any distance, the nearest midpoint
+        {kSnapEdgeCenter, -8, -8, kEdgeCenter, {}, false}, // alone: any distance, the nearest midpoint
         {kSnapVertex | kSnapFaceCenter, 4.2, 3.1, kFaceCenter, {4, 3, 0}},
         {kSnapVertex | kSnapFaceCenter, 8.5, 8.5, kFreePoint, {8.5, 8.5, 0}},
         {kSnapVertex | kSnapEdgeCenter, 5.7, 2.1, kVertex, {6, 2, 0}}, // vertex before edge centre
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.flags << " at " << c.x << ", " << c.y);
-        Gui().SetSnapFlags(c.flags);
-        Gui().TrackCursor(TestView::Px(c.x), TestView::Px(c.y));
-        const CSnappedStatusData& status = Gui().GetSnappedPosition();
-        EXPECT_EQ(status.GetKind(), c.kind);
-        if (c.x == -8)
-            continue;
-        const CPos3D p = status.GetPosition().GetGlobal();
-        // Free points come from a pixel, unprojected in single precision.
-        EXPECT_NEAR(p.x(), c.point.x(), 1e-5);
-        EXPECT_NEAR(p.y(), c.point.y(), 1e-5);
-        EXPECT_NEAR(p.z(), c.point.z(), 1e-5);
-    }
+    });
     // Along Z with vertex snapping: the vertex's z, the reference point's x and y.
     Gui().SetMovementModeState(6);
     Gui().SetReferencePositionCartesian(Mm(6), Mm(4), Mm(5), true);
@@ -511,6 +518,43 @@ TEST_F(GUIOperationTest, SnapFindsGridPointsVerticesEdgeMidpointsAndFaceCentres)
     engine.SnapCursor(kSnapVertex, TestView::Px(6.1), TestView::Px(2.2), {6.1, 2.2, 0});
     EXPECT_EQ(engine.GetStatus().GetKind(), kVertex);
     EXPECT_TRUE(engine.GetStatus().GetPosition().GetGlobal() == CPos3D(6, 4, 0));
+}
+
+TEST_F(GUIOperationTest, QuadrantAndArcCentreSnapsOnARealCircle)
+{
+    // A drum of radius 3 mm about (1, 1) from z = -2 to 0: seen from above,
+    // its rims are circles whose quarter points (parameters 0.25 and 0.75
+    // from the seam on +X) are (1, 4) and (1, -2) and whose centre is (1, 1).
+    // The drawing plane keeps z at the reference point's 0.
+    ASSERT_TRUE(MakeShape(m_design, L"Drum", [](CGeometryManager& g, int units) {
+        CCylinderParameters p(&g, units);
+        p.SetValues(ShellTest::Mm(1), ShellTest::Mm(1), ShellTest::Mm(-2), ShellTest::Mm(3), ShellTest::Mm(2), 2);
+        return g.GetGeomOperationsManager()->CreateCylinder(p);
+    }));
+    Doc().StartDrawOperation(1, true);
+    Gui().SetMovementModeState(1);
+    constexpr double kDrumDegree = 3.141592653589793 / 180;
+    // Points on the rim at 50 and 216 degrees.
+    const double rimX = 1 + 3 * std::cos(50 * kDrumDegree), rimY = 1 + 3 * std::sin(50 * kDrumDegree);
+    const double farX = 1 + 3 * std::cos(216 * kDrumDegree), farY = 1 + 3 * std::sin(216 * kDrumDegree);
+    ExpectSnaps({
+        {kSnapQuadrant | kSnapVertex, 1.3, 3.8, kQuadrant, {1, 4, 0}},
+        {kSnapQuadrant | kSnapVertex, 0.6, -1.7, kQuadrant, {1, -2, 0}},
+        // With another kind on, only a quarter point near the cursor counts.
+        {kSnapQuadrant | kSnapGrid, rimX, rimY, kGridPoint, {3, 3, 0}},
+        // Alone: the nearest quarter point of the edge under the cursor, however far.
+        {kSnapQuadrant, rimX, rimY, kQuadrant, {1, 4, 0}},
+        {kSnapQuadrant, 7.5, 7.5, kFreePoint, {7.5, 7.5, 0}},
+        // On the rim, the centre; nowhere near a rim, nothing.
+        {kSnapArcCenter, rimX, rimY, kArcCenter, {1, 1, 0}},
+        {kSnapArcCenter | kSnapGrid, farX, farY, kArcCenter, {1, 1, 0}},
+        {kSnapArcCenter | kSnapGrid, 1.3, 1.6, kGridPoint, {1, 2, 0}},
+        // The fixed order: a vertex (the seam's top end) before the quarter
+        // points and the centre.
+        {kSnapVertex | kSnapQuadrant | kSnapArcCenter, 3.9, 1.2, kVertex, {4, 1, 0}},
+    });
+    // A typed point on a quarter point is classified as one.
+    EXPECT_EQ(m_view->GetSnapMode().SnapTypedPoint(Mm(1), Mm(4), Mm(0), false), kQuadrant);
 }
 
 TEST_F(GUIOperationTest, RectangularAndPolarGridSnaps)

@@ -18,10 +18,13 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/IHistoryPart.h"
+#include "geomkernel/BooleanParameters.h"
+#include "geomkernel/CylinderParameters.h"
 #include "geomkernel/EntityIDList.h"
 #include "geomkernel/RectangleParameters.h"
 #include "lumenta/Draw3DDevice.h"
 #include "lumenta/GfxProbe.h"
+#include "solidrautils/EntityID.h"
 #include "solidra/SelectByAreaFilter.h"
 #include "solidra/SelectByAreaFilterSettings.h"
 #include "solidra/SolidraDataManager.h"
@@ -726,4 +729,50 @@ TEST_F(PickingTest, ARectangleDraggedOverTheViewSelectsWhatItShows)
     Gui().SelectMultipleTypes();
     const auto [x0, y0] = PixelOf(-9, -9);
     EXPECT_TRUE(Gui().CollectAreaIDs(m_device.get(), m_context.get(), x0, y0, x0 + 100, y0 + 100).empty());
+}
+
+TEST_F(PickingTest, FaceChainsFollowSmoothJoinsOnly)
+{
+    // A 4 x 2 x 1 mm block with a half cylinder of radius 1 on its end at
+    // x = 4: the flats y = 0 and y = 2 run smoothly into the round end; top,
+    // bottom and the flat end x = 0 meet everything at right angles.
+    IPart* block = Box(L"Stadium", 0, 0, 0, 4, 2, 1);
+    IPart* drum = MakeShape(m_design, L"Drum", [](CGeometryManager& g, int units) {
+        CCylinderParameters p(&g, units);
+        p.SetValues(Mm(4), Mm(1), Mm(0), Mm(1), Mm(1), 2);
+        return g.GetGeomOperationsManager()->CreateCylinder(p);
+    });
+    ASSERT_TRUE(block && drum);
+    ASSERT_TRUE(RunModelCommand(m_design, L"Unite", [&](CSolidraManager& hub) {
+        CGeometryManager* g = hub.GetGeometryManager();
+        CUniteParameters p(g, g->GetModelUnits(), false, block->GetID());
+        p.AddToolPart(drum->GetID());
+        return g->GetGeomOperationsManager()->Unite(p);
+    }));
+    const int front = FaceWhere(block, [](const CPos3D& c) { return std::abs(c.y()) < 1e-9 && c.x() < 3; });
+    const int top = FaceWhere(block, [](const CPos3D& c) { return std::abs(c.z() - 1) < 1e-9; });
+    ASSERT_GE(front, 0);
+    ASSERT_GE(top, 0);
+    // The faces of the chain: every side face but the flat end.
+    std::set<int> sides;
+    std::vector<FaceHandle> faces;
+    block->GetCurrentBody()->GetFaceHandles(faces);
+    for (const FaceHandle& face : faces) {
+        CPos3D c;
+        CVec3D n;
+        ASSERT_TRUE(face->GetPointAtParameters(0.5, 0.5, c) && face->GetNormalAtPoint(c, n));
+        if (std::abs(n.z()) < 1e-9 && c.x() > 1e-9)
+            sides.insert(face->GetID());
+    }
+    ASSERT_GE(sides.size(), 3u);
+
+    Data().PickEntity(CFaceEntityID(front), true, false);
+    Data().SelectFaceChain();
+    EXPECT_EQ(std::set<int>(Data().m_selectedFaces.begin(), Data().m_selectedFaces.end()), sides);
+    EXPECT_EQ(Data().m_selectedFaces.front(), front);
+
+    // The top meets all its neighbours at an edge: its chain is itself.
+    Data().PickEntity(CFaceEntityID(top), true, false);
+    Data().SelectFaceChain();
+    EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{top});
 }

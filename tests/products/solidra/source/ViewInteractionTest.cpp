@@ -2,6 +2,7 @@
 // window-system events on the 3D view reach the running GUI operation, the
 // coordinate bar hands its point to it, and without an operation a click
 // picks and selects.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "solidra/CoordinateBar.h"
 #include "solidra/CoordinateBarCompanion.h"
 #include "solidra/GUIOperationView.h"
+#include "solidra/Position3D.h"
 #include "solidra/SnapMode.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
@@ -258,4 +260,267 @@ TEST_F(ViewInteractionTest, ALeftDragOverTheViewSelectsThePartsItsRectangleHolds
     // A plain drag over empty space clears it.
     drag(-9, -9, -6, -6, 0);
     EXPECT_FALSE(data.HasSelection());
+}
+
+// ---- hover highlight and tooltip ----
+
+TEST_F(ViewInteractionTest, HoverHighlightsTheEntityUnderTheCursorAndRestoresThePicture)
+{
+    ASSERT_TRUE(MakeBox(m_design, L"Block", Mm(0), Mm(0), Mm(0), Mm(3), Mm(3), Mm(1)));
+    OpenWindow();
+    const auto moveTo = [&](double x, double y, double z) {
+        const auto [cx, cy] = ClientOf(CPos3D(x, y, z));
+        Send(Mouse(winsys::EventKind::kMouseMove, cx, cy));
+    };
+    moveTo(-8, -8, 0);
+    const std::vector<uint32_t> plain = m_view->GetPicture().Colors();
+    EXPECT_FALSE(m_view->IsToolTipActive());
+    EXPECT_EQ(m_view->GetToolTipText(), AString());
+
+    // In face selection the top face lights up and the tooltip names it.
+    Gui().SetSelectionType(2);
+    moveTo(1.5, 1.4, 1);
+    const std::vector<uint32_t> face = m_view->GetPicture().Colors();
+    EXPECT_NE(face, plain);
+    EXPECT_TRUE(m_view->IsToolTipActive());
+    std::vector<int> faces;
+    HubOf(m_design).GetDataManager()->GetSelectedFaces(faces, true);
+    EXPECT_TRUE(faces.empty()) << "hovering selects nothing";
+    EXPECT_EQ(Gui().GetPickedKind(), 2);
+    EXPECT_EQ(m_view->GetToolTipText().find(L"Block, Face_"), 0u) << m_view->GetToolTipText().ToUtf8();
+
+    // Leaving the part restores the picture bit for bit.
+    moveTo(-8, -8, 0);
+    EXPECT_EQ(m_view->GetPicture().Colors(), plain);
+    EXPECT_FALSE(m_view->IsToolTipActive());
+    EXPECT_EQ(m_view->GetToolTipText(), AString());
+
+    // In object selection the whole part lights up: seen at a slant, so
+    // that the outlines of top and bottom do not fall on one another.
+    m_view->Rotate(40, 30);
+    moveTo(-8, -8, 0);
+    const std::vector<uint32_t> slanted = m_view->GetPicture().Colors();
+    Gui().SetSelectionType(1);
+    moveTo(1.5, 1.4, 1);
+    EXPECT_EQ(Gui().GetPickedKind(), 1);
+    EXPECT_NE(m_view->GetPicture().Colors(), slanted);
+    EXPECT_EQ(m_view->GetToolTipText(), AString(L"Block"));
+    moveTo(-8, -8, 0);
+    EXPECT_EQ(m_view->GetPicture().Colors(), slanted);
+
+    // While an operation runs the cursor snaps instead and nothing is highlighted.
+    Doc().StartDrawOperation(1, true);
+    moveTo(1.5, 1.4, 1);
+    EXPECT_FALSE(m_view->IsToolTipActive());
+    EXPECT_EQ(Gui().GetHighlightText(), AString());
+}
+
+// ---- context menu ----
+
+namespace {
+// The command ids of the menu and its pop-ups, in order.
+std::vector<int> ViewMenuIDs(const winsys::Menu* menu)
+{
+    return menu ? menu->GetCommandIDs() : std::vector<int>();
+}
+
+bool HasViewMenuID(const winsys::Menu* menu, int id)
+{
+    const std::vector<int> ids = ViewMenuIDs(menu);
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+} // namespace
+
+TEST_F(ViewInteractionTest, TheContextMenuFollowsTheOperationAndItsItemsRunTheirCommands)
+{
+    ASSERT_TRUE(MakeBox(m_design, L"Block", Mm(0), Mm(0), Mm(0), Mm(3), Mm(3), Mm(1)));
+    OpenWindow();
+    const auto [cx, cy] = ClientOf(CPos3D(1.5, 1.4, 1));
+    const auto rightClick = [&, cx = cx, cy = cy] {
+        Send(Mouse(winsys::EventKind::kButtonDown, cx, cy, 2));
+        Send(Mouse(winsys::EventKind::kButtonUp, cx, cy, 2));
+        return m_view->GetLastContextMenu();
+    };
+    const auto run = [&](int id) {
+        winsys::Event e;
+        e.kind = winsys::EventKind::kCommand;
+        e.id = id;
+        return Send(e);
+    };
+    constexpr int kMeasurePosition = 47407, kMeasureDialog = 47460, kEscapeDraw = 47029, kDelete = 57632,
+                  kClipDialog = 47468, kAddClip = 47470, kStraight = 47259;
+    struct Case {
+        int drawMode; // 0: none
+        std::vector<int> present, absent;
+    };
+    const Case cases[] = {
+        {0, {kMeasurePosition, kDelete, kClipDialog, kAddClip}, {kMeasureDialog, kEscapeDraw}},
+        {1, {kMeasureDialog, kEscapeDraw, kClipDialog}, {kMeasurePosition, kDelete}},
+        {30, {kMeasurePosition}, {kMeasureDialog, kEscapeDraw, kDelete}},
+        // The polyline: its edge types, closing and finishing.
+        {12, {kStraight, 47253, 47258, 47255, 47256, kEscapeDraw}, {kMeasurePosition}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drawMode);
+        if (c.drawMode)
+            Doc().StartDrawOperation(c.drawMode, true);
+        const winsys::Menu* menu = rightClick();
+        ASSERT_TRUE(menu);
+        for (int id : c.present)
+            EXPECT_TRUE(HasViewMenuID(menu, id)) << id;
+        for (int id : c.absent)
+            EXPECT_FALSE(HasViewMenuID(menu, id)) << id;
+        if (c.drawMode == 12) {
+            const winsys::Menu::Item* straight = menu->FindCommand(kStraight);
+            ASSERT_TRUE(straight);
+            EXPECT_TRUE(straight->flags & MF_CHECKED) << "the next segment is straight";
+        }
+        if (c.drawMode)
+            Doc().EndGUIOperation(true, true);
+    }
+
+    // The clip-plane items sit in the "&View" pop-up right behind "Zoom &Out".
+    const winsys::Menu* menu = rightClick();
+    const winsys::Menu* view = nullptr;
+    for (size_t i = 0; i < menu->GetItemCount(); ++i)
+        if (menu->GetItem(i).text == L"&View")
+            view = menu->GetSubMenu(i);
+    ASSERT_TRUE(view);
+    size_t zoomOut = 0;
+    while (zoomOut < view->GetItemCount() && view->GetItem(zoomOut).text != L"Zoom &Out")
+        ++zoomOut;
+    ASSERT_LT(zoomOut + 3, view->GetItemCount() + 1);
+    EXPECT_TRUE(view->GetItem(zoomOut + 1).flags & MF_SEPARATOR);
+    EXPECT_EQ(view->GetItem(zoomOut + 2).id, kClipDialog);
+    EXPECT_EQ(view->GetItem(zoomOut + 3).id, kAddClip);
+
+    // The library's zoom runs in the view.
+    const double halfHeight = m_view->GetCamera().GetHalfHeight();
+    EXPECT_TRUE(run(BasicDocBased3DView::kCmdZoomIn));
+    EXPECT_LT(m_view->GetCamera().GetHalfHeight(), halfHeight);
+
+    // "&Delete" of the edit items reaches the document: the selected part goes.
+    Gui().SetSelectionType(1);
+    ClickAt(1.5, 1.4, 1);
+    ASSERT_TRUE(HubOf(m_design).GetDataManager()->HasSelection());
+    ASSERT_TRUE(HasViewMenuID(rightClick(), kDelete));
+    run(kDelete);
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), 0);
+
+    // "&Escape Draw Mode" ends the running operation.
+    Doc().StartDrawOperation(1, true);
+    ASSERT_TRUE(HasViewMenuID(rightClick(), kEscapeDraw));
+    run(kEscapeDraw);
+    EXPECT_FALSE(Gui().IsInGUIOperation(true));
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+}
+
+// ---- the reference point in every form ----
+
+TEST_F(ViewInteractionTest, TheReferencePointTypedInEachFormIsTheCartesianPoint)
+{
+    OpenWindow();
+    Doc().StartDrawOperation(1, true);
+    struct Case {
+        int kind;
+        const wchar_t* text[3];
+        CPos3D working; // mm
+    };
+    // Cylindrical R, Phi, Z and spherical Rho, Theta (azimuth), Phi (from +Z), in degrees.
+    const Case cases[] = {
+        {0, {L"0", L"2", L"1"}, {0, 2, 1}},
+        {1, {L"2", L"90", L"1"}, {0, 2, 1}},
+        {1, {L"0.1in", L"180", L"-1"}, {-2.54, 0, -1}},
+        {2, {L"2", L"90", L"90"}, {0, 2, 0}},
+        {2, {L"3", L"0", L"180"}, {0, 0, -3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << AString(c.text[0]).ToUtf8());
+        // A new reference point turns the bar to offsets; these are absolute.
+        m_bar->GetModeSelector()->SetSelection(0);
+        m_bar->OnInputModeChanged();
+        m_bar->GetSystemSelector()->SetSelection(c.kind);
+        m_bar->OnCoordinateSystemChanged();
+        TypeInBar(c.text[0], c.text[1], c.text[2]);
+        Doc().OnCoordinateBarKey(C3DCoordinateBar::kCtrlEnterCommand);
+        const CPos3D r = Gui().GetReferencePoint(true);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(r[i], c.working[i], 1e-12) << "axis " << i;
+        // The point reads back in the typed form: lengths in mm, angles in degrees.
+        Value a, b, d;
+        Gui().GetReferencePositionForm(c.kind, a, b, d, true);
+        C3DPosition back;
+        back.SetManager(&HubOf(m_design));
+        back.Set(C3DPosition::TripleOf(c.kind, true), a, b, d);
+        EXPECT_TRUE(back.GetWorkingPoint().DistanceTo(c.working) < 1e-12);
+    }
+    auto* box = dynamic_cast<CBoxGUIOperation*>(m_view->GetViewManager()->GetOperationView().GetGUIOperation());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetNumEntered(), 0) << "Ctrl+Enter takes no point";
+    // A relative cylindrical entry is the offset from the reference point (0, 0, -3).
+    m_bar->GetSystemSelector()->SetSelection(1);
+    m_bar->OnCoordinateSystemChanged();
+    m_bar->GetModeSelector()->SetSelection(1);
+    m_bar->OnInputModeChanged();
+    TypeInBar(L"1", L"90", L"2");
+    PressEnterInBar();
+    ASSERT_EQ(box->GetNumEntered(), 1);
+    EXPECT_TRUE(box->GetPoint(0).DistanceTo(CPos3D(0, 1, -1)) < 1e-12);
+
+    // Set by the GUI manager in each form, the reference point is the same.
+    const Value two = HubOf(m_design).LengthToValue(2), zero = HubOf(m_design).LengthToValue(0);
+    const Value right = C3DPosition::Angle(3.141592653589793 / 2);
+    Gui().SetReferencePositionForm(1, two, right, HubOf(m_design).LengthToValue(1), true);
+    EXPECT_TRUE(Gui().GetReferencePoint(true).DistanceTo(CPos3D(0, 2, 1)) < 1e-12);
+    Gui().SetReferencePositionForm(2, two, right, right, false);
+    EXPECT_TRUE(Gui().GetReferencePoint(false).DistanceTo(CPos3D(0, 2, 0)) < 1e-12);
+    Gui().SetReferencePositionForm(0, zero, two, zero, true);
+    EXPECT_TRUE(Gui().GetReferencePoint(true).DistanceTo(CPos3D(0, 2, 0)) < 1e-12);
+}
+
+// ---- next behind and the reference point by command ----
+
+TEST_F(ViewInteractionTest, BSelectsTheNextPartBehindAndTheCommandSetsTheReferencePoint)
+{
+    IPart* upper = MakeBox(m_design, L"Upper", Mm(0), Mm(0), Mm(2), Mm(3), Mm(3), Mm(1));
+    IPart* lower = MakeBox(m_design, L"Lower", Mm(0), Mm(0), Mm(0), Mm(3), Mm(3), Mm(1));
+    IPart* side = MakeBox(m_design, L"Side", Mm(5), Mm(5), Mm(0), Mm(2), Mm(2), Mm(1));
+    ASSERT_TRUE(upper && lower && side);
+    OpenWindow();
+    CSolidraDataManager& data = *HubOf(m_design).GetDataManager();
+    Gui().SetSelectionType(1);
+    ClickAt(1.5, 1.5, 3);
+    CEntityIDList selected;
+    data.GetSelection(selected);
+    ASSERT_TRUE(selected.ContainsBody(upper->GetID()));
+    Send(winsys::Event::Key(nullptr, 'B'));
+    selected.Clear();
+    data.GetSelection(selected);
+    EXPECT_TRUE(selected.ContainsBody(lower->GetID()));
+    EXPECT_FALSE(selected.ContainsBody(upper->GetID())) << "in place of the one in front";
+
+    // After a Ctrl-click the earlier selection stays and the next one
+    // behind takes the place of the one clicked.
+    ClickAt(6, 6, 1);
+    ClickAt(1.5, 1.5, 3, MK_CONTROL_HELD);
+    Send(winsys::Event::Key(nullptr, 'B'));
+    selected.Clear();
+    data.GetSelection(selected);
+    EXPECT_TRUE(selected.ContainsBody(side->GetID()));
+    EXPECT_TRUE(selected.ContainsBody(lower->GetID()));
+    EXPECT_FALSE(selected.ContainsBody(upper->GetID()));
+
+    // During an operation the command puts the reference point at the
+    // current (snapped) position, and takes no point.
+    Doc().StartDrawOperation(1, true);
+    const auto [cx, cy] = ClientOf(CPos3D(-4.1, 5.2, 0));
+    Send(Mouse(winsys::EventKind::kMouseMove, cx, cy));
+    winsys::Event command;
+    command.kind = winsys::EventKind::kCommand;
+    command.id = 47089;
+    EXPECT_TRUE(Send(command));
+    EXPECT_TRUE(Gui().GetReferencePoint(false).DistanceTo(CPos3D(-4, 5, 0)) < 1e-12);
+    auto* box = dynamic_cast<CBoxGUIOperation*>(m_view->GetViewManager()->GetOperationView().GetGUIOperation());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetNumEntered(), 0);
 }

@@ -492,6 +492,7 @@ bool CSolidraDoc::StartSelectionOperation(int mode, bool coordinateBar)
     // One GUI operation at a time: a running one ends as cancelled.
     if (gui->IsInGUIOperation(true) || gui->GetDrawMode() != 0)
         EndGUIOperation(true, false);
+    m_dragMode = kSelectDragMode;
     ShowCoordinateBar(coordinateBar);
     gui->SetDrawMode(mode);
     // The mode runs by mouse all the same when it has no dialog-mode record.

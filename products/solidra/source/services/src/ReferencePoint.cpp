@@ -8,6 +8,7 @@
 #include "drellix/vgl_DrawFun.h"
 #include "geometrycore/GeometryManager.h"
 #include "solidra/GUIOperationView.h"
+#include "solidra/Position3D.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 
@@ -211,6 +212,50 @@ void CReferencePoint::SetCartesian(const Value& x, const Value& y, const Value& 
         else
             m_position.SetCartesian(x, y, z);
     });
+}
+
+void CReferencePoint::SetForm(int triple, const Value& a, const Value& b, const Value& c)
+{
+    C3DPosition form;
+    form.SetManager(m_view ? m_view->GetManager() : nullptr);
+    form.Set(triple, a, b, c);
+    const bool working = triple % 2 == 1;
+    Change([&] {
+        if (working)
+            m_position.SetWorking(form.GetWorkingPoint());
+        else
+            m_position.SetGlobal(form.GetGlobalPoint());
+    });
+}
+
+void CReferencePoint::GetForm(int triple, Value& a, Value& b, Value& c) const
+{
+    C3DPosition form;
+    form.SetManager(m_view ? m_view->GetManager() : nullptr);
+    Value x, y, z;
+    m_position.GetValues0(x, y, z);
+    form.SetCartesian(x, y, z);
+    form.GetTriple(triple, a, b, c);
+}
+
+void CReferencePoint::SetCylindrical(const Value& r, const Value& phi, const Value& z, bool relative)
+{
+    SetForm(C3DPosition::TripleOf(C3DPosition::kCylindrical, relative), r, phi, z);
+}
+
+void CReferencePoint::SetSpherical(const Value& rho, const Value& theta, const Value& phi, bool relative)
+{
+    SetForm(C3DPosition::TripleOf(C3DPosition::kSpherical, relative), rho, theta, phi);
+}
+
+void CReferencePoint::GetCylindrical(Value& r, Value& phi, Value& z, bool relative) const
+{
+    GetForm(C3DPosition::TripleOf(C3DPosition::kCylindrical, relative), r, phi, z);
+}
+
+void CReferencePoint::GetSpherical(Value& rho, Value& theta, Value& phi, bool relative) const
+{
+    GetForm(C3DPosition::TripleOf(C3DPosition::kSpherical, relative), rho, theta, phi);
 }
 
 void CReferencePoint::SetPosition(const CSnapPosition& position)

@@ -1,5 +1,6 @@
 #include "solidra/SnapMode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "brixel/IBody.h"
@@ -74,6 +75,7 @@ CSnapEngine::CSnapEngine(CGUIOperationView* view)
 void CSnapEngine::Reset()
 {
     m_candidates.clear();
+    m_edgeOutlines.clear();
     CSolidraManager* hub = m_view ? m_view->GetManager() : nullptr;
     if (!hub)
         return;
@@ -95,6 +97,19 @@ void CSnapEngine::Reset()
             CPos3D mid;
             if (e->GetPointAtParameter(0.5, mid))
                 m_candidates.push_back({mid, kEdgeCenter, partID});
+            std::vector<CPos3D> outline;
+            if (!e->Tessellate(0, outline, 0) || outline.size() < 2)
+                continue;
+            const int index = int(m_edgeOutlines.size());
+            m_edgeOutlines.push_back(std::move(outline));
+            for (double t : {0.25, 0.75}) {
+                CPos3D quarter;
+                if (e->GetPointAtParameter(t, quarter))
+                    m_candidates.push_back({quarter, kQuadrant, partID, index});
+            }
+            CPos3D centre;
+            if (e->GetArcCenter(centre))
+                m_candidates.push_back({centre, kArcCenter, partID, index});
         }
         std::vector<FaceHandle> faces;
         body->GetFaceHandles(faces);
@@ -138,16 +153,90 @@ void CSnapEngine::SnapCursor(int bits, int x, int y, const CPos3D& point)
         else if (SnapToGrid())
             m_status.SetKind(kGridPoint);
     }
-    static constexpr std::pair<int, int> kEntityKinds[] = {
-        {kSnapVertex, kVertex}, {kSnapEdgeCenter, kEdgeCenter}, {kSnapFaceCenter, kFaceCenter}};
+    static constexpr std::pair<int, int> kEntityKinds[] = {{kSnapVertex, kVertex},
+                                                           {kSnapEdgeCenter, kEdgeCenter},
+                                                           {kSnapFaceCenter, kFaceCenter},
+                                                           {kSnapQuadrant, kQuadrant},
+                                                           {kSnapArcCenter, kArcCenter}};
     for (const auto& [bit, kind] : kEntityKinds) {
+        if (!(bits & bit))
+            continue;
         CPos3D found;
-        if ((bits & bit) && SnapToEntity(kind, bits, found)) {
+        const bool snapped = kind == kQuadrant    ? SnapToQuadrant(bits, found)
+                             : kind == kArcCenter ? SnapToArcCenter(found)
+                                                  : SnapToEntity(kind, bits, found);
+        if (snapped) {
             ApplyEntitySnap(found);
             m_status.SetKind(kind);
             return;
         }
     }
+}
+
+double CSnapEngine::EdgePixelDistance(int edge) const
+{
+    if (!m_view || edge < 0 || edge >= int(m_edgeOutlines.size()))
+        return std::numeric_limits<double>::max();
+    double best = std::numeric_limits<double>::max();
+    double previous[3] = {};
+    bool havePrevious = false;
+    for (const CPos3D& point : m_edgeOutlines[size_t(edge)]) {
+        double window[3];
+        if (!m_view->ProjectToWindow(point, window)) {
+            havePrevious = false;
+            continue;
+        }
+        if (havePrevious) {
+            // The cursor's distance from the segment between the two points.
+            const double ax = previous[0], ay = previous[1], dx = window[0] - ax, dy = window[1] - ay;
+            const double length2 = dx * dx + dy * dy;
+            const double t =
+                std::clamp(length2 > 0 ? ((m_cursorX - ax) * dx + (m_cursorY - ay) * dy) / length2 : 0.0, 0.0, 1.0);
+            best = std::min(best, std::hypot(ax + t * dx - m_cursorX, ay + t * dy - m_cursorY));
+        } else {
+            best = std::min(best, std::hypot(window[0] - m_cursorX, window[1] - m_cursorY));
+        }
+        std::copy(window, window + 3, previous);
+        havePrevious = true;
+    }
+    return best;
+}
+
+bool CSnapEngine::SnapToQuadrant(int bits, CPos3D& found) const
+{
+    if (bits != kSnapQuadrant)
+        return SnapToEntity(kQuadrant, bits, found);
+    const double tolerance = GetPickTolerance(bits);
+    double best = std::numeric_limits<double>::max();
+    bool any = false;
+    for (const SnapCandidate& c : m_candidates) {
+        if (c.kind != kQuadrant || !(EdgePixelDistance(c.edge) < tolerance))
+            continue;
+        const double d = PixelDistance(c.point, m_cursorX, m_cursorY);
+        if (d < best) {
+            best = d;
+            found = c.point;
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool CSnapEngine::SnapToArcCenter(CPos3D& found) const
+{
+    double best = GetPickTolerance(kSnapArcCenter);
+    bool any = false;
+    for (const SnapCandidate& c : m_candidates) {
+        if (c.kind != kArcCenter)
+            continue;
+        const double d = EdgePixelDistance(c.edge);
+        if (d < best) {
+            best = d;
+            found = c.point;
+            any = true;
+        }
+    }
+    return any;
 }
 
 bool CSnapEngine::SnapToReferencePoint(int bits)

@@ -1,6 +1,7 @@
 #include "solidra/SolidraDataManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "brixel/IBody.h"
 #include "brixel/IEdge.h"
@@ -44,6 +45,29 @@ std::vector<BrixelRef<Raw>> Own(const std::vector<Raw*>& raw)
     for (Raw* r : raw)
         owned.emplace_back(r);
     return owned;
+}
+
+// The entities reached from each start: `next` appends the ids joined to
+// an id and answers false for one the kernel does not know (left out).
+template <class Next>
+std::vector<int> GrowChain(const std::vector<int>& starts, Next next)
+{
+    std::vector<int> chain;
+    for (int start : starts) {
+        std::vector<int> todo = {start};
+        while (!todo.empty()) {
+            const int id = todo.back();
+            todo.pop_back();
+            std::vector<int> joined;
+            if (InSelection(chain, id) || !next(id, joined))
+                continue;
+            chain.push_back(id);
+            for (int j : joined)
+                if (!InSelection(chain, j))
+                    todo.push_back(j);
+        }
+    }
+    return chain;
 }
 
 // The neighbours of one kernel entity, by the target kind.
@@ -302,30 +326,64 @@ void CSolidraDataManager::SelectEdgeChain()
     IGeometryManagerInstance* main = geometry ? geometry->GetMainInstance() : nullptr;
     if (!main)
         return;
-    std::vector<int> chain;
-    for (int start : std::vector<int>(m_selectedEdges)) {
-        std::vector<int> todo = {start};
-        while (!todo.empty()) {
-            const int id = todo.back();
-            todo.pop_back();
-            const EdgeHandle edge(main->FindEdge(id));
-            if (!edge || InSelection(chain, id))
-                continue;
-            chain.push_back(id);
-            std::vector<IEditableVertex*> rawVertices;
-            edge->GetVertices(rawVertices);
-            for (const VertexHandle& v : Own(rawVertices)) {
-                std::vector<IEditableEdge*> rawEdges;
-                v->GetEdges(rawEdges);
-                const std::vector<EdgeHandle> atVertex = Own(rawEdges);
-                if (atVertex.size() == 2)
-                    for (const EdgeHandle& e : atVertex)
-                        todo.push_back(e->GetID());
-            }
+    const std::vector<int> chain = GrowChain(m_selectedEdges, [main](int id, std::vector<int>& joined) {
+        const EdgeHandle edge(main->FindEdge(id));
+        if (!edge)
+            return false;
+        std::vector<IEditableVertex*> rawVertices;
+        edge->GetVertices(rawVertices);
+        for (const VertexHandle& v : Own(rawVertices)) {
+            std::vector<IEditableEdge*> rawEdges;
+            v->GetEdges(rawEdges);
+            const std::vector<EdgeHandle> atVertex = Own(rawEdges);
+            if (atVertex.size() == 2)
+                for (const EdgeHandle& e : atVertex)
+                    joined.push_back(e->GetID());
         }
-    }
+        return true;
+    });
     for (int id : chain)
         PickEntity(CEdgeEntityID(id), false, false);
+}
+
+namespace {
+// Two faces meet smoothly along the edge when their normals at its
+// midpoint agree within a degree (either way round, for sheets).
+bool MeetSmoothly(const IFace& a, const IFace& b, const IEdge& edge)
+{
+    static const double kSmoothCosine = std::cos(3.141592653589793 / 180);
+    CPos3D mid;
+    CVec3D na, nb;
+    if (!edge.GetPointAtParameter(0.5, mid) || !a.GetNormalAtPoint(mid, na) || !b.GetNormalAtPoint(mid, nb))
+        return false;
+    const double lengths = na.Length() * nb.Length();
+    return lengths > 0 && std::abs(na.Dot(nb)) >= kSmoothCosine * lengths;
+}
+} // namespace
+
+void CSolidraDataManager::SelectFaceChain()
+{
+    CGeometryManager* geometry = m_hub->GetGeometryManager();
+    IGeometryManagerInstance* main = geometry ? geometry->GetMainInstance() : nullptr;
+    if (!main)
+        return;
+    const std::vector<int> chain = GrowChain(m_selectedFaces, [main](int id, std::vector<int>& joined) {
+        const FaceHandle face(main->FindFace(id));
+        if (!face)
+            return false;
+        std::vector<EdgeHandle> edges;
+        face->GetEdgeHandles(edges);
+        for (const EdgeHandle& edge : edges) {
+            std::vector<IEditableFace*> raw;
+            edge->GetFaces(raw);
+            for (const FaceHandle& other : Own(raw))
+                if (other->GetID() != id && MeetSmoothly(*face, *other, *edge))
+                    joined.push_back(other->GetID());
+        }
+        return true;
+    });
+    for (int id : chain)
+        PickEntity(CFaceEntityID(id), false, false);
 }
 
 void CSolidraDataManager::SelectSheetEdges()

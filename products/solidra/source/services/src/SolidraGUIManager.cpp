@@ -651,6 +651,33 @@ void CSolidraGUIManager::SetReferencePositionCartesian(const Value& x, const Val
         view->SetReferenceCartesian(x, y, z, relative);
 }
 
+void CSolidraGUIManager::SetReferencePositionForm(int kind, const Value& a, const Value& b, const Value& c,
+                                                  bool relative)
+{
+    for (CGUIOperationView* view : AffectedViews()) {
+        CReferencePoint& reference = view->GetReferencePointMarker();
+        if (kind == 1)
+            reference.SetCylindrical(a, b, c, relative);
+        else if (kind == 2)
+            reference.SetSpherical(a, b, c, relative);
+        else
+            reference.SetCartesian(a, b, c, relative);
+    }
+}
+
+void CSolidraGUIManager::GetReferencePositionForm(int kind, Value& a, Value& b, Value& c, bool relative) const
+{
+    if (!m_pActiveViewManager)
+        return;
+    const CReferencePoint& reference = m_pActiveViewManager->GetReferencePointMarker();
+    if (kind == 1)
+        reference.GetCylindrical(a, b, c, relative);
+    else if (kind == 2)
+        reference.GetSpherical(a, b, c, relative);
+    else
+        m_pActiveViewManager->GetReferenceCartesian(a, b, c, relative);
+}
+
 const CSnapPosition& CSolidraGUIManager::GetReferencePosition() const
 {
     TAV_ASSERT_TEXT(m_pActiveViewManager, "m_pActiveViewManager");
@@ -739,6 +766,17 @@ void CSolidraGUIManager::OnViewAreaDrag(CSolidraViewManager* viewManager, unsign
                                              viewManager->ToWindowY(y0), x1, viewManager->ToWindowY(y1));
     AreaSelect(ids);
     SelectPickedList((flags & MK_CONTROL_HELD) == 0);
+}
+
+bool CSolidraGUIManager::OnViewHover(CSolidraViewManager* viewManager, int x, int y, bool& changed)
+{
+    changed = false;
+    if (!viewManager || IsInGUIOperation(true) || !viewManager->PrepareOperationView())
+        return false;
+    const bool picked = Pick(viewManager->GetDrawDevice(), nullptr, viewManager->GetViewContext(), x,
+                             viewManager->ToWindowY(y));
+    changed = picked && HasHighlightChanged();
+    return picked;
 }
 
 // ---- the coordinate bar ----

@@ -69,6 +69,11 @@ ON_COMMAND(kAnimate, OnAnimate)
 ON_COMMAND(kStopAnimation, OnStopAnimation)
 ON_UPDATE_COMMAND_UI(kAnimate, OnUpdateAnimate)
 ON_UPDATE_COMMAND_UI(kStopAnimation, OnUpdateStopAnimation)
+ON_COMMAND(47104, OnSelectNextBehind)
+ON_UPDATE_COMMAND_UI(47104, OnUpdateSelectNextBehind)
+ON_COMMAND(47089, OnSetReferencePoint)
+ON_COMMAND_RANGE(47269, 47274, OnSelectAlongTopology)
+ON_UPDATE_COMMAND_UI_RANGE(47269, 47274, OnUpdateSelectAlongTopology)
 END_MESSAGE_MAP()
 
 namespace {
@@ -563,8 +568,28 @@ void CSolidraView::OnMouseMove(UINT flags, int x, int y)
         last = {x, y};
     if (!IsNormalState() || !counts)
         return;
-    if (InGUIOperation())
+    if (InGUIOperation()) {
         GetGUIManager()->OnViewMouseMove(GetViewManager(), flags, x, y);
+        return;
+    }
+    // Picking: what lies under the cursor is highlighted, except while the
+    // left button drags out a selection rectangle.
+    m_cursorX = x;
+    m_cursorY = y;
+    const bool dragging = m_buttonDownHere;
+    ISolidraGUIManager* gui = GetGUIManager();
+    bool changed = false;
+    m_tooltipActive = !dragging && gui && IsViewManagerReady() && gui->OnViewHover(GetViewManager(), x, y, changed);
+}
+
+AString CSolidraView::GetToolTipText() const
+{
+    int width = 0, height = 0;
+    GetViewSize(width, height);
+    ISolidraGUIManager* gui = GetGUIManager();
+    if (!gui || m_cursorX < 0 || m_cursorY < 0 || m_cursorX >= width || m_cursorY >= height)
+        return AString();
+    return gui->GetHintText();
 }
 
 void CSolidraView::OnLButtonDown(UINT flags, int x, int y)
@@ -602,8 +627,10 @@ void CSolidraView::OnLButtonUp(UINT flags, int x, int y)
         } else if (manager && GetGUIManager()) {
             // A click moves by at most the pixels a cursor move needs to count.
             const int slack = std::max(2, CSolidraPreferences::GetInstance().GetMousePixels());
-            if (std::abs(x - m_buttonDownX) <= slack && std::abs(y - m_buttonDownY) <= slack)
+            if (std::abs(x - m_buttonDownX) <= slack && std::abs(y - m_buttonDownY) <= slack) {
+                m_replaceSelection = (flags & MK_CONTROL_HELD) == 0;
                 GetGUIManager()->OnViewClick(manager, flags, x, y);
+            }
             else
                 GetGUIManager()->OnViewAreaDrag(manager, flags, m_buttonDownX, m_buttonDownY, x, y);
         }
@@ -626,6 +653,13 @@ bool CSolidraView::ProcessKey(UINT key, UINT repeat, UINT flags)
         }
         return gui->OnViewKeyDown(GetViewManager(), key, flags);
     }
+    if (int(key) == 'B') {
+        OnSelectNextBehind();
+        return true;
+    }
+    if (int(key) == VK_ESCAPE)
+        if (CSolidraDoc* doc = GetSolidraDoc())
+            doc->HideMeasureData();
     return false;
 }
 

@@ -262,6 +262,31 @@ void AddHistoryTreeMenus(winsys::ModuleResources& r)
     AddContextMenu(r, 25203, L"Sheet", {{47079, L"&Group &Sheets By Assignment", {}}});
 }
 
+// The pieces of the 3D view's context menu.
+void AddViewContextMenus(winsys::ModuleResources& r)
+{
+    AddContextMenu(r, 25320, L"MeasureDialog", {{47460, L"&Measure Dialog", {}}, {0, L"", {}}});
+    AddContextMenu(r, 25190, L"Measure",
+                   {{-1,
+                     L"&Measure",
+                     {{47407, L"&Position", {}}, {47441, L"&Edge", {}}, {47442, L"&Face", {}}, {47443, L"&Object", {}}}},
+                    {0, L"", {}}});
+    AddContextMenu(r, 25329, L"ClipPlane", {{0, L"", {}}, {47468, L"Clip &Plane...", {}}, {47470, L"Add Clip Plane", {}}});
+    AddContextMenu(r, 25200, L"EscapeDrawMode", {{47029, L"&Escape Draw Mode\tESC", {}}});
+    AddContextMenu(r, 25185, L"ClosePolyline", {{47255, L"&Close Polyline", {}}});
+    AddContextMenu(r, 25187, L"Done", {{47256, L"&Done", {}}});
+    AddContextMenu(r, 25197, L"PolyLine",
+                   {{-1,
+                     L"&Edge Type",
+                     {{47259, L"&Straight", {}}, {47253, L"&3 Point Arc", {}}, {47258, L"&Spline", {}},
+                      {47254, L"&Center Point Arc", {}}}},
+                    {47255, L"&Close Polyline", {}},
+                    {47256, L"&Done", {}},
+                    {47260, L"&Undo Previous Segment", {}},
+                    {47257, L"&Redo Previous Segment", {}},
+                    {0, L"", {}}});
+}
+
 std::unique_ptr<winsys::ModuleResources> Make()
 {
     auto r = std::make_unique<winsys::ModuleResources>(L"Solidra", reinterpret_cast<const void*>(&GetSolidraResources));
@@ -303,6 +328,7 @@ std::unique_ptr<winsys::ModuleResources> Make()
     for (const auto& [id, text] : tree)
         r->AddString(id, text);
     AddHistoryTreeMenus(*r);
+    AddViewContextMenus(*r);
     AddDrawMenus(*r);
     AddModelerMenu(*r);
     AddCustomOperationMenu(*r);

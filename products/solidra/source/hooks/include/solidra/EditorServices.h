@@ -45,6 +45,12 @@ public:
     // the drag selects what its rectangle holds.
     virtual void OnViewClick(CSolidraViewManager* viewManager, unsigned flags, int x, int y) {}
     virtual void OnViewAreaDrag(CSolidraViewManager* viewManager, unsigned flags, int x0, int y0, int x1, int y1) {}
+    // The cursor resting over a view with no GUI operation running: what
+    // lies under it is highlighted in the selection mode's kind. True when
+    // something is; `changed` says whether it differs from the last one.
+    virtual bool OnViewHover(CSolidraViewManager* viewManager, int x, int y, bool& changed) { return false; }
+    // The text naming the highlighted entity (empty: none).
+    virtual AString GetHintText() const { return AString(); }
     // The movement mode state (0 free 3D, 1 to 3 in the drawing plane, 4 to
     // 6 out of it, 7 to 9 along X, Y, Z) and its change by an axis key.
     virtual int GetMovementModeState() const { return 0; }

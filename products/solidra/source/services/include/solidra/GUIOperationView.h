@@ -104,6 +104,7 @@ public:
     bool IsReferenceRelative() const { return m_referencePoint.IsRelative(); }
     CPos3D GetReferencePoint3D(bool relative) const;
     CReferencePoint& GetReferencePointMarker() { return m_referencePoint; }
+    const CReferencePoint& GetReferencePointMarker() const { return m_referencePoint; }
 
     // ---- what the snap engine asks of the view ----
     virtual bool IsPartShown(int partID) const { return true; }

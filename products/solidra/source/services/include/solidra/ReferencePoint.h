@@ -46,6 +46,14 @@ public:
     virtual ~CReferencePoint() = default;
 
     void SetCartesian(const Value& x, const Value& y, const Value& z, bool relative);
+    // The point by its cylindrical (R, Phi, Z) or spherical (Rho, Theta, Phi)
+    // form about the grid plane's normal, in the working coordinate system
+    // (relative) or the global one; lengths in model units, angles as angle
+    // Values (C3DPosition).
+    void SetCylindrical(const Value& r, const Value& phi, const Value& z, bool relative);
+    void SetSpherical(const Value& rho, const Value& theta, const Value& phi, bool relative);
+    void GetCylindrical(Value& r, Value& phi, Value& z, bool relative) const;
+    void GetSpherical(Value& rho, Value& theta, Value& phi, bool relative) const;
     void SetPosition(const CSnapPosition& position);
     void Hide();
     void Redraw();
@@ -63,6 +71,9 @@ public:
 private:
     template <class F>
     void Change(F&& set);
+    // Sets the point from a triple of C3DPosition (its numbering).
+    void SetForm(int triple, const Value& a, const Value& b, const Value& c);
+    void GetForm(int triple, Value& a, Value& b, Value& c) const;
 
     CGUIOperationView* m_view;
     CSnapPosition m_position;

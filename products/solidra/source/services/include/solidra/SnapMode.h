@@ -4,10 +4,13 @@
 // 16 quadrant, 32 arc centre) and owns the engine; CSnapEngine turns the
 // cursor's model point into the point a GUI operation takes and says what
 // it is (CSnappedStatusData). Entity snaps look at the snap points of the
-// parts shown in the view (vertices, edge midpoints, planar face centres),
-// gathered once per model change by Reset and projected to the window on
-// each cursor move; the nearest within the pick tolerance wins, kinds tried
-// in the fixed order vertex, edge centre, face centre. The grid lives in
+// parts shown in the view (vertices, edge midpoints, planar face centres,
+// the quarter points of edges, the centres of circular edges), gathered
+// once per model change by Reset and projected to the window on each
+// cursor move; the nearest within the pick tolerance wins, kinds tried in
+// the fixed order vertex, edge centre, face centre, quadrant, arc centre.
+// An arc centre is found from its edge: the cursor on a circular edge
+// snaps to the edge's centre however far away that lies. The grid lives in
 // the working coordinate system: its nodes are the multiples of the
 // spacing, counted from the working origin.
 #include <limits>
@@ -84,8 +87,9 @@ private:
 // One snap point of a shown part.
 struct SnapCandidate {
     CPos3D point;
-    int kind;   // kVertex, kEdgeCenter or kFaceCenter
+    int kind;   // kVertex, kEdgeCenter, kFaceCenter, kQuadrant or kArcCenter
     int partID;
+    int edge = -1; // quadrants and arc centres: the index of their edge's outline
 };
 
 class CSnapEngine {
@@ -116,6 +120,15 @@ public:
     bool SnapToPolarGrid();
     // The nearest snap point of the kind within the tolerance of the bits.
     bool SnapToEntity(int kind, int bits, CPos3D& found) const;
+    // A quarter point (parameter 0.25 or 0.75) of an edge: the nearest
+    // within the tolerance; with Quadrant the only kind enabled, the
+    // nearest of those of the edges under the cursor, however far.
+    bool SnapToQuadrant(int bits, CPos3D& found) const;
+    // The centre of the circular edge nearest under the cursor.
+    bool SnapToArcCenter(CPos3D& found) const;
+    // Window distance in pixels of the cursor from the edge's projected
+    // outline; the largest double when it cannot be projected.
+    double EdgePixelDistance(int edge) const;
     // Moves the status onto the entity's point, keeping the coordinates the
     // movement code locks at the reference point's.
     void ApplyEntitySnap(const CPos3D& global);
@@ -124,6 +137,8 @@ public:
 private:
     CGUIOperationView* m_view;
     std::vector<SnapCandidate> m_candidates;
+    // The outlines of the edges that carry quadrant and arc-centre points.
+    std::vector<std::vector<CPos3D>> m_edgeOutlines;
     int m_cursorX = 0;
     int m_cursorY = 0;
     CSnapPosition m_constraintBase;

@@ -124,6 +124,10 @@ public:
     // The chain of each selected edge: the edges joined to it end to end
     // through vertices where no third edge meets.
     void SelectEdgeChain();
+    // The chain of each selected face: the faces joined to it smoothly
+    // (their normals agree along the shared edge, as across a blend or the
+    // flats beside a half cylinder), and on through their smooth neighbours.
+    void SelectFaceChain();
     // The edges of the sheet portions of the selected parts (edges that
     // border one face); the parts stay selected but lose their marks.
     void SelectSheetEdges();

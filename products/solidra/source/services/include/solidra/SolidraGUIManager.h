@@ -95,6 +95,8 @@ public:
     bool OnViewKeyUp(CSolidraViewManager* viewManager, unsigned key) override;
     void OnViewClick(CSolidraViewManager* viewManager, unsigned flags, int x, int y) override;
     void OnViewAreaDrag(CSolidraViewManager* viewManager, unsigned flags, int x0, int y0, int x1, int y1) override;
+    bool OnViewHover(CSolidraViewManager* viewManager, int x, int y, bool& changed) override;
+    AString GetHintText() const override { return GetHighlightText(); }
     int GetMovementModeState() const override { return m_moveMode.GetCode(); }
 
     // ---- the coordinate bar ----
@@ -230,6 +232,10 @@ public:
     CSnappedStatusData& GetSnappedPosition() const;
     void SetReferencePosition(const CSnapPosition& position, bool switchToRelative);
     void SetReferencePositionCartesian(const Value& x, const Value& y, const Value& z, bool relative);
+    // The same by the cylindrical (kind 1: R, Phi, Z) or spherical (kind 2:
+    // Rho, Theta, Phi) form; the active view's point in such a form.
+    void SetReferencePositionForm(int kind, const Value& a, const Value& b, const Value& c, bool relative);
+    void GetReferencePositionForm(int kind, Value& a, Value& b, Value& c, bool relative) const;
     const CSnapPosition& GetReferencePosition() const;
     void GetReferencePositionValues(Value& x, Value& y, Value& z, bool relative) const;
     CPos3D GetReferencePoint(bool relative) const;

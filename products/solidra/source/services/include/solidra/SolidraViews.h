@@ -197,6 +197,17 @@ public:
     void OnUpdateLargeCS(CCmdUI* ui);
     void OnUpdateSmallCS(CCmdUI* ui);
     void OnUpdateHideCS(CCmdUI* ui);
+    // 47269 to 47274: the selection grown along the topology (connected
+    // vertices, edges, faces; edge chain, face chain; sheet edges).
+    void OnSelectAlongTopology(UINT id);
+    void OnUpdateSelectAlongTopology(CCmdUI* ui);
+    // 47104 (and B with no operation running): the next entity behind the
+    // one the last click selected, in place of it or, when that click held
+    // Ctrl, beside it.
+    void OnSelectNextBehind();
+    void OnUpdateSelectNextBehind(CCmdUI* ui);
+    // 47089: the current position becomes the reference point.
+    void OnSetReferencePoint();
 
     // ---- animation of a design variable ----
     // The sweep the shown drawings offer first: the first animatable
@@ -233,6 +244,18 @@ public:
     // The module-wide last cursor point that counted as a move (test reset).
     static void ResetLastCountedPoint();
 
+    // ---- tooltip ----
+    // On while the cursor rests on a highlighted entity; the text names it
+    // (empty outside the client area or with nothing highlighted).
+    bool IsToolTipActive() const { return m_tooltipActive; }
+    AString GetToolTipText() const;
+
+protected:
+    // The modeller's context menu: measure, selection and edit items with no
+    // operation running, the operation's items while one runs, the clip
+    // planes in the "&View" pop-up.
+    void UpdateContextMenu(CMenu& menu) override;
+
 private:
     bool InGUIOperation() const;
     void DrawGrid(IDraw3DDevice* device);
@@ -255,6 +278,11 @@ private:
     bool m_triadDrawn = false;
     bool m_gridDrawn = false;
     int m_fits = 0;
+    bool m_tooltipActive = false;
+    // The last selecting click replaced the selection (no Ctrl).
+    bool m_replaceSelection = true;
+    int m_cursorX = -1;
+    int m_cursorY = -1;
     VersionChooser m_chooseVersion;
 };
 
