@@ -1,13 +1,12 @@
 #include "qtdesktop/PropertySheet.h"
 
-#include <cstdlib>
-
 #include "desktop/DesignObjects.h"
 #include "desktop/IDesignEditor.h"
 #include "solidra/ISolidra.h"
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
 #include "ventari/PropChangeCommand.h"
+#include "ventari/PropertyTexts.h"
 
 namespace qtdesktop {
 
@@ -19,71 +18,6 @@ CSolidraEditor* SheetEditorOf(CDesign* design)
                   : nullptr;
 }
 
-bool ReadValueText(const AString& name, const AString& text, int units, Value& value, AString& error)
-{
-    if (ValueProp::ParseValueText(text, units, value, error))
-        return true;
-    error = L"The value of " + name + L": " + error;
-    return false;
-}
-
-// The row with the texts the user gave its fields; false with the reason.
-bool SetRowFromTexts(Property& row, const std::vector<AString>& texts, AString& error)
-{
-    const AString& name = row.PropertyName();
-    const size_t wanted = row.GetKind() == Property::Kind::kPoint ? 3 : 1;
-    if (texts.size() != wanted) {
-        error = L"The row " + name + L" takes " + AString::Format(L"%d", int(wanted)) + L" texts";
-        return false;
-    }
-    switch (row.GetKind()) {
-    case Property::Kind::kText:
-        static_cast<TextProp&>(row).SetText(texts[0]);
-        return true;
-    case Property::Kind::kValue: {
-        auto& valueRow = static_cast<ValueProp&>(row);
-        const int units = valueRow.GetValueBase() ? valueRow.GetValueBase()->GetUnits() : 0;
-        Value value;
-        if (!ReadValueText(name, texts[0], units, value, error))
-            return false;
-        valueRow.SetValueBase(value);
-        return true;
-    }
-    case Property::Kind::kPoint: {
-        auto& point = static_cast<V3DPointProp&>(row);
-        const Value* current[3] = {&point.GetX(), &point.GetY(), &point.GetZ()};
-        Value read[3];
-        for (int i = 0; i < 3; ++i)
-            if (!ReadValueText(name, texts[size_t(i)], current[i]->GetUnits(), read[i], error))
-                return false;
-        point.SetPoint(read[0], read[1], read[2]);
-        return true;
-    }
-    case Property::Kind::kMenu:
-        if (static_cast<MenuProp&>(row).SelectText(texts[0]))
-            return true;
-        error = L"\"" + texts[0] + L"\" is no choice of " + name;
-        return false;
-    case Property::Kind::kCheckbox:
-        static_cast<CheckboxProp&>(row).SetCheckboxValue(texts[0] == L"1" || texts[0] == L"true");
-        return true;
-    case Property::Kind::kNumber: {
-        const std::string text = texts[0].ToUtf8();
-        char* end = nullptr;
-        const double number = std::strtod(text.c_str(), &end);
-        if (text.empty() || !end || *end != '\0') {
-            error = L"\"" + texts[0] + L"\" is no number (" + name + L")";
-            return false;
-        }
-        static_cast<NumberProp&>(row).SetNumber(number);
-        return true;
-    }
-    case Property::Kind::kButton:
-        break;
-    }
-    error = L"The row " + name + L" is not edited by text";
-    return false;
-}
 } // namespace
 
 void PropertySheet::BeginUpdate(IPropOwner* owner)
@@ -166,7 +100,7 @@ bool PropertySheet::EditRow(size_t tab, const AString& name, const std::vector<A
         if (!current)
             continue;
         std::unique_ptr<Property> row = current->Clone();
-        if (!SetRowFromTexts(*row, texts, error))
+        if (!SetPropertyFromTexts(*row, texts, error))
             return false;
         std::vector<std::unique_ptr<Property>> rows;
         rows.push_back(std::move(row));

@@ -515,6 +515,10 @@ TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing
     meshtest::ScopedEnv customOperations("ENABLE_CUSTOM_GEOMETRY_OPERATIONS", "1");
     qtdesktop::QtAnswerProvider drawn(m_window.get());
     winsys::SetAnswerProvider(&drawn);
+    // A plug-in primitive of the personal library: the Draw menu offers it, and its parameters are asked.
+    const std::filesystem::path plugin = m_folder / "temp/PersonalLib/UserDefinedPrimitives/Boxes/NamedBox.so";
+    std::filesystem::create_directories(plugin.parent_path());
+    std::filesystem::copy_file(NAMED_BOX_PLUGIN, plugin, std::filesystem::copy_options::overwrite_existing);
     CDesign* design = m_window->NewDesign(L"Design1");
     ASSERT_TRUE(design);
     SetLengthVariables(design);

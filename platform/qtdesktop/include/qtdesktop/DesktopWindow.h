@@ -40,6 +40,8 @@ class QLabel;
 class QMenu;
 class QToolBar;
 
+class CCmdTarget;
+
 namespace qtdesktop {
 
 class CoordinateBarPane;
@@ -137,6 +139,10 @@ private:
     QLabel* m_designText = nullptr;
     std::vector<QMenu*> m_moduleMenus;
     std::map<int, QAction*> m_commandActions;
+    // The window's own Edit menu (undo and redo), which the module's Edit menu takes in.
+    QMenu* m_editMenu = nullptr;
+    // The command targets that came with the module's menus (the factory's).
+    std::vector<CCmdTarget*> m_menuTargets;
     std::vector<QToolBar*> m_toolbars;
     std::multimap<int, QAction*> m_toolbarActions;
     // Per design: its file, and the number of script lines when it was

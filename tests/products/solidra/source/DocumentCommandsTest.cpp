@@ -208,7 +208,8 @@ TEST_F(DocumentCommandsTest, EachCommandReachesItsHandler)
     m_gui->m_runningMode = 0;
     // Commands whose work lives elsewhere say that they are not available.
     EXPECT_EQ(Run(47030), Calls{"not available 47030"});
-    EXPECT_EQ(Run(47200), Calls{"not available 47200"}); // a user-defined part of the range
+    // A user-defined part of the range that no plug-in has: nothing runs (the user is told by a message).
+    EXPECT_EQ(Run(47200), Calls{});
     // Measuring a position starts the measure mode when nothing runs and opens the window.
     EXPECT_EQ(Run(47407), Calls{"edit 30"});
     EXPECT_TRUE(m_doc->IsMeasureWindowVisible());

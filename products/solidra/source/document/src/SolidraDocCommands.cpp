@@ -939,8 +939,11 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47058, 47058, Edit(7), idle},
         {47057, 47057, Edit(29), idle},
         {47054, 47054, NotYet(), nullptr},  // equation-based surface dialog
-        {47144, 47245, NotYet(), idle},     // user-defined parts
-        {47066, 47066, NotYet(), nullptr}, // the editor refreshes its plug-in commands
+        {47144, 47245, [](D d, UINT id) { d.OnUserDefinedPartCommand(id); }, idle}, // user-defined parts
+        {47066, 47066, [](D d, UINT) {
+             if (CSolidraEditor* editor = d.GetSolidraEditor())
+                 editor->RefreshUDPCommands();
+         }, nullptr},
         {47378, 47378, [](D d, UINT) { d.OnRegion(); }, Enabled([](D, S s) { return s.hasRegion || s.modelParts >= 1; })},
         {47388, 47388, [](D d, UINT) { d.OnCustomGeometryOperation(); }, idle},
 

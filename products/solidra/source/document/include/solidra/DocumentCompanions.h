@@ -217,4 +217,10 @@ public:
         (void)choice;
         return false;
     }
+    // The parameters of a new user-defined primitive, written into the command's record.
+    virtual bool AskUserDefinedPrimitive(CGeometryData& data)
+    {
+        (void)data;
+        return false;
+    }
 };

@@ -118,6 +118,14 @@ public:
     // Ends a running operation and starts the custom operation of the
     // definition (drawing mode 40); the definition must outlive the mode.
     void StartCustomGeometryOperation(const CustomGeometryOperationDefinition* definition, bool coordinateBar);
+    // A command of the plug-in primitives' range: the factory's primitive of
+    // the id is inserted; an id the factory does not know says so and does nothing.
+    void OnUserDefinedPartCommand(UINT id);
+    // Makes the part of the plug-in primitive (library kind, name in the
+    // library) as one command: with the plug-in's own values when it gives
+    // them, else with those of its dialog (Cancel makes nothing); then the
+    // primitive is offered on the user-defined-primitive toolbar. Whether a part was made.
+    bool InsertUserDefinedPart(int libraryKind, const AString& dllName);
     // F3 and F4: the preference "PointEntryMode" on (off). While an
     // operation runs it restarts; point entry hides the dialog-mode dialog,
     // dialog entry hides the mode's command dialog, shows the dialog-mode
