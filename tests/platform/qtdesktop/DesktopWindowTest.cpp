@@ -55,6 +55,7 @@
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
+#include "solidra/ModelerOptionsLink.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraResourceIDs.h"
 #include "solidra/SolidraResources.h"
@@ -407,6 +408,53 @@ TEST_F(DesktopWindowTest, ToolbarsRunTheModulesCommandsAndTheStatusBarCountsTheS
     QTest::keyClick(&Widget(), Qt::Key_O);
     EXPECT_EQ(gui.GetSelectionType(), 1);
     EXPECT_EQ(mode->currentText(), QStringLiteral("Object"));
+}
+
+TEST_F(DesktopWindowTest, TheMenuBarShowsTheModulesMenusAndTheirItemsRunThem)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design && m_window->GetView());
+    std::vector<QString> titles;
+    for (QAction* action : m_window->menuBar()->actions())
+        if (action->isVisible())
+            titles.push_back(action->text());
+    EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
+                                            QStringLiteral("&Draw"), QStringLiteral("&Modeler"),
+                                            QStringLiteral("Options")}));
+    // The module's Edit menu starts with the window's undo and redo.
+    QMenu* edit = nullptr;
+    for (QAction* action : m_window->menuBar()->actions())
+        if (action->isVisible() && action->text() == QStringLiteral("&Edit"))
+            edit = action->menu();
+    ASSERT_TRUE(edit);
+    ASSERT_GE(edit->actions().size(), 3);
+    EXPECT_EQ(edit->actions()[0]->text(), QStringLiteral("&Undo"));
+    EXPECT_EQ(edit->actions()[1]->text(), QStringLiteral("&Redo"));
+
+    // Items of the Edit and View menus run the module's commands and show their states.
+    ASSERT_TRUE(MakeBox(design, L"BoxA", Mm(0), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
+    m_window->Refresh();
+    QAction* selectAll = m_window->FindCommandAction(47097);
+    QAction* properties = m_window->FindCommandAction(47071);
+    ASSERT_TRUE(selectAll && properties);
+    EXPECT_FALSE(properties->isEnabled()) << "nothing selected";
+    selectAll->trigger();
+    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("1 objects are selected"));
+    EXPECT_TRUE(properties->isEnabled());
+    QAction* wireFrame = m_window->FindCommandAction(47096);
+    ASSERT_TRUE(wireFrame);
+    wireFrame->trigger();
+    EXPECT_TRUE(wireFrame->isChecked());
+    EXPECT_FALSE(m_window->FindCommandAction(47095)->isChecked());
+
+    // "Modeler Options..." goes to the factory's command target.
+    std::vector<AString> captions;
+    SetModelerOptionsOpener([&](const AString& caption) { captions.push_back(caption); });
+    QAction* options = m_window->FindCommandAction(47252);
+    ASSERT_TRUE(options);
+    options->trigger();
+    SetModelerOptionsOpener(nullptr);
+    EXPECT_EQ(captions, std::vector<AString>{L"Modeler Options"});
 }
 
 TEST_F(DesktopWindowTest, APropertyEditInTheWindowChangesThePartAndUndoes)

@@ -11,6 +11,14 @@
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
 #include "brixel/IBody.h"
+#include "brixel/IEdge.h"
+#include "brixel/IVertex.h"
+#include "geomkernel/GeometryEntityListParameters.h"
+#include "geomkernel/IGeomOperationsManager.h"
+#include "geomkernel/PolylineParameters.h"
+#include "geomkernel/RectangleParameters.h"
+#include "geometrycore/GeometryEntityListOperation.h"
+#include "geometrycore/ICoordinateSystem.h"
 #include "geomkernel/EntityIDList.h"
 #include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/UserDefinedPrimitiveParameters.h"
@@ -634,4 +642,192 @@ TEST_F(MenusTest, APickedMessageSelectsThePartsItNames)
     message.SetMessageElementType(1);
     EXPECT_FALSE(EditorOf(m_design).HandleMessageAction(message));
     EXPECT_TRUE(data.m_selectedParts.empty());
+}
+
+namespace menustest {
+
+// Answers the coordinate-system and entity-list choices; the other dialogs cancel.
+class ChoosingDialogs : public IDocumentDialogs {
+public:
+    bool AskUnits(AString&, bool&) override { return false; }
+    bool AskSnapMode(int&) override { return false; }
+    bool AskMultiSelectMode(short&) override { return false; }
+    bool AskCoordinateSystem(int mode, int& csID) override
+    {
+        modes.push_back(mode);
+        csID = chosenCS;
+        return chosenCS != 0;
+    }
+    bool AskEntityLists(std::vector<AString>& names) override
+    {
+        names = chosenLists;
+        return !chosenLists.empty();
+    }
+    int chosenCS = 0;
+    std::vector<AString> chosenLists;
+    std::vector<int> modes;
+};
+
+// Records the edit modes that start.
+class ModeRecordingInteraction : public CDocumentInteraction {
+public:
+    using CDocumentInteraction::CDocumentInteraction;
+    bool StartSelectionOperation(int mode) override
+    {
+        modes.push_back(mode);
+        return true;
+    }
+    std::vector<int> modes;
+};
+
+} // namespace menustest
+
+TEST_F(MenusTest, EditCSAndSetWorkingCSAskForASystemFirst)
+{
+    Open();
+    ChoosingDialogs dialogs;
+    m_doc->SetDialogs(&dialogs);
+    auto recording = std::make_unique<ModeRecordingInteraction>([this] { return &HubOf(m_design); });
+    ModeRecordingInteraction& interaction = *recording;
+    m_doc->SetInteraction(std::move(recording));
+    CSolidraManager& hub = HubOf(m_design);
+    const int global = hub.GetWorkingCS();
+    EXPECT_FALSE(Update(47030).m_enabled) << "the global system alone is not edited";
+
+    // Outer on the global system; Inner made while Outer was the working one.
+    ICoordinateSystem* outer = MakeRelativeCS(m_design, CPos3D(1, 0, 0), CVec3D(1, 0, 0), CVec3D(0, 1, 0));
+    ASSERT_TRUE(outer);
+    const int outerID = outer->GetID();
+    ASSERT_TRUE(hub.SetWorkingCS(outerID, false, false));
+    ICoordinateSystem* inner = MakeRelativeCS(m_design, CPos3D(0, 2, 0), CVec3D(0, 1, 0), CVec3D(-1, 0, 0));
+    ASSERT_TRUE(inner);
+    const int innerID = inner->GetID();
+    ASSERT_TRUE(hub.SetWorkingCS(global, false, false));
+    EXPECT_TRUE(Update(47030).m_enabled);
+
+    // Edit: the system's own reference becomes the working one and the relative edit mode starts for it.
+    dialogs.chosenCS = innerID;
+    const size_t steps = m_design->GetExecutor().GetUndoCount();
+    ASSERT_TRUE(m_doc->OnCmdMsg(47030, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(dialogs.modes, std::vector<int>{0});
+    EXPECT_EQ(hub.GetWorkingCS(), outerID);
+    EXPECT_EQ(interaction.modes, std::vector<int>{25});
+    EXPECT_EQ(hub.GetGUIManager()->GetCoordinateSystemToEdit(), innerID);
+    EXPECT_EQ(m_design->GetExecutor().GetUndoCount(), steps) << "set directly, not as a command";
+    const size_t lines = m_design->GetExecutor().GetScriptLines().size();
+
+    // Cancel changes nothing.
+    dialogs.chosenCS = 0;
+    ASSERT_TRUE(m_doc->OnCmdMsg(47035, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(hub.GetWorkingCS(), outerID);
+    EXPECT_EQ(m_design->GetExecutor().GetScriptLines().size(), lines) << "nothing recorded";
+    // Set Working CS: a recorded "SetWCS" command.
+    dialogs.chosenCS = innerID;
+    ASSERT_TRUE(m_doc->OnCmdMsg(47035, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(dialogs.modes, (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(hub.GetWorkingCS(), innerID);
+    EXPECT_EQ(m_design->GetExecutor().GetScriptLines().back().find(L"oEditor.SetWCS("), 0u) << "as a command";
+    m_doc->SetDialogs(nullptr);
+}
+
+TEST_F(MenusTest, ReassignGivesTheChosenListTheSelectedParts)
+{
+    Open();
+    ChoosingDialogs dialogs;
+    m_doc->SetDialogs(&dialogs);
+    for (const wchar_t* name : {L"Box1", L"Box2"})
+        ASSERT_TRUE(MakeBox(m_design, name, Mm(name[3] == '1' ? 0 : 5), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
+    CSolidraManager& hub = HubOf(m_design);
+    CSolidraDataManager& data = *hub.GetDataManager();
+    const auto select = [&](const wchar_t* name) {
+        CEntityIDList list;
+        list.AddBody(hub.FindPartByName(name)->GetID());
+        data.ClearSelection();
+        data.SelectEntities(list, false);
+    };
+    select(L"Box1");
+    ASSERT_TRUE(m_doc->OnCmdMsg(47042, CN_COMMAND, nullptr, nullptr)); // an object list of Box1
+    ASSERT_EQ(data.GetKnownEntityLists().size(), 1u);
+    const int listID = *data.GetKnownEntityLists().begin();
+    IGeomOperationsManager* operations = hub.GetGeometryManager()->GetGeomOperationsManager();
+    const auto members = [&] { return operations->GetEntityList(listID)->GetParameters()->GetEntityIDs(); };
+    const AString listName = operations->GetEntityList(listID)->GetName();
+    const std::vector<int> made = members();
+
+    select(L"Box2");
+    EXPECT_TRUE(Update(47070).m_enabled);
+    dialogs.chosenLists = {listName};
+    const size_t steps = m_design->GetExecutor().GetUndoCount();
+    ASSERT_TRUE(m_doc->OnCmdMsg(47070, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(m_design->GetExecutor().GetUndoCount(), steps + 1);
+    EXPECT_EQ(m_design->GetExecutor().GetScriptLines().back().find(L"oEditor.EditEntityList("), 0u);
+    EXPECT_EQ(members(), std::vector<int>{hub.FindPartByName(L"Box2")->GetID()});
+    ASSERT_TRUE(m_design->GetExecutor().Undo());
+    EXPECT_EQ(members(), made);
+    m_doc->SetDialogs(nullptr);
+}
+
+TEST_F(MenusTest, PolylinePointDeletionsFollowTheSelectedSegment)
+{
+    Open();
+    ASSERT_TRUE(MakeShape(m_design, L"Trace", [](CGeometryManager& m, int u) {
+        CPolylineParameters p(&m, u);
+        CPolylineParameters::CreateFromPoints(p, u, {CPos3D(0, 0, 0), CPos3D(4, 0, 0), CPos3D(4, 3, 0)},
+                                              {{0, 0}, {0, 1}});
+        return m.GetGeomOperationsManager()->CreatePolyline(p);
+    }));
+    CSolidraManager& hub = HubOf(m_design);
+    CSolidraDataManager& data = *hub.GetDataManager();
+    const int polyline = hub.FindPartByName(L"Trace")->GetOperationList().front()->GetID();
+    struct Row {
+        std::vector<unsigned> segments;
+        bool start, end;
+    };
+    const Row rows[] = {{{}, false, false}, {{0}, true, false}, {{1}, false, true}, {{0, 1}, true, true}};
+    for (const Row& row : rows) {
+        data.m_selectedSegments.clear();
+        for (unsigned segment : row.segments)
+            data.m_selectedSegments.push_back({polyline, segment});
+        EXPECT_EQ(Update(47016).m_enabled, row.start) << row.segments.size();
+        EXPECT_EQ(Update(47015).m_enabled, row.end) << row.segments.size();
+    }
+    data.m_selectedSegments = {{polyline, 0}};
+    const size_t steps = m_design->GetExecutor().GetUndoCount();
+    ASSERT_TRUE(m_doc->OnCmdMsg(47016, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(m_design->GetExecutor().GetUndoCount(), steps + 1);
+    EXPECT_EQ(m_design->GetExecutor().GetScriptLines().back().find(L"oEditor.DeletePolylinePoint("), 0u);
+}
+
+TEST_F(MenusTest, FilletTakesAnEdgeOrAVertexOfASheetButNotOfASolid)
+{
+    Open();
+    ASSERT_TRUE(MakeBox(m_design, L"Box1", Mm(0), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
+    ASSERT_TRUE(MakeShape(m_design, L"Plate", [](CGeometryManager& m, int u) {
+        CRectangleParameters p(&m, u);
+        p.SetValues(Mm(0), Mm(10), Mm(0), Mm(3), Mm(2), 2);
+        return m.GetGeomOperationsManager()->CreateRectangle(p);
+    }));
+    CSolidraManager& hub = HubOf(m_design);
+    CSolidraDataManager& data = *hub.GetDataManager();
+    const auto first = [&](const wchar_t* part, bool vertex) {
+        IBody* body = hub.GetBody(nullptr, hub.FindPartByName(part)->GetID());
+        std::vector<VertexHandle> vertices;
+        std::vector<EdgeHandle> edges;
+        body->GetVertexHandles(vertices);
+        body->GetEdgeHandles(edges);
+        return vertex ? int(vertices.at(0)->GetID()) : int(edges.at(0)->GetID());
+    };
+    struct Row {
+        const wchar_t* part;
+        bool vertex;
+        bool enabled;
+    };
+    for (const Row& row : {Row{L"Plate", true, true}, Row{L"Box1", true, false}, Row{L"Box1", false, true}}) {
+        CEntityIDList list;
+        row.vertex ? list.AddVertex(first(row.part, true)) : list.AddEdge(first(row.part, false));
+        data.ClearSelection();
+        data.SelectEntities(list, false);
+        for (UINT command : {47375u, 47377u})
+            EXPECT_EQ(Update(command).m_enabled, row.enabled) << AString(row.part).ToUtf8() << " " << command;
+    }
 }

@@ -373,6 +373,28 @@ struct CSolidraDocCommands {
         }
         return false;
     }
+    // Fillet and chamfer: an edge selected, or a vertex of a wire or sheet
+    // body (a solid's corner is no blend); the region part's not counted.
+    static bool BlendSelection(CSolidraDoc& doc)
+    {
+        CSolidraManager* hub = Hub(doc);
+        CSolidraDataManager* data = Data(doc);
+        if (!hub || !data)
+            return false;
+        std::vector<int> entities;
+        data->GetSelectedEdges(entities, false);
+        if (!entities.empty())
+            return true;
+        CGeometryManager* manager = hub->GetGeometryManager();
+        CGeometryManagerInstance* main = manager ? manager->GetMainInstance() : nullptr;
+        data->GetSelectedVertices(entities, false);
+        for (int vertex : entities) {
+            IBody* body = main ? hub->GetBody(nullptr, main->GetBodyIDOfVertex(vertex)) : nullptr;
+            if (body && (body->GetKind() == IBody::kWire || body->GetKind() == IBody::kSheet))
+                return true;
+        }
+        return false;
+    }
     // The selected faces moved along a drawn vector; without one (the
     // region part's not counted) the user is told to select faces.
     static Run MoveFacesAlongVector()
@@ -513,6 +535,51 @@ struct CSolidraDocCommands {
             }
             if (Gui(doc).StartSelectionOperation(kEditPolylineMode))
                 gui->SetEditPolylineTarget(polyline, index, before, type);
+        };
+    }
+    // The polyline of a selected segment (null when it has none).
+    static IPolylineOperation* PolylineOfSegment(CSolidraDataManager& data, const std::pair<int, unsigned>& segment)
+    {
+        CPolylineSegmentProperty* server = data.GetSegmentPropertyServer(segment.first, segment.second);
+        return server ? server->GetPolylineOperation() : nullptr;
+    }
+    // Delete Start Point (End Point): the point of each selected segment,
+    // one command per polyline. With one segment, the polyline's last
+    // segment keeps its start and its first its end.
+    static Run DeletePolylinePoint(bool atStart)
+    {
+        return [atStart](CSolidraDoc& doc, UINT) {
+            CSolidraDataManager* data = Data(doc);
+            if (!data)
+                return;
+            std::vector<std::pair<IPolylineOperation*, std::vector<int>>> byPolyline;
+            for (const auto& segment : data->m_selectedSegments) {
+                IPolylineOperation* polyline = PolylineOfSegment(*data, segment);
+                if (!polyline)
+                    continue;
+                auto found = std::find_if(byPolyline.begin(), byPolyline.end(),
+                                          [polyline](const auto& entry) { return entry.first == polyline; });
+                if (found == byPolyline.end())
+                    found = byPolyline.insert(byPolyline.end(), {polyline, {}});
+                found->second.push_back(int(segment.second));
+            }
+            for (const auto& [polyline, indices] : byPolyline)
+                data->DeletePolylinePoints(polyline, indices, atStart);
+            doc.RefreshViews();
+        };
+    }
+    static Update DeletePolylinePointEnabled(bool atStart)
+    {
+        return [atStart](CSolidraDoc& doc, CCmdUI& ui) {
+            CSolidraDataManager* data = Data(doc);
+            bool enabled = data && data->m_selectedSegments.size() > 1;
+            if (data && data->m_selectedSegments.size() == 1) {
+                IPolylineOperation* polyline = PolylineOfSegment(*data, data->m_selectedSegments[0]);
+                const CPolylineParameters* parameters = polyline ? polyline->GetParameters() : nullptr;
+                const int index = int(data->m_selectedSegments[0].second);
+                enabled = parameters && (atStart ? index + 1 != parameters->GetNumSegments() : index != 0);
+            }
+            ui.Enable(enabled ? TRUE : FALSE);
         };
     }
     // Analysis options, the object analysis of the selected parts, then the
@@ -959,7 +1026,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47034, 47034, Edit(18), idle},
         {47032, 47032, Edit(23), idle},
         {47031, 47031, Edit(24), Enabled([](D d, S s) { return Idle(d) && s.faces == 1; })}, // face CS
-        {47030, 47030, NotYet(), nullptr},  // edit a coordinate system
+        {47030, 47030, [](D d, UINT) { d.OnEditCoordinateSystem(); },
+         Enabled([](D d, S) { return d.CanEditCoordinateSystem(); })},
         {47117, 47117, Edit(28), Enabled([](D d, S s) { return s.NoSolids() && Idle(d); })},
         {47111, 47111, MoveFacesAlongVector(), nullptr},
         {47478, 47478, Edit(39), parts(2)},
@@ -991,7 +1059,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47477, 47477, Build("CProjectCmdEd"), parts(2)},
         // Every operation is of the current kernel version here.
         {47456, 47456, Build("CUpgradeVersionCmdEd"), never},
-        {47015, 47016, NotYet(), never}, // delete a polyline end point: needs a selected segment
+        {47016, 47016, DeletePolylinePoint(true), DeletePolylinePointEnabled(true)},
+        {47015, 47015, DeletePolylinePoint(false), DeletePolylinePointEnabled(false)},
         {57632, 57632, Build("CDeleteCmdEd"), Enabled([](D d, S s) {
              return d.HasFocusedCoordinateField() || s.partsWithRegion + s.operations + s.referenceObjects +
                                                              s.entityLists >
@@ -1009,8 +1078,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47026, 47026, Split(), Builder(CSelectionCommandBuilder::kSplit)},
         {47112, 47112, Section(), Builder(CSelectionCommandBuilder::kSection)},
         {47022, 47022, Offset(), solidsOnly},
-        {47375, 47375, Fillet(), Enabled([](D, S s) { return s.edges + s.vertices >= 1; })},
-        {47377, 47377, Chamfer(), Enabled([](D, S s) { return s.edges + s.vertices >= 1; })},
+        {47375, 47375, Fillet(), Enabled([](D d, S) { return BlendSelection(d); })},
+        {47377, 47377, Chamfer(), Enabled([](D d, S) { return BlendSelection(d); })},
         {47391, 47391, NotYet(), sheetsOnly},
         {47392, 47392, NotYet(), Enabled([](D, S s) { return s.faces >= 1; })},
         {47457, 47457, Stitch(), parts(2)},
@@ -1033,8 +1102,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47000, 47000, Heal(), parts(1)},
         {47027, 47027, Subtract(), Builder(CSelectionCommandBuilder::kSubtract)},
         {47473, 47473, Imprint(), parts(2)},
-        {47035, 47035, NotYet(), Enabled([](D d, S) { return NoGUIOperation(d); })},
-        {47070, 47070, NotYet(), Enabled([](D d, S s) {
+        {47035, 47035, [](D d, UINT) { d.OnSetWorkingCoordinateSystem(); }, Enabled([](D d, S) { return NoGUIOperation(d); })},
+        {47070, 47070, [](D d, UINT) { d.OnReassignEntityLists(); }, Enabled([](D d, S s) {
              CSolidraDataManager* data = Data(d);
              const bool lists = data && !data->GetKnownEntityLists().empty();
              const bool partsOnly = s.partsWithRegion >= 1 && s.allFaces + s.edges + s.vertices == 0;
@@ -1044,7 +1113,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47110, 47110, MoveAlongNormal(false), nullptr},
         {47459, 47459, MoveAlongNormal(true), nullptr},
         {47385, 47385, Import(), nullptr},
-        {47024, 47024, NotYet(), Enabled([](D, S s) { return s.parts >= 1; })},
+        {47024, 47024, [](D d, UINT) { d.AssignMaterial(nullptr); }, Enabled([](D, S s) { return s.parts >= 1; })},
         {47071, 47071, [](D d, UINT) { d.EditSelectionProperties(); },
          Enabled([](D, S s) { return s.partsWithRegion + s.operations + s.referenceObjects + s.entityLists > 0; })},
         // Commands of the selection-based family without a dialog of their own.

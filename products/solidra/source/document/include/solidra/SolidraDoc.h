@@ -126,6 +126,20 @@ public:
     // them, else with those of its dialog (Cancel makes nothing); then the
     // primitive is offered on the user-defined-primitive toolbar. Whether a part was made.
     bool InsertUserDefinedPart(int libraryKind, const AString& dllName);
+    // The working coordinate system, as an undoable "SetWCS" command or set
+    // directly; refused while a GUI operation runs. The history trees follow.
+    bool SetWorkingCoordinateSystem(int csID, bool asCommand);
+    // "&Edit..." (coordinate system): the chosen system's own reference
+    // system becomes the working one, and a relative or face system starts
+    // its edit mode (a face system's face selected first). Enabled with at
+    // least two systems while idle or measuring.
+    void OnEditCoordinateSystem();
+    bool CanEditCoordinateSystem();
+    // "&Set Working CS...": the chosen system becomes the working one.
+    void OnSetWorkingCoordinateSystem();
+    // "&Reassign...": the chosen entity lists take the selected parts with a
+    // body (an object list) or the selected faces (a face list).
+    void OnReassignEntityLists();
     // F3 and F4: the preference "PointEntryMode" on (off). While an
     // operation runs it restarts; point entry hides the dialog-mode dialog,
     // dialog entry hides the mode's command dialog, shows the dialog-mode
