@@ -831,3 +831,50 @@ TEST_F(MenusTest, FilletTakesAnEdgeOrAVertexOfASheetButNotOfASolid)
             EXPECT_EQ(Update(command).m_enabled, row.enabled) << AString(row.part).ToUtf8() << " " << command;
     }
 }
+
+TEST_F(MenusTest, TheMaterialComboListsTheProjectsMaterialsAndChoosesTheDefault)
+{
+    Open();
+    CMaterialDatabase& materials = Project().GetMaterials();
+    const std::vector<AString> before = materials.GetMaterialNames(); // copper among them
+    materials.AddMaterial(L"teflon", true);
+    winsys::Window* combo = Desktop().GetToolbars().GetComboBox(47010);
+    ASSERT_TRUE(combo);
+    m_doc->SetDefaultMaterial(L"teflon");
+    std::vector<std::wstring> expected(before.begin(), before.end());
+    for (const wchar_t* entry : {L"teflon", L"Select..."})
+        expected.push_back(entry);
+    EXPECT_EQ(combo->GetItems(), expected);
+    ASSERT_GE(combo->GetSelection(), 0);
+    EXPECT_EQ(combo->GetItems()[size_t(combo->GetSelection())], L"teflon");
+
+    const auto choose = [&](const wchar_t* entry) {
+        combo->SetSelection(combo->FindItem(entry));
+        ASSERT_TRUE(m_doc->OnCmdMsg(47010, CN_COMMAND, nullptr, nullptr));
+    };
+    const auto shown = [&] { return combo->GetItems()[size_t(combo->GetSelection())]; };
+    choose(L"copper");
+    EXPECT_EQ(m_doc->GetDefaultMaterial(), L"copper");
+    // "Select..." cancelled: the default stays, and shows again.
+    std::vector<AString> starts;
+    AString answer;
+    materials.SetChooser([&](const AString& start, AString& chosen) {
+        starts.push_back(start);
+        chosen = answer;
+        return !answer.empty();
+    });
+    choose(L"Select...");
+    EXPECT_EQ(m_doc->GetDefaultMaterial(), L"copper");
+    EXPECT_EQ(shown(), L"copper");
+    // A material chosen there becomes the default.
+    answer = L"teflon";
+    choose(L"Select...");
+    EXPECT_EQ(starts, (std::vector<AString>{L"copper", L"copper"}));
+    EXPECT_EQ(m_doc->GetDefaultMaterial(), L"teflon");
+    EXPECT_EQ(shown(), L"teflon");
+    // One the project does not hold is not taken.
+    answer = L"unobtainium";
+    choose(L"Select...");
+    EXPECT_EQ(m_doc->GetDefaultMaterial(), L"teflon");
+    materials.SetChooser(nullptr);
+}

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brixel/IBody.h"
+#include "desktop/IDesign.h"
 #include "brixel/IEdge.h"
 #include "brixel/IFace.h"
 #include "geomkernel/EntityIDList.h"
@@ -1188,8 +1189,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47088, 47088, [](D d, UINT) { SetNewObjectsNonModel(d, true); }, Checked([](D d, S) { return NewObjectsNonModel(d); })},
         {47383, 47383, [](D d, UINT) { d.SwitchToPointEntry(); }, nullptr},
         {47384, 47384, [](D d, UINT) { d.SwitchToDialogEntry(); }, nullptr},
-        {47010, 47010, NotYet(), nullptr}, // material combos
-        {47399, 47399, NotYet(), nullptr},
+        {47010, 47010, [](D d, UINT id) { d.OnMaterialCombo(id); }, nullptr}, // material combos
+        {47399, 47399, [](D d, UINT id) { d.OnMaterialCombo(id); }, nullptr},
         {47011, 47011, OnModelTypeCombo, nullptr},
         {47401, 47401, OnModelTypeCombo, nullptr},
         {47012, 47012, OnMovementCombo, nullptr},
@@ -1342,6 +1343,66 @@ void CSolidraDoc::FillModelTypeCombo()
     combo->AddItem(L"Model");
     combo->AddItem(L"Non Model");
     combo->SetSelection(editor->GetManager()->GetNewPartsModelFlag() ? 1 : 0);
+}
+
+namespace {
+constexpr const wchar_t* kSelectMaterialEntry = L"Select...";
+
+IMaterialDatabase* MaterialsOf(const CSolidraDoc& doc, IDesign** design = nullptr)
+{
+    CSolidraEditor* editor = doc.GetSolidraEditor();
+    IDesign* owner = editor ? editor->GetDesign() : nullptr;
+    IProject* project = owner ? owner->GetProject() : nullptr;
+    if (design)
+        *design = owner;
+    return project ? project->GetMaterialDatabase() : nullptr;
+}
+} // namespace
+
+void CSolidraDoc::FillMaterialCombo()
+{
+    winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetMaterialComboID));
+    if (!combo)
+        return;
+    combo->ClearItems();
+    IMaterialDatabase* materials = MaterialsOf(*this);
+    const std::vector<AString> names = materials ? materials->GetMaterialNames() : std::vector<AString>{};
+    for (const AString& name : names)
+        combo->AddItem(name);
+    if (names.empty() && !GetDefaultMaterial().empty())
+        combo->AddItem(GetDefaultMaterial());
+    combo->AddItem(kSelectMaterialEntry);
+}
+
+void CSolidraDoc::RefreshMaterialCombo()
+{
+    FillMaterialCombo();
+    const AString material = GetDefaultMaterial();
+    winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetMaterialComboID));
+    if (combo && !material.empty())
+        combo->SetSelection(combo->FindItem(material));
+}
+
+void CSolidraDoc::OnMaterialCombo(UINT id)
+{
+    winsys::Window* combo = FindToolbarCombo(int(id));
+    if (combo && combo->GetSelection() >= 0 && size_t(combo->GetSelection()) < combo->GetItems().size()) {
+        const AString text = combo->GetItems()[size_t(combo->GetSelection())];
+        if (text == kSelectMaterialEntry) {
+            IDesign* design = nullptr;
+            IMaterialDatabase* materials = MaterialsOf(*this, &design);
+            AString chosen;
+            if (!materials || !materials->ChooseMaterial(design, 0, GetDefaultMaterial(), chosen)) {
+                RefreshMaterialCombo(); // the default stays chosen
+            } else if (materials->FindMaterial(chosen)) {
+                m_defaultMaterial = chosen;
+                RefreshMaterialCombo();
+            }
+        } else {
+            SetDefaultMaterial(text);
+        }
+    }
+    FocusActiveView();
 }
 
 void CSolidraDoc::SetPlaneComboIndex(int index)

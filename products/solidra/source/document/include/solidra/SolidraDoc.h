@@ -195,7 +195,13 @@ public:
     void AssignMaterial(void* target) override;
     AString GetDefaultMaterial() override;
     void SetDefaultMaterial(const AString& name) override;
-    void RefreshMaterialCombo() override {}
+    // The material combo: the project's materials (or the default material
+    // without any), then "Select...", with the default material chosen.
+    void RefreshMaterialCombo() override;
+    void FillMaterialCombo();
+    // A choice in the material combo: a material becomes the default one;
+    // "Select..." lets the user choose one of the project (Cancel keeps the default).
+    void OnMaterialCombo(UINT id);
     void ShowSelectionProperties() override;
     bool IsPropertyOwnerCurrent() override;
     void EditSelectionProperties() override;
