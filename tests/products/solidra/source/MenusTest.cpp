@@ -878,3 +878,27 @@ TEST_F(MenusTest, TheMaterialComboListsTheProjectsMaterialsAndChoosesTheDefault)
     EXPECT_EQ(m_doc->GetDefaultMaterial(), L"teflon");
     materials.SetChooser(nullptr);
 }
+
+TEST_F(MenusTest, ThePlaneAndMovementCombosFollowTheGridPlaneCommands)
+{
+    Open();
+    winsys::Window* movement = Desktop().GetToolbars().GetComboBox(47012);
+    winsys::Window* plane = Desktop().GetToolbars().GetComboBox(47013);
+    ASSERT_TRUE(movement && plane);
+    m_doc->RefreshToolbarCombos();
+    EXPECT_EQ(plane->GetItems(), (std::vector<std::wstring>{L"XY", L"YZ", L"ZX"}));
+    EXPECT_EQ(plane->GetSelection(), 0);
+    ASSERT_EQ(movement->GetItems().size(), 6u);
+    EXPECT_EQ(movement->GetSelection(), 0) << "3D";
+    ASSERT_TRUE(m_doc->OnCmdMsg(47078, CN_COMMAND, nullptr, nullptr)); // the YZ grid plane
+    EXPECT_EQ(plane->GetSelection(), 1);
+    EXPECT_EQ(movement->GetItems().size(), 6u) << "filled again, not added to";
+    EXPECT_EQ(Update(47078).m_check, 1);
+    // Choosing ZX in the combo runs the XZ command.
+    plane->SetSelection(2);
+    ASSERT_TRUE(m_doc->OnCmdMsg(47013, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(HubOf(m_design).GetGUIManager()->GetGridPlane(), 2);
+    EXPECT_EQ(Update(47077).m_check, 1);
+    m_doc->RefreshToolbarCombos();
+    EXPECT_EQ(plane->GetSelection(), 2);
+}

@@ -757,6 +757,9 @@ struct CSolidraDocCommands {
         if (CSolidraGUIManager* gui = doc.GetGUIManager())
             gui->SetGridPlane(plane);
         doc.SetPlaneComboIndex(plane);
+        // The movement modes in and out of the plane follow it.
+        doc.FillMovementCombo();
+        doc.RefreshViews();
     }
     // Movement: state 0 3D, in plane 1..3, out of plane 4..6, along X, Y, Z 7..9.
     static void SetMovement(CSolidraDoc& doc, UINT command)
@@ -916,8 +919,7 @@ struct CSolidraDocCommands {
         winsys::Window* combo = doc.FindToolbarCombo(int(id));
         const int index = combo ? combo->GetSelection() : -1;
         if (index >= 0 && index <= 2)
-            if (CSolidraGUIManager* gui = doc.GetGUIManager())
-                gui->SetGridPlane(index);
+            SetGridPlane(doc, index);
         doc.FocusActiveView();
     }
 
@@ -1293,14 +1295,54 @@ winsys::Window* CSolidraDoc::FindToolbarCombo(int commandID) const
 
 namespace {
 // The combo of the current editor mode (the 3D editor's without a mode).
-int ModeCombo(const CSolidraDoc& doc, int (IGeometryEditorUIManager::*id)() const)
+// The current editor mode's policy (the 3D editor's without a mode).
+const IGeometryEditorUIManager& ModePolicy(const CSolidraDoc& doc)
 {
     static const CGeometryEditor3DUIManager k3D;
     CSolidraEditor* editor = doc.GetSolidraEditor();
     IGeometryEditorUIManager* ui = editor ? editor->GetCurrentEditorUIManager() : nullptr;
-    return ((ui ? *ui : static_cast<const IGeometryEditorUIManager&>(k3D)).*id)();
+    return ui ? *ui : static_cast<const IGeometryEditorUIManager&>(k3D);
+}
+int ModeCombo(const CSolidraDoc& doc, int (IGeometryEditorUIManager::*id)() const)
+{
+    return (ModePolicy(doc).*id)();
 }
 } // namespace
+
+void CSolidraDoc::FillMovementCombo()
+{
+    winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetMovementModeComboID));
+    if (!combo)
+        return;
+    combo->ClearItems();
+    std::vector<AString> names;
+    ModePolicy(*this).GetMovementModeNames(names);
+    for (const AString& name : names)
+        combo->AddItem(name);
+    ShowMovementMode(short(GetInteraction()->GetMoveMode()));
+}
+
+void CSolidraDoc::FillPlaneCombo()
+{
+    winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetDrawingPlaneComboID));
+    if (!combo)
+        return;
+    combo->ClearItems();
+    std::vector<AString> names;
+    ModePolicy(*this).GetDrawingPlaneNames(names);
+    for (const AString& name : names)
+        combo->AddItem(name);
+    CSolidraGUIManager* gui = GetGUIManager();
+    combo->SetSelection(names.size() == 1 || !gui ? 0 : gui->GetGridPlane());
+}
+
+void CSolidraDoc::RefreshToolbarCombos()
+{
+    RefreshMaterialCombo();
+    FillModelTypeCombo();
+    FillPlaneCombo();
+    FillMovementCombo();
+}
 
 void CSolidraDoc::ShowSelectionType(short type)
 {

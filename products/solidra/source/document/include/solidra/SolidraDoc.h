@@ -202,6 +202,13 @@ public:
     // A choice in the material combo: a material becomes the default one;
     // "Select..." lets the user choose one of the project (Cancel keeps the default).
     void OnMaterialCombo(UINT id);
+    // The movement-mode and drawing-plane combos from the editor mode's
+    // names, showing the current movement and grid plane (a mode of one
+    // plane always shows it).
+    void FillMovementCombo();
+    void FillPlaneCombo();
+    // Every toolbar combo of the document filled again.
+    void RefreshToolbarCombos();
     void ShowSelectionProperties() override;
     bool IsPropertyOwnerCurrent() override;
     void EditSelectionProperties() override;
