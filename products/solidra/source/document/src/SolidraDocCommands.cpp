@@ -1309,31 +1309,36 @@ int ModeCombo(const CSolidraDoc& doc, int (IGeometryEditorUIManager::*id)() cons
 }
 } // namespace
 
-void CSolidraDoc::FillMovementCombo()
+namespace {
+// The document's combo of the command id emptied and given the names; the combo, or null.
+winsys::Window* RefillCombo(const CSolidraDoc& doc, int commandID, const std::vector<AString>& names)
 {
-    winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetMovementModeComboID));
+    winsys::Window* combo = doc.FindToolbarCombo(commandID);
     if (!combo)
-        return;
+        return nullptr;
     combo->ClearItems();
-    std::vector<AString> names;
-    ModePolicy(*this).GetMovementModeNames(names);
     for (const AString& name : names)
         combo->AddItem(name);
-    ShowMovementMode(short(GetInteraction()->GetMoveMode()));
+    return combo;
+}
+} // namespace
+
+void CSolidraDoc::FillMovementCombo()
+{
+    std::vector<AString> names;
+    ModePolicy(*this).GetMovementModeNames(names);
+    if (RefillCombo(*this, ModeCombo(*this, &IGeometryEditorUIManager::GetMovementModeComboID), names))
+        ShowMovementMode(short(GetInteraction()->GetMoveMode()));
 }
 
 void CSolidraDoc::FillPlaneCombo()
 {
-    winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetDrawingPlaneComboID));
-    if (!combo)
-        return;
-    combo->ClearItems();
     std::vector<AString> names;
     ModePolicy(*this).GetDrawingPlaneNames(names);
-    for (const AString& name : names)
-        combo->AddItem(name);
+    winsys::Window* combo = RefillCombo(*this, ModeCombo(*this, &IGeometryEditorUIManager::GetDrawingPlaneComboID), names);
     CSolidraGUIManager* gui = GetGUIManager();
-    combo->SetSelection(names.size() == 1 || !gui ? 0 : gui->GetGridPlane());
+    if (combo)
+        combo->SetSelection(names.size() == 1 || !gui ? 0 : gui->GetGridPlane());
 }
 
 void CSolidraDoc::RefreshToolbarCombos()
