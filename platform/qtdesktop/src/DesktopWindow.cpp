@@ -36,6 +36,7 @@
 #include "solidra/ISolidra.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditor.h"
+#include "solidra/SolidraFactory.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraViews.h"
@@ -222,7 +223,7 @@ void DesktopWindow::BuildOwnMenus()
     file->addSeparator();
     file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, [this] { close(); });
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QMenu* edit = m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
     for (const auto& [text, id] : {std::pair{"&Undo", kDesktopUndoCommand}, std::pair{"&Redo", kDesktopRedoCommand}})
         edit->addAction(QString::fromLatin1(text), this, [this, command = id] {
             m_desktop.PostCommand(command);
@@ -258,22 +259,42 @@ void DesktopWindow::BuildModuleMenus()
     }
     m_moduleMenus.clear();
     m_commandActions.clear();
-    IGeometryEditorUIManager* ui = EditorUIOf(m_design);
-    if (!ui)
+    m_menuTargets.clear();
+    m_editMenu->menuAction()->setVisible(true);
+    CSolidraEditor* editor = SolidraEditorOf(m_design);
+    if (!editor || !EditorUIOf(m_design))
         return;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CMenu draw, modeler;
-    const std::pair<CMenu*, bool> menus[] = {{&draw, ui->GetDrawMenu(draw)}, {&modeler, ui->GetModelerMenu(modeler)}};
-    if (menus[1].second)
-        CSolidraEditor::AddCustomOperationMenuItem(modeler);
-    for (const auto& [menu, made] : menus) {
-        if (!made || !menu->m_hMenu)
+    // The design window's menus (Edit, View, Draw, Modeler), then the factory's Options menu.
+    CMenu menus[4];
+    std::vector<CMenu*> shownMenus;
+    const int types[] = {1, 2, 4, 5};
+    for (int i = 0; i < 4; ++i) {
+        CMenu* menu = &menus[i];
+        if (editor->GetMenu(types[i], nullptr, menu, m_menuTargets) && menu)
+            shownMenus.push_back(menu);
+    }
+    CMenu* options = nullptr;
+    if (CSolidraFactory* factory = editor->GetSolidraFactory(); factory && factory->GetMenu(8, options, m_menuTargets))
+        shownMenus.push_back(options);
+    for (CMenu* menu : shownMenus) {
+        if (!menu->m_hMenu)
             continue;
         for (size_t i = 0; i < menu->m_hMenu->GetItemCount(); ++i) {
             const winsys::Menu::Item& top = menu->m_hMenu->GetItem(i);
             if (!top.popup || top.popup->GetItemCount() == 0)
                 continue;
-            QMenu* shown = menuBar()->addMenu(MenuText(top.text));
+            const QString title = MenuText(top.text);
+            auto* shown = new QMenu(title, this);
+            if (title == m_editMenu->title()) {
+                // The window's undo and redo come first in the module's Edit menu.
+                shown->addActions(m_editMenu->actions());
+                shown->addSeparator();
+                menuBar()->insertMenu(m_editMenu->menuAction(), shown);
+                m_editMenu->menuAction()->setVisible(false);
+            } else {
+                menuBar()->addMenu(shown);
+            }
             AddMenuItems(*shown, top.popup.get());
             m_moduleMenus.push_back(shown);
         }
@@ -386,6 +407,14 @@ bool DesktopWindow::RunModuleCommand(int id)
 {
     if (!m_view || !m_view->GetSafeHwnd())
         return false;
+    // The commands of the menus' own targets (the factory's options) go to them.
+    for (CCmdTarget* target : m_menuTargets) {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        if (target->OnCmdMsg(UINT(id), CN_COMMAND, nullptr, nullptr)) {
+            Refresh();
+            return true;
+        }
+    }
     const bool handled = winsys::EventQueue::Dispatch(winsys::Event::Command(m_view->GetSafeHwnd(), id));
     m_desktop.Pump();
     Refresh();
@@ -396,9 +425,11 @@ bool DesktopWindow::RunModuleCommand(int id)
 
 void DesktopWindow::DetachDesign()
 {
-    if (CSolidraEditor* editor = SolidraEditorOf(m_design))
+    if (CSolidraEditor* editor = SolidraEditorOf(m_design)) {
+        editor->SetMenusChangedHandler(nullptr);
         if (CSolidraDoc* doc = editor->GetSolidraDoc())
             doc->SetPropertyWindows(nullptr, nullptr);
+    }
     m_properties->SetDesign(nullptr);
     m_propertyPane->ShowSheet(nullptr);
     m_barPane->SetBar(nullptr);
@@ -442,6 +473,9 @@ void DesktopWindow::ShowDesign(CDesign* design)
     }
     m_viewWidget->SetView(m_view);
     m_barPane->SetBar(m_bar.get());
+    // A plug-in menu refresh asks for the menus again, once the command that asked has ended.
+    if (editor && m_design)
+        editor->SetMenusChangedHandler([this] { QMetaObject::invokeMethod(this, [this] { BuildModuleMenus(); }, Qt::QueuedConnection); });
     BuildModuleMenus();
     BuildToolbars();
     RefreshProperties(true);

@@ -59,6 +59,7 @@
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
+#include "solidra/ModelerOptionsLink.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraResourceIDs.h"
 #include "solidra/SolidraResources.h"
@@ -458,6 +459,53 @@ TEST_F(DesktopWindowTest, ToolbarsRunTheModulesCommandsAndTheStatusBarCountsTheS
     EXPECT_EQ(mode->count(), 5);
 }
 
+TEST_F(DesktopWindowTest, TheMenuBarShowsTheModulesMenusAndTheirItemsRunThem)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design && m_window->GetView());
+    std::vector<QString> titles;
+    for (QAction* action : m_window->menuBar()->actions())
+        if (action->isVisible())
+            titles.push_back(action->text());
+    EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
+                                            QStringLiteral("&Draw"), QStringLiteral("&Modeler"),
+                                            QStringLiteral("Options")}));
+    // The module's Edit menu starts with the window's undo and redo.
+    QMenu* edit = nullptr;
+    for (QAction* action : m_window->menuBar()->actions())
+        if (action->isVisible() && action->text() == QStringLiteral("&Edit"))
+            edit = action->menu();
+    ASSERT_TRUE(edit);
+    ASSERT_GE(edit->actions().size(), 3);
+    EXPECT_EQ(edit->actions()[0]->text(), QStringLiteral("&Undo"));
+    EXPECT_EQ(edit->actions()[1]->text(), QStringLiteral("&Redo"));
+
+    // Items of the Edit and View menus run the module's commands and show their states.
+    ASSERT_TRUE(MakeBox(design, L"BoxA", Mm(0), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
+    m_window->Refresh();
+    QAction* selectAll = m_window->FindCommandAction(47097);
+    QAction* properties = m_window->FindCommandAction(47071);
+    ASSERT_TRUE(selectAll && properties);
+    EXPECT_FALSE(properties->isEnabled()) << "nothing selected";
+    selectAll->trigger();
+    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("1 objects are selected"));
+    EXPECT_TRUE(properties->isEnabled());
+    QAction* wireFrame = m_window->FindCommandAction(47096);
+    ASSERT_TRUE(wireFrame);
+    wireFrame->trigger();
+    EXPECT_TRUE(wireFrame->isChecked());
+    EXPECT_FALSE(m_window->FindCommandAction(47095)->isChecked());
+
+    // "Modeler Options..." goes to the factory's command target.
+    std::vector<AString> captions;
+    SetModelerOptionsOpener([&](const AString& caption) { captions.push_back(caption); });
+    QAction* options = m_window->FindCommandAction(47252);
+    ASSERT_TRUE(options);
+    options->trigger();
+    SetModelerOptionsOpener(nullptr);
+    EXPECT_EQ(captions, std::vector<AString>{L"Modeler Options"});
+}
+
 TEST_F(DesktopWindowTest, APropertyEditInTheWindowChangesThePartAndUndoes)
 {
     CDesign* design = m_window->NewDesign(L"Design1");
@@ -589,6 +637,10 @@ TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing
     meshtest::ScopedEnv customOperations("ENABLE_CUSTOM_GEOMETRY_OPERATIONS", "1");
     qtdesktop::QtAnswerProvider drawn(m_window.get());
     winsys::SetAnswerProvider(&drawn);
+    // A plug-in primitive of the personal library: the Draw menu offers it, and its parameters are asked.
+    const std::filesystem::path plugin = m_folder / "temp/PersonalLib/UserDefinedPrimitives/Boxes/NamedBox.so";
+    std::filesystem::create_directories(plugin.parent_path());
+    std::filesystem::copy_file(NAMED_BOX_PLUGIN, plugin, std::filesystem::copy_options::overwrite_existing);
     CDesign* design = m_window->NewDesign(L"Design1");
     ASSERT_TRUE(design);
     SetLengthVariables(design);
@@ -679,8 +731,10 @@ TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing
         EXPECT_TRUE(StoredModel(design) == before);
     }
     EXPECT_TRUE(modeless.count(IDD_ROTATE) && modeless.count(IDD_SCALE));
-    // The modeller options sheet, as the options menu runs it.
-    RunModelerOptionsSheet();
+    // The modeller options sheet, from the Options menu.
+    QAction* modelerOptions = m_window->FindCommandAction(47252);
+    ASSERT_TRUE(modelerOptions);
+    modelerOptions->trigger();
     QApplication::processEvents();
     for (int page : user.TakeCancelled())
         opened[page].push_back(0);

@@ -143,6 +143,69 @@ bool CToolbarService::DeclareUserDefinedPrimitiveToolbar(const AString& ownerTit
     return true;
 }
 
+winsys::Window* CToolbarService::CreateUserDefinedPrimitiveToolbar(const AString& groupText, const AString& ownerTitle)
+{
+    if (groupText.empty() || ownerTitle.empty())
+        return nullptr;
+    UserDefinedPrimitiveToolbar& toolbar = m_udpBars[ownerTitle];
+    toolbar.groupText = groupText;
+    toolbar.commands.clear();
+    toolbar.floating = false;
+    toolbar.bar = std::make_unique<winsys::Window>(winsys::ControlKind::kStatic, ownerTitle + L" " + groupText, nullptr, 0);
+    Notify(ModelChangeKind::kItems);
+    return toolbar.bar.get();
+}
+
+bool CToolbarService::RemoveUserDefinedPrimitiveToolbar(const AString& groupText, const AString& ownerTitle)
+{
+    const auto found = m_udpBars.find(ownerTitle);
+    if (found == m_udpBars.end() || found->second.groupText != groupText)
+        return false;
+    m_udpBars.erase(found);
+    Notify(ModelChangeKind::kItems);
+    return true;
+}
+
+bool CToolbarService::AddUserDefinedPrimitiveButton(const AString& groupText, const AString& ownerTitle, int commandID)
+{
+    const auto found = m_udpBars.find(ownerTitle);
+    if (found == m_udpBars.end() || found->second.groupText != groupText || !m_commandImages.count(commandID))
+        return false;
+    found->second.commands.push_back(commandID);
+    Notify(ModelChangeKind::kItems);
+    return true;
+}
+
+bool CToolbarService::FloatToolbar(winsys::Window* bar, int left, int top, DWORD style)
+{
+    for (auto& [owner, toolbar] : m_udpBars)
+        if (bar && toolbar.bar.get() == bar) {
+            const winsys::Rect place = bar->GetRect();
+            bar->SetRect({left, top, left + place.right - place.left, top + place.bottom - place.top});
+            toolbar.floating = true;
+            toolbar.floatStyle = style;
+            Notify(ModelChangeKind::kItems);
+            return true;
+        }
+    return false;
+}
+
+bool CToolbarService::RegisterCommandImage(int commandID, const AString& imageFile, const AString& toolTip,
+                                           const AString& statusText)
+{
+    if (m_refuseImages || imageFile.empty())
+        return false;
+    m_commandImages[commandID] = {imageFile, toolTip, statusText};
+    return true;
+}
+
+const CToolbarService::UserDefinedPrimitiveToolbar*
+CToolbarService::FindUserDefinedPrimitiveToolbar(const AString& ownerTitle) const
+{
+    const auto found = m_udpBars.find(ownerTitle);
+    return found == m_udpBars.end() ? nullptr : &found->second;
+}
+
 std::vector<const CToolbarService::Toolbar*> CToolbarService::GetToolbarsOf(const AString& owner) const
 {
     std::vector<const Toolbar*> out;

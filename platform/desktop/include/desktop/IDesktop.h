@@ -64,6 +64,16 @@ public:
     virtual bool AttachToolbar(const AString& ownerTitle, const AString& name, const ToolBarIDs* buttons) = 0;
     // Declares the user-defined-primitive toolbar of an owner's title.
     virtual bool DeclareUserDefinedPrimitiveToolbar(const AString& ownerTitle, const AString& name) = 0;
+    // The user-defined-primitive toolbar of a title under the group text:
+    // made (its control bar; null when refused), removed, given a button of
+    // a command id, floated with its top-left corner at a screen point.
+    virtual winsys::Window* CreateUserDefinedPrimitiveToolbar(const AString& groupText, const AString& ownerTitle) = 0;
+    virtual bool RemoveUserDefinedPrimitiveToolbar(const AString& groupText, const AString& ownerTitle) = 0;
+    virtual bool AddUserDefinedPrimitiveButton(const AString& groupText, const AString& ownerTitle, int commandID) = 0;
+    virtual bool FloatToolbar(winsys::Window* bar, int left, int top, DWORD style) = 0;
+    // The image file a command's button shows, with its tool tip and status text.
+    virtual bool RegisterCommandImage(int commandID, const AString& imageFile, const AString& toolTip,
+                                      const AString& statusText) = 0;
 };
 
 // The desktop's status bar: the prompt text and the panes an editor adds.

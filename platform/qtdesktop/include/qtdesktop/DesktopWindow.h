@@ -51,6 +51,8 @@ class QMenu;
 class QTabBar;
 class QToolBar;
 
+class CCmdTarget;
+
 namespace qtdesktop {
 
 class CoordinateBarPane;
@@ -173,6 +175,10 @@ private:
     QLabel* m_designText = nullptr;
     std::vector<QMenu*> m_moduleMenus;
     std::map<int, QAction*> m_commandActions;
+    // The window's own Edit menu (undo and redo), which the module's Edit menu takes in.
+    QMenu* m_editMenu = nullptr;
+    // The command targets that came with the module's menus (the factory's).
+    std::vector<CCmdTarget*> m_menuTargets;
     std::vector<QToolBar*> m_toolbars;
     std::multimap<int, QAction*> m_toolbarActions;
     // Per design: its file, and the number of script lines when it was

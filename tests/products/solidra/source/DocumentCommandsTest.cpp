@@ -206,9 +206,10 @@ TEST_F(DocumentCommandsTest, EachCommandReachesItsHandler)
     EXPECT_EQ(Run(47064), (Calls{"draw 12", "segment 2"}));
     EXPECT_EQ(Run(47253), Calls{"segment 1"});
     m_gui->m_runningMode = 0;
-    // Commands whose work lives elsewhere say that they are not available.
-    EXPECT_EQ(Run(47030), Calls{"not available 47030"});
-    EXPECT_EQ(Run(47200), Calls{"not available 47200"}); // a user-defined part of the range
+    // Editing a coordinate system asks for one first: cancelled, nothing starts.
+    EXPECT_EQ(Run(47030), Calls{});
+    // A user-defined part of the range that no plug-in has: nothing runs (the user is told by a message).
+    EXPECT_EQ(Run(47200), Calls{});
     // Measuring a position starts the measure mode when nothing runs and opens the window.
     EXPECT_EQ(Run(47407), Calls{"edit 30"});
     EXPECT_TRUE(m_doc->IsMeasureWindowVisible());
@@ -228,7 +229,7 @@ TEST_F(DocumentCommandsTest, EveryMappedCommandAndEveryAcceleratorIsHandled)
     EXPECT_EQ(ids.size(), mapped.size()) << "a command id is mapped twice";
     const int before = MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage);
     EXPECT_TRUE(m_doc->OnCmdMsg(47028, CN_COMMAND, nullptr, nullptr)); // unite with nothing selected
-    EXPECT_TRUE(m_doc->OnCmdMsg(47030, CN_COMMAND, nullptr, nullptr)); // editing a coordinate system: not here
+    EXPECT_TRUE(m_doc->OnCmdMsg(47461, CN_COMMAND, nullptr, nullptr)); // the area filter: not here
     EXPECT_EQ(MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage),
               before + 2);
     // The accelerators' commands are the document's, but for the view's own (render modes, next behind).

@@ -95,6 +95,32 @@ public:
                        bool shownByDefault) override;
     bool AttachToolbar(const AString& ownerTitle, const AString& name, const ToolBarIDs* buttons) override;
     bool DeclareUserDefinedPrimitiveToolbar(const AString& ownerTitle, const AString& name) override;
+    winsys::Window* CreateUserDefinedPrimitiveToolbar(const AString& groupText, const AString& ownerTitle) override;
+    bool RemoveUserDefinedPrimitiveToolbar(const AString& groupText, const AString& ownerTitle) override;
+    bool AddUserDefinedPrimitiveButton(const AString& groupText, const AString& ownerTitle, int commandID) override;
+    bool FloatToolbar(winsys::Window* bar, int left, int top, DWORD style) override;
+    bool RegisterCommandImage(int commandID, const AString& imageFile, const AString& toolTip,
+                              const AString& statusText) override;
+
+    // A user-defined-primitive toolbar as made: its group text, its control
+    // bar (a window whose rectangle is its place) and its buttons' commands.
+    struct UserDefinedPrimitiveToolbar {
+        AString groupText;
+        std::unique_ptr<winsys::Window> bar;
+        std::vector<int> commands;
+        bool floating = false;
+        DWORD floatStyle = 0;
+    };
+    struct CommandImage {
+        AString file;
+        AString toolTip;
+        AString statusText;
+    };
+    // The title's user-defined-primitive toolbar, or null while it has none.
+    const UserDefinedPrimitiveToolbar* FindUserDefinedPrimitiveToolbar(const AString& ownerTitle) const;
+    const std::map<int, CommandImage>& GetCommandImages() const { return m_commandImages; }
+    // Refuses (or accepts again) every image registration, as a host that cannot read the file does.
+    void SetRefuseCommandImages(bool refuse) { m_refuseImages = refuse; }
 
     const std::vector<Toolbar>& GetToolbars() const { return m_toolbars; }
     const std::vector<Attachment>& GetAttachments() const { return m_attachments; }
@@ -108,6 +134,9 @@ private:
     std::vector<Attachment> m_attachments;
     std::map<int, ComboBox> m_combos;
     std::map<AString, AString> m_udpToolbars;
+    std::map<AString, UserDefinedPrimitiveToolbar> m_udpBars;
+    std::map<int, CommandImage> m_commandImages;
+    bool m_refuseImages = false;
 };
 
 class CStatusBar : public IStatusBar, public winsys::CModel {

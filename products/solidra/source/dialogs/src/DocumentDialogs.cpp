@@ -1,4 +1,5 @@
 #include "solidra/DocumentDialogs.h"
+#include "solidra/UserDefinedPrimitivePropertyDlg.h"
 
 #include "solidra/HealingToleranceDlg.h"
 #include "solidra/ImportGeometryFileDlg.h"
@@ -220,4 +221,12 @@ bool CDocumentDialogs::AskImport(ImportChoice& choice)
     choice.checkModel = dialog.m_checkModel;
     choice.importFreeSurfaces = dialog.m_importFreeSurfaces;
     return true;
+}
+
+bool CDocumentDialogs::AskUserDefinedPrimitive(CGeometryData& data)
+{
+    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CUserDefinedPrimitivePropertyDlg dialog(editor, &data);
+    return dialog.DoModal() == IDOK;
 }

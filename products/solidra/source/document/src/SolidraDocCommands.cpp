@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brixel/IBody.h"
+#include "desktop/IDesign.h"
 #include "brixel/IEdge.h"
 #include "brixel/IFace.h"
 #include "geomkernel/EntityIDList.h"
@@ -374,6 +375,28 @@ struct CSolidraDocCommands {
         }
         return false;
     }
+    // Fillet and chamfer: an edge selected, or a vertex of a wire or sheet
+    // body (a solid's corner is no blend); the region part's not counted.
+    static bool BlendSelection(CSolidraDoc& doc)
+    {
+        CSolidraManager* hub = Hub(doc);
+        CSolidraDataManager* data = Data(doc);
+        if (!hub || !data)
+            return false;
+        std::vector<int> entities;
+        data->GetSelectedEdges(entities, false);
+        if (!entities.empty())
+            return true;
+        CGeometryManager* manager = hub->GetGeometryManager();
+        CGeometryManagerInstance* main = manager ? manager->GetMainInstance() : nullptr;
+        data->GetSelectedVertices(entities, false);
+        for (int vertex : entities) {
+            IBody* body = main ? hub->GetBody(nullptr, main->GetBodyIDOfVertex(vertex)) : nullptr;
+            if (body && (body->GetKind() == IBody::kWire || body->GetKind() == IBody::kSheet))
+                return true;
+        }
+        return false;
+    }
     // The selected faces moved along a drawn vector; without one (the
     // region part's not counted) the user is told to select faces.
     static Run MoveFacesAlongVector()
@@ -514,6 +537,51 @@ struct CSolidraDocCommands {
             }
             if (Gui(doc).StartSelectionOperation(kEditPolylineMode))
                 gui->SetEditPolylineTarget(polyline, index, before, type);
+        };
+    }
+    // The polyline of a selected segment (null when it has none).
+    static IPolylineOperation* PolylineOfSegment(CSolidraDataManager& data, const std::pair<int, unsigned>& segment)
+    {
+        CPolylineSegmentProperty* server = data.GetSegmentPropertyServer(segment.first, segment.second);
+        return server ? server->GetPolylineOperation() : nullptr;
+    }
+    // Delete Start Point (End Point): the point of each selected segment,
+    // one command per polyline. With one segment, the polyline's last
+    // segment keeps its start and its first its end.
+    static Run DeletePolylinePoint(bool atStart)
+    {
+        return [atStart](CSolidraDoc& doc, UINT) {
+            CSolidraDataManager* data = Data(doc);
+            if (!data)
+                return;
+            std::vector<std::pair<IPolylineOperation*, std::vector<int>>> byPolyline;
+            for (const auto& segment : data->m_selectedSegments) {
+                IPolylineOperation* polyline = PolylineOfSegment(*data, segment);
+                if (!polyline)
+                    continue;
+                auto found = std::find_if(byPolyline.begin(), byPolyline.end(),
+                                          [polyline](const auto& entry) { return entry.first == polyline; });
+                if (found == byPolyline.end())
+                    found = byPolyline.insert(byPolyline.end(), {polyline, {}});
+                found->second.push_back(int(segment.second));
+            }
+            for (const auto& [polyline, indices] : byPolyline)
+                data->DeletePolylinePoints(polyline, indices, atStart);
+            doc.RefreshViews();
+        };
+    }
+    static Update DeletePolylinePointEnabled(bool atStart)
+    {
+        return [atStart](CSolidraDoc& doc, CCmdUI& ui) {
+            CSolidraDataManager* data = Data(doc);
+            bool enabled = data && data->m_selectedSegments.size() > 1;
+            if (data && data->m_selectedSegments.size() == 1) {
+                IPolylineOperation* polyline = PolylineOfSegment(*data, data->m_selectedSegments[0]);
+                const CPolylineParameters* parameters = polyline ? polyline->GetParameters() : nullptr;
+                const int index = int(data->m_selectedSegments[0].second);
+                enabled = parameters && (atStart ? index + 1 != parameters->GetNumSegments() : index != 0);
+            }
+            ui.Enable(enabled ? TRUE : FALSE);
         };
     }
     // Analysis options, the object analysis of the selected parts, then the
@@ -690,6 +758,9 @@ struct CSolidraDocCommands {
         if (CSolidraGUIManager* gui = doc.GetGUIManager())
             gui->SetGridPlane(plane);
         doc.SetPlaneComboIndex(plane);
+        // The movement modes in and out of the plane follow it.
+        doc.FillMovementCombo();
+        doc.RefreshViews();
     }
     // Movement: state 0 3D, in plane 1..3, out of plane 4..6, along X, Y, Z 7..9.
     static void SetMovement(CSolidraDoc& doc, UINT command)
@@ -849,8 +920,7 @@ struct CSolidraDocCommands {
         winsys::Window* combo = doc.FindToolbarCombo(int(id));
         const int index = combo ? combo->GetSelection() : -1;
         if (index >= 0 && index <= 2)
-            if (CSolidraGUIManager* gui = doc.GetGUIManager())
-                gui->SetGridPlane(index);
+            SetGridPlane(doc, index);
         doc.FocusActiveView();
     }
 
@@ -940,8 +1010,11 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47058, 47058, Edit(7), idle},
         {47057, 47057, Edit(29), idle},
         {47054, 47054, NotYet(), nullptr},  // equation-based surface dialog
-        {47144, 47245, NotYet(), idle},     // user-defined parts
-        {47066, 47066, NotYet(), nullptr}, // the editor refreshes its plug-in commands
+        {47144, 47245, [](D d, UINT id) { d.OnUserDefinedPartCommand(id); }, idle}, // user-defined parts
+        {47066, 47066, [](D d, UINT) {
+             if (CSolidraEditor* editor = d.GetSolidraEditor())
+                 editor->RefreshUDPCommands();
+         }, nullptr},
         {47378, 47378, [](D d, UINT) { d.OnRegion(); }, Enabled([](D, S s) { return s.hasRegion || s.modelParts >= 1; })},
         {47388, 47388, [](D d, UINT) { d.OnCustomGeometryOperation(); }, idle},
 
@@ -957,7 +1030,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47034, 47034, Edit(18), idle},
         {47032, 47032, Edit(23), idle},
         {47031, 47031, Edit(24), Enabled([](D d, S s) { return Idle(d) && s.faces == 1; })}, // face CS
-        {47030, 47030, NotYet(), nullptr},  // edit a coordinate system
+        {47030, 47030, [](D d, UINT) { d.OnEditCoordinateSystem(); },
+         Enabled([](D d, S) { return d.CanEditCoordinateSystem(); })},
         {47117, 47117, Edit(28), Enabled([](D d, S s) { return s.NoSolids() && Idle(d); })},
         {47111, 47111, MoveFacesAlongVector(), nullptr},
         {47478, 47478, Edit(39), parts(2)},
@@ -989,7 +1063,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47477, 47477, Build("CProjectCmdEd"), parts(2)},
         // Every operation is of the current kernel version here.
         {47456, 47456, Build("CUpgradeVersionCmdEd"), never},
-        {47015, 47016, NotYet(), never}, // delete a polyline end point: needs a selected segment
+        {47016, 47016, DeletePolylinePoint(true), DeletePolylinePointEnabled(true)},
+        {47015, 47015, DeletePolylinePoint(false), DeletePolylinePointEnabled(false)},
         {57632, 57632, Build("CDeleteCmdEd"), Enabled([](D d, S s) {
              return d.HasFocusedCoordinateField() || s.partsWithRegion + s.operations + s.referenceObjects +
                                                              s.entityLists >
@@ -1007,8 +1082,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47026, 47026, Split(), Builder(CSelectionCommandBuilder::kSplit)},
         {47112, 47112, Section(), Builder(CSelectionCommandBuilder::kSection)},
         {47022, 47022, Offset(), solidsOnly},
-        {47375, 47375, Fillet(), Enabled([](D, S s) { return s.edges + s.vertices >= 1; })},
-        {47377, 47377, Chamfer(), Enabled([](D, S s) { return s.edges + s.vertices >= 1; })},
+        {47375, 47375, Fillet(), Enabled([](D d, S) { return BlendSelection(d); })},
+        {47377, 47377, Chamfer(), Enabled([](D d, S) { return BlendSelection(d); })},
         {47391, 47391, NotYet(), sheetsOnly},
         {47392, 47392, NotYet(), Enabled([](D, S s) { return s.faces >= 1; })},
         {47457, 47457, Stitch(), parts(2)},
@@ -1031,8 +1106,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47000, 47000, Heal(), parts(1)},
         {47027, 47027, Subtract(), Builder(CSelectionCommandBuilder::kSubtract)},
         {47473, 47473, Imprint(), parts(2)},
-        {47035, 47035, NotYet(), Enabled([](D d, S) { return NoGUIOperation(d); })},
-        {47070, 47070, NotYet(), Enabled([](D d, S s) {
+        {47035, 47035, [](D d, UINT) { d.OnSetWorkingCoordinateSystem(); }, Enabled([](D d, S) { return NoGUIOperation(d); })},
+        {47070, 47070, [](D d, UINT) { d.OnReassignEntityLists(); }, Enabled([](D d, S s) {
              CSolidraDataManager* data = Data(d);
              const bool lists = data && !data->GetKnownEntityLists().empty();
              const bool partsOnly = s.partsWithRegion >= 1 && s.allFaces + s.edges + s.vertices == 0;
@@ -1042,7 +1117,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47110, 47110, MoveAlongNormal(false), nullptr},
         {47459, 47459, MoveAlongNormal(true), nullptr},
         {47385, 47385, Import(), nullptr},
-        {47024, 47024, NotYet(), Enabled([](D, S s) { return s.parts >= 1; })},
+        {47024, 47024, [](D d, UINT) { d.AssignMaterial(nullptr); }, Enabled([](D, S s) { return s.parts >= 1; })},
         {47071, 47071, [](D d, UINT) { d.EditSelectionProperties(); },
          Enabled([](D, S s) { return s.partsWithRegion + s.operations + s.referenceObjects + s.entityLists > 0; })},
         // Commands of the selection-based family without a dialog of their own.
@@ -1117,8 +1192,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47088, 47088, [](D d, UINT) { SetNewObjectsNonModel(d, true); }, Checked([](D d, S) { return NewObjectsNonModel(d); })},
         {47383, 47383, [](D d, UINT) { d.SwitchToPointEntry(); }, nullptr},
         {47384, 47384, [](D d, UINT) { d.SwitchToDialogEntry(); }, nullptr},
-        {47010, 47010, NotYet(), nullptr}, // material combos
-        {47399, 47399, NotYet(), nullptr},
+        {47010, 47010, [](D d, UINT id) { d.OnMaterialCombo(id); }, nullptr}, // material combos
+        {47399, 47399, [](D d, UINT id) { d.OnMaterialCombo(id); }, nullptr},
         {47011, 47011, OnModelTypeCombo, nullptr},
         {47401, 47401, OnModelTypeCombo, nullptr},
         {47012, 47012, OnMovementCombo, nullptr},
@@ -1221,14 +1296,60 @@ winsys::Window* CSolidraDoc::FindToolbarCombo(int commandID) const
 
 namespace {
 // The combo of the current editor mode (the 3D editor's without a mode).
-int ModeCombo(const CSolidraDoc& doc, int (IGeometryEditorUIManager::*id)() const)
+// The current editor mode's policy (the 3D editor's without a mode).
+const IGeometryEditorUIManager& ModePolicy(const CSolidraDoc& doc)
 {
     static const CGeometryEditor3DUIManager k3D;
     CSolidraEditor* editor = doc.GetSolidraEditor();
     IGeometryEditorUIManager* ui = editor ? editor->GetCurrentEditorUIManager() : nullptr;
-    return ((ui ? *ui : static_cast<const IGeometryEditorUIManager&>(k3D)).*id)();
+    return ui ? *ui : static_cast<const IGeometryEditorUIManager&>(k3D);
+}
+int ModeCombo(const CSolidraDoc& doc, int (IGeometryEditorUIManager::*id)() const)
+{
+    return (ModePolicy(doc).*id)();
 }
 } // namespace
+
+namespace {
+// The document's combo of the command id emptied and given the names; the combo, or null.
+winsys::Window* RefillCombo(const CSolidraDoc& doc, int commandID, const std::vector<AString>& names)
+{
+    winsys::Window* combo = doc.FindToolbarCombo(commandID);
+    if (!combo)
+        return nullptr;
+    combo->ClearItems();
+    for (const AString& name : names)
+        combo->AddItem(name);
+    return combo;
+}
+} // namespace
+
+void CSolidraDoc::FillMovementCombo()
+{
+    std::vector<AString> names;
+    ModePolicy(*this).GetMovementModeNames(names);
+    if (RefillCombo(*this, ModeCombo(*this, &IGeometryEditorUIManager::GetMovementModeComboID), names))
+        ShowMovementMode(short(GetInteraction()->GetMoveMode()));
+}
+
+void CSolidraDoc::FillPlaneCombo()
+{
+    std::vector<AString> names;
+    ModePolicy(*this).GetDrawingPlaneNames(names);
+    winsys::Window* combo = RefillCombo(*this, ModeCombo(*this, &IGeometryEditorUIManager::GetDrawingPlaneComboID), names);
+    CSolidraGUIManager* gui = GetGUIManager();
+    if (combo)
+        combo->SetSelection(names.size() == 1 || !gui ? 0 : gui->GetGridPlane());
+}
+
+void CSolidraDoc::RefreshToolbarCombos()
+{
+    RefreshMaterialCombo();
+    FillSelectionTypeCombo();
+    FillModelTypeCombo();
+    FillPlaneCombo();
+    FillMovementCombo();
+}
 
 void CSolidraDoc::ShowSelectionType(short type)
 {
@@ -1293,11 +1414,64 @@ void CSolidraDoc::FillSelectionTypeCombo()
     combo->SetSelection(index);
 }
 
-void CSolidraDoc::RefreshToolbarCombos()
+namespace {
+constexpr const wchar_t* kSelectMaterialEntry = L"Select...";
+
+IMaterialDatabase* MaterialsOf(const CSolidraDoc& doc, IDesign** design = nullptr)
 {
-    RefreshMaterialCombo();
-    FillSelectionTypeCombo();
-    FillModelTypeCombo();
+    CSolidraEditor* editor = doc.GetSolidraEditor();
+    IDesign* owner = editor ? editor->GetDesign() : nullptr;
+    IProject* project = owner ? owner->GetProject() : nullptr;
+    if (design)
+        *design = owner;
+    return project ? project->GetMaterialDatabase() : nullptr;
+}
+} // namespace
+
+void CSolidraDoc::FillMaterialCombo()
+{
+    winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetMaterialComboID));
+    if (!combo)
+        return;
+    combo->ClearItems();
+    IMaterialDatabase* materials = MaterialsOf(*this);
+    const std::vector<AString> names = materials ? materials->GetMaterialNames() : std::vector<AString>{};
+    for (const AString& name : names)
+        combo->AddItem(name);
+    if (names.empty() && !GetDefaultMaterial().empty())
+        combo->AddItem(GetDefaultMaterial());
+    combo->AddItem(kSelectMaterialEntry);
+}
+
+void CSolidraDoc::RefreshMaterialCombo()
+{
+    FillMaterialCombo();
+    const AString material = GetDefaultMaterial();
+    winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetMaterialComboID));
+    if (combo && !material.empty())
+        combo->SetSelection(combo->FindItem(material));
+}
+
+void CSolidraDoc::OnMaterialCombo(UINT id)
+{
+    winsys::Window* combo = FindToolbarCombo(int(id));
+    if (combo && combo->GetSelection() >= 0 && size_t(combo->GetSelection()) < combo->GetItems().size()) {
+        const AString text = combo->GetItems()[size_t(combo->GetSelection())];
+        if (text == kSelectMaterialEntry) {
+            IDesign* design = nullptr;
+            IMaterialDatabase* materials = MaterialsOf(*this, &design);
+            AString chosen;
+            if (!materials || !materials->ChooseMaterial(design, 0, GetDefaultMaterial(), chosen)) {
+                RefreshMaterialCombo(); // the default stays chosen
+            } else if (materials->FindMaterial(chosen)) {
+                m_defaultMaterial = chosen;
+                RefreshMaterialCombo();
+            }
+        } else {
+            SetDefaultMaterial(text);
+        }
+    }
+    FocusActiveView();
 }
 
 void CSolidraDoc::SetPlaneComboIndex(int index)

@@ -4,6 +4,7 @@
 #include "mfc/Menu.h"
 #include "solidra/DocumentInteraction.h"
 #include "solidra/DrawingSorter.h"
+#include "solidra/MenuItems.h"
 
 namespace {
 
@@ -14,60 +15,6 @@ constexpr UINT kSortingMenu = 25194, kSheetMenu3D = 25203, kSheetMenu2D = 25292,
                kPlaneMenu = 25302, kFaces3DMenu = 25304, kBlendMenu = 25306, kSelection3DMenu = 25307,
                kSelection2DMenu = 25305, kSelectionContext3D = 25202, kSelectionContext2D = 25303;
 constexpr int kAssignMaterial = 47024, kSnapMode = 47090, kUpgradeVersion = 47456, kNextBehind = 47104;
-
-// The position of the item with the command id in the menu (not its sub-menus), or -1.
-int FindMenuPosWithID(const winsys::Menu& menu, int id)
-{
-    for (size_t i = 0; i < menu.GetItemCount(); ++i)
-        if (menu.GetItem(i).id == id)
-            return int(i);
-    return -1;
-}
-
-// The sub-menu (at any depth) that holds the command directly, or null.
-winsys::Menu* FindMenuContainingID(winsys::Menu& menu, int id)
-{
-    if (FindMenuPosWithID(menu, id) >= 0)
-        return &menu;
-    for (size_t i = 0; i < menu.GetItemCount(); ++i)
-        if (winsys::Menu* sub = menu.GetSubMenu(i))
-            if (winsys::Menu* found = FindMenuContainingID(*sub, id))
-                return found;
-    return nullptr;
-}
-
-// The sub-menu whose pop-up text is `title`, or null.
-winsys::Menu* FindSubMenuTitled(winsys::Menu& menu, const std::wstring& title)
-{
-    for (size_t i = 0; i < menu.GetItemCount(); ++i)
-        if (menu.GetItem(i).popup && menu.GetItem(i).text == title)
-            return menu.GetSubMenu(i);
-    return nullptr;
-}
-
-// Inserts the items of the first pop-up of menu resource `id` into `base`
-// at `position`, which moves past them; false when the resource is missing.
-bool InsertMenuItemsIntoBaseMenu(winsys::Menu& base, int& position, UINT id)
-{
-    CMenu source;
-    if (!source.LoadMenu(id) || !source.m_hMenu || source.m_hMenu->GetItemCount() == 0)
-        return false;
-    const winsys::Menu* items = source.m_hMenu->GetSubMenu(0);
-    if (!items)
-        return false;
-    position = std::max(0, std::min(position, int(base.GetItemCount())));
-    for (size_t i = 0; i < items->GetItemCount(); ++i) {
-        const winsys::Menu::Item& item = items->GetItem(i);
-        base.InsertItem(size_t(position++), item.flags, item.id, item.text,
-                        item.popup ? std::make_unique<winsys::Menu>(*item.popup) : nullptr);
-    }
-    return true;
-}
-
-winsys::Menu* FirstSubMenu(CMenu& menu)
-{
-    return menu.m_hMenu && menu.m_hMenu->GetItemCount() > 0 ? menu.m_hMenu->GetSubMenu(0) : nullptr;
-}
 
 // Loads the menu; its first sub-menu, or null.
 winsys::Menu* Load(CMenu& menu, UINT id)

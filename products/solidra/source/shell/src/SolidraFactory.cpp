@@ -307,6 +307,9 @@ void CSolidraFactory::UninitializeFactory()
     CSolidraPreferences::DeleteInstance();
     delete m_pUtilityFunctions;
     m_pUtilityFunctions = nullptr;
+    // The user-defined-primitive toolbars were the desktop's.
+    m_udpToolbars.clear();
+    m_udpButtons.clear();
     // The desktop goes after it uninitialised its factories: nothing may reach it then.
     if (g_desktop) {
         ITarvexApplication* application = g_desktop->GetTarvexApplication();

@@ -161,8 +161,132 @@ void AddContextMenu(winsys::ModuleResources& r, int id, const wchar_t* name, con
 // merged into it (25295).
 void AddDrawMenus(winsys::ModuleResources& r)
 {
-    AddContextMenu(r, 25181, L"&Draw", {});
-    AddContextMenu(r, 25295, L"DrawSolids", {{47047, L"&Box", {}}});
+    // The plug-in primitives go above "&Update Menu" in the sub-menu.
+    AddContextMenu(r, 25181, L"&Draw",
+                   {{0, L"", {}},
+                    {47058, L"&Point", {}},
+                    {47057, L"&Plane", {}},
+                    {47378, L"&Region", {}},
+                    {0, L"", {}},
+                    {-1, L"&User Defined Primitive", {{0, L"", {}}, {47066, L"&Update Menu", {}}}}});
+    AddContextMenu(r, 25294, L"Draw",
+                   {{47056, L"&Line", {}},
+                    {47064, L"&Spline", {}},
+                    {-1, L"&Arc", {{47045, L"&3 Point", {}}, {47048, L"&Center Point", {}}}},
+                    {47053, L"&Equation Based Curve", {}},
+                    {0, L"", {}}});
+    AddContextMenu(r, 25293, L"Draw 2D",
+                   {{47061, L"&Rectangle", {}},
+                    {47052, L"&Ellipse", {}},
+                    {47049, L"&Circle", {}},
+                    {47059, L"&Regular Polygon", {}},
+                    {47054, L"&Equation Based Surface", {}},
+                    {0, L"", {}}});
+    AddContextMenu(r, 25308, L"Draw 2D",
+                   {{47061, L"&Rectangle", {}},
+                    {47052, L"&Ellipse", {}},
+                    {47049, L"&Circle", {}},
+                    {47059, L"&Regular Polygon", {}},
+                    {0, L"", {}}});
+    AddContextMenu(r, 25295, L"Draw",
+                   {{47047, L"&Box", {}},
+                    {47051, L"&Cylinder", {}},
+                    {47060, L"&Regular Polyhedron", {}},
+                    {47050, L"&Cone", {}},
+                    {47062, L"&Sphere", {}},
+                    {47065, L"&Torus", {}},
+                    {47055, L"&Helix", {}},
+                    {47063, L"&Spiral", {}},
+                    {47046, L"&Bondwire", {}}});
+}
+
+// The design window's Edit and View menus, the items the editor modes add
+// to them and to the Modeler menu, the Import item and the factory's
+// Options menu.
+void AddEditorMenus(winsys::ModuleResources& r)
+{
+    AddContextMenu(r, 25184, L"&Edit",
+                   {{57634, L"&Copy\tCtrl+C", {}},
+                    {57637, L"&Paste\tCtrl+V", {}},
+                    {47393, L"Import From Clipboard", {}},
+                    {57632, L"&Delete\tDel", {}},
+                    {0, L"", {}},
+                    {-1,
+                     L"Selec&t",
+                     {{47105, L"&Objects\tO", {}},
+                      {47102, L"&Faces\tF", {}},
+                      {47101, L"&Edges\tE", {}},
+                      {47106, L"&Vertices\tV", {}},
+                      {47411, L"&Multi\tM", {}},
+                      {47410, L"Multi Mode &Settings...", {}},
+                      {0, L"", {}},
+                      {47104, L"Next &Behind\tB", {}},
+                      {0, L"", {}},
+                      {47100, L"&By Name...", {}},
+                      {47479, L"By &Variable...", {}},
+                      {47461, L"Select by &Area Filter...", {}}}},
+                    {47097, L"Select &All", {}},
+                    {47099, L"Select All &Visible\tCtrl+A", {}},
+                    {47044, L"&Deselect All\tCtrl+Shift+A", {}},
+                    {0, L"", {}},
+                    {-1,
+                     L"A&rrange",
+                     {{47021, L"&Move", {}}, {47023, L"&Rotate", {}}, {47020, L"M&irror", {}}, {47072, L"&Scale", {}}}},
+                    {-1,
+                     L"D&uplicate",
+                     {{47068, L"Along &Line", {}}, {47067, L"Around &Axis...", {}}, {47069, L"&Mirror", {}}}},
+                    {0, L"", {}},
+                    {47071, L"&Properties...", {}}});
+    AddContextMenu(r, 25307, L"Selection",
+                   {{47098, L"All &Object Faces", {}},
+                    {47436, L"All O&bject Edges", {}},
+                    {47435, L"All &Face Edges", {}},
+                    {47103, L"Faces On &Plane", {}}});
+    AddContextMenu(r, 25305, L"Selection", {{47436, L"All O&bject Edges", {}}, {47435, L"All &Face Edges", {}}});
+    // "&Auto" is marked in the resource; the view's update handlers set the marks at run time.
+    std::unique_ptr<winsys::Menu> viewItems = MakePopup({{47095, L"&Smooth Shaded\tF7", {}},
+                    {47096, L"&Wire Frame\tF6", {}},
+                    {47380, L"Shade Mode", {}},
+                    {0, L"", {}},
+                    {-1, L"&Coordinate System", {{47431, L"&Large", {}}, {47432, L"&Small", {}}, {47433, L"&Hide", {}}}},
+                    {-1,
+                     L"Coordinate System &Triad",
+                     {{47427, L"&Auto", {}}, {47428, L"&Show", {}}, {47430, L"&Hide", {}}}},
+                    {0, L"", {}},
+                    {47123, L"Grid Visible", {}},
+                    {47408, L"Hints", {}},
+                    {0, L"", {}},
+                    {47073, L"Fit &Selection", {}},
+                    {47074, L"Fit Selection In &All Views", {}},
+                    {47460, L"&Measure Dialog", {}}});
+    viewItems->SetCommandFlag(47427, MF_CHECKED, true);
+    winsys::Menu view;
+    view.AppendItem(MF_POPUP, 0, L"&View", std::move(viewItems));
+    r.AddMenu(25205, std::move(view));
+    AddContextMenu(r, 25329, L"ClipPlane",
+                   {{0, L"", {}}, {47468, L"Clip &Plane...", {}}, {47470, L"Add Clip Plane", {}}});
+    AddContextMenu(r, 19288, L"Import", {{47385, L"&Import...", {}}});
+    AddContextMenu(r, 25299, L"Movement",
+                   {{-1,
+                     L"&Movement Mode",
+                     {{47246, L"&3D", {}},
+                      {47251, L"&In Plane", {}},
+                      {47250, L"&Out of Plane", {}},
+                      {47247, L"Along &X Axis", {}},
+                      {47248, L"Along &Y Axis", {}},
+                      {47249, L"Along &Z Axis", {}}}}});
+    AddContextMenu(r, 25302, L"Plane",
+                   {{-1, L"Grid &Plane", {{47076, L"&XY", {}}, {47078, L"&YZ", {}}, {47077, L"X&Z", {}}}}});
+    AddContextMenu(r, 25304, L"3D Faces",
+                   {{0, L"", {}},
+                    {-1, L"Move &Faces", {{47110, L"Along &Normal...", {}}, {47111, L"Along &Vector", {}}}},
+                    {47392, L"S&weep Faces Along Normal", {}},
+                    {47391, L"&Thicken Sheet...", {}},
+                    {47109, L"&Detach Faces", {}},
+                    {47114, L"&Uncover Faces", {}}});
+    AddContextMenu(r, 25306, L"Blend", {{0, L"", {}}, {47375, L"&Fillet", {}}, {47377, L"C&hamfer", {}}});
+    AddContextMenu(r, 25292, L"Sheet", {{47394, L"&Group Objects By Material", {}}});
+    AddContextMenu(r, IDR_OPTIONS_MENU, L"Options", {{47252, L"&Modeler Options...", {}}});
 }
 
 // The design window's Modeler menu (25188); the editor mode's UI policy
@@ -179,17 +303,30 @@ void AddModelerMenu(winsys::ModuleResources& r)
                       {47026, L"S&plit...", {}},
                       {47112, L"S&ection...", {}}}},
                     {-1, L"S&weep", {{47115, L"Around &Axis...", {}}, {47116, L"Along &Path...", {}}}},
+                    {-1, L"&Surface", {{47459, L"Move &Edges...", {}}, {47022, L"&Offset...", {}}}},
                     {-1,
-                     L"&Surface",
-                     {{47110, L"&Move Faces Along Normal...", {}},
-                      {47459, L"Move &Edges...", {}},
-                      {47022, L"&Offset...", {}}}},
+                     L"&Coordinate System",
+                     {{-1,
+                       L"&Create",
+                       {{-1,
+                         L"&Relative CS",
+                         {{47033, L"&Offset", {}}, {47034, L"&Rotated", {}}, {47032, L"&Both", {}}}},
+                        {47031, L"&Face CS", {}}}},
+                      {47035, L"&Set Working CS...", {}},
+                      {47030, L"&Edit...", {}}}},
+                    {-1,
+                     L"&List",
+                     {{-1, L"&Create", {{47042, L"&Object List", {}}, {47040, L"&Face List", {}}}},
+                      {47070, L"&Reassign...", {}}}},
+                    {-1, L"New &Object Type", {{47087, L"&Model", {}}, {47088, L"&Non Model", {}}}},
+                    {-1,
+                     L"Mea&sure",
+                     {{47407, L"&Position", {}}, {47441, L"&Edge", {}}, {47442, L"&Face", {}}, {47443, L"&Object", {}}}},
                     {0, L"", {}},
                     {47024, L"&Assign Material...", {}},
                     {0, L"", {}},
                     {47090, L"&Snap Mode...", {}},
                     {47119, L"&Grid Settings...", {}},
-                    {47385, L"&Import...", {}},
                     {47092, L"&Units...", {}},
                     {0, L"", {}},
                     {47018, L"Analyze &Objects...", {}},
@@ -292,6 +429,8 @@ std::unique_ptr<winsys::ModuleResources> Make()
     auto r = std::make_unique<winsys::ModuleResources>(L"Solidra", reinterpret_cast<const void*>(&GetSolidraResources));
     r->AddString(IDS_EDITOR_NAME, L"Modeler");
     r->AddString(IDS_UDP_TOOLBAR, L"User Defined Primitivies");
+    r->AddString(IDS_UDP_MENU, L"&User Defined Primitive");
+    r->AddString(IDS_MODELER_OPTIONS, L"Modeler Options");
     const wchar_t* const movement[] = {L"3D", L"In Plane", L"Out Of Plane", L"Along X Axis", L"Along Y Axis",
                                        L"Along Z Axis"};
     for (int i = 0; i < 6; ++i)
@@ -331,6 +470,7 @@ std::unique_ptr<winsys::ModuleResources> Make()
     AddViewContextMenus(*r);
     AddDrawMenus(*r);
     AddModelerMenu(*r);
+    AddEditorMenus(*r);
     AddCustomOperationMenu(*r);
     for (int id = 25108; id <= 25178; ++id)
         r->AddIcon(id);

@@ -2,7 +2,8 @@
 // CDocumentDialogs: the modal dialogs that the document's commands open
 // before they run (model units, subtract, imprint, sweeps, split, section,
 // fillet, chamfer, offset, move faces and edges, objects by name, region,
-// validation settings, healing options, import files),
+// validation settings, healing options, import files, plug-in primitive
+// parameters),
 // each run on the stack inside the module's own resources with no parent.
 // OK hands the values back; Cancel changes nothing (the subtract dialog's
 // previews of the selection are undone).
@@ -33,6 +34,7 @@ public:
     bool AskValidationOptions(ValidationOptions& options) override;
     bool AskHealing(const std::vector<int>& partIDs, MendOptions& options) override;
     bool AskImport(ImportChoice& choice) override;
+    bool AskUserDefinedPrimitive(CGeometryData& data) override;
 
 private:
     bool AskBoolean(int kind, std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals);

@@ -217,4 +217,22 @@ public:
         (void)choice;
         return false;
     }
+    // A coordinate system chosen by the user (mode 0 to edit it, 1 to make it the working one).
+    virtual bool AskCoordinateSystem(int mode, int& csID)
+    {
+        (void)mode, (void)csID;
+        return false;
+    }
+    // The entity lists (by name) that take the selection.
+    virtual bool AskEntityLists(std::vector<AString>& names)
+    {
+        (void)names;
+        return false;
+    }
+    // The parameters of a new user-defined primitive, written into the command's record.
+    virtual bool AskUserDefinedPrimitive(CGeometryData& data)
+    {
+        (void)data;
+        return false;
+    }
 };

@@ -124,6 +124,28 @@ public:
     // Ends a running operation and starts the custom operation of the
     // definition (drawing mode 40); the definition must outlive the mode.
     void StartCustomGeometryOperation(const CustomGeometryOperationDefinition* definition, bool coordinateBar);
+    // A command of the plug-in primitives' range: the factory's primitive of
+    // the id is inserted; an id the factory does not know says so and does nothing.
+    void OnUserDefinedPartCommand(UINT id);
+    // Makes the part of the plug-in primitive (library kind, name in the
+    // library) as one command: with the plug-in's own values when it gives
+    // them, else with those of its dialog (Cancel makes nothing); then the
+    // primitive is offered on the user-defined-primitive toolbar. Whether a part was made.
+    bool InsertUserDefinedPart(int libraryKind, const AString& dllName);
+    // The working coordinate system, as an undoable "SetWCS" command or set
+    // directly; refused while a GUI operation runs. The history trees follow.
+    bool SetWorkingCoordinateSystem(int csID, bool asCommand);
+    // "&Edit..." (coordinate system): the chosen system's own reference
+    // system becomes the working one, and a relative or face system starts
+    // its edit mode (a face system's face selected first). Enabled with at
+    // least two systems while idle or measuring.
+    void OnEditCoordinateSystem();
+    bool CanEditCoordinateSystem();
+    // "&Set Working CS...": the chosen system becomes the working one.
+    void OnSetWorkingCoordinateSystem();
+    // "&Reassign...": the chosen entity lists take the selected parts with a
+    // body (an object list) or the selected faces (a face list).
+    void OnReassignEntityLists();
     // F3 and F4: the preference "PointEntryMode" on (off). While an
     // operation runs it restarts; point entry hides the dialog-mode dialog,
     // dialog entry hides the mode's command dialog, shows the dialog-mode
@@ -179,7 +201,18 @@ public:
     void AssignMaterial(void* target) override;
     AString GetDefaultMaterial() override;
     void SetDefaultMaterial(const AString& name) override;
-    void RefreshMaterialCombo() override {}
+    // The material combo: the project's materials (or the default material
+    // without any), then "Select...", with the default material chosen.
+    void RefreshMaterialCombo() override;
+    void FillMaterialCombo();
+    // A choice in the material combo: a material becomes the default one;
+    // "Select..." lets the user choose one of the project (Cancel keeps the default).
+    void OnMaterialCombo(UINT id);
+    // The movement-mode and drawing-plane combos from the editor mode's
+    // names, showing the current movement and grid plane (a mode of one
+    // plane always shows it).
+    void FillMovementCombo();
+    void FillPlaneCombo();
     void ShowSelectionProperties() override;
     bool IsPropertyOwnerCurrent() override;
     void EditSelectionProperties() override;

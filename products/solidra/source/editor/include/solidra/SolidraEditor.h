@@ -10,6 +10,7 @@
 // manager, object analysis), the 3D editor mode, the EM design's default
 // material. Destruction: "SolidraEditor destructor called" to the debugger
 // output, the hub, the policies, the probes, the instances, the document.
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -30,6 +31,12 @@ class IGeometryEditorUIManager;
 class CSolidraEditorHooks;
 class CSolidraChildFrame;
 class CSolidraView;
+class TarvexMessage;
+class IUserDefinedPrimitiveDLLManager;
+struct UDPTreeNode;
+namespace winsys {
+class Menu;
+}
 namespace io {
 class CBlock_func;
 }
@@ -39,6 +46,13 @@ class IMesh3DStatusReceiver {
 public:
     virtual ~IMesh3DStatusReceiver() = default;
     virtual void OnMeshStatus() = 0;
+};
+
+// Takes the action of a message the user picked in the host's message window.
+class IMessageActionHandler {
+public:
+    virtual ~IMessageActionHandler() = default;
+    virtual bool HandleMessageAction(const TarvexMessage& action) = 0;
 };
 
 // Notes the editor's life in the lifecycle log: made before all of the
@@ -54,7 +68,8 @@ class CSolidraEditor : private CSolidraEditorLifecycle,
                        public ISolidra,
                        public IMesh3DStatusReceiver,
                        public IModelImageExporter,
-                       public IVariableAnimator {
+                       public IVariableAnimator,
+                       public IMessageActionHandler {
 public:
     // Interface number of the mesh status receiver.
     static constexpr int kMeshStatusInterface = 47000;
@@ -132,10 +147,25 @@ public:
     IPropServer* GetObjectByName(const AString& name) override;
     AString GetFactoryTitle() override;
     bool GetModelerTitle(AString& title) override;
-    bool GetMenu(int type, IDesignInstance* instance, CMenu*& menu, std::vector<CCmdTarget*>& targets) override
-    {
-        return false;
-    }
+    // The design window's menus, loaded into the caller's menu: 1 Edit,
+    // 2 View, 4 Draw (with the plug-in primitives), 5 Modeler (with the
+    // import and, when enabled, the custom geometry operation); false for
+    // other types and without a menu.
+    bool GetMenu(int type, IDesignInstance* instance, CMenu*& menu, std::vector<CCmdTarget*>& targets) override;
+    // Fills the Draw menu's "&User Defined Primitive" sub-menu from the
+    // plug-in manager's library tree: a pop-up per library and folder, an
+    // item per primitive with its factory command id (a primitive past the
+    // id range is left out).
+    void UpdateUDPMenu(CMenu& drawMenu);
+    // "&Update Menu": forgets the commands and toolbar buttons of plug-ins
+    // that no longer load, looks for plug-ins again and has the menus rebuilt.
+    void RefreshUDPCommands();
+    // Called when the editor's menus are to be asked for again (null: no one).
+    void SetMenusChangedHandler(std::function<void()> handler) { m_menusChanged = std::move(handler); }
+    // A picked message of element type 2 selects the parts its action names
+    // ("12;15, 7"): top-level parts replace the selection, operand parts join
+    // it; other actions change nothing. Always false.
+    bool HandleMessageAction(const TarvexMessage& action) override;
     // Appends the custom geometry operation (47388) to the first pop-up of
     // the Modeler menu, only while ENABLE_CUSTOM_GEOMETRY_OPERATIONS is set
     // (whatever its value).
@@ -224,6 +254,11 @@ private:
     class WindowsForHooks;
     class ImageHelper;
     CSolidraChildFrame* OpenFrame(IDesignInstance* instance, bool hidden, int width, int height);
+    IUserDefinedPrimitiveDLLManager* GetUDPManager() const;
+    // Appends the menu of the tree node (a pop-up, or an item for a primitive) to `parent`.
+    bool BuildUDPMenu(const UDPTreeNode& node, int depth, winsys::Menu& parent, const AString& path);
+    int m_udpLibraryKind = 0;
+    std::function<void()> m_menusChanged;
     void DestroyFrame(CSolidraChildFrame* frame);
 
     std::vector<std::unique_ptr<CMenu>> m_ownedMenus;

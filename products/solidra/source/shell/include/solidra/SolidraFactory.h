@@ -19,8 +19,11 @@
 #include "lumenta/EditorFactory.h"
 #include "mfc/Menu.h"
 #include "solidra/CustomGeometryOperationDefinition.h"
+#include "solidra/SolidraFactoryCmdTarget.h"
 
 class CSolidraUtilityFunctions;
+class IUserDefinedPrimitiveDLLManager;
+class IDesignInstance;
 namespace winsys {
 class Window;
 }
@@ -62,10 +65,16 @@ public:
     // ---- the desktop's calls ----
     bool InitializeFactory(IDesktop* desktop) override;
     void UninitializeFactory() override;
-    // The factory's menus and hot-key menus (they come with the editor's
-    // windows): none yet.
-    bool GetMenu(int type, CMenu*& menu, std::vector<CCmdTarget*>& targets) override { return false; }
-    bool GetHotKeyMenu(int type, CMenu*& menu) override { return false; }
+    // The factory's own menu: type 8, the Options menu (25195) with the
+    // host's items first and "&Modeler Options..." last, loaded once, and
+    // the factory's command target; other types: false.
+    bool GetMenu(int type, CMenu*& menu, std::vector<CCmdTarget*>& targets) override;
+    // The complete menus of the types 1 Edit, 2 View, 4 Draw, 5 Modeler and
+    // 8 Options from which the user assigns hot keys: each item's text
+    // carries the word of its group ("Select &Objects"). False for other types.
+    bool GetHotKeyMenu(int type, std::vector<CMenu*>& menus);
+    bool GetHotKeyMenu(int type, CMenu*& menu) override;
+    CSolidraFactoryCmdTarget& GetCommandTarget() { return m_commandTarget; }
     // The merged accelerators of the modeller (table 25201 followed by 25182).
     HACCEL GetAccelerators() override { return m_hMergedAccelerators; }
     AString GetEditorTypeName() override;
@@ -88,8 +97,41 @@ public:
     // Forgets every registered operation (test reset).
     static void ClearCustomGeomOperations();
 
+    // ---- user-defined primitives (command ids 47144 to 47245) ----
+    static constexpr int kFirstUDPCommand = 47144;
+    static constexpr int kLastUDPCommand = 47245;
+    struct UDPCommand {
+        int libraryKind = 0; // 0 system, 1 user, 2 personal
+        AString path;        // the plug-in's name in its library
+    };
+    struct UDPButton {
+        AString imageFile;
+        AString primitivePath;
+        int libraryKind = 0;
+        AString toolTip;
+    };
+    // The command id of the primitive: the one it has, else the next one
+    // (ids are never given back); -1 once the range is used up.
+    int AssignUDPCommandId(int libraryKind, const AString& path);
+    bool FindUDPCommand(int commandID, int& libraryKind, AString& path) const;
+    // Forgets the commands of primitives the manager can no longer load.
+    void PurgeUDPCommands(IUserDefinedPrimitiveDLLManager& manager);
+    // Offers the primitive on the title's "User Defined Primitivies"
+    // toolbar; false when the image file is missing or the title has the
+    // primitive's button already.
+    bool AddUDPToolbarButton(const AString& imageFile, const AString& toolTip, int libraryKind, const AString& path,
+                             IDesignInstance* instance, const AString& editorTitle);
+    // Makes the title's toolbar again from the buttons whose primitive still
+    // loads and whose image is still there, floated where it was.
+    void RebuildUDPToolbar(IUserDefinedPrimitiveDLLManager& manager, const AString& editorTitle);
+    const std::map<int, UDPCommand>& GetUDPCommands() const { return m_udpCommands; }
+    std::vector<UDPButton> GetUDPButtons(const AString& editorTitle) const;
+    winsys::Window* GetUDPToolbar(const AString& editorTitle) const;
+
 private:
     void LoadModelerAccelerators();
+    // The items' texts get the word of their group in front (hot-key menus).
+    static void PrefixHotKeyItems(CMenu& menu, int type);
     void CreateToolbars(IToolbarService& toolbars);
 
     HACCEL m_hModelerAccelerators = nullptr;
@@ -100,6 +142,11 @@ private:
     AString m_title2D = L"2D Modeler";
     HACCEL m_hMergedAccelerators = nullptr;
     CMenu m_hotKeyMenus[5];
+    CSolidraFactoryCmdTarget m_commandTarget;
+    int m_nextUDPCommand = kFirstUDPCommand;
+    std::map<int, UDPCommand> m_udpCommands;
+    std::map<AString, winsys::Window*> m_udpToolbars;
+    std::multimap<AString, UDPButton> m_udpButtons;
 };
 
 // The desktop the factory was initialised with (null before, and after it
