@@ -10,6 +10,7 @@
 #include "solidra/MenuItems.h"
 #include "solidra/ModelerOptionsLink.h"
 #include "solidra/SolidraFactory.h"
+#include "solidra/SheetDialogIDs.h"
 #include "solidra/SolidraOptionsDlg.h"
 #include "solidra/SolidraResourceIDs.h"
 #include "winsys/Window.h"

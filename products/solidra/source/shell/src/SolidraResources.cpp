@@ -430,7 +430,6 @@ std::unique_ptr<winsys::ModuleResources> Make()
     r->AddString(IDS_EDITOR_NAME, L"Modeler");
     r->AddString(IDS_UDP_TOOLBAR, L"User Defined Primitivies");
     r->AddString(IDS_UDP_MENU, L"&User Defined Primitive");
-    r->AddString(IDS_MODELER_OPTIONS, L"Modeler Options");
     const wchar_t* const movement[] = {L"3D", L"In Plane", L"Out Of Plane", L"Along X Axis", L"Along Y Axis",
                                        L"Along Z Axis"};
     for (int i = 0; i < 6; ++i)

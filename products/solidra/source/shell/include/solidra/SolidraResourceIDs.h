@@ -11,7 +11,6 @@ inline constexpr int IDR_OPTIONS_MENU = 25195;
 inline constexpr int IDS_EDITOR_NAME = 25226;           // "Modeler"
 inline constexpr int IDS_UDP_TOOLBAR = 25264;           // "User Defined Primitivies"
 inline constexpr int IDS_UDP_MENU = 25262;              // "&User Defined Primitive"
-inline constexpr int IDS_MODELER_OPTIONS = 47448;       // "Modeler Options"
 inline constexpr int IDS_FIRST_MOVEMENT_MODE = 25305;   // 25305 to 25310
 inline constexpr int IDS_FIRST_PLANE_NAME = 25311;      // 25311 to 25313
 inline constexpr int IDS_FIRST_SELECTION_TYPE = 47411;  // 47411 to 47415: object, face, edge, vertex, multi
