@@ -614,6 +614,7 @@ TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing
     const std::set<int> fromElsewhere = {
         IDD_TRANSPARENCY, // the property window's transparency button
         IDD_VERSION,      // the kernel-file export's version choice
+        IDD_EDIT_EQUATION, // the equation dialogs' "..." buttons
     };
     for (int dialog : GetSolidraResources()->GetDialogIDs()) {
         if (!fromElsewhere.count(dialog)) {

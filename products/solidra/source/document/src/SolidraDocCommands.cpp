@@ -31,6 +31,7 @@
 #include "solidra/MeshAnalysisOptionDlg.h"
 #include "solidra/GeometryEditorUIManager.h"
 #include "solidra/PolylineSegmentProperty.h"
+#include "solidra/PrimitiveCommands.h"
 #include "solidra/RepairCommandBuilder.h"
 #include "solidra/SelectionCommandBuilder.h"
 #include "solidra/SolidraDataManager.h"
@@ -938,7 +939,10 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47053, 47053, Draw(36), idle},
         {47058, 47058, Edit(7), idle},
         {47057, 47057, Edit(29), idle},
-        {47054, 47054, NotYet(), nullptr},  // equation-based surface dialog
+        {47054, 47054, AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
+             CEquationSurfaceData surface(&hub);
+             return dialogs.AskEquationSurface(surface) && hub.CreateEquationSurface(surface);
+         }), idle},
         {47144, 47245, NotYet(), idle},     // user-defined parts
         {47066, 47066, NotYet(), nullptr}, // the editor refreshes its plug-in commands
         {47378, 47378, [](D d, UINT) { d.OnRegion(); }, Enabled([](D, S s) { return s.hasRegion || s.modelParts >= 1; })},
@@ -1008,8 +1012,21 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47022, 47022, Offset(), solidsOnly},
         {47375, 47375, Fillet(), Enabled([](D, S s) { return s.edges + s.vertices >= 1; })},
         {47377, 47377, Chamfer(), Enabled([](D, S s) { return s.edges + s.vertices >= 1; })},
-        {47391, 47391, NotYet(), sheetsOnly},
-        {47392, 47392, NotYet(), Enabled([](D, S s) { return s.faces >= 1; })},
+        {47391, 47391, AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
+             Value thickness;
+             bool bothSides = false;
+             if (!dialogs.AskThickenSheet(thickness, bothSides))
+                 return false;
+             CRepairCommandBuilder(hub).ExecuteThickenSheet(thickness, bothSides);
+             return true;
+         }), sheetsOnly},
+        {47392, 47392, AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
+             Value length;
+             if (!dialogs.AskSweepFacesAlongNormal(length))
+                 return false;
+             CRepairCommandBuilder(hub).ExecuteSweepFacesAlongNormal(length);
+             return true;
+         }), Enabled([](D, S s) { return s.faces >= 1; })},
         {47457, 47457, Stitch(), parts(2)},
         {47092, 47092, [](D d, UINT) { d.OnUnits(); }, idle},
         {47450, 47450, AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {

@@ -1,7 +1,8 @@
 #pragma once
 // CDocumentDialogs: the modal dialogs that the document's commands open
 // before they run (model units, subtract, imprint, sweeps, split, section,
-// fillet, chamfer, offset, move faces and edges, objects by name, region,
+// fillet, chamfer, offset, move faces and edges, stitch, thicken, sweep
+// faces along normal, equation surface, objects by name, region,
 // validation settings, healing options, import files),
 // each run on the stack inside the module's own resources with no parent.
 // OK hands the values back; Cancel changes nothing (the subtract dialog's
@@ -29,6 +30,10 @@ public:
     bool AskChamfer(Value& length) override;
     bool AskOffset(Value& distance) override;
     bool AskMoveAlongNormal(bool edges, Value& distance) override;
+    bool AskStitchTolerance(double& maxTolerance) override;
+    bool AskThickenSheet(Value& thickness, bool& bothSides) override;
+    bool AskSweepFacesAlongNormal(Value& length) override;
+    bool AskEquationSurface(CEquationSurfaceData& data) override;
     bool AskRegion(CGeometryData& data, int kind) override;
     bool AskValidationOptions(ValidationOptions& options) override;
     bool AskHealing(const std::vector<int>& partIDs, MendOptions& options) override;

@@ -13,6 +13,7 @@
 #include "halvane/Value.h"
 
 class CGeometryData;
+class CEquationSurfaceData;
 struct ValidationOptions;
 class CSolidraEditor;
 class MendOptions;
@@ -173,6 +174,24 @@ public:
     virtual bool AskStitchTolerance(double& maxTolerance)
     {
         (void)maxTolerance;
+        return false;
+    }
+    // Thicken sheets: the thickness, on both sides or one.
+    virtual bool AskThickenSheet(Value& thickness, bool& bothSides)
+    {
+        (void)thickness, (void)bothSides;
+        return false;
+    }
+    // Sweep the selected faces along their normals: the length.
+    virtual bool AskSweepFacesAlongNormal(Value& length)
+    {
+        (void)length;
+        return false;
+    }
+    // An equation-based surface: the record takes the dialog's parameters.
+    virtual bool AskEquationSurface(CEquationSurfaceData& data)
+    {
+        (void)data;
         return false;
     }
     // Region: the paddings of a new region of the kind (0, 1 or 2), written into the record's parameters.
