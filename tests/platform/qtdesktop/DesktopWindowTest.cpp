@@ -615,6 +615,7 @@ TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing
         IDD_TRANSPARENCY, // the property window's transparency button
         IDD_VERSION,      // the kernel-file export's version choice
         IDD_EDIT_EQUATION, // the equation dialogs' "..." buttons
+        IDD_SELECT_FACE,   // "By Name..." while faces are selected by type
     };
     for (int dialog : GetSolidraResources()->GetDialogIDs()) {
         if (!fromElsewhere.count(dialog)) {

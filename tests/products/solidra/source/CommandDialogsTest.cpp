@@ -816,6 +816,38 @@ TEST_F(ModelessDialogsTest, WindowPlacementIsKeptInTheRegistryAndRestored)
     EXPECT_EQ(Shown(CRotateDlg::kType).GetRect().left, templatePlace.left);
 }
 
+// Faces by name: the faces of the part chosen are listed; choosing one
+// selects it at once beside what else was selected; Cancel brings back the
+// selection from before.
+TEST_F(CommandDialogsTest, SelectingFacesByNameChangesTheLiveSelection)
+{
+    EXPECT_TRUE(m_doc->OnCmdMsg(47102, CN_COMMAND, nullptr, nullptr)); // faces
+    std::vector<FaceHandle> faces;
+    HubOf(m_design).GetBody(nullptr, IDOf(L"Box1"))->GetFaceHandles(faces);
+    const auto run = [&](UINT button) {
+        Select({L"Box2"});
+        m_answers.QueueDialogAnswer([&](Window& d) {
+            EXPECT_EQ(d.GetText(), L"Select Face");
+            Window* objects = d.FindChild(IDC_OBJECT_LIST);
+            Window* list = d.FindChild(IDC_FACE_LIST);
+            EXPECT_TRUE(list->GetItems().empty()) << "no object chosen yet";
+            Send(Event::Select(objects, objects->FindItem(L"Box1")));
+            ASSERT_EQ(list->GetItems().size(), faces.size());
+            const std::wstring first = L"Face" + std::to_wstring(faces.front()->GetID());
+            Send(Event::Select(list, list->FindItem(first)));
+            EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{int(faces.front()->GetID())}) << "selected at once";
+            Send(Event::Command(&d, int(button), BN_CLICKED));
+        });
+        EXPECT_TRUE(m_doc->OnCmdMsg(47100, CN_COMMAND, nullptr, nullptr));
+    };
+    run(IDOK);
+    EXPECT_EQ(Data().m_selectedParts, std::vector<int>{IDOf(L"Box2")}) << "the part stays selected";
+    EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{int(faces.front()->GetID())});
+    run(IDCANCEL);
+    EXPECT_TRUE(Data().m_selectedFaces.empty()) << "Cancel restores the selection";
+    EXPECT_EQ(Data().m_selectedParts, std::vector<int>{IDOf(L"Box2")});
+}
+
 // Objects by name change the live selection and keep what else is
 // selected; Cancel brings back the selection from before.
 TEST_F(CommandDialogsTest, SelectingObjectsByNameChangesTheLiveSelection)

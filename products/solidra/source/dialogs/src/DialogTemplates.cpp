@@ -157,6 +157,15 @@ winsys::DialogTemplate SelectObjectTemplate()
                  {IDC_SELECT_MENU, ControlKind::kButton, L"Select", {166, 210, 230, 230}, 0}});
 }
 
+winsys::DialogTemplate SelectFaceTemplate()
+{
+    return Make(L"Select Face", {0, 0, 300, 260},
+                {{0, ControlKind::kStatic, L"Object name:", {10, 10, 140, 26}, 0},
+                 {IDC_OBJECT_LIST, ControlKind::kListBox, L"", {10, 28, 140, 210}, 0},
+                 {0, ControlKind::kStatic, L"Face ID:", {160, 10, 290, 26}, 0},
+                 {IDC_FACE_LIST, ControlKind::kListBox, L"", {160, 28, 290, 210}, 0}});
+}
+
 winsys::DialogTemplate SweepAxisTemplate()
 {
     return Make(L"Sweep Around Axis", {0, 0, 300, 210},
@@ -500,6 +509,7 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_ROTATE, RotateTemplate());
     resources.AddDialog(IDD_SCALE, ScaleTemplate());
     resources.AddDialog(IDD_SELECT_OBJECT, SelectObjectTemplate());
+    resources.AddDialog(IDD_SELECT_FACE, SelectFaceTemplate());
     resources.AddDialog(IDD_SWEEP_AXIS, SweepAxisTemplate());
     resources.AddDialog(IDD_SWEEP_PATH, SweepPathTemplate());
     resources.AddDialog(IDD_GRID_SPACING, GridSpacingTemplate());

@@ -50,6 +50,14 @@ void CDocumentDialogs::SelectObjectsByName()
     dialog.DoModal();
 }
 
+void CDocumentDialogs::SelectFacesByName()
+{
+    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSelectFaceDlg dialog(editor ? editor->GetManager() : nullptr);
+    dialog.DoModal();
+}
+
 bool CDocumentDialogs::AskSubtract(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals)
 {
     return AskBoolean(CBooleanDlg::kSubtract, blanks, tools, keepOriginals);

@@ -476,11 +476,14 @@ struct CSolidraDocCommands {
     {
         return [](CSolidraDoc& doc, UINT id) {
             IDocumentDialogs* dialogs = doc.GetDialogs();
-            if (!dialogs || !IsType(doc, 1)) {
+            if (!dialogs || !(IsType(doc, 1) || IsType(doc, 2))) {
                 Gui(doc).ReportNotAvailable(int(id));
                 return;
             }
-            dialogs->SelectObjectsByName();
+            if (IsType(doc, 2))
+                dialogs->SelectFacesByName();
+            else
+                dialogs->SelectObjectsByName();
         };
     }
     // A new segment of `type` before or after the one selected segment, in

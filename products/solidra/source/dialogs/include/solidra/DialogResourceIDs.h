@@ -54,6 +54,8 @@ inline constexpr int IDD_SELECT_OBJECT = 25094;
 inline constexpr int IDC_OBJECT_LIST = 19197;
 inline constexpr int IDC_NAME_PATTERN = 19198;
 inline constexpr int IDC_SELECT_MENU = 19375;
+inline constexpr int IDD_SELECT_FACE = 25093;
+inline constexpr int IDC_FACE_LIST = 19199;
 
 // Sweeps around an axis and along a path.
 inline constexpr int IDD_SWEEP_AXIS = 25100;

@@ -20,6 +20,7 @@ public:
     bool AskSnapMode(int& flags) override;
     bool AskMultiSelectMode(short& mask) override;
     void SelectObjectsByName() override;
+    void SelectFacesByName() override;
     bool AskSubtract(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals) override;
     bool AskImprint(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals) override;
     bool AskSweepAroundAxis(int& axis, Value& angle, Value& draftAngle, int& draftType, Value& segments) override;

@@ -38,3 +38,28 @@ private:
     std::set<int> m_chosen;
     bool m_changed = false;
 };
+
+// CSelectFaceDlg: "Select Face": the faces of one top-level part, chosen
+// in the object list, as "Face<id>". Choosing a face changes the live
+// selection at once; other entities selected stay selected. A part without
+// a body lists no face. OK keeps the selection; Cancel restores the one
+// that existed when the dialog opened.
+class CSelectFaceDlg : public CDialog {
+public:
+    explicit CSelectFaceDlg(CSolidraManager* hub, CWnd* parent = nullptr);
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnCancel() override;
+    BOOL OnCommand(UINT id, int code) override;
+
+private:
+    void OnObjectChanged();
+    void OnFaceChanged();
+
+    CSolidraManager* m_hub;
+    CDataListBox m_objects;
+    CDataListBox m_faces;
+    CEntityIDList m_initialSelection;
+    bool m_changed = false;
+};

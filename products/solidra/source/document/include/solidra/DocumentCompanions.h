@@ -117,6 +117,8 @@ public:
     virtual bool AskMultiSelectMode(short& mask) = 0;
     // Selects the model's objects by name (the selection is the result).
     virtual void SelectObjectsByName() {}
+    // Selects faces of the model's objects by name (the selection is the result).
+    virtual void SelectFacesByName() {}
     // The commands on the selection that take values first. A dialog set
     // that does not offer one cancels it.
     // Subtract: blank and tool parts (they start as the first selected part
