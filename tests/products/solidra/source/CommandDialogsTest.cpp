@@ -15,6 +15,7 @@
 #include "brixel/IEdge.h"
 #include "geomkernel/EntityIDList.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/IHistoryPart.h"
 #include "geomkernel/IGeomOperationsManager.h"
 #include "geomkernel/RectangleParameters.h"
@@ -846,6 +847,67 @@ TEST_F(CommandDialogsTest, SelectingFacesByNameChangesTheLiveSelection)
     run(IDCANCEL);
     EXPECT_TRUE(Data().m_selectedFaces.empty()) << "Cancel restores the selection";
     EXPECT_EQ(Data().m_selectedParts, std::vector<int>{IDOf(L"Box2")});
+}
+
+// The coordinate-system chooser previews the system chosen by selecting
+// it; Cancel brings back the selection and changes nothing; OK of "Set
+// Working CS" makes the chosen system the working one, as the script does.
+// Chosen for editing, the global system is refused and the dialog stays.
+TEST_F(CommandDialogsTest, ChoosingACoordinateSystemPreviewsItAndOKSetsTheWorkingOne)
+{
+    ICoordinateSystem* relative = MakeRelativeCS(m_design, CPos3D(0.001, 0, 0), CVec3D(1, 0, 0), CVec3D(0, 1, 0));
+    ASSERT_TRUE(relative);
+    const int relativeID = relative->GetID();
+    const AString relativeName = relative->GetName();
+    CSolidraManager& hub = HubOf(m_design);
+    const int global = hub.GetGeometryManager()->GetGlobalCoordinateSystemID();
+    hub.SetWorkingCS(global, false, true);
+    ASSERT_EQ(hub.GetWorkingCS(), global);
+    const auto choose = [](const AString& name) {
+        return [name](Window& d) {
+            Window* list = d.FindChild(IDC_CS_LIST);
+            Send(Event::Select(list, list->FindItem(name)));
+        };
+    };
+    Data().m_selectedCoordinateSystems.clear();
+    const std::string before = StoredDesign(m_design);
+    RunWith(47035, {choose(relativeName),
+                    [&](Window& d) {
+                        EXPECT_EQ(d.FindChild(IDOK)->GetText(), L"Select");
+                        EXPECT_EQ(Data().m_selectedCoordinateSystems, std::vector<int>{relativeID}) << "previewed";
+                    },
+                    kPressCancel});
+    EXPECT_TRUE(Data().m_selectedCoordinateSystems.empty()) << "Cancel restores the selection";
+    EXPECT_EQ(hub.GetWorkingCS(), global);
+    EXPECT_TRUE(StoredDesign(m_design) == before);
+
+    RunWith(47035, {choose(relativeName), kPressOK});
+    EXPECT_EQ(hub.GetWorkingCS(), relativeID);
+    EXPECT_EQ(Executor().GetScriptLines().back().find(L"oEditor.SetWCS("), 0u)
+        << Executor().GetScriptLines().back().ToUtf8();
+
+    // For editing: the global system is refused, another one is taken.
+    const int refused = MessageCount(7, CSelectCSDlg::kGlobalNotEditable);
+    CSelectCSDlg edit(&hub, 0);
+    AString globalName;
+    std::vector<ICoordinateSystem*> systems;
+    hub.GetAllCoordinateSystems(systems);
+    for (ICoordinateSystem* cs : systems)
+        if (cs->GetID() == global)
+            globalName = cs->GetName();
+    m_answers.QueueDialogAnswer([&](Window& d) {
+        choose(globalName)(d);
+        Send(Event::Command(&d, IDOK, BN_CLICKED));
+        EXPECT_TRUE(d.IsVisible()) << "the global system is not edited";
+        choose(relativeName)(d);
+        Send(Event::Command(&d, IDOK, BN_CLICKED));
+    });
+    {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        EXPECT_EQ(edit.DoModal(), IDOK);
+    }
+    EXPECT_EQ(edit.GetChosenID(), relativeID);
+    EXPECT_EQ(MessageCount(7, CSelectCSDlg::kGlobalNotEditable), refused + 1);
 }
 
 // Objects by name change the live selection and keep what else is

@@ -166,6 +166,16 @@ winsys::DialogTemplate SelectFaceTemplate()
                  {IDC_FACE_LIST, ControlKind::kListBox, L"", {160, 28, 290, 210}, 0}});
 }
 
+winsys::DialogTemplate SelectCSTemplate()
+{
+    winsys::DialogTemplate d = Make(L"Select Coordinate System", {0, 0, 260, 240},
+                                    {{IDC_CS_LIST, ControlKind::kListBox, L"", {10, 10, 250, 190}, 0}});
+    for (Control& c : d.controls)
+        if (c.id == IDOK)
+            c.text = L"Select";
+    return d;
+}
+
 winsys::DialogTemplate SweepAxisTemplate()
 {
     return Make(L"Sweep Around Axis", {0, 0, 300, 210},
@@ -510,6 +520,7 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_SCALE, ScaleTemplate());
     resources.AddDialog(IDD_SELECT_OBJECT, SelectObjectTemplate());
     resources.AddDialog(IDD_SELECT_FACE, SelectFaceTemplate());
+    resources.AddDialog(IDD_SELECT_CS, SelectCSTemplate());
     resources.AddDialog(IDD_SWEEP_AXIS, SweepAxisTemplate());
     resources.AddDialog(IDD_SWEEP_PATH, SweepPathTemplate());
     resources.AddDialog(IDD_GRID_SPACING, GridSpacingTemplate());

@@ -184,6 +184,17 @@ bool CDocumentDialogs::AskMoveAlongNormal(bool edges, Value& distance)
     return true;
 }
 
+bool CDocumentDialogs::AskCoordinateSystem(int mode, int& csID)
+{
+    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSelectCSDlg dialog(editor ? editor->GetManager() : nullptr, mode);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    csID = dialog.GetChosenID();
+    return true;
+}
+
 bool CDocumentDialogs::AskStitchTolerance(double& maxTolerance)
 {
     CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;

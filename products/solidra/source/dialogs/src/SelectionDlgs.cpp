@@ -7,6 +7,9 @@
 #include "brixel/IBody.h"
 #include "brixel/IFace.h"
 #include "geomkernel/IGeometryManager.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/ICoordinateSystem.h"
+#include "winsys/Window.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
@@ -191,5 +194,75 @@ void CSelectFaceDlg::OnCancel()
     CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr;
     if (m_changed && data)
         data->SelectEntities(m_initialSelection, false);
+    CDialog::OnCancel();
+}
+
+// ---- coordinate systems ----
+
+CSelectCSDlg::CSelectCSDlg(CSolidraManager* hub, int mode, CWnd* parent)
+    : CDialog(IDD_SELECT_CS, parent), m_hub(hub), m_mode(mode), m_chosenID(id::invalidID)
+{
+    if (CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr)
+        m_initialSystems = data->m_selectedCoordinateSystems;
+}
+
+BOOL CSelectCSDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CWnd* list = GetDlgItem(IDC_CS_LIST);
+    winsys::Window* items = list ? list->GetSafeHwnd() : nullptr;
+    if (items)
+        items->ClearItems();
+    m_ids.clear();
+    std::vector<ICoordinateSystem*> systems;
+    if (m_hub)
+        m_hub->GetAllCoordinateSystems(systems);
+    for (ICoordinateSystem* cs : systems) {
+        m_ids.push_back(cs->GetID());
+        if (items)
+            items->AddItem(cs->GetName());
+    }
+    m_chosenID = id::invalidID;
+    m_filled = true;
+    return TRUE;
+}
+
+void CSelectCSDlg::Preview(const std::vector<int>& systems)
+{
+    CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr;
+    if (!data)
+        return;
+    data->m_selectedCoordinateSystems = systems;
+}
+
+BOOL CSelectCSDlg::OnCommand(UINT id, int code)
+{
+    if (int(id) == IDC_CS_LIST) {
+        CWnd* list = GetDlgItem(IDC_CS_LIST);
+        const int index = list && m_filled ? list->GetSafeHwnd()->GetSelection() : -1;
+        const int chosen = index >= 0 && index < int(m_ids.size()) ? m_ids[size_t(index)] : int(id::invalidID);
+        if (chosen != m_chosenID) {
+            m_chosenID = chosen;
+            Preview(chosen == id::invalidID ? std::vector<int>{} : std::vector<int>{chosen});
+        }
+        return TRUE;
+    }
+    return CDialog::OnCommand(id, code);
+}
+
+void CSelectCSDlg::OnOK()
+{
+    CGeometryManager* geometry = m_hub ? m_hub->GetGeometryManager() : nullptr;
+    if (m_mode == 0 && geometry && m_chosenID != id::invalidID &&
+        m_chosenID == geometry->GetGlobalCoordinateSystemID()) {
+        dialogcontrols::PostAndShowMessage(kGlobalNotEditable, kGlobalNotEditableGroup);
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+void CSelectCSDlg::OnCancel()
+{
+    Preview(m_initialSystems);
     CDialog::OnCancel();
 }

@@ -1050,7 +1050,10 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47000, 47000, Heal(), parts(1)},
         {47027, 47027, Subtract(), Builder(CSelectionCommandBuilder::kSubtract)},
         {47473, 47473, Imprint(), parts(2)},
-        {47035, 47035, NotYet(), Enabled([](D d, S) { return NoGUIOperation(d); })},
+        {47035, 47035, AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
+             int cs = id::invalidID;
+             return dialogs.AskCoordinateSystem(1, cs) && cs != id::invalidID && hub.SetWorkingCS(cs, true, false);
+         }), Enabled([](D d, S) { return NoGUIOperation(d); })},
         {47070, 47070, NotYet(), Enabled([](D d, S s) {
              CSolidraDataManager* data = Data(d);
              const bool lists = data && !data->GetKnownEntityLists().empty();

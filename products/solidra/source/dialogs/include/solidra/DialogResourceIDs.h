@@ -56,6 +56,8 @@ inline constexpr int IDC_NAME_PATTERN = 19198;
 inline constexpr int IDC_SELECT_MENU = 19375;
 inline constexpr int IDD_SELECT_FACE = 25093;
 inline constexpr int IDC_FACE_LIST = 19199;
+inline constexpr int IDD_SELECT_CS = 25067;
+inline constexpr int IDC_CS_LIST = 19052;
 
 // Sweeps around an axis and along a path.
 inline constexpr int IDD_SWEEP_AXIS = 25100;

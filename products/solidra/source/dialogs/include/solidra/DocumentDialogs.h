@@ -31,6 +31,7 @@ public:
     bool AskChamfer(Value& length) override;
     bool AskOffset(Value& distance) override;
     bool AskMoveAlongNormal(bool edges, Value& distance) override;
+    bool AskCoordinateSystem(int mode, int& csID) override;
     bool AskStitchTolerance(double& maxTolerance) override;
     bool AskThickenSheet(Value& thickness, bool& bothSides) override;
     bool AskSweepFacesAlongNormal(Value& length) override;

@@ -178,6 +178,13 @@ public:
         (void)maxTolerance;
         return false;
     }
+    // A coordinate system of the model: to work in (mode 1) or to edit (mode
+    // 0, not the global one); false, or id::invalidID, when none was chosen.
+    virtual bool AskCoordinateSystem(int mode, int& csID)
+    {
+        (void)mode, (void)csID;
+        return false;
+    }
     // Thicken sheets: the thickness, on both sides or one.
     virtual bool AskThickenSheet(Value& thickness, bool& bothSides)
     {
