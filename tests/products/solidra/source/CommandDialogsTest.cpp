@@ -1201,6 +1201,33 @@ TEST_F(ModelessDialogsTest, TheSpiralKeepsItsTurnDirectionAtOnceTheHelixAtOK)
     EXPECT_EQ(Shown(CHelixDialog::kType).FindChild(IDC_LEFT_HAND)->GetCheck(), BST_CHECKED);
 }
 
+// A curve field's "..." button opens the equation editor; what it builds
+// replaces the field's text and is previewed; Cancel in the editor leaves
+// the field as it was.
+TEST_F(ModelessDialogsTest, TheCurveTakesItsExpressionFromTheEquationEditor)
+{
+    Window& curve = Shown(CEquationCurveDlg::kType);
+    Send(Event::Text(curve.FindChild(IDC_EQ_Y), L"0"));
+    Send(Event::Text(curve.FindChild(IDC_EQ_Z), L"0"));
+    for (const int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button);
+        m_answers.QueueDialogAnswer([button](Window& d) {
+            EXPECT_EQ(d.FindChild(IDC_EQUATION_LABEL)->GetText(), L"Y(t) = ");
+            EXPECT_EQ(d.FindChild(IDC_EQUATION_TEXT)->GetText(), L"");
+            Window* quantities = d.FindChild(IDC_QUANTITY_LIST);
+            Send(Event::Select(quantities, quantities->FindItem(L"_t")));
+            Send(Event::Command(&d, IDC_INSERT_QUANTITY, BN_CLICKED));
+            Send(Event::Command(&d, button, BN_CLICKED));
+        });
+        Send(Event::Text(curve.FindChild(IDC_EQ_X), L"_t"));
+        m_operation.calls.clear();
+        Send(Event::Command(&curve, IDC_EQ_Y_EDIT, BN_CLICKED));
+        EXPECT_EQ(curve.FindChild(IDC_EQ_Y)->GetText(), button == IDOK ? L"_t" : L"0");
+        EXPECT_EQ(m_operation.calls.size(), button == IDOK ? 1u : 0u) << "previewed once";
+        Send(Event::Text(curve.FindChild(IDC_EQ_Y), L"0"));
+    }
+}
+
 // The curve's fields list what finished curves used: texts as typed, one
 // entry per number for the values; the last ones are chosen again.
 TEST_F(ModelessDialogsTest, TheCurveListsItsFinishedTextsAndNumbers)

@@ -15,7 +15,7 @@ const std::vector<const wchar_t*> kEquationOperators = {
     L"and", L"cross", L"division", L"dot", L"equal", L"exp", L"exponent", L"greater_than",
     L"greater_than_or_equal", L"not", L"not_equal", L"or"};
 
-void FillList(CDialog& dialog, int id, const std::vector<const wchar_t*>& items)
+void FillEquationChoices(CDialog& dialog, int id, const std::vector<const wchar_t*>& items)
 {
     CWnd* list = dialog.GetDlgItem(id);
     if (!list)
@@ -49,9 +49,9 @@ BOOL CEditEquationDlg::OnInitDialog()
     CDialog::OnInitDialog();
     dialogcontrols::SetControlText(*this, IDC_EQUATION_LABEL, m_label);
     dialogcontrols::SetControlText(*this, IDC_EQUATION_TEXT, m_equation);
-    FillList(*this, IDC_FUNCTION_LIST, kEquationFunctions);
-    FillList(*this, IDC_OPERATOR_LIST, kEquationOperators);
-    FillList(*this, IDC_QUANTITY_LIST,
+    FillEquationChoices(*this, IDC_FUNCTION_LIST, kEquationFunctions);
+    FillEquationChoices(*this, IDC_OPERATOR_LIST, kEquationOperators);
+    FillEquationChoices(*this, IDC_QUANTITY_LIST,
              m_curve ? std::vector<const wchar_t*>{val::kIntrinsicT, L"PI"}
                      : std::vector<const wchar_t*>{val::kIntrinsicU, val::kIntrinsicV, L"PI"});
     return TRUE;

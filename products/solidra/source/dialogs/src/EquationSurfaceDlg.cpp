@@ -35,7 +35,7 @@ EquationSurfaceMemory& SurfaceMemory()
     return memory;
 }
 
-bool IsPointCount(size_t field)
+bool IsSurfacePointCount(size_t field)
 {
     return field == 2 || field == 5;
 }
@@ -132,7 +132,7 @@ bool CEquationSurfaceDlg::ReadFields()
         if (text.empty())
             continue; // the record's own default
         Value value;
-        const bool read = IsPointCount(i) ? utility.ParseUnitlessValue(text, value, true)
+        const bool read = IsSurfacePointCount(i) ? utility.ParseUnitlessValue(text, value, true)
                                           : utility.ParseDimensionValue(text, value, true);
         if (!read)
             return false;
@@ -155,7 +155,7 @@ bool CEquationSurfaceDlg::ReadFields()
     }
     for (size_t i = 0; i < 6; ++i) {
         // A point count left empty has nothing to remember.
-        if (IsPointCount(i) && !given[i])
+        if (IsSurfacePointCount(i) && !given[i])
             continue;
         memory.range[i] = range[i];
         memory.rangeSet[i] = true;

@@ -18,7 +18,7 @@ std::deque<double>& StitchTolerances()
     return tolerances;
 }
 
-AString ToleranceText(double tolerance)
+AString StitchToleranceText(double tolerance)
 {
     wchar_t text[64];
     std::swprintf(text, 64, L"%G", tolerance);
@@ -66,7 +66,7 @@ void CStitchDlg::FillToleranceList()
     list->ClearItems();
     list->AddItem(L"Auto");
     for (double tolerance : StitchTolerances())
-        list->AddItem(ToleranceText(tolerance));
+        list->AddItem(StitchToleranceText(tolerance));
     list->SetSelection(0);
     list->SetText(L"Auto");
 }
