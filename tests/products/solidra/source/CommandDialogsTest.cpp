@@ -908,6 +908,15 @@ TEST_F(CommandDialogsTest, ChoosingACoordinateSystemPreviewsItAndOKSetsTheWorkin
     }
     EXPECT_EQ(edit.GetChosenID(), relativeID);
     EXPECT_EQ(MessageCount(7, CSelectCSDlg::kGlobalNotEditable), refused + 1);
+
+    // "Edit..." makes the system chosen the working one and edits it in its drawing mode.
+    hub.SetWorkingCS(global, false, true);
+    RunWith(47030, {choose(relativeName), kPressOK});
+    EXPECT_EQ(hub.GetWorkingCS(), relativeID);
+    CSolidraGUIManager& gui = *hub.GetGUIManager();
+    EXPECT_TRUE(gui.IsInGUIOperation(false));
+    EXPECT_EQ(gui.GetDrawMode(), 25);
+    EXPECT_EQ(gui.GetCoordinateSystemToEdit(), relativeID);
 }
 
 // Objects by name change the live selection and keep what else is

@@ -21,7 +21,10 @@
 #include "geomkernel/PolylineSegment.h"
 #include "geometrycore/GeometryEntityListOperation.h"
 #include "geometrycore/GeometryManager.h"
+#include "geomkernel/CoordinateSystemParameters.h"
+#include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/IHistoryPart.h"
 #include "geometrycore/PolylineOperation.h"
 #include "halvane/Diagnostics.h"
@@ -341,6 +344,34 @@ struct CSolidraDocCommands {
             }
             run(doc, *hub, *data, *dialogs);
         };
+    }
+    // The coordinate system chosen becomes the working one and is edited in
+    // its drawing mode: 25 for a relative system, 26 for a face system, whose
+    // face is selected first.
+    static Run EditCoordinateSystem()
+    {
+        return WithDialogs([](CSolidraDoc& doc, CSolidraManager& hub, CSolidraDataManager& data,
+                              IDocumentDialogs& dialogs) {
+            int csID = id::invalidID;
+            CSolidraGUIManager* gui = doc.GetGUIManager();
+            CGeometryManager* geometry = hub.GetGeometryManager();
+            ICoordinateSystem* cs = nullptr;
+            if (!dialogs.AskCoordinateSystem(0, csID) || csID == id::invalidID || !gui || !geometry ||
+                !(cs = geometry->GetCoordinateSystem(csID)))
+                return;
+            hub.SetWorkingCS(csID, false, true);
+            gui->SetCoordinateSystemToEdit(csID);
+            const IGeometryOperation* operation = cs->GetOperationConst();
+            const auto* onFace = dynamic_cast<const IFaceCSOperation*>(operation);
+            if (operation && operation->GetOperationType() == 57 && onFace && onFace->GetParameters()) {
+                CEntityIDList face;
+                face.AddFace(onFace->GetParameters()->GetFaceID());
+                data.SelectEntities(face, false);
+                Gui(doc).StartDrawOperation(26);
+            } else {
+                Gui(doc).StartDrawOperation(25);
+            }
+        });
     }
     static Run MoveAlongNormal(bool edges)
     {
@@ -963,7 +994,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47034, 47034, Edit(18), idle},
         {47032, 47032, Edit(23), idle},
         {47031, 47031, Edit(24), Enabled([](D d, S s) { return Idle(d) && s.faces == 1; })}, // face CS
-        {47030, 47030, NotYet(), nullptr},  // edit a coordinate system
+        {47030, 47030, EditCoordinateSystem(), nullptr},
         {47117, 47117, Edit(28), Enabled([](D d, S s) { return s.NoSolids() && Idle(d); })},
         {47111, 47111, MoveFacesAlongVector(), nullptr},
         {47478, 47478, Edit(39), parts(2)},

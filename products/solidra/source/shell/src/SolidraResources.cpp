@@ -186,7 +186,7 @@ void AddModelerMenu(winsys::ModuleResources& r)
                       {47391, L"&Thicken Sheet...", {}},
                       {47392, L"&Sweep Faces Along Normal", {}},
                       {47457, L"&Stitch Sheets...", {}}}},
-                    {-1, L"&Coordinate System", {{47035, L"&Set Working CS...", {}}}},
+                    {-1, L"&Coordinate System", {{47035, L"&Set Working CS...", {}}, {47030, L"&Edit...", {}}}},
                     {0, L"", {}},
                     {47024, L"&Assign Material...", {}},
                     {0, L"", {}},
