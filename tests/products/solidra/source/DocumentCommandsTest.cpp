@@ -207,7 +207,7 @@ TEST_F(DocumentCommandsTest, EachCommandReachesItsHandler)
     EXPECT_EQ(Run(47253), Calls{"segment 1"});
     m_gui->m_runningMode = 0;
     // Commands whose work lives elsewhere say that they are not available.
-    EXPECT_EQ(Run(47030), Calls{"not available 47030"});
+    EXPECT_EQ(Run(47070), Calls{"not available 47070"});
     EXPECT_EQ(Run(47200), Calls{"not available 47200"}); // a user-defined part of the range
     // Measuring a position starts the measure mode when nothing runs and opens the window.
     EXPECT_EQ(Run(47407), Calls{"edit 30"});
@@ -228,7 +228,7 @@ TEST_F(DocumentCommandsTest, EveryMappedCommandAndEveryAcceleratorIsHandled)
     EXPECT_EQ(ids.size(), mapped.size()) << "a command id is mapped twice";
     const int before = MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage);
     EXPECT_TRUE(m_doc->OnCmdMsg(47028, CN_COMMAND, nullptr, nullptr)); // unite with nothing selected
-    EXPECT_TRUE(m_doc->OnCmdMsg(47030, CN_COMMAND, nullptr, nullptr)); // editing a coordinate system: not here
+    EXPECT_TRUE(m_doc->OnCmdMsg(47070, CN_COMMAND, nullptr, nullptr)); // reassigning entity lists: not here
     EXPECT_EQ(MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage),
               before + 2);
     // The accelerators' commands are the document's, but for the view's own (render modes, next behind).
