@@ -51,7 +51,17 @@ void Window::SetText(const std::wstring& text)
     if (m_text == text)
         return;
     m_text = text;
+    const int length = int(m_text.size());
+    m_selectionStart = std::min(m_selectionStart, length);
+    m_selectionEnd = std::min(m_selectionEnd, length);
     Notify(ModelChangeKind::kText);
+}
+
+void Window::SetTextSelection(int start, int end)
+{
+    const int length = int(m_text.size());
+    m_selectionStart = std::clamp(std::min(start, end), 0, length);
+    m_selectionEnd = std::clamp(std::max(start, end), 0, length);
 }
 
 void Window::SetRect(const Rect& rect)

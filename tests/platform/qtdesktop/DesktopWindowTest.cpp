@@ -747,6 +747,8 @@ TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing
     const std::set<int> fromElsewhere = {
         IDD_TRANSPARENCY, // the property window's transparency button
         IDD_VERSION,      // the kernel-file export's version choice
+        IDD_EDIT_EQUATION, // the equation dialogs' "..." buttons
+        IDD_SELECT_FACE,   // "By Name..." while faces are selected by type
     };
     for (int dialog : GetSolidraResources()->GetDialogIDs()) {
         if (!fromElsewhere.count(dialog)) {

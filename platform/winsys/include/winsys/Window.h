@@ -62,6 +62,12 @@ public:
     unsigned GetStyle() const { return m_style; }
     void SetStyle(unsigned style) { m_style = style; }
 
+    // The selected range of an edit's text; start == end is the caret. The
+    // range stays within the text when the text changes.
+    int GetTextSelectionStart() const { return m_selectionStart; }
+    int GetTextSelectionEnd() const { return m_selectionEnd; }
+    void SetTextSelection(int start, int end);
+
     // Items of list and combo boxes; the selected item (-1 for none).
     const std::vector<std::wstring>& GetItems() const { return m_items; }
     int AddItem(const std::wstring& item);
@@ -120,6 +126,8 @@ private:
     unsigned m_style = 0;
     std::vector<std::wstring> m_items;
     int m_selection = -1;
+    int m_selectionStart = 0;
+    int m_selectionEnd = 0;
     int m_check = BST_UNCHECKED;
     int m_rangeMin = 0;
     int m_rangeMax = 100;

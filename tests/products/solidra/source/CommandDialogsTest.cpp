@@ -15,6 +15,7 @@
 #include "brixel/IEdge.h"
 #include "geomkernel/EntityIDList.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/IHistoryPart.h"
 #include "geomkernel/IGeomOperationsManager.h"
 #include "geomkernel/RectangleParameters.h"
@@ -23,7 +24,12 @@
 #include "solidra/BooleanDlg.h"
 #include "solidra/CountDlgs.h"
 #include "solidra/DuplicateCommands.h"
+#include "solidra/EditEquationDlg.h"
 #include "solidra/EquationCurveDlg.h"
+#include "solidra/EquationSurfaceDlg.h"
+#include "solidra/ProjectCommand.h"
+#include "solidra/StitchDlg.h"
+#include "solidra/SweepDlgs.h"
 #include "solidra/HelixCommands.h"
 #include "solidra/HelixDlgs.h"
 #include "solidra/ImportGeometryFileDlg.h"
@@ -93,6 +99,7 @@ protected:
         ShellTest::SetUp();
         CFilletDlg::ResetRememberedForTests();
         CChamferDlg::ResetRememberedForTests();
+        ResetLengthHistories();
         winsys::SetAnswerProvider(&m_answers);
         OpenDesign();
     }
@@ -127,9 +134,17 @@ protected:
             m_object->Release();
         CFilletDlg::ResetRememberedForTests();
         CChamferDlg::ResetRememberedForTests();
+        ResetLengthHistories();
         ShellTest::TearDown();
     }
 
+    static void ResetLengthHistories()
+    {
+        CSheetThickenDlg::ResetRememberedForTests();
+        CSweepFacesAlongNormalDlg::ResetRememberedForTests();
+        CStitchDlg::ResetRememberedForTests();
+        CEquationSurfaceDlg::ResetRememberedForTests();
+    }
     CSolidraDataManager& Data() { return *HubOf(m_design).GetDataManager(); }
     CCommandExecutor& Executor() { return m_design->GetExecutor(); }
     int IDOf(const AString& name) { return HubOf(m_design).FindPartByName(name)->GetID(); }
@@ -256,6 +271,19 @@ TEST_F(CommandDialogsTest, ADialogsOKGivesWhatItsScriptedCommandGives)
          L"SetModelValidationSettings", nullptr},
         {"model units, rescaled", 47092, {}, {ChooseItem(IDC_UNITS_COMBO, L"in"), TickBox(IDC_RESCALE), kPressOK},
          L"SetModelUnits", [](CSolidraManager& hub) { EXPECT_EQ(hub.GetModelLengthUnits(), Units::kInch); }},
+        {"equation surface over variables with units", 47054, {},
+         {TypeInto(IDC_EQ_X, L"_u"), TypeInto(IDC_EQ_Y, L"2*h*_v"), TypeInto(IDC_EQ_Z, L"w"),
+          TypeInto(IDC_EQ_U_END, L"2"), TypeInto(IDC_EQ_V_START, L"-1"), kPressOK},
+         L"CreateEquationSurface",
+         [](CSolidraManager& hub) { EXPECT_EQ(hub.GetPartCount(), 4) << "one surface more"; }},
+        {"sheet thickened on both sides by a variable", 47391, {L"Sheet1"},
+         {TypeInto(IDC_SWEEP_LENGTH, L"h/10"), TickBox(IDC_THICKEN_BOTH_SIDES), kPressOK}, L"ThickenSheet", nullptr},
+        {"sheet thickened in the chosen unit", 47391, {L"Sheet1"},
+         {TypeInto(IDC_SWEEP_LENGTH, L"8"), ChooseItem(IDC_THICKEN_UNITS, L"mil"), kPressOK}, L"ThickenSheet",
+         nullptr},
+        {"face swept along its normal", 47392, {L"face"},
+         {TypeInto(IDC_SWEEP_LENGTH, L"0.5"), ChooseItem(IDC_LENGTH_UNITS, L"mm"), kPressOK}, L"SweepFacesAlongNormal",
+         [](CSolidraManager& hub) { EXPECT_EQ(hub.GetPartCount(), 4) << "a new part"; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.dialog);
@@ -263,8 +291,8 @@ TEST_F(CommandDialogsTest, ADialogsOKGivesWhatItsScriptedCommandGives)
         const std::string before = StoredDesign(m_design);
         const size_t steps = Executor().GetUndoCount();
         RunWith(row.command, row.steps);
+        EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{});
         ASSERT_EQ(Executor().GetUndoCount(), steps + 1) << "one undo step";
-        EXPECT_TRUE(BoxTexts().empty());
         const AString line = Executor().GetScriptLines().back();
         EXPECT_EQ(line.find(L"oEditor." + AString(row.method) + L"("), 0u) << line.ToUtf8();
         if (row.check)
@@ -312,6 +340,10 @@ TEST_F(CommandDialogsTest, CancelChangesNothing)
         {47378, {TickBox(IDC_REGION_EACH), TypeInto(IDC_REGION_VALUE, L"3"), TickBox(IDC_REGION_SAVE_DEFAULT),
                  kPressCancel}},
         {47450, {ChooseItem(IDC_CHECK_LEVEL, L"Warning Only"), kPressCancel}},
+        {47054, {TypeInto(IDC_EQ_X, L"_u"), TypeInto(IDC_EQ_Y, L"_v"), TypeInto(IDC_EQ_Z, L"0"), kPressCancel}},
+        {47391, {TypeInto(IDC_SWEEP_LENGTH, L"2mm"), TickBox(IDC_THICKEN_BOTH_SIDES), kPressCancel}},
+        {47392, {TypeInto(IDC_SWEEP_LENGTH, L"2mm"), kPressCancel}},
+        {47457, {TypeInto(IDC_STITCH_TOLERANCE, L"0.5"), kPressCancel}},
         {47027, {}}, // nobody answers: the cancel road
     };
     const CSolidraPreferences::Padding padding = CSolidraPreferences::GetInstance().GetPadding();
@@ -368,6 +400,17 @@ TEST_F(CommandDialogsTest, InvalidInputIsRefusedAndTheDialogStaysOpen)
          {CBooleanDlg::kNoToolMessage}, {PickItem(IDC_BLANK_LIST, 1), PressButton(IDC_BLANK_TO_TOOL), kPressOK}},
         {47027, {L"Box1", L"Box2"}, {PickItem(IDC_BLANK_LIST, 0), PressButton(IDC_BLANK_TO_TOOL), kPressOK},
          {CBooleanDlg::kNoBlankMessage}, {PickItem(IDC_TOOL_LIST, 0), PressButton(IDC_TOOL_TO_BLANK), kPressOK}},
+        {47391, {L"Sheet1"}, {TypeInto(IDC_SWEEP_LENGTH, L"30deg"), kPressOK, TypeInto(IDC_SWEEP_LENGTH, L"h-3mm"),
+                              kPressOK},
+         {CDialogUtility::kInvalidLengthUnits, L""}, {TypeInto(IDC_SWEEP_LENGTH, L"h/3"), kPressOK}},
+        {47392, {L"face"}, {TypeInto(IDC_SWEEP_LENGTH, L"0"), kPressOK}, {L""},
+         {TypeInto(IDC_SWEEP_LENGTH, L"0.5"), kPressOK}},
+        // Each expression field in turn: empty, not readable, of a curve's parameter.
+        {47054, {},
+         {TypeInto(IDC_EQ_Y, L"2*h*_v"), TypeInto(IDC_EQ_Z, L"w"), kPressOK, TypeInto(IDC_EQ_X, L"2*(_u"), kPressOK,
+          TypeInto(IDC_EQ_X, L"_t"), kPressOK, TypeInto(IDC_EQ_X, L"_u"), TypeInto(IDC_EQ_U_END, L"1mm+"),
+          kPressOK},
+         {L"", L"", L"", L""}, {TypeInto(IDC_EQ_U_END, L"2"), TypeInto(IDC_EQ_V_START, L"-1"), kPressOK}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);
@@ -461,6 +504,13 @@ struct OperationStandIn {
         }
         if (const auto* curve = dynamic_cast<const CEquationCurveData*>(&data))
             return hub.RunCommand(new CEquationCurveCmdEd(*curve, &hub));
+        if (const auto* project = dynamic_cast<const CProjectData*>(&data)) {
+            // Drawn straight down.
+            auto copy = CopyOf(*project);
+            copy->SetNormalProjection(false);
+            copy->SetDirection(Value(0.0, Units::kNoUnits), Value(0.0, Units::kNoUnits), Value(-1.0, Units::kNoUnits));
+            return hub.RunCommand(new CProjectCmdEd(*copy, &hub));
+        }
         return false;
     }
 };
@@ -555,6 +605,9 @@ TEST_F(ModelessDialogsTest, OKHandsTheValuesToTheOperationThatCommitsTheScripted
         std::vector<const wchar_t*> recorded = {};
         // What OK hands over: (finish, flag) of each call.
         std::vector<std::pair<bool, bool>> okCalls = {{false, true}, {true, false}};
+        bool previewsWhileTyping = true;
+        // Run on each fresh design before the selection.
+        std::function<void(CDesign*)> prepare = nullptr;
     };
     const auto text = [](int id, const wchar_t* typed) {
         return [=](Window& d) { Send(Event::Text(d.FindChild(id), typed)); };
@@ -630,16 +683,31 @@ TEST_F(ModelessDialogsTest, OKHandsTheValuesToTheOperationThatCommitsTheScripted
              text(IDC_EQ_POINTS, L"5")(d);
          },
          L"CreateEquationCurve", {}, {L"w*_t", L"\"NumOfPointsOnCurve:=\", \"5\""}, {{true, true}}},
+        {"sheet projected onto a box by a variable's distance", CProjectDlg::kType,
+         [&](Window& d) {
+             EXPECT_EQ(d.FindChild(IDC_DISTANCE_EDIT)->GetText(), L"1") << "one model unit";
+             text(IDC_DISTANCE_EDIT, L"h")(d);
+         },
+         L"ImprintProjection", {L"Box1", L"Lid"}, {L"\"Distance:=\", \"h\""}, {{false, true}, {true, false}}, false,
+         [](CDesign* design) {
+             ASSERT_TRUE(MakeShape(design, L"Lid", [](CGeometryManager& m, int u) {
+                 CRectangleParameters p(&m, u);
+                 p.SetValues(Mm(-0.5), Mm(-0.5), Mm(2), Mm(1), Mm(1), 2);
+                 return m.GetGeomOperationsManager()->CreateRectangle(p);
+             }));
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.dialog);
         ASSERT_TRUE(m_design->SetVariable(L"a", Value(L"15deg", Units::kDegree)));
         ASSERT_TRUE(m_design->SetVariable(L"n", Value(L"3", Units::kNoUnits)));
+        if (row.prepare)
+            row.prepare(m_design);
         Select(row.selection);
         Window& dialog = Shown(row.type);
         m_operation.calls.clear();
         row.type_in(dialog);
-        EXPECT_FALSE(m_operation.calls.empty()) << "each change previews";
+        EXPECT_EQ(!m_operation.calls.empty(), row.previewsWhileTyping) << "each change previews";
         for (const auto& [finish, flag] : m_operation.calls)
             EXPECT_FALSE(finish || flag) << "a preview neither checks nor finishes";
         m_operation.calls.clear();
@@ -658,6 +726,8 @@ TEST_F(ModelessDialogsTest, OKHandsTheValuesToTheOperationThatCommitsTheScripted
 
         OpenDesign();
         Connect();
+        if (row.prepare)
+            row.prepare(m_design);
         Select(row.selection);
         ASSERT_TRUE(m_design->SetVariable(L"a", Value(L"15deg", Units::kDegree)));
         ASSERT_TRUE(m_design->SetVariable(L"n", Value(L"3", Units::kNoUnits)));
@@ -745,6 +815,108 @@ TEST_F(ModelessDialogsTest, WindowPlacementIsKeptInTheRegistryAndRestored)
     // An empty stored rectangle leaves the template's placement.
     CRegistryAccessHelper(L"Tarvex", L"Solidra\\RotateDlg").WriteString(L"WindowRect", L"5,5,5,5");
     EXPECT_EQ(Shown(CRotateDlg::kType).GetRect().left, templatePlace.left);
+}
+
+// Faces by name: the faces of the part chosen are listed; choosing one
+// selects it at once beside what else was selected; Cancel brings back the
+// selection from before.
+TEST_F(CommandDialogsTest, SelectingFacesByNameChangesTheLiveSelection)
+{
+    EXPECT_TRUE(m_doc->OnCmdMsg(47102, CN_COMMAND, nullptr, nullptr)); // faces
+    std::vector<FaceHandle> faces;
+    HubOf(m_design).GetBody(nullptr, IDOf(L"Box1"))->GetFaceHandles(faces);
+    const auto run = [&](UINT button) {
+        Select({L"Box2"});
+        m_answers.QueueDialogAnswer([&](Window& d) {
+            EXPECT_EQ(d.GetText(), L"Select Face");
+            Window* objects = d.FindChild(IDC_OBJECT_LIST);
+            Window* list = d.FindChild(IDC_FACE_LIST);
+            EXPECT_TRUE(list->GetItems().empty()) << "no object chosen yet";
+            Send(Event::Select(objects, objects->FindItem(L"Box1")));
+            ASSERT_EQ(list->GetItems().size(), faces.size());
+            const std::wstring first = L"Face" + std::to_wstring(faces.front()->GetID());
+            Send(Event::Select(list, list->FindItem(first)));
+            EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{int(faces.front()->GetID())}) << "selected at once";
+            Send(Event::Command(&d, int(button), BN_CLICKED));
+        });
+        EXPECT_TRUE(m_doc->OnCmdMsg(47100, CN_COMMAND, nullptr, nullptr));
+    };
+    run(IDOK);
+    EXPECT_EQ(Data().m_selectedParts, std::vector<int>{IDOf(L"Box2")}) << "the part stays selected";
+    EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{int(faces.front()->GetID())});
+    run(IDCANCEL);
+    EXPECT_TRUE(Data().m_selectedFaces.empty()) << "Cancel restores the selection";
+    EXPECT_EQ(Data().m_selectedParts, std::vector<int>{IDOf(L"Box2")});
+}
+
+// The coordinate-system chooser previews the system chosen by selecting
+// it; Cancel brings back the selection and changes nothing; OK of "Set
+// Working CS" makes the chosen system the working one, as the script does.
+// Chosen for editing, the global system is refused and the dialog stays.
+TEST_F(CommandDialogsTest, ChoosingACoordinateSystemPreviewsItAndOKSetsTheWorkingOne)
+{
+    ICoordinateSystem* relative = MakeRelativeCS(m_design, CPos3D(0.001, 0, 0), CVec3D(1, 0, 0), CVec3D(0, 1, 0));
+    ASSERT_TRUE(relative);
+    const int relativeID = relative->GetID();
+    const AString relativeName = relative->GetName();
+    CSolidraManager& hub = HubOf(m_design);
+    const int global = hub.GetGeometryManager()->GetGlobalCoordinateSystemID();
+    hub.SetWorkingCS(global, false, true);
+    ASSERT_EQ(hub.GetWorkingCS(), global);
+    const auto choose = [](const AString& name) {
+        return [name](Window& d) {
+            Window* list = d.FindChild(IDC_CS_LIST);
+            Send(Event::Select(list, list->FindItem(name)));
+        };
+    };
+    Data().m_selectedCoordinateSystems.clear();
+    const std::string before = StoredDesign(m_design);
+    RunWith(47035, {choose(relativeName),
+                    [&](Window& d) {
+                        EXPECT_EQ(d.FindChild(IDOK)->GetText(), L"Select");
+                        EXPECT_EQ(Data().m_selectedCoordinateSystems, std::vector<int>{relativeID}) << "previewed";
+                    },
+                    kPressCancel});
+    EXPECT_TRUE(Data().m_selectedCoordinateSystems.empty()) << "Cancel restores the selection";
+    EXPECT_EQ(hub.GetWorkingCS(), global);
+    EXPECT_TRUE(StoredDesign(m_design) == before);
+
+    RunWith(47035, {choose(relativeName), kPressOK});
+    EXPECT_EQ(hub.GetWorkingCS(), relativeID);
+    EXPECT_EQ(Executor().GetScriptLines().back().find(L"oEditor.SetWCS("), 0u)
+        << Executor().GetScriptLines().back().ToUtf8();
+
+    // For editing: the global system is refused, another one is taken.
+    const int refused = MessageCount(7, CSelectCSDlg::kGlobalNotEditable);
+    CSelectCSDlg edit(&hub, 0);
+    AString globalName;
+    std::vector<ICoordinateSystem*> systems;
+    hub.GetAllCoordinateSystems(systems);
+    for (ICoordinateSystem* cs : systems)
+        if (cs->GetID() == global)
+            globalName = cs->GetName();
+    m_answers.QueueDialogAnswer([&](Window& d) {
+        choose(globalName)(d);
+        Send(Event::Command(&d, IDOK, BN_CLICKED));
+        EXPECT_TRUE(d.IsVisible()) << "the global system is not edited";
+        choose(relativeName)(d);
+        Send(Event::Command(&d, IDOK, BN_CLICKED));
+    });
+    {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        EXPECT_EQ(edit.DoModal(), IDOK);
+    }
+    EXPECT_EQ(edit.GetChosenID(), relativeID);
+    EXPECT_EQ(MessageCount(7, CSelectCSDlg::kGlobalNotEditable), refused + 1);
+
+    // "Edit..." makes the system chosen the working one and edits it in its drawing mode.
+    hub.SetWorkingCS(global, false, true);
+    RunWith(47030, {choose(relativeName), kPressOK});
+    EXPECT_EQ(hub.GetWorkingCS(), relativeID);
+    CSolidraGUIManager& gui = *hub.GetGUIManager();
+    EXPECT_TRUE(gui.IsInGUIOperation(false));
+    EXPECT_EQ(gui.GetDrawMode(), 25);
+    EXPECT_EQ(gui.GetCoordinateSystemToEdit(), relativeID);
 }
 
 // Objects by name change the live selection and keep what else is
@@ -1038,6 +1210,33 @@ TEST_F(ModelessDialogsTest, TheSpiralKeepsItsTurnDirectionAtOnceTheHelixAtOK)
     EXPECT_EQ(Shown(CHelixDialog::kType).FindChild(IDC_LEFT_HAND)->GetCheck(), BST_CHECKED);
 }
 
+// A curve field's "..." button opens the equation editor; what it builds
+// replaces the field's text and is previewed; Cancel in the editor leaves
+// the field as it was.
+TEST_F(ModelessDialogsTest, TheCurveTakesItsExpressionFromTheEquationEditor)
+{
+    Window& curve = Shown(CEquationCurveDlg::kType);
+    Send(Event::Text(curve.FindChild(IDC_EQ_Y), L"0"));
+    Send(Event::Text(curve.FindChild(IDC_EQ_Z), L"0"));
+    for (const int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button);
+        m_answers.QueueDialogAnswer([button](Window& d) {
+            EXPECT_EQ(d.FindChild(IDC_EQUATION_LABEL)->GetText(), L"Y(t) = ");
+            EXPECT_EQ(d.FindChild(IDC_EQUATION_TEXT)->GetText(), L"");
+            Window* quantities = d.FindChild(IDC_QUANTITY_LIST);
+            Send(Event::Select(quantities, quantities->FindItem(L"_t")));
+            Send(Event::Command(&d, IDC_INSERT_QUANTITY, BN_CLICKED));
+            Send(Event::Command(&d, button, BN_CLICKED));
+        });
+        Send(Event::Text(curve.FindChild(IDC_EQ_X), L"_t"));
+        m_operation.calls.clear();
+        Send(Event::Command(&curve, IDC_EQ_Y_EDIT, BN_CLICKED));
+        EXPECT_EQ(curve.FindChild(IDC_EQ_Y)->GetText(), button == IDOK ? L"_t" : L"0");
+        EXPECT_EQ(m_operation.calls.size(), button == IDOK ? 1u : 0u) << "previewed once";
+        Send(Event::Text(curve.FindChild(IDC_EQ_Y), L"0"));
+    }
+}
+
 // The curve's fields list what finished curves used: texts as typed, one
 // entry per number for the values; the last ones are chosen again.
 TEST_F(ModelessDialogsTest, TheCurveListsItsFinishedTextsAndNumbers)
@@ -1228,8 +1427,8 @@ TEST_F(CommandDialogsTest, ImportDialogImportsCadSamplesLikeTheScript)
         steps_.insert(steps_.end(), row.options.begin(), row.options.end());
         steps_.push_back(kPressOK);
         RunWith(47385, steps_);
+        EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{});
         ASSERT_EQ(Executor().GetUndoCount(), steps + 1) << "one undo step";
-        EXPECT_TRUE(BoxTexts().empty());
         const AString line = Executor().GetScriptLines().back();
         EXPECT_EQ(line.find(L"oEditor.Import("), 0u) << line.ToUtf8();
         const std::string byDialog = StoredDesign(m_design);
@@ -1358,4 +1557,207 @@ TEST_F(CommandDialogsTest, ImportDialogTakesManyNamesAtOnce)
     RunWith(47385, {TypeInto(IDC_IMPORT_FILE_NAME, names), kPressOK});
     EXPECT_TRUE(BoxTexts().empty());
     EXPECT_EQ(Executor().GetUndoCount(), steps + copies);
+}
+
+// The surface's expression checks post their catalogue message, one per
+// refused OK, and keep the dialog open: an empty field (172), one that does
+// not read (171), one over the curve's parameter (269).
+TEST_F(CommandDialogsTest, TheEquationSurfaceNamesWhatIsWrongWithAnExpression)
+{
+    const std::vector<std::pair<const wchar_t*, int>> refused = {
+        {L"", equationdialogs::kMessageEmptyExpression},
+        {L"2*(_u", equationdialogs::kMessageBadExpression},
+        {L"_t*h", equationdialogs::kMessageForeignVariable},
+    };
+    std::vector<DialogStep> steps = {TypeInto(IDC_EQ_Y, L"_v"), TypeInto(IDC_EQ_Z, L"0")};
+    for (const auto& [x, message] : refused) {
+        steps.push_back(TypeInto(IDC_EQ_X, x));
+        steps.push_back(kPressOK);
+    }
+    steps.push_back(kPressCancel);
+    const size_t undo = Executor().GetUndoCount();
+    RunWith(47054, steps);
+    std::vector<int> posted;
+    for (const auto& r : refused)
+        posted.push_back(MessageCount(7, r.second));
+    EXPECT_EQ(posted, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(m_answers.GetMessageBoxesShown().size(), 3u);
+    EXPECT_EQ(Executor().GetUndoCount(), undo);
+}
+
+// The equation editor starts empty, whatever the field holds, offers the
+// quantities of its dialog, and inserts at the caret: a function with its
+// parentheses and the caret between them; a selected range is kept.
+TEST_F(CommandDialogsTest, TheEquationEditorInsertsAtTheCaret)
+{
+    const auto choose = [](Window& d, int list, const wchar_t* item) {
+        Window* items = d.FindChild(list);
+        EventQueue::Post(Event::Select(items, items->FindItem(item)));
+    };
+    {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        CEditEquationDlg editor(L"X(t) = ", true);
+        m_answers.QueueDialogAnswer([&](Window& d) {
+            EXPECT_EQ(d.FindChild(IDC_EQUATION_LABEL)->GetText(), L"X(t) = ");
+            EXPECT_EQ(d.FindChild(IDC_QUANTITY_LIST)->GetItems(), (std::vector<std::wstring>{L"_t", L"PI"}));
+            EXPECT_EQ(d.FindChild(IDC_FUNCTION_LIST)->GetItems().size(), CEditEquationDlg::Functions().size());
+            EXPECT_EQ(d.FindChild(IDC_OPERATOR_LIST)->GetItems().front(), L"and");
+            Window* text = d.FindChild(IDC_EQUATION_TEXT);
+            text->SetText(L"ab");
+            text->SetTextSelection(1, 2); // "b" selected
+            choose(d, IDC_FUNCTION_LIST, L"sin");
+            PressButton(IDC_INSERT_FUNCTION)(d);
+            PressButton(IDC_INSERT_QUANTITY)(d); // the first quantity, _t
+            kPressOK(d);
+        });
+        ASSERT_EQ(editor.DoModal(), IDOK);
+        EXPECT_EQ(editor.GetEquation(), L"asin(_t)b");
+    }
+
+    // Through the surface's "..." button: the expression comes back into X
+    // and the surface is made from it.
+    Window* surface = nullptr;
+    m_answers.QueueDialogAnswer([&](Window& d) {
+        surface = &d;
+        d.FindChild(IDC_EQ_X)->SetText(L"held before");
+        TypeInto(IDC_EQ_Y, L"_v")(d);
+        TypeInto(IDC_EQ_Z, L"0")(d);
+        TypeInto(IDC_EQ_U_END, L"1")(d);
+        TypeInto(IDC_EQ_V_END, L"1")(d);
+        PressButton(IDC_EQ_X_EDIT)(d);
+    });
+    m_answers.QueueDialogAnswer([&](Window& d) {
+        EXPECT_EQ(d.FindChild(IDC_EQUATION_LABEL)->GetText(), L"X(u, v) = ");
+        EXPECT_EQ(d.FindChild(IDC_EQUATION_TEXT)->GetText(), L"") << "the editor starts empty";
+        EXPECT_EQ(d.FindChild(IDC_QUANTITY_LIST)->GetItems(), (std::vector<std::wstring>{L"_u", L"_v", L"PI"}));
+        Window* text = d.FindChild(IDC_EQUATION_TEXT);
+        text->SetText(L"h*");
+        text->SetTextSelection(2, 2);
+        choose(d, IDC_FUNCTION_LIST, L"cos");
+        PressButton(IDC_INSERT_FUNCTION)(d);
+        PressButton(IDC_INSERT_QUANTITY)(d);
+        kPressOK(d);
+        // Back in the surface dialog once the editor has closed.
+        EventQueue::Post(Event::Command(surface, IDOK, BN_CLICKED));
+    });
+    const size_t undo = Executor().GetUndoCount();
+    EXPECT_TRUE(m_doc->OnCmdMsg(47054, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(Executor().GetUndoCount(), undo + 1);
+    EXPECT_NE(Executor().GetScriptLines().back().find(L"h*cos(_u)"), std::wstring::npos)
+        << Executor().GetScriptLines().back().ToUtf8();
+}
+
+// What the surface dialog lists: the texts of accepted surfaces as typed
+// (two spellings, two entries) and one entry per number of a range; the
+// last ones are chosen when it opens again, in another design too.
+TEST_F(CommandDialogsTest, TheEquationSurfaceListsItsAcceptedTextsAndNumbers)
+{
+    for (const auto& [x, end] : std::vector<std::array<const wchar_t*, 2>>{{L"_u+1", L"2"}, {L"_u + 1", L"2.0"}}) {
+        RunWith(47054, {TypeInto(IDC_EQ_X, x), TypeInto(IDC_EQ_Y, L"2*h*_v"), TypeInto(IDC_EQ_Z, L"w"),
+                        TypeInto(IDC_EQ_U_END, end), TypeInto(IDC_EQ_V_START, L"-1"), kPressOK});
+        OpenDesign();
+    }
+    RunWith(47054, {[](Window& d) {
+                        EXPECT_EQ(d.FindChild(IDC_EQ_X)->GetItems(), (std::vector<std::wstring>{L"_u + 1", L"_u+1"}));
+                        EXPECT_EQ(d.FindChild(IDC_EQ_X)->GetText(), L"_u + 1");
+                        EXPECT_EQ(d.FindChild(IDC_EQ_U_END)->GetItems().size(), 1u);
+                        EXPECT_FALSE(d.FindChild(IDC_EQ_U_POINTS)->IsVisible());
+                        EXPECT_FALSE(d.FindChild(IDC_EQ_V_START)->GetText().empty()) << "the default was kept";
+                    },
+                    kPressCancel});
+}
+
+// Thicken and sweep along normals propose a default length in model units
+// at first, then the last value accepted in any design, with every value
+// accepted listed once; thicken keeps its both-sides choice. A zero length
+// is refused with the dialog's own message and remembered nowhere.
+TEST_F(CommandDialogsTest, ThickenAndSweepAlongNormalsRememberTheirLastLength)
+{
+    struct Row {
+        UINT command;
+        std::vector<AString> selection;
+        int units;
+        const wchar_t* first; // the length proposed first, in mm
+        const wchar_t* firstItem;
+        int zeroMessage;
+    };
+    const Row rows[] = {
+        {47391, {L"Sheet1"}, IDC_THICKEN_UNITS, L"0.01", L"0.01mm", CSheetThickenDlg::kZeroMessage},
+        {47392, {L"face"}, IDC_LENGTH_UNITS, L"0.1", L"0.1mm", CSweepFacesAlongNormalDlg::kZeroMessage},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        Select(row.selection);
+        const int zeros = MessageCount(7, row.zeroMessage);
+        const size_t undo = Executor().GetUndoCount();
+        RunWith(row.command, {[&](Window& d) {
+                                  EXPECT_EQ(d.FindChild(IDC_SWEEP_LENGTH)->GetText(), row.first);
+                                  const Window* units = d.FindChild(row.units);
+                                  EXPECT_EQ(units->GetItems().at(size_t(units->GetSelection())), L"mm");
+                                  if (Window* both = d.FindChild(IDC_THICKEN_BOTH_SIDES)) {
+                                      EXPECT_EQ(both->GetCheck(), BST_UNCHECKED);
+                                  }
+                              },
+                              TypeInto(IDC_SWEEP_LENGTH, L"h-3mm"), kPressOK, TypeInto(IDC_SWEEP_LENGTH, L"h/4"),
+                              TickBox(IDC_THICKEN_BOTH_SIDES), kPressOK});
+        EXPECT_EQ(MessageCount(7, row.zeroMessage), zeros + 1);
+        ASSERT_EQ(Executor().GetUndoCount(), undo + 1);
+        OpenDesign();
+        Select(row.selection);
+        RunWith(row.command, {[&](Window& d) {
+                                  EXPECT_EQ(d.FindChild(IDC_SWEEP_LENGTH)->GetText(), L"h/4");
+                                  EXPECT_EQ(d.FindChild(IDC_SWEEP_LENGTH)->GetItems(),
+                                            (std::vector<std::wstring>{row.firstItem, L"h/4"}));
+                                  if (Window* both = d.FindChild(IDC_THICKEN_BOTH_SIDES)) {
+                                      EXPECT_EQ(both->GetCheck(), BST_CHECKED);
+                                  }
+                              },
+                              kPressCancel});
+        OpenDesign();
+    }
+}
+
+// Stitch takes "Auto" in any letter case or a number above 1e-6 in model
+// units; its list offers "Auto" and the numbers accepted before, the latest
+// first, each once. Anything else is refused with its warning and the
+// dialog stays open.
+TEST_F(CommandDialogsTest, StitchTakesAutoOrAPositiveToleranceAndListsTheLatestFirst)
+{
+    // Two sheets meeting along an edge.
+    ASSERT_TRUE(MakeShape(m_design, L"SheetA", [](CGeometryManager& m, int u) {
+        CRectangleParameters p(&m, u);
+        p.SetValues(Mm(0), Mm(0), Mm(5), Mm(2), Mm(2), 2);
+        return m.GetGeomOperationsManager()->CreateRectangle(p);
+    }));
+    ASSERT_TRUE(MakeShape(m_design, L"SheetB", [](CGeometryManager& m, int u) {
+        CRectangleParameters p(&m, u);
+        p.SetValues(Mm(2), Mm(0), Mm(5), Mm(2), Mm(2), 2);
+        return m.GetGeomOperationsManager()->CreateRectangle(p);
+    }));
+    const std::vector<const wchar_t*> accepted = {L"0.5", L"aUtO", L"0.25", L"0.5"};
+    for (const wchar_t* tolerance : accepted) {
+        SCOPED_TRACE(AString(tolerance).ToUtf8());
+        Select({L"SheetA", L"SheetB"});
+        const size_t undo = Executor().GetUndoCount();
+        const size_t boxes = m_answers.GetMessageBoxesShown().size();
+        RunWith(47457, {TypeInto(IDC_STITCH_TOLERANCE, L"0.000001"), kPressOK, TypeInto(IDC_STITCH_TOLERANCE, L"-1"),
+                        kPressOK, TypeInto(IDC_STITCH_TOLERANCE, L"fine"), kPressOK,
+                        TypeInto(IDC_STITCH_TOLERANCE, tolerance), kPressOK});
+        ASSERT_EQ(m_answers.GetMessageBoxesShown().size(), boxes + 3);
+        EXPECT_EQ(m_answers.GetMessageBoxesShown().back().text, CStitchDlg::kInvalidTolerance);
+        ASSERT_EQ(Executor().GetUndoCount(), undo + 1);
+        EXPECT_EQ(Executor().GetScriptLines().back().find(L"oEditor.Stitch("), 0u);
+        ASSERT_TRUE(Executor().Undo());
+    }
+    Select({L"SheetA", L"SheetB"});
+    const size_t undo = Executor().GetUndoCount();
+    RunWith(47457, {[](Window& d) {
+                        EXPECT_EQ(d.FindChild(IDC_STITCH_TOLERANCE)->GetItems(),
+                                  (std::vector<std::wstring>{L"Auto", L"0.5", L"0.25"}));
+                        EXPECT_EQ(d.FindChild(IDC_STITCH_TOLERANCE)->GetText(), L"Auto");
+                        EXPECT_EQ(d.FindChild(IDC_STITCH_UNIT)->GetText(), L"mm");
+                    },
+                    PickItem(IDC_STITCH_TOLERANCE, 2), kPressOK});
+    ASSERT_EQ(Executor().GetUndoCount(), undo + 1);
+    EXPECT_EQ(CStitchDlg::GetRememberedTolerances().front(), 0.25) << "the tolerance picked from the list";
 }

@@ -1,7 +1,10 @@
 #include "solidra/DialogControls.h"
 
 #include <algorithm>
+#include <string>
 
+#include "geomkernel/DesktopMessageManager.h"
+#include "halvane/Message.h"
 #include "halvane/Units.h"
 #include "solidra/DialogUtility.h"
 
@@ -105,6 +108,18 @@ void RememberInHistory(CDialog& dialog, int combo, std::vector<Value>& history, 
     history.push_back(value);
     if (control)
         control->AddItem(text);
+}
+
+void PostAndShowMessage(int id, int group, std::initializer_list<AString> args)
+{
+    TarvexMessage message(1, 7, id, group);
+    for (const AString& a : args)
+        message.AddArg(a);
+    IMessageManager* messages = GetDesktopMessageManager();
+    if (messages)
+        messages->AddMessage(message);
+    DesktopMessageQueue::ShowText(messages ? messages->FormatMessageText(message)
+                                           : AString(L"Message ") + AString(std::to_wstring(id)));
 }
 
 } // namespace dialogcontrols

@@ -60,6 +60,9 @@ CModelessDialog* CDialogManager::CreateDialogByType(int type)
     case CScaleDlg::kType:
         made = std::make_unique<CScaleDlg>(this, nullptr);
         break;
+    case CProjectDlg::kType:
+        made = std::make_unique<CProjectDlg>(this, nullptr);
+        break;
     case CHelixDialog::kType:
         made = std::make_unique<CHelixDialog>(this, nullptr);
         break;

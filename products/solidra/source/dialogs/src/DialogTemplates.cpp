@@ -157,6 +157,25 @@ winsys::DialogTemplate SelectObjectTemplate()
                  {IDC_SELECT_MENU, ControlKind::kButton, L"Select", {166, 210, 230, 230}, 0}});
 }
 
+winsys::DialogTemplate SelectFaceTemplate()
+{
+    return Make(L"Select Face", {0, 0, 300, 260},
+                {{0, ControlKind::kStatic, L"Object name:", {10, 10, 140, 26}, 0},
+                 {IDC_OBJECT_LIST, ControlKind::kListBox, L"", {10, 28, 140, 210}, 0},
+                 {0, ControlKind::kStatic, L"Face ID:", {160, 10, 290, 26}, 0},
+                 {IDC_FACE_LIST, ControlKind::kListBox, L"", {160, 28, 290, 210}, 0}});
+}
+
+winsys::DialogTemplate SelectCSTemplate()
+{
+    winsys::DialogTemplate d = Make(L"Select Coordinate System", {0, 0, 260, 240},
+                                    {{IDC_CS_LIST, ControlKind::kListBox, L"", {10, 10, 250, 190}, 0}});
+    for (Control& c : d.controls)
+        if (c.id == IDOK)
+            c.text = L"Select";
+    return d;
+}
+
 winsys::DialogTemplate SweepAxisTemplate()
 {
     return Make(L"Sweep Around Axis", {0, 0, 300, 210},
@@ -308,17 +327,86 @@ winsys::DialogTemplate BondwireTemplate()
     return Make(L"Bondwires", {0, 0, 270, 350}, c);
 }
 
-winsys::DialogTemplate EquationCurveTemplate()
+// The X, Y and Z rows of the equation dialogs: a label, a combo box and a
+// "..." button that opens the equation editor.
+std::vector<Control> ExpressionRows(const wchar_t* const (&labels)[3])
 {
     std::vector<Control> c;
-    const wchar_t* const labels[] = {L"X(_t) = ", L"Y(_t) = ", L"Z(_t) = ", L"Start _t: ", L"End _t:", L"Points:"};
-    const int combos[] = {IDC_EQ_X, IDC_EQ_Y, IDC_EQ_Z, IDC_EQ_T_START, IDC_EQ_T_END, IDC_EQ_POINTS};
-    for (int i = 0; i < 6; ++i) {
+    const int combos[] = {IDC_EQ_X, IDC_EQ_Y, IDC_EQ_Z};
+    const int buttons[] = {IDC_EQ_X_EDIT, IDC_EQ_Y_EDIT, IDC_EQ_Z_EDIT};
+    for (int i = 0; i < 3; ++i) {
         const int top = 10 + 28 * i;
         c.push_back({0, ControlKind::kStatic, labels[i], {10, top + 2, 80, top + 18}, 0});
-        c.push_back({combos[i], ControlKind::kComboBox, L"", {80, top, 300, top + 20}, 0});
+        c.push_back({combos[i], ControlKind::kComboBox, L"", {80, top, 270, top + 20}, 0});
+        c.push_back({buttons[i], ControlKind::kButton, L"...", {276, top, 306, top + 20}, 0});
+    }
+    return c;
+}
+
+winsys::DialogTemplate EquationCurveTemplate()
+{
+    const wchar_t* const expressions[] = {L"X(_t) = ", L"Y(_t) = ", L"Z(_t) = "};
+    std::vector<Control> c = ExpressionRows(expressions);
+    const wchar_t* const labels[] = {L"Start _t: ", L"End _t:", L"Points:"};
+    const int combos[] = {IDC_EQ_T_START, IDC_EQ_T_END, IDC_EQ_POINTS};
+    for (int i = 0; i < 3; ++i) {
+        const int top = 94 + 28 * i;
+        c.push_back({0, ControlKind::kStatic, labels[i], {10, top + 2, 80, top + 18}, 0});
+        c.push_back({combos[i], ControlKind::kComboBox, L"", {80, top, 270, top + 20}, 0});
     }
     return Make(L"Equation Based Curve", {0, 0, 320, 220}, c);
+}
+
+winsys::DialogTemplate EquationSurfaceTemplate()
+{
+    const wchar_t* const expressions[] = {L"X(_u, _v) = ", L"Y(_u, _v) = ", L"Z(_u, _v) = "};
+    std::vector<Control> c = ExpressionRows(expressions);
+    // Two columns of range rows: u on the left, v on the right.
+    const wchar_t* const labels[] = {L"Start _u: ", L"End _u:", L"_u Points:", L"Start _v: ", L"End _v:", L"_v Points:"};
+    const int combos[] = {IDC_EQ_U_START, IDC_EQ_U_END, IDC_EQ_U_POINTS, IDC_EQ_V_START, IDC_EQ_V_END, IDC_EQ_V_POINTS};
+    for (int i = 0; i < 6; ++i) {
+        const int left = i < 3 ? 10 : 165;
+        const int top = 94 + 28 * (i % 3);
+        c.push_back({0, ControlKind::kStatic, labels[i], {left, top + 2, left + 65, top + 18}, 0});
+        c.push_back({combos[i], ControlKind::kComboBox, L"", {left + 65, top, left + 145, top + 20}, 0});
+    }
+    return Make(L"Equation Based Surface", {0, 0, 320, 220}, c);
+}
+
+winsys::DialogTemplate EditEquationTemplate()
+{
+    return Make(L"Edit Equation", {0, 0, 300, 190},
+                {{IDC_EQUATION_LABEL, ControlKind::kStatic, L"Equation:", {10, 10, 290, 26}, 0},
+                 {IDC_EQUATION_TEXT, ControlKind::kEdit, L"", {10, 30, 290, 50}, 0},
+                 {IDC_INSERT_FUNCTION, ControlKind::kButton, L"Insert Function", {10, 62, 140, 84}, 0},
+                 {IDC_FUNCTION_LIST, ControlKind::kComboBox, L"", {150, 62, 290, 84}, 0},
+                 {IDC_INSERT_OPERATOR, ControlKind::kButton, L"Insert Operator", {10, 90, 140, 112}, 0},
+                 {IDC_OPERATOR_LIST, ControlKind::kComboBox, L"", {150, 90, 290, 112}, 0},
+                 {IDC_INSERT_QUANTITY, ControlKind::kButton, L"Insert Quantity", {10, 118, 140, 140}, 0},
+                 {IDC_QUANTITY_LIST, ControlKind::kComboBox, L"", {150, 118, 290, 140}, 0}});
+}
+
+winsys::DialogTemplate ProjectTemplate()
+{
+    return Make(L"Project along direction", {0, 0, 280, 90},
+                ValueRow(L"Distance:", 10, IDC_DISTANCE_EDIT, IDC_LENGTH_UNITS, {80, 180, 270}));
+}
+
+winsys::DialogTemplate ThickenSheetTemplate()
+{
+    std::vector<Control> c = ValueRow(L"Thickness:", 10, IDC_SWEEP_LENGTH, IDC_THICKEN_UNITS, kNarrowValue,
+                                      ControlKind::kComboBox);
+    c.front().id = IDC_THICKEN_LABEL;
+    c.push_back({IDC_THICKEN_BOTH_SIDES, ControlKind::kCheckBox, L"Both Sides", {10, 40, 250, 56}, 0});
+    return Make(L"Thicken Sheet", {0, 0, 260, 110}, c);
+}
+
+winsys::DialogTemplate StitchTemplate()
+{
+    return Make(L"Stitch", {0, 0, 280, 90},
+                {{0, ControlKind::kStatic, L"Maximum Stitch Tolerance:", {10, 12, 160, 28}, 0},
+                 {IDC_STITCH_TOLERANCE, ControlKind::kComboBox, L"", {160, 10, 230, 30}, 0},
+                 {IDC_STITCH_UNIT, ControlKind::kStatic, L"mm", {236, 12, 276, 28}, 0}});
 }
 
 winsys::DialogTemplate RegionTemplate()
@@ -453,6 +541,8 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_ROTATE, RotateTemplate());
     resources.AddDialog(IDD_SCALE, ScaleTemplate());
     resources.AddDialog(IDD_SELECT_OBJECT, SelectObjectTemplate());
+    resources.AddDialog(IDD_SELECT_FACE, SelectFaceTemplate());
+    resources.AddDialog(IDD_SELECT_CS, SelectCSTemplate());
     resources.AddDialog(IDD_SWEEP_AXIS, SweepAxisTemplate());
     resources.AddDialog(IDD_SWEEP_PATH, SweepPathTemplate());
     resources.AddDialog(IDD_GRID_SPACING, GridSpacingTemplate());
@@ -469,6 +559,15 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_CUSTOM_GEOMETRY_OPERATION_SELECT, CustomOperationSelectTemplate());
     resources.AddDialog(IDD_CUSTOM_GEOMETRY_OPERATION_VALUES, CustomOperationValuesTemplate());
     resources.AddDialog(IDD_EQUATION_CURVE, EquationCurveTemplate());
+    resources.AddDialog(IDD_EQUATION_SURFACE, EquationSurfaceTemplate());
+    resources.AddDialog(IDD_EDIT_EQUATION, EditEquationTemplate());
+    resources.AddDialog(IDD_PROJECT, ProjectTemplate());
+    resources.AddDialog(IDD_THICKEN_SHEET, ThickenSheetTemplate());
+    resources.AddDialog(IDD_SWEEP_FACES_NORMAL,
+                        Make(L"Sweep faces along normal", {0, 0, 260, 90},
+                             ValueRow(L"Length of Sweep:", 10, IDC_SWEEP_LENGTH, IDC_LENGTH_UNITS, kNarrowValue,
+                                      ControlKind::kComboBox)));
+    resources.AddDialog(IDD_STITCH, StitchTemplate());
     resources.AddDialog(IDD_REGION, RegionTemplate());
     resources.AddDialog(IDD_VALIDATION_OPTIONS, ValidationOptionsTemplate());
     resources.AddDialog(IDD_FACETING_OPTIONS, FacetingOptionsTemplate());

@@ -1,5 +1,7 @@
 #include "solidra/DialogUtility.h"
 
+#include "geometrycore/GeometryManager.h"
+
 #include <optional>
 
 #include "desktop/IDesign.h"
@@ -90,6 +92,19 @@ int CDialogUtility::GetModelLengthUnits() const
 {
     CSolidraManager* hub = m_editor ? m_editor->GetManager() : nullptr;
     return hub ? hub->GetModelLengthUnits() : int(Units::kMillimeter);
+}
+
+bool CDialogUtility::IsDimensionZero(const Value& value) const
+{
+    CSolidraManager* hub = m_editor ? m_editor->GetManager() : nullptr;
+    CGeometryManager* geometry = hub ? hub->GetGeometryManager() : nullptr;
+    if (!geometry)
+        return false;
+    VariableNameSpace names(false, true, 0);
+    if (IDesign* design = hub->GetDesign())
+        design->FillVariableNameSpace(names, false);
+    names.SetVariableSearchFlags(VariableNameSpace::kFirstFlag);
+    return geometry->IsDimensionZero(value);
 }
 
 bool CDialogUtility::ReadText(const AString& text, int units, Value& value, bool intrinsic)

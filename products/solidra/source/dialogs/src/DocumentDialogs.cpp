@@ -1,13 +1,14 @@
 #include "solidra/DocumentDialogs.h"
 #include "solidra/UserDefinedPrimitivePropertyDlg.h"
 
-#include "solidra/HealingToleranceDlg.h"
 #include "solidra/ImportGeometryFileDlg.h"
 
 #include "geomkernel/EntityIDList.h"
 #include "mfc/Afx.h"
 #include "solidra/BooleanDlg.h"
 #include "solidra/DistanceDlgs.h"
+#include "geomkernel/EquationBasedParameters.h"
+#include "solidra/EquationSurfaceDlg.h"
 #include "solidra/HealingToleranceDlg.h"
 #include "solidra/RegionDialog.h"
 #include "solidra/SelectionDlgs.h"
@@ -16,6 +17,7 @@
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SplitSectionDlg.h"
+#include "solidra/StitchDlg.h"
 #include "solidra/SweepDlgs.h"
 #include "solidra/UnitsDialog.h"
 #include "solidra/ValidationOptionsDlg.h"
@@ -46,6 +48,14 @@ void CDocumentDialogs::SelectObjectsByName()
     CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CSelectObjectDlg dialog(editor ? editor->GetManager() : nullptr);
+    dialog.DoModal();
+}
+
+void CDocumentDialogs::SelectFacesByName()
+{
+    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSelectFaceDlg dialog(editor ? editor->GetManager() : nullptr);
     dialog.DoModal();
 }
 
@@ -172,6 +182,59 @@ bool CDocumentDialogs::AskMoveAlongNormal(bool edges, Value& distance)
     if (dialog.DoModal() != IDOK)
         return false;
     distance = dialog.GetDistance();
+    return true;
+}
+
+bool CDocumentDialogs::AskCoordinateSystem(int mode, int& csID)
+{
+    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSelectCSDlg dialog(editor ? editor->GetManager() : nullptr, mode);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    csID = dialog.GetChosenID();
+    return true;
+}
+
+bool CDocumentDialogs::AskStitchTolerance(double& maxTolerance)
+{
+    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CStitchDlg dialog(editor ? editor->GetManager() : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    maxTolerance = dialog.GetTolerance();
+    return true;
+}
+
+bool CDocumentDialogs::AskThickenSheet(Value& thickness, bool& bothSides)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSheetThickenDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    thickness = dialog.GetValue();
+    bothSides = dialog.m_bothSides == 1;
+    return true;
+}
+
+bool CDocumentDialogs::AskSweepFacesAlongNormal(Value& length)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSweepFacesAlongNormalDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    length = dialog.GetValue();
+    return true;
+}
+
+bool CDocumentDialogs::AskEquationSurface(CEquationSurfaceData& data)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CEquationSurfaceDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    data.SetParameters(dialog.GetSurfaceParameters());
     return true;
 }
 

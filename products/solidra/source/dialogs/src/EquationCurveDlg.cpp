@@ -3,10 +3,9 @@
 #include <array>
 #include <map>
 
-#include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/EquationBasedParameters.h"
-#include "halvane/Message.h"
 #include "solidra/DialogResourceIDs.h"
+#include "solidra/EditEquationDlg.h"
 #include "solidra/GeometryData.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/SolidraManager.h"
@@ -34,34 +33,6 @@ EquationCurveMemory& CurveMemory()
 {
     static EquationCurveMemory memory;
     return memory;
-}
-
-// Posts a message of the curve's group and shows it to the user at once.
-void PostAndShow(int id, std::initializer_list<AString> args)
-{
-    TarvexMessage message(1, 7, id, CEquationCurveDlg::kMessageGroup);
-    for (const AString& a : args)
-        message.AddArg(a);
-    IMessageManager* messages = GetDesktopMessageManager();
-    if (messages)
-        messages->AddMessage(message);
-    DesktopMessageQueue::ShowText(messages ? messages->FormatMessageText(message)
-                                           : AString(L"Invalid equation expression"));
-}
-
-void SelectStartingWith(CDialog& dialog, int id, const AString& text)
-{
-    CWnd* combo = dialog.GetDlgItem(id);
-    if (!combo || text.empty())
-        return;
-    winsys::Window* control = combo->GetSafeHwnd();
-    const std::vector<std::wstring>& items = control->GetItems();
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].compare(0, text.size(), text) == 0) {
-            control->SetSelection(int(i));
-            control->SetText(items[i]);
-            return;
-        }
 }
 
 } // namespace
@@ -95,14 +66,14 @@ BOOL CEquationCurveDlg::OnInitDialog()
             for (const AString& text : memory.expressionLists[i])
                 combo->GetSafeHwnd()->AddItem(text);
         }
-        SelectStartingWith(*this, kExpressionCombos[i], memory.expressions[i]);
+        equationdialogs::SelectStartingWith(*this, kExpressionCombos[i], memory.expressions[i]);
         if (CWnd* combo = GetDlgItem(kRangeCombos[i])) {
             combo->GetSafeHwnd()->ClearItems();
             for (const Value& value : memory.rangeLists[i])
                 combo->GetSafeHwnd()->AddItem(value.GetValueText());
         }
         if (memory.rangeSet[i])
-            SelectStartingWith(*this, kRangeCombos[i], memory.range[i].GetValueText());
+            equationdialogs::SelectStartingWith(*this, kRangeCombos[i], memory.range[i].GetValueText());
     }
     ApplyValues(false, false);
     return TRUE;
@@ -110,22 +81,17 @@ BOOL CEquationCurveDlg::OnInitDialog()
 
 void CEquationCurveDlg::ReportExpressionError(const AString& text)
 {
-    if (text.empty())
-        PostAndShow(kMessageEmptyExpression, {});
-    else
-        PostAndShow(kMessageBadExpression, {text});
+    equationdialogs::ReportExpressionError(text);
 }
 
 bool CEquationCurveDlg::CheckIntrinsicVariables(const Value& value, const AString& text, bool report)
 {
-    for (const AString& name : value.GetReferencedVariables()) {
-        if (name.EqualsNoCase(val::kIntrinsicT) || !Value::GetIntrinsicVariable(name))
-            continue;
-        if (report)
-            PostAndShow(kMessageForeignVariable, {text, name});
-        return false;
-    }
-    return true;
+    return equationdialogs::CheckIntrinsicVariables(value, text, report, {val::kIntrinsicT});
+}
+
+bool CEquationCurveDlg::EditEquation(const AString& label, AString& result)
+{
+    return equationdialogs::EditEquation(label, true, result);
 }
 
 bool CEquationCurveDlg::ReadExpression(int id, Value& value, bool report)
@@ -196,6 +162,15 @@ BOOL CEquationCurveDlg::OnCommand(UINT id, int code)
                 return true;
         return false;
     };
+    if (const int field = equationdialogs::ExpressionOfEditButton(int(id)); field >= 0) {
+        static const wchar_t* const labels[] = {L"X(t) = ", L"Y(t) = ", L"Z(t) = "};
+        AString expression;
+        if (EditEquation(labels[field], expression)) {
+            dialogcontrols::SetControlText(*this, kExpressionCombos[size_t(field)], expression);
+            ApplyValues(false, false);
+        }
+        return TRUE;
+    }
     if (isField(int(id))) {
         // A choice from the list tells what is wrong; typing does not.
         if (!m_okInProgress)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "geomkernel/GlobalNameTables.h"
+#include "winsys/Window.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraGUIManager.h"
@@ -118,4 +119,110 @@ void CSweepPathDlg::OnOK()
     m_draftAngle = draft;
     m_draftType = ChosenDraftType(*this, m_draftType);
     EndDialog(IDOK);
+}
+
+// ---- lengths with a history: thicken sheets, sweep faces along normal ----
+
+CLengthHistoryDlg::CLengthHistoryDlg(const Kind& kind, Memory& memory, CSolidraEditor* editor, CWnd* parent)
+    : CDialog(kind.templateID, parent), m_memory(memory), m_kind(kind), m_utility(editor),
+      m_field(*this, IDC_SWEEP_LENGTH, kind.unitsID)
+{
+    if (!m_memory.history.empty()) {
+        m_value = m_memory.last;
+        return;
+    }
+    CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
+    const int units = m_utility.GetModelLengthUnits();
+    m_value = hub ? hub->LengthToValue(kind.defaultLength)
+                  : Value(Units::ConvertToSI(kind.defaultLength, units), units);
+    m_memory.history.push_back(m_value);
+    m_memory.last = m_value;
+}
+
+BOOL CLengthHistoryDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    dialogcontrols::FillHistory(*this, IDC_SWEEP_LENGTH, m_memory.history);
+    m_field.Show(m_value);
+    return TRUE;
+}
+
+BOOL CLengthHistoryDlg::OnCommand(UINT id, int code)
+{
+    if (int(id) == IDC_SWEEP_LENGTH && code == CBN_SELCHANGE) {
+        // A length chosen from the list is shown in its own unit.
+        CWnd* combo = GetDlgItem(IDC_SWEEP_LENGTH);
+        const winsys::Window* lengths = combo ? combo->GetSafeHwnd() : nullptr;
+        const int chosen = lengths ? lengths->GetSelection() : -1;
+        Value picked;
+        if (chosen >= 0 && m_utility.ParseLength(lengths->GetItems().at(size_t(chosen)), picked, false))
+            m_field.Show(picked);
+        return TRUE;
+    }
+    return CDialog::OnCommand(id, code);
+}
+
+void CLengthHistoryDlg::OnOK()
+{
+    Value value;
+    if (!m_field.Read(m_utility, value, true))
+        return; // shown; the dialog stays open
+    if (m_utility.IsDimensionZero(value)) {
+        dialogcontrols::PostAndShowMessage(m_kind.zeroMessage, m_kind.zeroGroup);
+        return;
+    }
+    m_value = value;
+    dialogcontrols::RememberInHistory(*this, IDC_SWEEP_LENGTH, m_memory.history, value);
+    m_memory.last = value;
+    OnAccepted();
+    EndDialog(IDOK);
+}
+
+namespace {
+CLengthHistoryDlg::Memory& ThickenMemory()
+{
+    static CLengthHistoryDlg::Memory memory;
+    return memory;
+}
+CLengthHistoryDlg::Memory& SweepFacesMemory()
+{
+    static CLengthHistoryDlg::Memory memory;
+    return memory;
+}
+} // namespace
+
+CSheetThickenDlg::CSheetThickenDlg(CSolidraEditor* editor, CWnd* parent)
+    : CLengthHistoryDlg({IDD_THICKEN_SHEET, IDC_THICKEN_UNITS, 0.01, kZeroMessage, kZeroGroup}, ThickenMemory(),
+                        editor, parent),
+      m_bothSides(ThickenMemory().bothSides ? 1 : 0)
+{
+}
+
+BOOL CSheetThickenDlg::OnInitDialog()
+{
+    CLengthHistoryDlg::OnInitDialog();
+    dialogcontrols::SetChecked(*this, IDC_THICKEN_BOTH_SIDES, m_bothSides == 1);
+    return TRUE;
+}
+
+void CSheetThickenDlg::OnAccepted()
+{
+    m_bothSides = dialogcontrols::IsChecked(*this, IDC_THICKEN_BOTH_SIDES) ? 1 : 0;
+    m_memory.bothSides = m_bothSides == 1;
+}
+
+void CSheetThickenDlg::ResetRememberedForTests()
+{
+    ThickenMemory() = CLengthHistoryDlg::Memory();
+}
+
+CSweepFacesAlongNormalDlg::CSweepFacesAlongNormalDlg(CSolidraEditor* editor, CWnd* parent)
+    : CLengthHistoryDlg({IDD_SWEEP_FACES_NORMAL, IDC_LENGTH_UNITS, 0.1, kZeroMessage, kZeroGroup},
+                        SweepFacesMemory(), editor, parent)
+{
+}
+
+void CSweepFacesAlongNormalDlg::ResetRememberedForTests()
+{
+    SweepFacesMemory() = CLengthHistoryDlg::Memory();
 }

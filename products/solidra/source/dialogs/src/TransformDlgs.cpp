@@ -5,6 +5,7 @@
 #include "brixel/IBody.h"
 #include "geometrycore/IHistoryPart.h"
 #include "solidra/DialogResourceIDs.h"
+#include "solidra/ProjectCommand.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
@@ -227,6 +228,52 @@ void CScaleDlg::OnOK()
         return;
     for (size_t i = 0; i < 3; ++i)
         Memory().scaleTexts[i] = ControlText(*this, kScaleFactorCombos[i]);
+    CloseDialog();
+    ApplyValues(true, false);
+}
+
+// ---- projection along a direction ----
+
+CProjectDlg::CProjectDlg(CDialogManager* manager, CWnd* parent)
+    : CModelessDialog(manager, IDD_PROJECT, parent), m_distanceField(*this, IDC_DISTANCE_EDIT, IDC_LENGTH_UNITS)
+{
+    CSolidraManager* hub = manager ? manager->GetSolidraManager() : nullptr;
+    const int units = m_dialogUtility.GetModelLengthUnits();
+    m_distance = hub ? hub->LengthToValue(1.0) : Value(Units::ConvertToSI(1.0, units), units);
+}
+
+BOOL CProjectDlg::CreateDialogWindow()
+{
+    return Create(IDD_PROJECT, nullptr);
+}
+
+BOOL CProjectDlg::OnInitDialog()
+{
+    CModelessDialog::OnInitDialog();
+    m_distanceField.Show(m_distance);
+    ApplyValues(false, false);
+    return TRUE;
+}
+
+bool CProjectDlg::ApplyValues(bool finish, bool flag)
+{
+    CSolidraManager* hub = GetSolidraManager();
+    if (!hub)
+        return false;
+    CProjectData data(hub);
+    data.SetSelections(SelectedPartNamesWithBody(hub));
+    data.SetDistance(m_distance);
+    return ApplyToGUIOperation(data, finish, flag);
+}
+
+void CProjectDlg::OnOK()
+{
+    Value distance;
+    if (!m_distanceField.Read(m_dialogUtility, distance, true))
+        return;
+    m_distance = distance;
+    if (!ApplyValues(false, true))
+        return;
     CloseDialog();
     ApplyValues(true, false);
 }

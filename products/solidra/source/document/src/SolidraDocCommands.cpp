@@ -22,7 +22,10 @@
 #include "geomkernel/PolylineSegment.h"
 #include "geometrycore/GeometryEntityListOperation.h"
 #include "geometrycore/GeometryManager.h"
+#include "geomkernel/CoordinateSystemParameters.h"
+#include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/IHistoryPart.h"
 #include "geometrycore/PolylineOperation.h"
 #include "halvane/Diagnostics.h"
@@ -32,6 +35,7 @@
 #include "solidra/MeshAnalysisOptionDlg.h"
 #include "solidra/GeometryEditorUIManager.h"
 #include "solidra/PolylineSegmentProperty.h"
+#include "solidra/PrimitiveCommands.h"
 #include "solidra/RepairCommandBuilder.h"
 #include "solidra/SelectionCommandBuilder.h"
 #include "solidra/SolidraDataManager.h"
@@ -499,11 +503,14 @@ struct CSolidraDocCommands {
     {
         return [](CSolidraDoc& doc, UINT id) {
             IDocumentDialogs* dialogs = doc.GetDialogs();
-            if (!dialogs || !IsType(doc, 1)) {
+            if (!dialogs || !(IsType(doc, 1) || IsType(doc, 2))) {
                 Gui(doc).ReportNotAvailable(int(id));
                 return;
             }
-            dialogs->SelectObjectsByName();
+            if (IsType(doc, 2))
+                dialogs->SelectFacesByName();
+            else
+                dialogs->SelectObjectsByName();
         };
     }
     // A new segment of `type` before or after the one selected segment, in
@@ -1009,7 +1016,10 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47053, 47053, Draw(36), idle},
         {47058, 47058, Edit(7), idle},
         {47057, 47057, Edit(29), idle},
-        {47054, 47054, NotYet(), nullptr},  // equation-based surface dialog
+        {47054, 47054, AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
+             CEquationSurfaceData surface(&hub);
+             return dialogs.AskEquationSurface(surface) && hub.CreateEquationSurface(surface);
+         }), idle},
         {47144, 47245, [](D d, UINT id) { d.OnUserDefinedPartCommand(id); }, idle}, // user-defined parts
         {47066, 47066, [](D d, UINT) {
              if (CSolidraEditor* editor = d.GetSolidraEditor())
@@ -1084,8 +1094,21 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47022, 47022, Offset(), solidsOnly},
         {47375, 47375, Fillet(), Enabled([](D d, S) { return BlendSelection(d); })},
         {47377, 47377, Chamfer(), Enabled([](D d, S) { return BlendSelection(d); })},
-        {47391, 47391, NotYet(), sheetsOnly},
-        {47392, 47392, NotYet(), Enabled([](D, S s) { return s.faces >= 1; })},
+        {47391, 47391, AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
+             Value thickness;
+             bool bothSides = false;
+             if (!dialogs.AskThickenSheet(thickness, bothSides))
+                 return false;
+             CRepairCommandBuilder(hub).ExecuteThickenSheet(thickness, bothSides);
+             return true;
+         }), sheetsOnly},
+        {47392, 47392, AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
+             Value length;
+             if (!dialogs.AskSweepFacesAlongNormal(length))
+                 return false;
+             CRepairCommandBuilder(hub).ExecuteSweepFacesAlongNormal(length);
+             return true;
+         }), Enabled([](D, S s) { return s.faces >= 1; })},
         {47457, 47457, Stitch(), parts(2)},
         {47092, 47092, [](D d, UINT) { d.OnUnits(); }, idle},
         {47450, 47450, AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {

@@ -2,6 +2,7 @@
 // Small helpers of the command dialogs over their controls: radio groups,
 // list boxes with item data, and a length field (an edit beside a unit combo
 // box) that shows a Value and reads it back with the dialog utility.
+#include <initializer_list>
 #include <vector>
 
 #include "halvane/Units.h"
@@ -35,6 +36,10 @@ bool ReadCount(CDialog& dialog, int id, unsigned& count);
 // texts; an accepted value whose text the list does not hold is appended.
 void FillHistory(CDialog& dialog, int combo, const std::vector<Value>& history);
 void RememberInHistory(CDialog& dialog, int combo, std::vector<Value>& history, const Value& value);
+
+// Posts a message of the module's catalog (7) with the id, group and
+// arguments to the desktop, and shows it to the user at once.
+void PostAndShowMessage(int id, int group, std::initializer_list<AString> args = {});
 
 } // namespace dialogcontrols
 

@@ -54,6 +54,10 @@ inline constexpr int IDD_SELECT_OBJECT = 25094;
 inline constexpr int IDC_OBJECT_LIST = 19197;
 inline constexpr int IDC_NAME_PATTERN = 19198;
 inline constexpr int IDC_SELECT_MENU = 19375;
+inline constexpr int IDD_SELECT_FACE = 25093;
+inline constexpr int IDC_FACE_LIST = 19199;
+inline constexpr int IDD_SELECT_CS = 25067;
+inline constexpr int IDC_CS_LIST = 19052;
 
 // Sweeps around an axis and along a path.
 inline constexpr int IDD_SWEEP_AXIS = 25100;
@@ -159,6 +163,49 @@ inline constexpr int IDC_EQ_Z = 19250;
 inline constexpr int IDC_EQ_T_START = 19268;
 inline constexpr int IDC_EQ_T_END = 19246;
 inline constexpr int IDC_EQ_POINTS = 19248;
+// The "..." buttons beside the X, Y and Z fields (curve and surface).
+inline constexpr int IDC_EQ_X_EDIT = 19261;
+inline constexpr int IDC_EQ_Y_EDIT = 19262;
+inline constexpr int IDC_EQ_Z_EDIT = 19263;
+
+// The equation-based surface (the expression fields are the curve's ids;
+// the point counts are hidden).
+inline constexpr int IDD_EQUATION_SURFACE = 25073;
+inline constexpr int IDC_EQ_U_START = 19252;
+inline constexpr int IDC_EQ_U_END = 19253;
+inline constexpr int IDC_EQ_U_POINTS = 19254;
+inline constexpr int IDC_EQ_V_START = 19270;
+inline constexpr int IDC_EQ_V_END = 19271;
+inline constexpr int IDC_EQ_V_POINTS = 19249;
+
+// The equation editor.
+inline constexpr int IDD_EDIT_EQUATION = 25071;
+inline constexpr int IDC_EQUATION_LABEL = 19256;
+inline constexpr int IDC_EQUATION_TEXT = 19255;
+inline constexpr int IDC_INSERT_FUNCTION = 19257;
+inline constexpr int IDC_FUNCTION_LIST = 19258;
+inline constexpr int IDC_INSERT_OPERATOR = 19259;
+inline constexpr int IDC_OPERATOR_LIST = 19260;
+inline constexpr int IDC_INSERT_QUANTITY = 19272;
+inline constexpr int IDC_QUANTITY_LIST = 19273;
+
+// Imprint projection along a direction: the distance is IDC_DISTANCE_EDIT
+// beside IDC_LENGTH_UNITS.
+inline constexpr int IDD_PROJECT = 25329;
+
+// Thicken sheets and sweep faces along their normals: a length with its
+// history beside a unit combo box.
+inline constexpr int IDD_THICKEN_SHEET = 25287;
+inline constexpr int IDD_SWEEP_FACES_NORMAL = 25291;
+inline constexpr int IDC_SWEEP_LENGTH = 19382;
+inline constexpr int IDC_THICKEN_UNITS = 19380;
+inline constexpr int IDC_THICKEN_BOTH_SIDES = 19381;
+inline constexpr int IDC_THICKEN_LABEL = 19383;
+
+// Stitch sheets: the largest gap closed, "Auto" or a number, in model units.
+inline constexpr int IDD_STITCH = 25318;
+inline constexpr int IDC_STITCH_TOLERANCE = 19454;
+inline constexpr int IDC_STITCH_UNIT = 19456;
 
 // The region: the layout radios, "Save as default", and the padding rows
 // (the first of six ids of each column; row r adds r).

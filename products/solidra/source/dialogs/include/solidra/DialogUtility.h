@@ -66,6 +66,9 @@ public:
     // but does not fail it: the equation dialogs test the expression further.
     bool ParseEquationExpression(const AString& text, Value& value, bool report);
 
+    // Whether the value, evaluated with the design's variables, is a length
+    // the model takes for zero (false without a design).
+    bool IsDimensionZero(const Value& value) const;
     // The model's length unit (millimetres without a design).
     int GetModelLengthUnits() const;
     DesktopMessageQueue& GetMessageQueue() { return m_queue; }

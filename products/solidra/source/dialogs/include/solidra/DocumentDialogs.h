@@ -1,7 +1,8 @@
 #pragma once
 // CDocumentDialogs: the modal dialogs that the document's commands open
 // before they run (model units, subtract, imprint, sweeps, split, section,
-// fillet, chamfer, offset, move faces and edges, objects by name, region,
+// fillet, chamfer, offset, move faces and edges, stitch, thicken, sweep
+// faces along normal, equation surface, objects by name, region,
 // validation settings, healing options, import files, plug-in primitive
 // parameters),
 // each run on the stack inside the module's own resources with no parent.
@@ -20,6 +21,7 @@ public:
     bool AskSnapMode(int& flags) override;
     bool AskMultiSelectMode(short& mask) override;
     void SelectObjectsByName() override;
+    void SelectFacesByName() override;
     bool AskSubtract(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals) override;
     bool AskImprint(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals) override;
     bool AskSweepAroundAxis(int& axis, Value& angle, Value& draftAngle, int& draftType, Value& segments) override;
@@ -30,6 +32,11 @@ public:
     bool AskChamfer(Value& length) override;
     bool AskOffset(Value& distance) override;
     bool AskMoveAlongNormal(bool edges, Value& distance) override;
+    bool AskCoordinateSystem(int mode, int& csID) override;
+    bool AskStitchTolerance(double& maxTolerance) override;
+    bool AskThickenSheet(Value& thickness, bool& bothSides) override;
+    bool AskSweepFacesAlongNormal(Value& length) override;
+    bool AskEquationSurface(CEquationSurfaceData& data) override;
     bool AskRegion(CGeometryData& data, int kind) override;
     bool AskValidationOptions(ValidationOptions& options) override;
     bool AskHealing(const std::vector<int>& partIDs, MendOptions& options) override;

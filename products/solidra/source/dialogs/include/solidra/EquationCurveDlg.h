@@ -4,7 +4,8 @@
 // operation. Choosing an entry from a field's list previews with the
 // problems reported; typing previews silently. OK reads every field
 // (reporting), hands the record to the operation to finish and hides the
-// dialog when the operation took it.
+// dialog when the operation took it. The "..." buttons open the equation
+// editor; its expression replaces the field's and is previewed.
 //
 // An empty expression is message 172 of group 120081; an expression that
 // uses an intrinsic variable other than _t is message 269 (expression,
@@ -15,14 +16,15 @@
 
 #include "solidra/DialogControls.h"
 #include "solidra/DialogManager.h"
+#include "solidra/EditEquationDlg.h"
 
 class CEquationCurveDlg : public CModelessDialog {
 public:
     static constexpr int kType = 36;
-    static constexpr int kMessageGroup = 120081;
-    static constexpr int kMessageBadExpression = 171;
-    static constexpr int kMessageEmptyExpression = 172;
-    static constexpr int kMessageForeignVariable = 269;
+    static constexpr int kMessageGroup = equationdialogs::kMessageGroup;
+    static constexpr int kMessageBadExpression = equationdialogs::kMessageBadExpression;
+    static constexpr int kMessageEmptyExpression = equationdialogs::kMessageEmptyExpression;
+    static constexpr int kMessageForeignVariable = equationdialogs::kMessageForeignVariable;
     CEquationCurveDlg(CDialogManager* manager, CWnd* parent);
     BOOL CreateDialogWindow() override;
     int GetDialogType() const override { return kType; }
@@ -31,6 +33,8 @@ public:
     void ReportExpressionError(const AString& text);
     // False (message 269 with report) when the value uses an intrinsic variable other than `allowed`.
     bool CheckIntrinsicVariables(const Value& value, const AString& text, bool report);
+    // Runs the equation editor; on OK its expression goes to `result`.
+    bool EditEquation(const AString& label, AString& result);
     // The process's last texts, values and lists (reset for tests).
     static void ResetRememberedForTests();
 

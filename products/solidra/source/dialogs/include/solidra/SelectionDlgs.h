@@ -6,6 +6,7 @@
 // selected stay selected. OK keeps the selection; Cancel restores the one
 // that existed when the dialog opened.
 #include <set>
+#include <vector>
 
 #include "geomkernel/EntityIDList.h"
 #include "mfc/Dialog.h"
@@ -37,4 +38,59 @@ private:
     CEntityIDList m_initialSelection;
     std::set<int> m_chosen;
     bool m_changed = false;
+};
+
+// CSelectFaceDlg: "Select Face": the faces of one top-level part, chosen
+// in the object list, as "Face<id>". Choosing a face changes the live
+// selection at once; other entities selected stay selected. A part without
+// a body lists no face. OK keeps the selection; Cancel restores the one
+// that existed when the dialog opened.
+class CSelectFaceDlg : public CDialog {
+public:
+    explicit CSelectFaceDlg(CSolidraManager* hub, CWnd* parent = nullptr);
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnCancel() override;
+    BOOL OnCommand(UINT id, int code) override;
+
+private:
+    void OnObjectChanged();
+    void OnFaceChanged();
+
+    CSolidraManager* m_hub;
+    CDataListBox m_objects;
+    CDataListBox m_faces;
+    CEntityIDList m_initialSelection;
+    bool m_changed = false;
+};
+
+// CSelectCSDlg: "Select Coordinate System": the model's coordinate systems
+// in model order. The one chosen is previewed by selecting it; Cancel
+// brings back the coordinate systems selected before. In edit mode (0) the
+// global system is refused (message 124 of group 120074) and the dialog
+// stays open; in working mode (1) every system is taken. GetChosenID is
+// id::invalidID when nothing was chosen.
+class CSelectCSDlg : public CDialog {
+public:
+    static constexpr int kGlobalNotEditable = 124;
+    static constexpr int kGlobalNotEditableGroup = 120074;
+    CSelectCSDlg(CSolidraManager* hub, int mode, CWnd* parent = nullptr);
+    int GetChosenID() const { return m_chosenID; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    BOOL OnCommand(UINT id, int code) override;
+
+private:
+    void Preview(const std::vector<int>& systems);
+
+    CSolidraManager* m_hub;
+    int m_mode;
+    int m_chosenID;
+    std::vector<int> m_ids; // the list's systems, in list order
+    std::vector<int> m_initialSystems;
+    bool m_filled = false;
 };

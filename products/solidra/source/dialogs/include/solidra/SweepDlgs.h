@@ -5,6 +5,8 @@
 // are typed beside a unit combo box; a bare number takes the chosen unit.
 // OK reads every field and stays open, with the problems shown, when one
 // does not read.
+#include <vector>
+
 #include "mfc/Dialog.h"
 #include "solidra/DialogControls.h"
 #include "solidra/DialogUtility.h"
@@ -49,4 +51,64 @@ private:
     CDialogUtility m_utility;
     CLengthField m_twistField;
     CLengthField m_draftField;
+};
+
+// A length with the values accepted before (for the process) beside its
+// unit combo box: the first dialog of a process proposes a default in model
+// units; later ones start from the last value accepted. A zero length is
+// refused with the dialog's message (group and id) and the dialog stays
+// open; a value that does not read is shown as the utility reads it.
+class CLengthHistoryDlg : public CDialog {
+public:
+    struct Memory {
+        std::vector<Value> history;
+        Value last;
+        bool bothSides = false;
+    };
+    struct Kind {
+        UINT templateID;
+        int unitsID;
+        double defaultLength; // in model units
+        int zeroMessage;
+        int zeroGroup;
+    };
+    CLengthHistoryDlg(const Kind& kind, Memory& memory, CSolidraEditor* editor, CWnd* parent);
+    const Value& GetValue() const { return m_value; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    BOOL OnCommand(UINT id, int code) override;
+    virtual void OnAccepted() {}
+
+    Memory& m_memory;
+
+private:
+    Kind m_kind;
+    CDialogUtility m_utility;
+    CLengthField m_field;
+    Value m_value;
+};
+
+// "Thicken Sheet": the thickness and whether both sides grow.
+class CSheetThickenDlg : public CLengthHistoryDlg {
+public:
+    static constexpr int kZeroMessage = 222;
+    static constexpr int kZeroGroup = 120089;
+    explicit CSheetThickenDlg(CSolidraEditor* editor, CWnd* parent = nullptr);
+    int m_bothSides = 0;
+    static void ResetRememberedForTests();
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnAccepted() override;
+};
+
+// "Sweep faces along normal": the length of the sweep.
+class CSweepFacesAlongNormalDlg : public CLengthHistoryDlg {
+public:
+    static constexpr int kZeroMessage = 223;
+    static constexpr int kZeroGroup = 120090;
+    explicit CSweepFacesAlongNormalDlg(CSolidraEditor* editor, CWnd* parent = nullptr);
+    static void ResetRememberedForTests();
 };

@@ -62,5 +62,29 @@ private:
     bool m_initialised = false;
 };
 
+// The projection along a direction drawn in the views: the distance, one
+// model length unit at first for each document. OK reads it (a value that
+// is no length stays with its message), checks it with the operation,
+// hides the dialog and lets the operation commit. The distance is not
+// previewed while it is typed.
+class CProjectDlg : public CModelessDialog {
+public:
+    static constexpr int kType = 39;
+    CProjectDlg(CDialogManager* manager, CWnd* parent);
+    BOOL CreateDialogWindow() override;
+    int GetDialogType() const override { return kType; }
+    AString GetPlacementKey() const override { return L"ProjectDlg"; }
+    bool ApplyValues(bool finish, bool flag);
+    const Value& GetDistance() const { return m_distance; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    Value m_distance;
+    CLengthField m_distanceField;
+};
+
 // The names of the selected parts that have a body.
 std::vector<AString> SelectedPartNamesWithBody(CSolidraManager* hub);

@@ -13,6 +13,7 @@
 #include "halvane/Value.h"
 
 class CGeometryData;
+class CEquationSurfaceData;
 struct ValidationOptions;
 class CSolidraEditor;
 class MendOptions;
@@ -116,6 +117,8 @@ public:
     virtual bool AskMultiSelectMode(short& mask) = 0;
     // Selects the model's objects by name (the selection is the result).
     virtual void SelectObjectsByName() {}
+    // Selects faces of the model's objects by name (the selection is the result).
+    virtual void SelectFacesByName() {}
     // The commands on the selection that take values first. A dialog set
     // that does not offer one cancels it.
     // Subtract: blank and tool parts (they start as the first selected part
@@ -175,6 +178,31 @@ public:
         (void)maxTolerance;
         return false;
     }
+    // A coordinate system of the model: to work in (mode 1) or to edit (mode
+    // 0, not the global one); false, or id::invalidID, when none was chosen.
+    virtual bool AskCoordinateSystem(int mode, int& csID)
+    {
+        (void)mode, (void)csID;
+        return false;
+    }
+    // Thicken sheets: the thickness, on both sides or one.
+    virtual bool AskThickenSheet(Value& thickness, bool& bothSides)
+    {
+        (void)thickness, (void)bothSides;
+        return false;
+    }
+    // Sweep the selected faces along their normals: the length.
+    virtual bool AskSweepFacesAlongNormal(Value& length)
+    {
+        (void)length;
+        return false;
+    }
+    // An equation-based surface: the record takes the dialog's parameters.
+    virtual bool AskEquationSurface(CEquationSurfaceData& data)
+    {
+        (void)data;
+        return false;
+    }
     // Region: the paddings of a new region of the kind (0, 1 or 2), written into the record's parameters.
     virtual bool AskRegion(CGeometryData& data, int kind)
     {
@@ -215,12 +243,6 @@ public:
     virtual bool AskImport(ImportChoice& choice)
     {
         (void)choice;
-        return false;
-    }
-    // A coordinate system chosen by the user (mode 0 to edit it, 1 to make it the working one).
-    virtual bool AskCoordinateSystem(int mode, int& csID)
-    {
-        (void)mode, (void)csID;
         return false;
     }
     // The entity lists (by name) that take the selection.
