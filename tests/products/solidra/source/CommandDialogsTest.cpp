@@ -909,10 +909,11 @@ TEST_F(CommandDialogsTest, ChoosingACoordinateSystemPreviewsItAndOKSetsTheWorkin
     EXPECT_EQ(edit.GetChosenID(), relativeID);
     EXPECT_EQ(MessageCount(7, CSelectCSDlg::kGlobalNotEditable), refused + 1);
 
-    // "Edit..." makes the system chosen the working one and edits it in its drawing mode.
-    hub.SetWorkingCS(global, false, true);
+    // "Edit..." works in the system the chosen one was made in (here the
+    // global one) and edits it in its drawing mode.
+    hub.SetWorkingCS(relativeID, false, true);
     RunWith(47030, {choose(relativeName), kPressOK});
-    EXPECT_EQ(hub.GetWorkingCS(), relativeID);
+    EXPECT_EQ(hub.GetWorkingCS(), global);
     CSolidraGUIManager& gui = *hub.GetGUIManager();
     EXPECT_TRUE(gui.IsInGUIOperation(false));
     EXPECT_EQ(gui.GetDrawMode(), 25);
