@@ -361,6 +361,7 @@ void BasicDocBased3DView::BuildContextMenu()
     view->AppendItem(MF_STRING, int(kCmdZoomOut), L"Zoom &Out");
     m_contextMenu.m_hMenu->AppendItem(MF_POPUP, 0, L"&View", std::move(view));
     UpdateContextMenu(m_contextMenu);
+    ++m_contextMenus;
 }
 
 BOOL BasicDocBased3DView::OnCommand(UINT id, int code)

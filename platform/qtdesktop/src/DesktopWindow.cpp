@@ -736,6 +736,7 @@ void DesktopWindow::Refresh()
     RefreshProperties(false);
     // Dialogs the last command left open (modeless ones) are drawn now.
     DialogWidget::ShowModeless(this);
+    m_viewWidget->FollowAnimation();
     m_viewWidget->update();
 }
 

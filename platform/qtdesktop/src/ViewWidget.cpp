@@ -1,6 +1,8 @@
 #include "qtdesktop/ViewWidget.h"
 
+#include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -9,7 +11,9 @@
 #include "drellix/Rasterizer.h"
 #include "lumenta/DocBased3DView.h"
 #include "qtdesktop/EventTranslation.h"
+#include "solidra/SolidraViews.h"
 #include "winsys/Events.h"
+#include "winsys/Menu.h"
 #include "winsys/Window.h"
 
 namespace qtdesktop {
@@ -20,6 +24,8 @@ ViewWidget::ViewWidget(CDesktop& desktop, QWidget* parent) : QWidget(parent), m_
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(64, 64);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_animationTimer.setInterval(100);
+    connect(&m_animationTimer, &QTimer::timeout, this, [this] { StepAnimation(); });
 }
 
 void ViewWidget::SetView(BasicDocBased3DView* view)
@@ -101,13 +107,71 @@ void ViewWidget::mousePressEvent(QMouseEvent* event)
 
 void ViewWidget::mouseReleaseEvent(QMouseEvent* event)
 {
+    const int menusBefore = m_view ? m_view->GetContextMenuCount() : 0;
     if (const int button = WindowButtonOf(event->button()))
         SendMouse(int(winsys::EventKind::kButtonUp), event->position().toPoint(), button, event->modifiers());
+    if (m_view && m_view->GetContextMenuCount() != menusBefore && m_view->GetLastContextMenu())
+        ShowContextMenu(event->position().toPoint());
 }
 
 void ViewWidget::mouseMoveEvent(QMouseEvent* event)
 {
     SendMouse(int(winsys::EventKind::kMouseMove), event->position().toPoint(), 0, event->modifiers());
+    // The view's tip names what the cursor rests on.
+    auto* view = dynamic_cast<CSolidraView*>(m_view);
+    const QString tip = view && view->IsToolTipActive() ? QString::fromStdWString(view->GetToolTipText()) : QString();
+    if (toolTip() != tip)
+        setToolTip(tip);
+}
+
+void ViewWidget::AddMenuItems(QMenu& into, const winsys::Menu& from)
+{
+    for (size_t i = 0; i < from.GetItemCount(); ++i) {
+        const winsys::Menu::Item& item = from.GetItem(i);
+        if (item.flags & MF_SEPARATOR) {
+            into.addSeparator();
+        } else if (item.popup) {
+            AddMenuItems(*into.addMenu(QString::fromStdWString(item.text)), *item.popup);
+        } else {
+            QAction* action = into.addAction(QString::fromStdWString(item.text));
+            action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+            action->setCheckable((item.flags & MF_CHECKED) != 0);
+            action->setChecked((item.flags & MF_CHECKED) != 0);
+            const int id = item.id;
+            connect(action, &QAction::triggered, this, [this, id] {
+                if (!m_view || !m_view->GetSafeHwnd())
+                    return;
+                winsys::EventQueue::Dispatch(winsys::Event::Command(m_view->GetSafeHwnd(), id));
+                AfterInput();
+            });
+        }
+    }
+}
+
+void ViewWidget::ShowContextMenu(const QPoint& at)
+{
+    delete m_menu;
+    m_menu = new QMenu(this);
+    AddMenuItems(*m_menu, *m_view->GetLastContextMenu());
+    connect(m_menu, &QMenu::aboutToHide, this, [this] { m_menu->deleteLater(), m_menu = nullptr; });
+    m_menu->popup(mapToGlobal(at));
+}
+
+void ViewWidget::FollowAnimation()
+{
+    const bool playing = m_view && m_view->IsAnimating();
+    if (playing && !m_animationTimer.isActive())
+        m_animationTimer.start();
+    else if (!playing && m_animationTimer.isActive())
+        m_animationTimer.stop();
+}
+
+void ViewWidget::StepAnimation()
+{
+    if (m_view && m_view->IsAnimating())
+        m_view->StepAnimation();
+    FollowAnimation();
+    update();
 }
 
 void ViewWidget::wheelEvent(QWheelEvent* event)

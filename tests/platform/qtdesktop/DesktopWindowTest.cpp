@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
@@ -504,6 +505,49 @@ TEST_F(DesktopWindowTest, TheMenuBarShowsTheModulesMenusAndTheirItemsRunThem)
     options->trigger();
     SetModelerOptionsOpener(nullptr);
     EXPECT_EQ(captions, std::vector<AString>{L"Modeler Options"});
+}
+
+// A right click shows the view's context menu and its items reach the
+// view; View > Animate Variable plays the frames on the window's timer and
+// Stop Animation gives the design back unchanged.
+TEST_F(DesktopWindowTest, TheViewsContextMenuAndAnimationPlayInTheWindow)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design && m_window->GetView());
+    ASSERT_TRUE(design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+    ASSERT_TRUE(MakeBox(design, L"Post", Mm(0), Mm(0), Mm(0), Mm(4), Mm(4), Value(L"h", Units::kMillimeter)));
+    m_window->Refresh();
+    const std::string stored = StoredModel(design);
+
+    const QPoint centre(Widget().width() / 2, Widget().height() / 2);
+    QTest::mouseClick(&Widget(), Qt::RightButton, Qt::NoModifier, centre);
+    QMenu* menu = Widget().GetContextMenu();
+    ASSERT_TRUE(menu);
+    QAction* zoomIn = nullptr;
+    for (QAction* action : menu->findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Zoom &In"))
+            zoomIn = action;
+    ASSERT_TRUE(zoomIn) << "the view library's items are in the menu";
+    const QImage before = Widget().CurrentImage();
+    zoomIn->trigger();
+    EXPECT_NE(Widget().CurrentImage(), before) << "the view zoomed in";
+    menu->hide();
+
+    QAction* animate = m_window->FindCommandAction(47601);
+    QAction* stop = m_window->FindCommandAction(47602);
+    ASSERT_TRUE(animate && stop);
+    animate->trigger();
+    ASSERT_TRUE(m_window->GetView()->IsAnimating());
+    const QImage first = Widget().CurrentImage();
+    bool changed = false;
+    for (int i = 0; i < 8 && !changed; ++i) {
+        QTest::qWait(150);
+        changed = Widget().CurrentImage() != first;
+    }
+    EXPECT_TRUE(changed) << "the timer shows the next frames";
+    stop->trigger();
+    EXPECT_FALSE(m_window->GetView()->IsAnimating());
+    EXPECT_EQ(StoredModel(design), stored);
 }
 
 TEST_F(DesktopWindowTest, APropertyEditInTheWindowChangesThePartAndUndoes)

@@ -206,6 +206,8 @@ public:
     void BuildContextMenu();
     // The menu the last right click built (null before the first).
     const winsys::Menu* GetLastContextMenu() const { return m_contextMenu.GetSafeHmenu(); }
+    // How many context menus the view has built (a window shows each new one).
+    int GetContextMenuCount() const { return m_contextMenus; }
     // Runs the library's camera commands; the others take the window's routing.
     BOOL OnCommand(UINT id, int code) override;
 
@@ -236,6 +238,7 @@ private:
     std::array<float, 3> m_gradient{0.8f, 0.85f, 1};
     Drag m_drag = Drag::kNone;
     CMenu m_contextMenu;
+    int m_contextMenus = 0;
     int m_lastX = 0;
     int m_lastY = 0;
 };

@@ -5,14 +5,22 @@
 // events to the view's window as events of the window system, the road the
 // view's own input takes. A key goes to the desktop's main window first,
 // which translates it through the module's accelerators; the view gets the
-// keys that are none.
+// keys that are none. A right click that makes the view build its context
+// menu shows that menu; the item chosen goes to the view's window as a
+// command. While the view plays an animation a timer shows its frames.
 #include <functional>
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
+
+class QMenu;
 
 class BasicDocBased3DView;
 class CDesktop;
+namespace winsys {
+class Menu;
+}
 namespace drellix {
 class Rasterizer;
 }
@@ -32,6 +40,13 @@ public:
     static QImage ImageOf(drellix::Rasterizer& picture);
     // Called after each event the widget handed on (the window refreshes its panes).
     void SetChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+    // The context menu shown last (null when none is open).
+    QMenu* GetContextMenu() const { return m_menu; }
+    // Starts or stops the animation timer as the view plays or not (the
+    // window calls it after each command).
+    void FollowAnimation();
+    // Shows the view's next animation frame (the timer calls it).
+    void StepAnimation();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,8 +65,12 @@ private:
     // True when the key was an accelerator of the desktop or the module (its command ran).
     bool RunAccelerator(int key, unsigned modifiers);
     void AfterInput();
+    void ShowContextMenu(const QPoint& at);
+    void AddMenuItems(QMenu& into, const winsys::Menu& from);
 
     CDesktop& m_desktop;
+    QMenu* m_menu = nullptr;
+    QTimer m_animationTimer;
     BasicDocBased3DView* m_view = nullptr;
     std::function<void()> m_changed;
 };

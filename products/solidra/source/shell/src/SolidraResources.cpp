@@ -258,7 +258,10 @@ void AddEditorMenus(winsys::ModuleResources& r)
                     {0, L"", {}},
                     {47073, L"Fit &Selection", {}},
                     {47074, L"Fit Selection In &All Views", {}},
-                    {47460, L"&Measure Dialog", {}}});
+                    {47460, L"&Measure Dialog", {}},
+                    {0, L"", {}},
+                    {47601, L"&Animate Variable", {}},
+                    {47602, L"S&top Animation", {}}});
     viewItems->SetCommandFlag(47427, MF_CHECKED, true);
     winsys::Menu view;
     view.AppendItem(MF_POPUP, 0, L"&View", std::move(viewItems));
