@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QIcon>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -352,6 +353,43 @@ void DesktopWindow::BuildToolbars()
         toolbar->setVisible(source->shownByDefault);
         m_toolbars.push_back(toolbar);
     }
+    m_plugInCommands.clear();
+    RefreshPlugInToolbar();
+}
+
+void DesktopWindow::RefreshPlugInToolbar()
+{
+    IGeometryEditorUIManager* ui = EditorUIOf(m_design);
+    CToolbarService& service = m_desktop.GetToolbars();
+    const CToolbarService::UserDefinedPrimitiveToolbar* source =
+        ui ? service.FindUserDefinedPrimitiveToolbar(ui->GetEditorKind() == 0 ? kToolbarOwner3D : kToolbarOwner2D)
+           : nullptr;
+    const std::vector<int> commands = source ? source->commands : std::vector<int>{};
+    if (m_plugInToolbar && commands == m_plugInCommands)
+        return;
+    if (m_plugInToolbar) {
+        removeToolBar(m_plugInToolbar);
+        delete m_plugInToolbar;
+        m_plugInToolbar = nullptr;
+    }
+    m_plugInCommands = commands;
+    if (!source)
+        return;
+    m_plugInToolbar = new QToolBar(QString::fromStdWString(source->groupText), this);
+    m_plugInToolbar->setObjectName(QString::fromStdWString(source->groupText));
+    m_plugInToolbar->setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
+    const auto& images = service.GetCommandImages();
+    for (int id : commands) {
+        const auto image = images.find(id);
+        const QString tip = image != images.end() ? QString::fromStdWString(image->second.toolTip)
+                                                  : QStringLiteral("Command %1").arg(id);
+        QAction* action = m_plugInToolbar->addAction(tip);
+        action->setToolTip(tip);
+        if (image != images.end())
+            action->setIcon(QIcon(QString::fromStdWString(image->second.file)));
+        connect(action, &QAction::triggered, this, [this, id] { RunModuleCommand(id); });
+    }
+    addToolBar(Qt::TopToolBarArea, m_plugInToolbar);
 }
 
 QAction* DesktopWindow::FindToolbarAction(int id) const
@@ -736,6 +774,7 @@ void DesktopWindow::Refresh()
     RefreshProperties(false);
     // Dialogs the last command left open (modeless ones) are drawn now.
     DialogWidget::ShowModeless(this);
+    RefreshPlugInToolbar();
     m_viewWidget->FollowAnimation();
     m_viewWidget->update();
 }

@@ -550,6 +550,30 @@ TEST_F(DesktopWindowTest, TheViewsContextMenuAndAnimationPlayInTheWindow)
     EXPECT_EQ(StoredModel(design), stored);
 }
 
+// The plug-in primitives' toolbar the module makes for its editor title is
+// shown with a button per primitive, named by the primitive's tip; a new
+// button appears after the next command.
+TEST_F(DesktopWindowTest, ThePlugInToolbarShowsTheModulesButtons)
+{
+    ASSERT_TRUE(m_window->NewDesign(L"Design1") && m_window->GetView());
+    EXPECT_FALSE(m_window->GetPlugInToolbar());
+    CToolbarService& service = Desktop().GetToolbars();
+    ASSERT_TRUE(service.CreateUserDefinedPrimitiveToolbar(L"User Defined Primitivies", L"3D Modeler"));
+    ASSERT_TRUE(service.RegisterCommandImage(47144, L"spiral_pad.bmp", L"Spiral Pad", L"Inserts a spiral pad"));
+    ASSERT_TRUE(service.AddUserDefinedPrimitiveButton(L"User Defined Primitivies", L"3D Modeler", 47144));
+    m_window->Refresh();
+    QToolBar* bar = m_window->GetPlugInToolbar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->windowTitle(), QStringLiteral("User Defined Primitivies"));
+    ASSERT_EQ(bar->actions().size(), 1);
+    EXPECT_EQ(bar->actions()[0]->toolTip(), QStringLiteral("Spiral Pad"));
+    ASSERT_TRUE(service.RegisterCommandImage(47145, L"coil.bmp", L"Coil", L"Inserts a coil"));
+    ASSERT_TRUE(service.AddUserDefinedPrimitiveButton(L"User Defined Primitivies", L"3D Modeler", 47145));
+    m_window->Refresh();
+    ASSERT_TRUE(m_window->GetPlugInToolbar());
+    EXPECT_EQ(m_window->GetPlugInToolbar()->actions().size(), 2);
+}
+
 TEST_F(DesktopWindowTest, APropertyEditInTheWindowChangesThePartAndUndoes)
 {
     CDesign* design = m_window->NewDesign(L"Design1");

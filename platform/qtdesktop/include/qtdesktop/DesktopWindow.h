@@ -109,6 +109,8 @@ public:
     QAction* FindCommandAction(int id) const;
     // The toolbars shown for the design's editor, in the service's order.
     const std::vector<QToolBar*>& GetToolbars() const { return m_toolbars; }
+    // The plug-in primitives' toolbar (null while the editor title has none).
+    QToolBar* GetPlugInToolbar() const { return m_plugInToolbar; }
     // The command ids of the module's menu items and toolbar buttons, each once, in increasing order.
     std::vector<int> GetModuleCommandIDs() const;
     // The action of a toolbar button with that command id, or null.
@@ -134,6 +136,9 @@ private:
     void BuildOwnMenus();
     void BuildModuleMenus();
     void BuildToolbars();
+    // The plug-in primitives' toolbar of the design's editor title, made
+    // again when its buttons changed (after a plug-in part was made).
+    void RefreshPlugInToolbar();
     // The property window filled again by the document when a command ran since the last fill.
     void RefreshProperties(bool always);
     void OnPropertyEdit(size_t tab, const std::wstring& row, const std::vector<std::wstring>& texts);
@@ -180,6 +185,8 @@ private:
     // The command targets that came with the module's menus (the factory's).
     std::vector<CCmdTarget*> m_menuTargets;
     std::vector<QToolBar*> m_toolbars;
+    QToolBar* m_plugInToolbar = nullptr;
+    std::vector<int> m_plugInCommands;
     std::multimap<int, QAction*> m_toolbarActions;
     // Per design: its file, and the number of script lines when it was
     // last opened or saved.
