@@ -289,6 +289,52 @@ TEST_F(ClipPlaneTest, PlanesAtTheSelectionFaceIntoTheBody)
     EXPECT_EQ(made[1]->GetNormal(), CVec3D(0, 0, -1)) << "the reference plane reversed";
 }
 
+// The view's Faces On Plane selects the block's faces on a selected plane
+// and turns to face selection; Add Clip Plane then adds a plane at the top
+// face and one at the plane, and is disabled at six planes.
+TEST_F(ClipPlaneTest, TheViewsPlaneCommandsSelectFacesAndAddClipPlanes)
+{
+    CSolidraView& view = OpenView();
+    CSolidraClipPlaneManager& clips = ClipsOf(view);
+    CSolidraManager& hub = HubOf(m_design);
+    CGeometryManager& geometry = *hub.GetGeometryManager();
+    const auto update = [&view](UINT id) {
+        CCmdUI ui(id);
+        view.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return bool(ui.m_enabled);
+    };
+    EXPECT_FALSE(update(47103)) << "no plane selected";
+    EXPECT_FALSE(update(47470)) << "nothing selected";
+    IPlane3DDefinition* level = nullptr;
+    ASSERT_TRUE(RunModelCommand(m_design, L"CreatePlane", [&](CSolidraManager&) {
+        CPlaneParameters p(&geometry, geometry.GetModelUnits());
+        p.SetValues(Mm(3), Mm(4), Mm(10), Mm(0), Mm(0), Mm(-1));
+        level = geometry.GetGeomOperationsManager()->CreatePlane(p);
+        return level != nullptr;
+    }));
+    CEntityIDList plane;
+    plane.Add(CPlaneEntityID(int(level->GetID())));
+    hub.GetDataManager()->SelectEntities(plane, false);
+    ASSERT_TRUE(update(47103));
+    EXPECT_TRUE(view.OnCmdMsg(47103, CN_COMMAND, nullptr, nullptr));
+    const std::vector<int>& faces = hub.GetDataManager()->m_selectedFaces;
+    ASSERT_EQ(faces.size(), 1u) << "the top face only, the plane facing the other way";
+    CPos3D root;
+    CVec3D normal;
+    const FaceHandle top(geometry.GetMainInstance()->FindFace(faces[0]));
+    ASSERT_TRUE(top && top->GetPlane(root, normal));
+    EXPECT_NEAR(root.z(), 10, 1e-9);
+    EXPECT_EQ(hub.GetGUIManager()->GetSelectionType(), 2);
+
+    ASSERT_TRUE(update(47470));
+    EXPECT_TRUE(view.OnCmdMsg(47470, CN_COMMAND, nullptr, nullptr));
+    std::vector<CClipPlane3DDefinition*> made;
+    EXPECT_EQ(clips.GetAllDefinitions(made), 2);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(Add(clips, CPos3D(1, 1, 1 + i), CVec3D(0, 0, 1)));
+    EXPECT_FALSE(update(47470)) << "six planes";
+}
+
 // ---- storage -------------------------------------------------------------------------
 
 TEST_F(ClipPlaneTest, PlanesAreStoredWithTheViewAndReadBack)

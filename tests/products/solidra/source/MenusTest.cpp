@@ -395,8 +395,7 @@ TEST_F(MenusTest, TheDesignWindowsMenusHoldTheModulesCommandsWithTheirStates)
         for (int id : CommandsOf(*menu))
             if (!handled.count(id))
                 unhandled.insert(id);
-    // Handled by the view's commands still to come: faces on plane, add clip plane.
-    EXPECT_EQ(unhandled, (std::set<int>{47103, 47470}));
+    EXPECT_EQ(unhandled, std::set<int>{});
 
     // Enable states on an empty design, then with a box, then with the box selected.
     struct Row {

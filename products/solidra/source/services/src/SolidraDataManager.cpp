@@ -4,6 +4,7 @@
 #include "solidra/SolidraDataManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "brixel/IBody.h"
 #include "brixel/IFace.h"
@@ -663,4 +664,56 @@ bool CSolidraDataManager::GetPackedDrawingData(std::vector<AString>& texts) cons
         texts.push_back(AString(text));
     }
     return all;
+}
+
+bool CSolidraDataManager::SelectFacesOnPlanes()
+{
+    CGeometryManager* geometry = m_hub->GetGeometryManager();
+    CGeomOperationsManager* operations = geometry ? geometry->GetGeomOperationsManager() : nullptr;
+    if (!operations)
+        return false;
+    struct OnPlane {
+        CPos3D root;
+        CVec3D normal;
+    };
+    std::vector<OnPlane> planes;
+    for (int planeID : m_selectedPlanes) {
+        IPlane3DDefinition* plane = operations->GetPlane(planeID);
+        if (!plane)
+            continue;
+        double r[3], n[3];
+        plane->GetRoot(r);
+        plane->GetNormal(n);
+        const CVec3D normal(n[0], n[1], n[2]);
+        if (normal.Length() > 0)
+            planes.push_back({CPos3D(r[0], r[1], r[2]), normal / normal.Length()});
+    }
+    // A face within the kernel's confusion distance of the plane (in model
+    // lengths) and parallel to it lies on it.
+    constexpr double kOnPlaneDistance = 1e-7, kParallel = 1e-9;
+    CEntityIDList found;
+    for (int partID : m_parts) {
+        IBody* body = planes.empty() ? nullptr : m_hub->GetBody(nullptr, partID);
+        if (!body)
+            continue;
+        std::vector<FaceHandle> faces;
+        body->GetFaceHandles(faces);
+        for (const FaceHandle& face : faces) {
+            CPos3D root;
+            CVec3D normal;
+            if (!face->IsPlanar() || !face->GetPlane(root, normal) || normal.Length() <= 0)
+                continue;
+            normal = normal / normal.Length();
+            for (const OnPlane& plane : planes)
+                if (normal.Cross(plane.normal).Length() < kParallel &&
+                    std::abs((root - plane.root).Dot(plane.normal)) < kOnPlaneDistance) {
+                    found.AddFace(int(face->GetID()));
+                    break;
+                }
+        }
+    }
+    if (found.GetCount() == 0)
+        return false;
+    SelectEntities(found, true);
+    return true;
 }

@@ -1,10 +1,18 @@
 // The 3D view's selection commands: the selection grown along the bodies'
-// topology (the data manager does the work and selects what it finds) and
-// the next entity behind; and the reference point at the current position.
+// topology (the data manager does the work and selects what it finds), the
+// next entity behind and the faces on the selected planes; the reference
+// point at the current position; clip planes at the selection.
+#include <vector>
+
+#include "brixel/IFace.h"
+#include "geometrycore/GeometryManager.h"
 #include "mfc/CmdTarget.h"
+#include "solidra/SolidraClipPlaneManager.h"
 #include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/SolidraViewManager.h"
 #include "solidra/SolidraViews.h"
 
 namespace {
@@ -70,4 +78,83 @@ void CSolidraView::OnSetReferencePoint()
     CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr;
     if (gui && gui->GetActiveViewManager())
         gui->SetReferencePosition(gui->GetCurrentPosition(), true);
+}
+
+void CSolidraView::OnSelectFacesOnPlane()
+{
+    CSolidraManager* hub = GetManager();
+    CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
+    CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr;
+    if (!data || !gui || !data->SelectFacesOnPlanes())
+        return;
+    constexpr unsigned short kFaceSelection = 2;
+    constexpr int kDrawingDragMode = 41000;
+    gui->SetSelectionType(kFaceSelection);
+    if (CSolidraDoc* doc = GetSolidraDoc()) {
+        doc->ShowSelectionType(kFaceSelection);
+        doc->SetDragMode(kDrawingDragMode);
+        doc->SetSelectionStatusText();
+        doc->RefreshViews();
+    }
+    Invalidate();
+}
+
+void CSolidraView::OnUpdateSelectFacesOnPlane(CCmdUI* ui)
+{
+    CSolidraManager* hub = GetManager();
+    const CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
+    ui->Enable(data && !data->GetSelectedPlanes().empty());
+}
+
+namespace {
+constexpr int kMostClipPlanes = 6;
+
+// Whether Add Clip Plane has something to add: planes selected, or faces
+// selected that are all planar.
+bool SelectionGivesClipPlanes(CSolidraManager& hub)
+{
+    CSolidraDataManager* data = hub.GetDataManager();
+    CGeometryManager* geometry = hub.GetGeometryManager();
+    if (!data || !geometry)
+        return false;
+    if (!data->GetSelectedPlanes().empty())
+        return true;
+    std::vector<int> faces;
+    data->GetSelectedFaces(faces, true);
+    CGeometryManagerInstance* instance = geometry->GetMainInstance();
+    if (faces.empty() || !instance)
+        return false;
+    for (int faceID : faces) {
+        const FaceHandle face(instance->FindFace(faceID));
+        if (!face || !face->IsPlanar())
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+void CSolidraView::OnAddClipPlane()
+{
+    CSolidraManager* hub = GetManager();
+    CSolidraViewManager* manager = GetViewManager();
+    CSolidraClipPlaneManager* clips = manager ? manager->GetClipPlaneManager() : nullptr;
+    std::vector<CClipPlane3DDefinition*> definitions;
+    if (!hub || !clips || clips->GetAllDefinitions(definitions) >= kMostClipPlanes || !SelectionGivesClipPlanes(*hub) ||
+        clips->AddClipPlaneAtSelection() == 0)
+        return;
+    if (CSolidraDoc* doc = GetSolidraDoc()) {
+        doc->UpdateHistoryTrees(nullptr, 0);
+        doc->RefreshClipPlaneDialog();
+        doc->ShowClipPlaneDialog();
+    }
+    Invalidate();
+}
+
+void CSolidraView::OnUpdateAddClipPlane(CCmdUI* ui)
+{
+    CSolidraManager* hub = GetManager();
+    CSolidraViewManager* manager = GetViewManager();
+    CSolidraClipPlaneManager* clips = manager ? manager->GetClipPlaneManager() : nullptr;
+    std::vector<CClipPlane3DDefinition*> definitions;
+    ui->Enable(hub && clips && clips->GetAllDefinitions(definitions) < kMostClipPlanes && SelectionGivesClipPlanes(*hub));
 }

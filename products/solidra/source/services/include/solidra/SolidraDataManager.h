@@ -81,6 +81,10 @@ public:
     void RemoveEntitiesFromSelection(const CEntityIDList& list);
     // The listed entities of every kind replace (or with `add` extend) the selection.
     void SelectEntities(const CEntityIDList& list, bool add);
+    // The faces of the parts that lie on a selected plane (the face's plane
+    // is the plane, facing either way) join the face selection; false when
+    // no face does.
+    bool SelectFacesOnPlanes();
     void SelectPartList(const std::vector<int>& partIDs);
     // The polyline segments (polyline operation id, segment index) replace
     // (without `replace` extend) the segment selection; one entry per pair,

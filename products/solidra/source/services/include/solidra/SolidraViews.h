@@ -206,6 +206,15 @@ public:
     // Ctrl, beside it.
     void OnSelectNextBehind();
     void OnUpdateSelectNextBehind(CCmdUI* ui);
+    // Faces On Plane (47103): the faces on the selected planes are selected
+    // and face selection follows; enabled while planes are selected.
+    void OnSelectFacesOnPlane();
+    void OnUpdateSelectFacesOnPlane(CCmdUI* ui);
+    // Add Clip Plane (47470): a clip plane at each selected planar face and
+    // selected plane, shown in the clip-plane window; enabled below six
+    // planes with planes selected or only planar faces.
+    void OnAddClipPlane();
+    void OnUpdateAddClipPlane(CCmdUI* ui);
     // 47089: the current position becomes the reference point.
     void OnSetReferencePoint();
 
