@@ -27,10 +27,12 @@ double FitSide(const double lo[3], const double hi[3], double n, double volumeSi
 {
     double e[3];
     SortedExtents(lo, hi, e);
+    // A flat box has no volume to share out (a side of 0 would pass the
+    // thickness test and leave one cell for everything).
     double side = volumeSide;
-    if (!(e[2] >= side)) {
+    if (!(side > 0) || !(e[2] >= side)) {
         side = std::sqrt(e[0] * e[1] / n);
-        if (!(e[1] >= side))
+        if (!(side > 0) || !(e[1] >= side))
             side = e[0] / n;
     }
     if (typical > 0 && typical < side)

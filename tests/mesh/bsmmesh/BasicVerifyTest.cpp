@@ -175,4 +175,28 @@ TEST(Level2NearPairs, SoupOfLongTrianglesIsCheckedInNearLinearTime)
     EXPECT_LT(level2, 600.0 * level1) << level2 << " s against " << level1 << " s";
 }
 
+// A flat mesh (every loop of a planar model): the grid's cells cover the
+// plane, not the whole box in one cell, which made every pair of segments a
+// near pair (about 450 million here).
+TEST(Level2NearPairs, FlatMeshIsCheckedInNearLinearTime)
+{
+    bsm::ResetProcessState();
+    bsm_mesh mesh(L"flat", -1);
+    meshtest::MakeGrid(mesh, 100, 100);
+    mesh.extra_level2_check = false;
+    mesh.verify_callback = Record;
+    auto seconds = [&](bool level2) {
+        double best = 1e30;
+        for (int round = 0; round < 3; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_TRUE(bsm_basic::VerifyMesh(&mesh, level2, 0, true));
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    };
+    const double level1 = seconds(false);
+    const double level2 = seconds(true);
+    EXPECT_LT(level2, 600.0 * level1) << level2 << " s against " << level1 << " s";
+}
+
 } // namespace level2_near_pairs_test
