@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -191,13 +192,16 @@ namespace {
 // per edge took minutes for random triangles).
 TEST_F(SdrEdgeOctree, CrowdedLeavesStayCheap)
 {
-    // The measure: a grid of as many triangles, where few edges share a leaf.
-    const auto gridStart = std::chrono::steady_clock::now();
-    {
+    // The measure: a grid of as many triangles, where few edges share a leaf,
+    // built before and after the fan so that a burst of load on a shared
+    // machine during the fan is likely seen by one of them too.
+    auto gridTime = [] {
+        const auto gridStart = std::chrono::steady_clock::now();
         sdrtest::GridMesh grid(173, 173);
-        ASSERT_GE(grid.mesh.num_triangles, 59000);
-    }
-    const double gridSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - gridStart).count();
+        EXPECT_GE(grid.mesh.num_triangles, 59000);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - gridStart).count();
+    };
+    double gridSeconds = gridTime();
     SdrMesh mesh(L"m");
     mesh.SetBoundingBox(-2, -2, -1, 2, 2, 1);
     SdrFacet* facet = SdrAsFacet(mesh.IssueFacet(2, L"fan", 0, -1));
@@ -241,6 +245,7 @@ TEST_F(SdrEdgeOctree, CrowdedLeavesStayCheap)
     EXPECT_TRUE(mesh.CheckEdgeOctree(false));
     EXPECT_EQ(spokesNearCentre(), n);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    gridSeconds = std::max(gridSeconds, gridTime());
     // A few times the grid's cost (about six under the address sanitizer); a
     // search of the centre's list per edge made it about twenty times.
     EXPECT_LT(seconds, 12.0 * gridSeconds + 0.5) << "grid " << gridSeconds << " s";
