@@ -753,8 +753,11 @@ void CSolidraGUIManager::OnViewClick(CSolidraViewManager* viewManager, unsigned 
 {
     if (!viewManager || IsInGUIOperation(true) || !viewManager->PrepareOperationView())
         return;
-    Pick(viewManager->GetDrawDevice(), nullptr, viewManager->GetViewContext(), x, viewManager->ToWindowY(y));
-    SelectHighlighted((flags & MK_CONTROL_HELD) == 0);
+    const int windowY = viewManager->ToWindowY(y);
+    Pick(viewManager->GetDrawDevice(), nullptr, viewManager->GetViewContext(), x, windowY);
+    const bool replace = (flags & MK_CONTROL_HELD) == 0;
+    if (!SelectReferenceAt(viewManager, x, windowY, replace))
+        SelectHighlighted(replace);
 }
 
 void CSolidraGUIManager::OnViewAreaDrag(CSolidraViewManager* viewManager, unsigned flags, int x0, int y0, int x1,

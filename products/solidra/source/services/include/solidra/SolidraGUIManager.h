@@ -301,6 +301,10 @@ public:
     CSelectByAreaFilterSettings* GetAreaFilterSettings() { return &m_areaFilterSettings; }
     // After a click (replace: no Ctrl key): selects or toggles the highlight.
     bool SelectHighlighted(bool replace);
+    // After the pick of a click: when a plane, point or coordinate system of
+    // the view lies there, not behind the part face picked, it is selected
+    // (SolidraGUIManagerPicking.cpp); false when none is.
+    bool SelectReferenceAt(CSolidraViewManager* viewManager, int x, int windowY, bool replace);
     // The entities of the selection type the view found inside a rectangle.
     bool AreaSelect(const std::set<int>& ids);
     // The IDs of the entities of the selection type (one kind) that the

@@ -32,6 +32,7 @@ class CSolidraDrawing;
 class CSolidraManager;
 class CSolidraViewContext;
 class CSolidraViewManager;
+class CReferenceDrawing3D;
 class ISolidraGUIManager;
 
 // View command ids handled by the 3D view.
@@ -109,6 +110,23 @@ public:
     // What the last refresh drew of the view's own symbols.
     bool WasTriadDrawn() const { return m_triadDrawn; }
     bool WasGridDrawn() const { return m_gridDrawn; }
+
+    // ---- planes, points and coordinate systems (SolidraViewReferences.cpp) ----
+    // The data manager's drawings of them that this view shows, drawn after
+    // the parts: every plane that is not a coordinate system's (those only
+    // while selected), every point, and every coordinate system but the
+    // working one (whose axes the view draws) while the view shows
+    // coordinate systems. Selected ones show in the select colour.
+    void GetShownReferenceDrawings(std::vector<CReferenceDrawing3D*>& drawings);
+    // The nearest of them at a window point (y up) on the device: its kind
+    // (kEntityIDPlane, kEntityIDPoint or kReferenceCS), id and window depth.
+    struct ReferencePick {
+        static constexpr int kReferenceCS = -1;
+        int kind = 0;
+        int id = -1;
+        double depth = 0;
+    };
+    std::optional<ReferencePick> PickReferenceDrawing(IDraw3DDevice* device, int x, int y);
 
     // ---- BasicDocBased3DView ----
     void GetShownDrawings(std::vector<INamedDrawing3D*>& drawings) override;
@@ -269,6 +287,7 @@ private:
     bool InGUIOperation() const;
     void DrawGrid(IDraw3DDevice* device);
     void DrawCoordinateSystem(IDraw3DDevice* device);
+    void DrawReferenceDrawings(IDraw3DDevice* device);
 
     CSolidraChildFrame* m_frame = nullptr;
     ISolidraGUIManager* m_gui = nullptr;
