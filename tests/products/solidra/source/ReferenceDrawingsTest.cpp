@@ -571,6 +571,28 @@ TEST_F(ReferenceViewTest, AClickSelectsWhatItHitsAndEmptySpaceClears)
     EXPECT_FALSE(Data().m_selectedParts.empty() && Data().m_selectedFaces.empty());
 }
 
+TEST_F(ReferenceViewTest, TheSymbolUnderTheCursorShowsInTheHighlightColour)
+{
+    constexpr uint32_t kHighlightGreen = 0x00FF00;
+    const auto moveTo = [&](const std::array<int, 2>& at) {
+        int w = 0, h = 0;
+        m_view->GetViewSize(w, h);
+        viewtest::SendMouse(*m_view, winsys::EventKind::kMouseMove, at[0], h - 1 - at[1]);
+    };
+    moveTo(PointSpot());
+    EXPECT_EQ(Picture("hover.png").At(PointSpot()[0], PointSpot()[1]), kHighlightGreen);
+    EXPECT_TRUE(Picture("hover.png").Shows(AxisSpot(), kRefAxisRed)) << "only the one under the cursor";
+    moveTo(AxisSpot());
+    RefPng png = Picture("hover-axis.png");
+    EXPECT_TRUE(png.Shows(AxisSpot(), kHighlightGreen));
+    EXPECT_EQ(png.At(PointSpot()[0], PointSpot()[1]), 0xA0A000u);
+    // Over the box its face is highlighted, no symbol is.
+    moveTo(Window(CPos3D(5, 5, 10)));
+    png = Picture("hover-box.png");
+    EXPECT_TRUE(png.Shows(AxisSpot(), kRefAxisRed));
+    EXPECT_FALSE(m_hub->GetGUIManager()->GetHighlightText().empty());
+}
+
 TEST_F(ReferenceViewTest, ASavedAndLoadedDesignDrawsTheSamePicture)
 {
     const RefPng saved = Picture("saved.png");

@@ -45,7 +45,7 @@ bool CCSDrawing::DrawPass(IDraw3DDevice* device, ILumentaContext* context, bool 
     if (opaque && device && geometry && geometry->GetCoordinateSystem(m_csID) &&
         UpdateSymbol(context ? context->GetDesignInstance() : nullptr)) {
         std::optional<std::array<float, 3>> color;
-        if (IsSelected()) {
+        if (IsSelected() || IsHighlighted()) {
             color.emplace();
             ShownColor(0, 0, 0, color->data());
         }

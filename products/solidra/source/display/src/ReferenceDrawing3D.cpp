@@ -4,9 +4,11 @@
 
 void CReferenceDrawing3D::ShownColor(short red, short green, short blue, float out[3]) const
 {
-    if (m_selected) {
-        const CSolidraPreferences::Color select = CSolidraPreferences::GetInstance().GetSelectColor();
-        out[0] = select.red, out[1] = select.green, out[2] = select.blue;
+    if (m_selected || m_highlighted) {
+        const CSolidraPreferences& preferences = CSolidraPreferences::GetInstance();
+        const CSolidraPreferences::Color shown =
+            m_selected ? preferences.GetSelectColor() : preferences.GetHighlightColor();
+        out[0] = shown.red, out[1] = shown.green, out[2] = shown.blue;
         return;
     }
     out[0] = red / 255.0f, out[1] = green / 255.0f, out[2] = blue / 255.0f;

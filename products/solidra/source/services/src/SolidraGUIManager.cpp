@@ -776,8 +776,18 @@ bool CSolidraGUIManager::OnViewHover(CSolidraViewManager* viewManager, int x, in
     changed = false;
     if (!viewManager || IsInGUIOperation(true) || !viewManager->PrepareOperationView())
         return false;
-    const bool picked = Pick(viewManager->GetDrawDevice(), nullptr, viewManager->GetViewContext(), x,
-                             viewManager->ToWindowY(y));
+    const int windowY = viewManager->ToWindowY(y);
+    bool picked = Pick(viewManager->GetDrawDevice(), nullptr, viewManager->GetViewContext(), x, windowY);
+    // A plane, point or coordinate system under the cursor takes the
+    // highlight from the parts, as it would take the click.
+    const std::optional<ReferencePick> reference = FindReferenceAt(viewManager, x, windowY);
+    if (reference && picked) {
+        ClearHighlight();
+        picked = false;
+    }
+    if (m_pManager->GetDataManager()->HighlightReferenceDrawing(reference ? reference->drawing : nullptr))
+        if (CSolidraView* view = viewManager->GetView())
+            view->Invalidate();
     changed = picked && HasHighlightChanged();
     return picked;
 }

@@ -593,19 +593,28 @@ bool CSolidraGUIManager::SelectHighlighted(bool replace)
     return answer;
 }
 
-bool CSolidraGUIManager::SelectReferenceAt(CSolidraViewManager* viewManager, int x, int windowY, bool replace)
+std::optional<ReferencePick> CSolidraGUIManager::FindReferenceAt(CSolidraViewManager* viewManager,
+                                                                               int x, int windowY)
 {
     CSolidraView* view = viewManager ? viewManager->GetView() : nullptr;
-    const std::optional<CSolidraView::ReferencePick> pick =
+    std::optional<ReferencePick> pick =
         view ? view->PickReferenceDrawing(viewManager->GetDrawDevice(), x, windowY) : std::nullopt;
     if (!pick)
-        return false;
+        return std::nullopt;
     // A face in front hides it; one it lies on does not.
     constexpr double kReferenceDepthSlack = 1e-4;
     for (const lumenta::ProbeInfo& hit : m_probeHits)
         if (hit.kind == lumenta::ProbeInfo::kFace && hit.depth + kReferenceDepthSlack < pick->depth &&
             (!m_pActivePickView || m_pActivePickView->IsPartVisible(hit.BodyID())))
-            return false;
+            return std::nullopt;
+    return pick;
+}
+
+bool CSolidraGUIManager::SelectReferenceAt(CSolidraViewManager* viewManager, int x, int windowY, bool replace)
+{
+    const std::optional<ReferencePick> pick = FindReferenceAt(viewManager, x, windowY);
+    if (!pick)
+        return false;
     CSolidraDataManager* data = m_pManager->GetDataManager();
     ClearHighlight();
     m_cycleList.Clear();

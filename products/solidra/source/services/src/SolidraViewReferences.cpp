@@ -65,7 +65,7 @@ void CSolidraView::DrawReferenceDrawings(IDraw3DDevice* device)
     df->SetMode(VGL_LIGHTMODE, 1);
 }
 
-std::optional<CSolidraView::ReferencePick> CSolidraView::PickReferenceDrawing(IDraw3DDevice* device, int x, int y)
+std::optional<ReferencePick> CSolidraView::PickReferenceDrawing(IDraw3DDevice* device, int x, int y)
 {
     if (!device)
         return std::nullopt;
@@ -77,17 +77,17 @@ std::optional<CSolidraView::ReferencePick> CSolidraView::PickReferenceDrawing(ID
     // camera, keeps their ids apart from the parts'.
     lumenta::GfxProbe probe;
     probe.Open(0, std::max(kReferencePickPixels, CSolidraPreferences::GetInstance().GetMousePixels()));
-    std::map<int, int> kinds;
+    std::map<int, std::pair<int, CReferenceDrawing3D*>> kinds;
     for (CReferenceDrawing3D* drawing : drawings) {
         if (auto* plane = dynamic_cast<CPlaneDrawing*>(drawing)) {
             plane->GetPickingData(probe, device);
-            kinds[plane->GetPlaneID()] = kEntityIDPlane;
+            kinds[plane->GetPlaneID()] = {kEntityIDPlane, drawing};
         } else if (auto* point = dynamic_cast<CPointDrawing*>(drawing)) {
             point->GetPickingData(probe);
-            kinds[point->GetPointID()] = kEntityIDPoint;
+            kinds[point->GetPointID()] = {kEntityIDPoint, drawing};
         } else if (auto* cs = dynamic_cast<CCSDrawing*>(drawing)) {
             cs->GetPickingData(probe, device);
-            kinds[cs->GetCSID()] = ReferencePick::kReferenceCS;
+            kinds[cs->GetCSID()] = {ReferencePick::kCoordinateSystem, drawing};
         }
     }
     std::vector<lumenta::ProbeInfo> hits;
@@ -105,5 +105,5 @@ std::optional<CSolidraView::ReferencePick> CSolidraView::PickReferenceDrawing(ID
     const auto kind = best ? kinds.find(best->BodyID()) : kinds.end();
     if (kind == kinds.end())
         return std::nullopt;
-    return ReferencePick{kind->second, best->BodyID(), best->depth};
+    return ReferencePick{kind->second.first, best->BodyID(), best->depth, kind->second.second};
 }

@@ -29,6 +29,7 @@ class CPolylineSegmentProperty;
 class CPlaneDrawing;
 class CPointDrawing;
 class CCSDrawing;
+class CReferenceDrawing3D;
 class CSolidraManager;
 class IDesignInstance;
 class IPart;
@@ -164,6 +165,9 @@ public:
     // A click on a coordinate system's symbol: it joins the selection (with
     // `replace`, becomes it) through the editor, so that the trees follow.
     void PickCoordinateSystem(int csID, bool replace);
+    // The drawing (one of the reference drawings, or none) is the one
+    // highlighted; true when that changed which one is.
+    bool HighlightReferenceDrawing(const CReferenceDrawing3D* drawing);
     IPropServer* FindPartPropertyServer(int partID) const;
     // The server of an object by the name scripts use: a part's by the part's
     // name, an operation's by "<part>:<script command>:<n>", then a

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "lumenta/Editor3D.h"
+#include "solidra/ReferencePick.h"
 #include "solidra/EditorWindows.h"
 #include "solidra/HistoryTreeView.h"
 
@@ -118,14 +119,7 @@ public:
     // working one (whose axes the view draws) while the view shows
     // coordinate systems. Selected ones show in the select colour.
     void GetShownReferenceDrawings(std::vector<CReferenceDrawing3D*>& drawings);
-    // The nearest of them at a window point (y up) on the device: its kind
-    // (kEntityIDPlane, kEntityIDPoint or kReferenceCS), id and window depth.
-    struct ReferencePick {
-        static constexpr int kReferenceCS = -1;
-        int kind = 0;
-        int id = -1;
-        double depth = 0;
-    };
+    // The nearest of them at a window point (y up) on the device.
     std::optional<ReferencePick> PickReferenceDrawing(IDraw3DDevice* device, int x, int y);
 
     // ---- BasicDocBased3DView ----
