@@ -27,7 +27,7 @@ void CCSSymbol::RefreshTo(IDraw3DDevice* device) const
         const CPos3D end = m_origin + m_axes[axis].Vec() * length;
         const float line[2][3] = {{float(m_origin.x()), float(m_origin.y()), float(m_origin.z())},
                                   {float(end.x()), float(end.y()), float(end.z())}};
-        df->Color(kColors[axis]);
+        df->Color(m_color ? m_color->data() : kColors[axis]);
         df->PolyLine(VGL_LINESTRIP, 2, line);
     }
     if (!m_name.empty()) {

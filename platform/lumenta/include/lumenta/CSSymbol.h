@@ -1,7 +1,11 @@
 #pragma once
 // CCSSymbol: the symbol of a coordinate system in a 3D view: its X, Y and Z
 // axes as lines from its origin, red, green and blue, each kPixels long on
-// the screen whatever the zoom, with the system's name at the origin.
+// the screen whatever the zoom, with the system's name at the origin. A
+// symbol given one colour draws all three axes in it.
+#include <array>
+#include <optional>
+
 #include "halvane/AString.h"
 #include "halvane/Geometry3D.h"
 
@@ -16,6 +20,8 @@ public:
     // The X and Y axes; Z is their cross product.
     void SetRotation(const CUnitVector3D& xAxis, const CUnitVector3D& yAxis);
     void SetName(const AString& name) { m_name = name; }
+    // One colour (0 to 1) for all axes; none: red, green and blue.
+    void SetColor(const std::optional<std::array<float, 3>>& color) { m_color = color; }
     const AString& GetName() const { return m_name; }
     const CPos3D& GetOrigin() const { return m_origin; }
     const CUnitVector3D& GetXAxis() const { return m_axes[0]; }
@@ -29,4 +35,5 @@ private:
     CPos3D m_origin;
     CUnitVector3D m_axes[3] = {CUnitVector3D(1, 0, 0), CUnitVector3D(0, 1, 0), CUnitVector3D(0, 0, 1)};
     AString m_name;
+    std::optional<std::array<float, 3>> m_color;
 };

@@ -1,13 +1,24 @@
 // Drawings of the model's planes, points and coordinate systems and of a
 // picked position on the real kernel, drawn into the software rasteriser
-// and found again by the picking probe at the pixels they cover.
+// and found again by the picking probe at the pixels they cover; and the
+// design window's view drawing them into its pictures and selecting them by
+// a click, driven by injected events.
 #include <array>
 #include <cmath>
 #include <memory>
 #include <set>
 #include <optional>
 
+#include "PngTestSupport.h"
 #include "ShellTestSupport.h"
+#include "ViewTestSupport.h"
+#include "solidra/HistoryTreeData.h"
+#include "solidra/HistoryTreeImages.h"
+#include "solidra/HistoryTreeView.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraPreferences.h"
+#include "solidra/SolidraViewManager.h"
+#include "solidra/SolidraViews.h"
 #include "drellix/DrawCodes.h"
 #include "drellix/Rasterizer.h"
 #include "geometrycore/GeometryManager.h"
@@ -293,3 +304,307 @@ TEST_F(ReferenceDrawingsTest, TheDataManagerDrawsEveryObjectThroughUndoAndRedo)
 }
 
 } // namespace
+
+namespace {
+
+using namespace solidra_view_cmd;
+
+constexpr uint32_t kRefBackground = 0xFFFFFF;
+constexpr uint32_t kRefSelectMagenta = 0xFF00FF; // the select colour (1, 0, 1), packed r | g << 8 | b << 16
+constexpr uint32_t kRefAxisRed = 0x0000FF;
+
+// A PNG read back: its pixels packed as the rasteriser packs them.
+struct RefPng {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    // The pixel at a window point (y up from the bottom); outside, none.
+    uint32_t At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return kRefOutside;
+        return pixels[size_t(height - 1 - y) * size_t(width) + size_t(x)];
+    }
+    static constexpr uint32_t kRefOutside = 0xFF000000;
+    // Whether the colour is at the point or a pixel beside it (lines).
+    bool Shows(const std::array<int, 2>& at, uint32_t color) const
+    {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (At(at[0] + dx, at[1] + dy) == color)
+                    return true;
+        return false;
+    }
+    bool operator==(const RefPng&) const = default;
+};
+
+RefPng ReadRefPng(const std::string& path)
+{
+    RefPng png;
+    std::vector<std::vector<uint8_t>> rows;
+    int channels = 3;
+    if (!pngtest::ReadPng(path, png.width, png.height, rows, &channels))
+        return png;
+    for (const auto& row : rows)
+        for (int x = 0; x < png.width; ++x) {
+            const uint8_t* p = &row[size_t(x) * size_t(channels)];
+            png.pixels.push_back(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16);
+        }
+    return png;
+}
+
+// A design window over a box, with a plane, a point and a relative
+// coordinate system beside it, each in a colour of its own; the view shows
+// no grid and no triad, and its history tree pane is open.
+class ReferenceViewTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        CSolidraView::ResetLastCountedPoint();
+        m_design = NewDesign(L"References");
+        ASSERT_TRUE(m_design);
+        m_hub = &HubOf(m_design);
+        ASSERT_TRUE(MakeBox(m_design, L"Block", Mm(0), Mm(0), Mm(0), Mm(10), Mm(10), Mm(10)));
+        IPlane3DDefinition* plane = nullptr;
+        IPoint3DDefinition* point = nullptr;
+        ASSERT_TRUE(RunModelCommand(m_design, L"CreatePlane", [&](CSolidraManager& hub) {
+            CGeometryManager& g = *hub.GetGeometryManager();
+            CPlaneParameters p(&g, g.GetModelUnits());
+            p.SetValues(Mm(25), Mm(5), Mm(0), Mm(0), Mm(0), Mm(1));
+            plane = g.GetGeomOperationsManager()->CreatePlane(p);
+            return plane && plane->SetColor(255, 128, 0);
+        }));
+        ASSERT_TRUE(RunModelCommand(m_design, L"CreatePoint", [&](CSolidraManager& hub) {
+            CGeometryManager& g = *hub.GetGeometryManager();
+            CPointParameters p(&g, g.GetModelUnits());
+            p.SetValues(Mm(-15), Mm(5), Mm(10));
+            point = g.GetGeomOperationsManager()->CreatePoint(p);
+            return point && point->SetColor(0, 160, 160);
+        }));
+        ICoordinateSystem* cs = MakeRelativeCS(m_design, CPos3D(5, -15, 0), CVec3D(0, 1, 0), CVec3D(-1, 0, 0));
+        ASSERT_TRUE(plane && point && cs);
+        m_planeID = int(plane->GetID());
+        m_pointID = int(point->GetID());
+        m_csID = cs->GetID();
+        m_hub->SetWorkingCS(IOperationsManager::kGlobalCSID, false, true);
+        m_hub->GetDataManager()->ClearSelection();
+        m_view = &OpenView(m_design);
+        OpenTree();
+    }
+    void TearDown() override
+    {
+        m_tree.reset();
+        CHistoryTreeImageList::ResetForTests();
+        ShellTest::TearDown();
+    }
+    static CSolidraView& OpenView(CDesign* design)
+    {
+        auto* frame = dynamic_cast<CSolidraChildFrame*>(EditorOf(design).OpenWindow(design->GetDesignInstances().front(), false));
+        EXPECT_TRUE(frame && frame->Get3DView());
+        CSolidraView& view = *frame->Get3DView();
+        view.SetTriadMode(CSolidraView::kTriadHidden);
+        view.GetViewManager()->SetGridVisible(false);
+        // Everything in sight: the box and the symbols around it.
+        int w = 0, h = 0;
+        view.GetViewSize(w, h);
+        const double low[3] = {-20, -20, -5}, high[3] = {30, 20, 15};
+        view.GetCamera().Fit(low, high, double(w) / h);
+        view.Invalidate();
+        return view;
+    }
+    void OpenTree()
+    {
+        m_tree = std::make_unique<CHistoryTreeView>();
+        EditorOf(m_design).GetSolidraDoc()->AddView(m_tree.get());
+        m_tree->OnInitialUpdate();
+    }
+    bool TreeSelects(int kind, int id)
+    {
+        HTREEITEM item = m_tree->GetItemMap().FindItem(kind, id);
+        return item && m_tree->GetTree().GetItemState(item, TVIS_SELECTED);
+    }
+    RefPng Picture(const std::string& name)
+    {
+        const AString path = PathOf(name);
+        EXPECT_TRUE(m_view->SaveImage(path.ToUtf8(), BasicDocBased3DView::kImagePng, 0, 0));
+        return ReadRefPng(path.ToUtf8());
+    }
+    // The window point (y up) of a model point, moved by pixels.
+    std::array<int, 2> Window(const CPos3D& p, int dx = 0, int dy = 0)
+    {
+        const auto w = viewtest::WindowPointOf(*m_view, p);
+        return {int(std::lround(w[0])) + dx, int(std::lround(w[1])) + dy};
+    }
+    // A left click at a window point (y up), as events on the view.
+    void ClickAt(const std::array<int, 2>& at, unsigned modifiers = 0)
+    {
+        int w = 0, h = 0;
+        m_view->GetViewSize(w, h);
+        const int x = at[0], y = h - 1 - at[1];
+        viewtest::SendMouse(*m_view, winsys::EventKind::kMouseMove, x, y, 0, modifiers);
+        viewtest::SendMouse(*m_view, winsys::EventKind::kButtonDown, x, y, 1, modifiers);
+        viewtest::SendMouse(*m_view, winsys::EventKind::kButtonUp, x, y, 1, modifiers);
+    }
+    // Where each symbol shows: inside the plane's square beside its root
+    // (the arrow stands on the root), on the point, and along the
+    // coordinate system's x axis (the global y direction) 20 pixels out.
+    std::array<int, 2> PlaneSpot() { return Window(CPos3D(25, 5, 0), 12, -12); }
+    std::array<int, 2> PointSpot() { return Window(CPos3D(-15, 5, 10)); }
+    std::array<int, 2> AxisSpot()
+    {
+        const auto o = Window(CPos3D(5, -15, 0));
+        const auto e = Window(CPos3D(5, -14, 0));
+        const double dx = e[0] - o[0], dy = e[1] - o[1], length = std::hypot(dx, dy);
+        return {o[0] + int(std::lround(20 * dx / length)), o[1] + int(std::lround(20 * dy / length))};
+    }
+    CSolidraDataManager& Data() { return *m_hub->GetDataManager(); }
+
+    CDesign* m_design = nullptr;
+    CSolidraManager* m_hub = nullptr;
+    CSolidraView* m_view = nullptr;
+    std::unique_ptr<CHistoryTreeView> m_tree;
+    int m_planeID = -1, m_pointID = -1, m_csID = -1;
+};
+
+} // namespace
+
+TEST_F(ReferenceViewTest, TheViewDrawsEachWhereItIsUntilItsOptionOrItsObjectGoes)
+{
+    RefPng png = Picture("references.png");
+    ASSERT_GT(png.width, 0);
+    EXPECT_EQ(png.At(PlaneSpot()[0], PlaneSpot()[1]), 0x0080FFu) << "the plane's square, orange";
+    EXPECT_EQ(png.At(PointSpot()[0], PointSpot()[1]), 0xA0A000u) << "the point's dot";
+    EXPECT_TRUE(png.Shows(AxisSpot(), kRefAxisRed)) << "the coordinate system's x axis";
+    EXPECT_EQ(png.At(Window(CPos3D(25, 5, 0), 40, 0)[0], Window(CPos3D(25, 5, 0))[1]), kRefBackground)
+        << "the square is 24 pixels from its root to its sides";
+
+    // The working coordinate system shows as the view's axes, not as a symbol.
+    std::vector<CReferenceDrawing3D*> shown;
+    m_view->GetShownReferenceDrawings(shown);
+    const auto showsCS = [&](int id) {
+        return std::any_of(shown.begin(), shown.end(), [&](CReferenceDrawing3D* d) {
+            auto* cs = dynamic_cast<CCSDrawing*>(d);
+            return cs && cs->GetCSID() == id;
+        });
+    };
+    EXPECT_TRUE(showsCS(m_csID));
+    EXPECT_FALSE(showsCS(IOperationsManager::kGlobalCSID));
+    EXPECT_EQ(shown.size(), 3u) << "no planes of the coordinate systems";
+    ASSERT_TRUE(m_hub->SetWorkingCS(m_csID, false, true));
+    m_view->GetShownReferenceDrawings(shown);
+    EXPECT_FALSE(showsCS(m_csID));
+    EXPECT_TRUE(showsCS(IOperationsManager::kGlobalCSID));
+    ASSERT_TRUE(m_hub->SetWorkingCS(IOperationsManager::kGlobalCSID, false, true));
+
+    // Hiding the coordinate systems hides their symbols, not the rest.
+    winsys::Event hide = winsys::Event::Command(nullptr, int(kHideCS));
+    hide.target = m_view->GetSafeHwnd();
+    winsys::EventQueue::Dispatch(hide);
+    ASSERT_FALSE(m_view->IsCoordinateSystemShown());
+    png = Picture("hidden-cs.png");
+    EXPECT_FALSE(png.Shows(AxisSpot(), kRefAxisRed));
+    EXPECT_EQ(png.At(PointSpot()[0], PointSpot()[1]), 0xA0A000u);
+    m_view->ShowCoordinateSystem(true, true);
+
+    // Undoing the point's creation takes its dot away; redoing brings it back.
+    const RefPng before = Picture("before-undo.png");
+    ASSERT_TRUE(m_design->Undo()); // the coordinate system
+    ASSERT_TRUE(m_design->Undo()); // the point
+    png = Picture("undone.png");
+    EXPECT_EQ(png.At(PointSpot()[0], PointSpot()[1]), kRefBackground);
+    EXPECT_FALSE(png.Shows(AxisSpot(), kRefAxisRed));
+    EXPECT_EQ(png.At(PlaneSpot()[0], PlaneSpot()[1]), 0x0080FFu);
+    ASSERT_TRUE(m_design->Redo());
+    ASSERT_TRUE(m_design->Redo());
+    EXPECT_EQ(Picture("redone.png"), before);
+}
+
+TEST_F(ReferenceViewTest, AClickSelectsWhatItHitsAndEmptySpaceClears)
+{
+    // Each symbol by a plain click: it alone is selected, in the data
+    // manager, in the history tree and in the select colour.
+    const struct {
+        std::array<int, 2> at;
+        int treeKind, id;
+        const std::vector<int>* list;
+    } clicks[] = {
+        {PointSpot(), kTreePoint, m_pointID, &Data().m_selectedPoints},
+        {PlaneSpot(), kTreePlane, m_planeID, &Data().m_selectedPlanes},
+        {AxisSpot(), kTreeCoordinateSystem, m_csID, &Data().m_selectedCoordinateSystems},
+    };
+    for (const auto& c : clicks) {
+        ClickAt(c.at);
+        EXPECT_EQ(*c.list, std::vector<int>{c.id}) << c.treeKind;
+        EXPECT_EQ(Data().m_selectedPlanes.size() + Data().m_selectedPoints.size() +
+                      Data().m_selectedCoordinateSystems.size(),
+                  1u)
+            << "the click replaced the selection";
+        EXPECT_TRUE(Data().m_selectedParts.empty() && Data().m_selectedFaces.empty());
+        EXPECT_TRUE(TreeSelects(c.treeKind, c.id)) << c.treeKind;
+        const RefPng png = Picture("selected.png");
+        EXPECT_TRUE(png.Shows(c.at, kRefSelectMagenta)) << c.treeKind;
+    }
+    EXPECT_FALSE(TreeSelects(kTreePoint, m_pointID)) << "the tree follows the replaced selection";
+
+    // Ctrl adds to the selection.
+    ClickAt(PointSpot(), MK_CONTROL_HELD);
+    EXPECT_EQ(Data().m_selectedCoordinateSystems, std::vector<int>{m_csID});
+    EXPECT_EQ(Data().m_selectedPoints, std::vector<int>{m_pointID});
+    EXPECT_TRUE(TreeSelects(kTreePoint, m_pointID) && TreeSelects(kTreeCoordinateSystem, m_csID));
+
+    // A click on empty space clears everything, the tree too.
+    ClickAt(Window(CPos3D(25, 5, 0), 60, 60));
+    EXPECT_FALSE(Data().HasSelection());
+    EXPECT_FALSE(TreeSelects(kTreePoint, m_pointID) || TreeSelects(kTreeCoordinateSystem, m_csID));
+    const RefPng png = Picture("cleared.png");
+    EXPECT_EQ(png.At(PointSpot()[0], PointSpot()[1]), 0xA0A000u);
+
+    // A box face in front hides a point behind it from the click; the face is picked.
+    ASSERT_TRUE(RunModelCommand(m_design, L"CreatePoint", [&](CSolidraManager& hub) {
+        CGeometryManager& g = *hub.GetGeometryManager();
+        CPointParameters p(&g, g.GetModelUnits());
+        p.SetValues(Mm(5), Mm(5), Mm(5));
+        return g.GetGeomOperationsManager()->CreatePoint(p) != nullptr;
+    }));
+    ClickAt(Window(CPos3D(5, 5, 5)));
+    EXPECT_TRUE(Data().m_selectedPoints.empty());
+    EXPECT_FALSE(Data().m_selectedParts.empty() && Data().m_selectedFaces.empty());
+}
+
+TEST_F(ReferenceViewTest, TheSymbolUnderTheCursorShowsInTheHighlightColour)
+{
+    constexpr uint32_t kHighlightGreen = 0x00FF00;
+    const auto moveTo = [&](const std::array<int, 2>& at) {
+        int w = 0, h = 0;
+        m_view->GetViewSize(w, h);
+        viewtest::SendMouse(*m_view, winsys::EventKind::kMouseMove, at[0], h - 1 - at[1]);
+    };
+    moveTo(PointSpot());
+    EXPECT_EQ(Picture("hover.png").At(PointSpot()[0], PointSpot()[1]), kHighlightGreen);
+    EXPECT_TRUE(Picture("hover.png").Shows(AxisSpot(), kRefAxisRed)) << "only the one under the cursor";
+    moveTo(AxisSpot());
+    RefPng png = Picture("hover-axis.png");
+    EXPECT_TRUE(png.Shows(AxisSpot(), kHighlightGreen));
+    EXPECT_EQ(png.At(PointSpot()[0], PointSpot()[1]), 0xA0A000u);
+    // Over the box its face is highlighted, no symbol is.
+    moveTo(Window(CPos3D(5, 5, 10)));
+    png = Picture("hover-box.png");
+    EXPECT_TRUE(png.Shows(AxisSpot(), kRefAxisRed));
+    EXPECT_FALSE(m_hub->GetGUIManager()->GetHighlightText().empty());
+}
+
+TEST_F(ReferenceViewTest, ASavedAndLoadedDesignDrawsTheSamePicture)
+{
+    const RefPng saved = Picture("saved.png");
+    AString error;
+    const AString path = PathOf("references.design");
+    ASSERT_TRUE(Project().SaveDesign(*m_design, path, error)) << error.ToUtf8();
+    CDesign* reopened = Project().OpenDesign(path, error);
+    ASSERT_TRUE(reopened) << error.ToUtf8();
+    CSolidraView& view = OpenView(reopened);
+    const AString again = PathOf("loaded.png");
+    ASSERT_TRUE(view.SaveImage(again.ToUtf8(), BasicDocBased3DView::kImagePng, 0, 0));
+    EXPECT_EQ(ReadRefPng(again.ToUtf8()), saved);
+    EXPECT_EQ(ReadRefPng(again.ToUtf8()).At(PointSpot()[0], PointSpot()[1]), 0xA0A000u);
+    EXPECT_TRUE(Project().CloseDesign(reopened));
+}

@@ -8,8 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include <png.h>
-
+#include "PngTestSupport.h"
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
 #include "desktop/CommandExecutor.h"
@@ -76,25 +75,7 @@ public:
 
 double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-// Width, height and the RGB rows of a PNG file; false when it does not read.
-bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::vector<uint8_t>>& rows)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, f);
-    png_read_info(png, info);
-    width = int(png_get_image_width(png, info));
-    height = int(png_get_image_height(png, info));
-    rows.assign(size_t(height), std::vector<uint8_t>(png_get_rowbytes(png, info)));
-    for (auto& row : rows)
-        png_read_row(png, row.data(), nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return true;
-}
+using pngtest::ReadPng;
 
 class View3DTest : public ShellTest {
 protected:

@@ -82,10 +82,7 @@ bool CPlaneDrawing::UpdateFrame(IDesignInstance* design)
     CPlane3D evaluated;
     if (!plane || !instance || !instance->GetPlane3D(m_planeID, evaluated))
         return false;
-    short red = 0, green = 0, blue = 0;
-    plane->GetColor(red, green, blue);
-    const float rgb[1][3] = {{red / 255.0f, green / 255.0f, blue / 255.0f}};
-    vis_ColorMapSetRGB(m_cm, 1, 0, rgb);
+    plane->GetColor(m_color[0], m_color[1], m_color[2]);
     const CVec3D n = evaluated.Normal().Vec();
     CVec3D reference(1, 0, 0);
     const double dx = std::fabs(n.x());
@@ -113,6 +110,9 @@ bool CPlaneDrawing::DrawPass(IDraw3DDevice* device, ILumentaContext* context, bo
     if (!df)
         return false;
     const double h = ReferenceSymbolLength(device, m_origin, kHalfSizePixels);
+    float rgb[1][3];
+    ShownColor(m_color[0], m_color[1], m_color[2], rgb[0]);
+    vis_ColorMapSetRGB(m_cm, 1, 0, rgb);
     df->DepthRange(0, 0.99995f);
     vis_VisContextSetColorIndex(m_vc, 0);
     vis_GlyphSetObject(m_glyph, VGL_DRAWFUN, df);
@@ -136,23 +136,33 @@ void CPlaneDrawing::DrawGlyphs(IDraw3DDevice* device, double h)
 {
     const double square[4][3] = {{h, h, 0}, {h, -h, 0}, {-h, -h, 0}, {-h, h, 0}};
     vis_FaceCurv(m_face, 4, square);
-    for (int c = 0; c < 4; ++c) {
-        const CPos3D at = m_origin + m_u * square[c][0] + m_v * square[c][1];
-        m_corners[size_t(c)] = {float(at.x()), float(at.y()), float(at.z())};
-    }
+    m_corners = Corners(h);
     m_drawn = true;
     m_arrowUnit = h / 20;
     const double origin[3] = {0, 0, 0}, scale[3] = {1, 1, 1};
     vis_GlyphArrow3D(m_glyph, origin, h, h / 10, h / 10, h, scale, 0, VIS_GLYPH_HEAD_CONE);
 }
 
-void CPlaneDrawing::GetPickingData(lumenta::GfxProbe& probe) const
+std::array<std::array<float, 3>, 4> CPlaneDrawing::Corners(double h) const
+{
+    const double signs[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+    std::array<std::array<float, 3>, 4> corners{};
+    for (size_t c = 0; c < 4; ++c) {
+        const CPos3D at = m_origin + m_u * (signs[c][0] * h) + m_v * (signs[c][1] * h);
+        corners[c] = {float(at.x()), float(at.y()), float(at.z())};
+    }
+    return corners;
+}
+
+void CPlaneDrawing::GetPickingData(lumenta::GfxProbe& probe, IDraw3DDevice* device) const
 {
     if (!m_drawn)
         return;
+    const std::array<std::array<float, 3>, 4> square =
+        device ? Corners(ReferenceSymbolLength(device, m_origin, kHalfSizePixels)) : m_corners;
     std::vector<float> corners;
     for (int c : {0, 1, 2, 0, 2, 3})
-        corners.insert(corners.end(), m_corners[size_t(c)].begin(), m_corners[size_t(c)].end());
+        corners.insert(corners.end(), square[size_t(c)].begin(), square[size_t(c)].end());
     probe.Triangles(m_planeID, m_planeID, corners);
 }
 

@@ -43,7 +43,8 @@ void CPointDrawing::RebuildList()
     vgl_DListDrawFun(m_list, df);
     short red = 0, green = 0, blue = 0;
     point->GetColor(red, green, blue);
-    const float color[3] = {red / 255.0f, green / 255.0f, blue / 255.0f};
+    float color[3];
+    ShownColor(red, green, blue, color);
     const drellix::Point3 position[1] = {{float(at.x()), float(at.y()), float(at.z())}};
     df->Color(color);
     df->PolyPoint(1, position);

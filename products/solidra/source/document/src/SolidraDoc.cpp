@@ -232,9 +232,17 @@ void CSolidraDoc::SelectEntities(const CEntityIDList& list, int mode, int, bool 
     CSolidraEditor* editor = GetSolidraEditor();
     if (!editor)
         return;
-    editor->GetManager()->GetDataManager()->SelectEntities(list, add || mode != 1);
+    CSolidraDataManager* data = editor->GetManager()->GetDataManager();
+    data->SelectEntities(list, add || mode != 1);
     const std::vector<int> ids = list.GetBodyIDs();
-    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectPartsByIds(ids, true); }, false);
+    ForEachHistoryTree(
+        [&](CHistoryTreeView& tree) {
+            tree.SelectPartsByIds(ids, true);
+            tree.SelectPlanes(data->m_selectedPlanes, false);
+            tree.SelectPoints(data->m_selectedPoints, false);
+            tree.SelectCoordinateSystems(data->m_selectedCoordinateSystems, false);
+        },
+        false);
     SetSelectionStatusText();
     RefreshViews();
 }

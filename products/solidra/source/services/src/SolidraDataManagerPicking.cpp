@@ -172,6 +172,21 @@ bool CSolidraDataManager::PickEntity(const CEntityID& entity, bool replace, bool
     return IsEntitySelected(entity);
 }
 
+void CSolidraDataManager::PickCoordinateSystem(int csID, bool replace)
+{
+    if (replace)
+        ClearSelection();
+    if (std::find(m_selectedCoordinateSystems.begin(), m_selectedCoordinateSystems.end(), csID) ==
+        m_selectedCoordinateSystems.end())
+        m_selectedCoordinateSystems.push_back(csID);
+    // Adding nothing through the editor has the document bring its trees,
+    // status text and views up to date.
+    if (ISolidra* editor = m_hub->GetDesignContext())
+        editor->Select(CEntityIDList(), 0, false);
+    else
+        SyncSelectionMarks();
+}
+
 void CSolidraDataManager::RequestDeselect(const CEntityID& entity)
 {
     CEntityIDList list;

@@ -98,6 +98,23 @@ void CSolidraDataManager::SyncReferenceDrawings(const std::vector<int>& edited)
     MarkSelectedReferenceDrawings();
 }
 
+bool CSolidraDataManager::HighlightReferenceDrawing(const CReferenceDrawing3D* drawing)
+{
+    bool changed = false;
+    const auto mark = [&](CReferenceDrawing3D& d) {
+        const bool on = &d == drawing;
+        changed = changed || d.IsHighlighted() != on;
+        d.Highlight(on);
+    };
+    for (const auto& d : m_planeDrawings)
+        mark(*d);
+    for (const auto& d : m_pointDrawings)
+        mark(*d);
+    for (const auto& d : m_csDrawings)
+        mark(*d);
+    return changed;
+}
+
 void CSolidraDataManager::MarkSelectedReferenceDrawings()
 {
     MarkSelected(m_planeDrawings, m_selectedPlanes, PlaneIdOf);

@@ -753,8 +753,11 @@ void CSolidraGUIManager::OnViewClick(CSolidraViewManager* viewManager, unsigned 
 {
     if (!viewManager || IsInGUIOperation(true) || !viewManager->PrepareOperationView())
         return;
-    Pick(viewManager->GetDrawDevice(), nullptr, viewManager->GetViewContext(), x, viewManager->ToWindowY(y));
-    SelectHighlighted((flags & MK_CONTROL_HELD) == 0);
+    const int windowY = viewManager->ToWindowY(y);
+    Pick(viewManager->GetDrawDevice(), nullptr, viewManager->GetViewContext(), x, windowY);
+    const bool replace = (flags & MK_CONTROL_HELD) == 0;
+    if (!SelectReferenceAt(viewManager, x, windowY, replace))
+        SelectHighlighted(replace);
 }
 
 void CSolidraGUIManager::OnViewAreaDrag(CSolidraViewManager* viewManager, unsigned flags, int x0, int y0, int x1,
@@ -773,8 +776,18 @@ bool CSolidraGUIManager::OnViewHover(CSolidraViewManager* viewManager, int x, in
     changed = false;
     if (!viewManager || IsInGUIOperation(true) || !viewManager->PrepareOperationView())
         return false;
-    const bool picked = Pick(viewManager->GetDrawDevice(), nullptr, viewManager->GetViewContext(), x,
-                             viewManager->ToWindowY(y));
+    const int windowY = viewManager->ToWindowY(y);
+    bool picked = Pick(viewManager->GetDrawDevice(), nullptr, viewManager->GetViewContext(), x, windowY);
+    // A plane, point or coordinate system under the cursor takes the
+    // highlight from the parts, as it would take the click.
+    const std::optional<ReferencePick> reference = FindReferenceAt(viewManager, x, windowY);
+    if (reference && picked) {
+        ClearHighlight();
+        picked = false;
+    }
+    if (m_pManager->GetDataManager()->HighlightReferenceDrawing(reference ? reference->drawing : nullptr))
+        if (CSolidraView* view = viewManager->GetView())
+            view->Invalidate();
     changed = picked && HasHighlightChanged();
     return picked;
 }

@@ -25,6 +25,8 @@
 #include "solidra/SolidraPickView.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraViewContext.h"
+#include "solidra/SolidraViewManager.h"
+#include "solidra/SolidraViews.h"
 #include "solidrautils/EntityID.h"
 
 namespace {
@@ -589,6 +591,42 @@ bool CSolidraGUIManager::SelectHighlighted(bool replace)
     }
     m_pLastPicked.reset();
     return answer;
+}
+
+std::optional<ReferencePick> CSolidraGUIManager::FindReferenceAt(CSolidraViewManager* viewManager,
+                                                                               int x, int windowY)
+{
+    CSolidraView* view = viewManager ? viewManager->GetView() : nullptr;
+    std::optional<ReferencePick> pick =
+        view ? view->PickReferenceDrawing(viewManager->GetDrawDevice(), x, windowY) : std::nullopt;
+    if (!pick)
+        return std::nullopt;
+    // A face in front hides it; one it lies on does not.
+    constexpr double kReferenceDepthSlack = 1e-4;
+    for (const lumenta::ProbeInfo& hit : m_probeHits)
+        if (hit.kind == lumenta::ProbeInfo::kFace && hit.depth + kReferenceDepthSlack < pick->depth &&
+            (!m_pActivePickView || m_pActivePickView->IsPartVisible(hit.BodyID())))
+            return std::nullopt;
+    return pick;
+}
+
+bool CSolidraGUIManager::SelectReferenceAt(CSolidraViewManager* viewManager, int x, int windowY, bool replace)
+{
+    const std::optional<ReferencePick> pick = FindReferenceAt(viewManager, x, windowY);
+    if (!pick)
+        return false;
+    CSolidraDataManager* data = m_pManager->GetDataManager();
+    ClearHighlight();
+    m_cycleList.Clear();
+    m_cyclePosition = 0;
+    m_pCycleEntity.reset();
+    if (pick->kind == kEntityIDPlane)
+        data->PickEntity(CPlaneEntityID(pick->id), replace, !replace);
+    else if (pick->kind == kEntityIDPoint)
+        data->PickEntity(CPointEntityID(pick->id), replace, !replace);
+    else
+        data->PickCoordinateSystem(pick->id, replace);
+    return true;
 }
 
 void CSolidraGUIManager::StartCycling()

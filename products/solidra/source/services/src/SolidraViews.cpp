@@ -362,6 +362,8 @@ bool CSolidraView::RefreshTo(IDraw3DDevice* device)
     if (csFirst)
         DrawCoordinateSystem(device);
     const bool drawn = BasicDocBased3DView::RefreshTo(device);
+    if (!dynamic_cast<CDataBuf3DDevice*>(device) && !IsAnimating())
+        DrawReferenceDrawings(device);
     if (!csFirst)
         DrawCoordinateSystem(device);
     if (!dynamic_cast<CDataBuf3DDevice*>(device) && !IsAnimating()) {

@@ -24,8 +24,9 @@ public:
     // Places the symbol; false when the transform cannot be had.
     bool UpdateSymbol(IDesignInstance* design);
     const CCSSymbol& GetSymbol() const { return m_symbol; }
-    // The origin for picking, as a vertex of part and id the system's id.
-    void GetPickingData(lumenta::GfxProbe& probe) const;
+    // The origin for picking, as a vertex of part and id the system's id;
+    // with a device also the axes as drawn there, as edges of that id.
+    void GetPickingData(lumenta::GfxProbe& probe, IDraw3DDevice* device = nullptr) const;
 
     bool DrawPass(IDraw3DDevice* device, ILumentaContext* context, bool opaque) override;
     bool GetBoundingBox(double[3], double[3]) override { return false; }

@@ -39,8 +39,9 @@ public:
     const CPos3D& GetOrigin() const { return m_origin; }
     const CVec3D& GetXAxis() const { return m_u; }
     const CVec3D& GetYAxis() const { return m_v; }
-    // The square as last drawn, for picking: the plane's id as part and face.
-    void GetPickingData(lumenta::GfxProbe& probe) const;
+    // The square for picking, the plane's id as part and face: sized for
+    // the device when one is given, else as last drawn (nothing before).
+    void GetPickingData(lumenta::GfxProbe& probe, IDraw3DDevice* device = nullptr) const;
 
     bool DrawPass(IDraw3DDevice* device, ILumentaContext* context, bool opaque) override;
     bool GetBoundingBox(double low[3], double high[3]) override;
@@ -48,6 +49,8 @@ public:
 
 private:
     void DrawGlyphs(IDraw3DDevice* device, double h);
+    // The square's corners in model coordinates for a half-size h.
+    std::array<std::array<float, 3>, 4> Corners(double h) const;
 
     int m_planeID;
     CSolidraManager* m_hub;
@@ -58,6 +61,7 @@ private:
     bool m_dirty = true;
     CPos3D m_origin{0, 0, 0};
     CVec3D m_u{1, 0, 0}, m_v{0, 1, 0}, m_n{0, 0, 1};
+    short m_color[3] = {0, 0, 0};
     double m_arrowUnit = 0.02;
     std::array<std::array<float, 3>, 4> m_corners{};
     bool m_drawn = false;

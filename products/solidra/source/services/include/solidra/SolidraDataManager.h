@@ -29,6 +29,7 @@ class CPolylineSegmentProperty;
 class CPlaneDrawing;
 class CPointDrawing;
 class CCSDrawing;
+class CReferenceDrawing3D;
 class CSolidraManager;
 class IDesignInstance;
 class IPart;
@@ -158,6 +159,15 @@ public:
     // (a plane is laid out anew, a coordinate system's symbol takes its
     // name). Each drawing is marked selected while its object is.
     void SyncReferenceDrawings(const std::vector<int>& edited);
+    // Each reference drawing is marked selected while its object is (the
+    // history tree sets the selection lists directly).
+    void MarkSelectedReferenceDrawings();
+    // A click on a coordinate system's symbol: it joins the selection (with
+    // `replace`, becomes it) through the editor, so that the trees follow.
+    void PickCoordinateSystem(int csID, bool replace);
+    // The drawing (one of the reference drawings, or none) is the one
+    // highlighted; true when that changed which one is.
+    bool HighlightReferenceDrawing(const CReferenceDrawing3D* drawing);
     IPropServer* FindPartPropertyServer(int partID) const;
     // The server of an object by the name scripts use: a part's by the part's
     // name, an operation's by "<part>:<script command>:<n>", then a
@@ -268,7 +278,6 @@ public:
     std::vector<std::pair<int, unsigned>> m_selectedSegments;
 
 private:
-    void MarkSelectedReferenceDrawings();
     void RecordSelection(TarvexCommand* command, bool before) const;
     // 0 faces, 1 edges, 2 vertices.
     void SelectConnected(int targetKind);

@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "solidra/CoordinateBar.h"
 #include "solidra/EditorServices.h"
 #include "solidra/MoveMode.h"
+#include "solidra/ReferencePick.h"
 #include "solidra/SelectByAreaFilterSettings.h"
 
 class CClipPlane3DDefinition;
@@ -301,6 +303,13 @@ public:
     CSelectByAreaFilterSettings* GetAreaFilterSettings() { return &m_areaFilterSettings; }
     // After a click (replace: no Ctrl key): selects or toggles the highlight.
     bool SelectHighlighted(bool replace);
+    // After the pick of a click: when a plane, point or coordinate system of
+    // the view lies there, not behind the part face picked, it is selected
+    // (SolidraGUIManagerPicking.cpp); false when none is.
+    bool SelectReferenceAt(CSolidraViewManager* viewManager, int x, int windowY, bool replace);
+    // The plane, point or coordinate system under the cursor after a pick,
+    // when no part face picked lies in front of it; none otherwise.
+    std::optional<ReferencePick> FindReferenceAt(CSolidraViewManager* viewManager, int x, int windowY);
     // The entities of the selection type the view found inside a rectangle.
     bool AreaSelect(const std::set<int>& ids);
     // The IDs of the entities of the selection type (one kind) that the

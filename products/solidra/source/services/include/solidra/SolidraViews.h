@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "lumenta/Editor3D.h"
+#include "solidra/ReferencePick.h"
 #include "solidra/EditorWindows.h"
 #include "solidra/HistoryTreeView.h"
 
@@ -32,6 +33,7 @@ class CSolidraDrawing;
 class CSolidraManager;
 class CSolidraViewContext;
 class CSolidraViewManager;
+class CReferenceDrawing3D;
 class ISolidraGUIManager;
 
 // View command ids handled by the 3D view.
@@ -109,6 +111,16 @@ public:
     // What the last refresh drew of the view's own symbols.
     bool WasTriadDrawn() const { return m_triadDrawn; }
     bool WasGridDrawn() const { return m_gridDrawn; }
+
+    // ---- planes, points and coordinate systems (SolidraViewReferences.cpp) ----
+    // The data manager's drawings of them that this view shows, drawn after
+    // the parts: every plane that is not a coordinate system's (those only
+    // while selected), every point, and every coordinate system but the
+    // working one (whose axes the view draws) while the view shows
+    // coordinate systems. Selected ones show in the select colour.
+    void GetShownReferenceDrawings(std::vector<CReferenceDrawing3D*>& drawings);
+    // The nearest of them at a window point (y up) on the device.
+    std::optional<ReferencePick> PickReferenceDrawing(IDraw3DDevice* device, int x, int y);
 
     // ---- BasicDocBased3DView ----
     void GetShownDrawings(std::vector<INamedDrawing3D*>& drawings) override;
@@ -269,6 +281,7 @@ private:
     bool InGUIOperation() const;
     void DrawGrid(IDraw3DDevice* device);
     void DrawCoordinateSystem(IDraw3DDevice* device);
+    void DrawReferenceDrawings(IDraw3DDevice* device);
 
     CSolidraChildFrame* m_frame = nullptr;
     ISolidraGUIManager* m_gui = nullptr;
