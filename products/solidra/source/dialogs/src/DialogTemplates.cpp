@@ -250,7 +250,7 @@ winsys::DialogTemplate GridSpacingTemplate()
 winsys::DialogTemplate MeasureDataTemplate()
 {
     return MakeBare(L"Measure Data", {0, 0, 320, 240},
-                    {{IDC_MEASURE_TEXT, ControlKind::kEdit, L"", {8, 8, 312, 198}, 0},
+                    {{IDC_MEASURE_TEXT, ControlKind::kEdit, L"", {8, 8, 312, 198}, ES_MULTILINE | ES_READONLY},
                      {IDOK, ControlKind::kButton, L"Close", {130, 208, 190, 230}, 0}});
 }
 
