@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -125,6 +126,11 @@ private:
         else if (auto* edit = qobject_cast<QLineEdit*>(&m_widget)) {
             if (edit->text() != ToQt(c.GetText()))
                 edit->setText(ToQt(c.GetText()));
+        } else if (auto* lines = qobject_cast<QPlainTextEdit*>(&m_widget)) {
+            // The model ends its lines with a carriage return and a line feed.
+            const QString text = ToQt(c.GetText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            if (lines->toPlainText() != text)
+                lines->setPlainText(text);
         } else if (auto* check = qobject_cast<QCheckBox*>(&m_widget)) {
             check->setText(ToQt(c.GetText()));
             check->setCheckState(c.GetCheck() == BST_CHECKED         ? Qt::Checked
@@ -203,8 +209,13 @@ QWidget* MakeWidgetOfKind(const winsys::Window& control, QWidget* parent)
     switch (control.GetKind()) {
     case ControlKind::kStatic:
         return new QLabel(parent);
-    case ControlKind::kEdit:
-        return new QLineEdit(parent);
+    case ControlKind::kEdit: {
+        if ((control.GetStyle() & ES_MULTILINE) == 0)
+            return new QLineEdit(parent);
+        auto* lines = new QPlainTextEdit(parent);
+        lines->setReadOnly((control.GetStyle() & ES_READONLY) != 0);
+        return lines;
+    }
     case ControlKind::kButton:
         return new QPushButton(parent);
     case ControlKind::kCheckBox:
@@ -255,6 +266,12 @@ void ConnectInput(QWidget& widget, ControlBinding& binding)
         QObject::connect(edit, &QLineEdit::textEdited, &binding, [&binding](const QString& text) {
             if (winsys::Window* c = binding.GetControl())
                 binding.Send(winsys::Event::Text(c, text.toStdWString()));
+        });
+    } else if (auto* lines = qobject_cast<QPlainTextEdit*>(&widget); lines && !lines->isReadOnly()) {
+        QObject::connect(lines, &QPlainTextEdit::textChanged, &binding, [&binding, lines] {
+            QString text = lines->toPlainText();
+            if (winsys::Window* c = binding.GetControl())
+                binding.Send(winsys::Event::Text(c, text.replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdWString()));
         });
     } else if (auto* radio = qobject_cast<QRadioButton*>(&widget)) {
         QObject::connect(radio, &QRadioButton::clicked, &binding, [&binding] { binding.ClickRadio(); });

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -945,6 +946,31 @@ TEST(DialogWidgetTest, EachControlKindIsDrawnFromItsModelAndTalksBack)
     EXPECT_FALSE(qtdesktop::ControlOfWidget(widget(21)));
     EXPECT_FALSE(widget(21)->isEnabled());
     EXPECT_EQ(qtdesktop::ControlOfWidget(widget(20)), control(20));
+}
+
+// A read-only text of many lines (the measure results) shows its lines
+// and follows its model; the user cannot type into it.
+TEST(DialogWidgetTest, AReadOnlyTextOfManyLinesShowsEachLine)
+{
+    winsys::Window dialog(winsys::ControlKind::kWindow, L"#32770");
+    dialog.SetRect({0, 0, 200, 120});
+    winsys::Window text(winsys::ControlKind::kEdit, L"", &dialog, 30);
+    text.SetStyle(ES_MULTILINE | ES_READONLY);
+    text.SetRect({5, 5, 195, 115});
+    text.SetVisible(true);
+    text.SetText(L"Distance = 2mm\r\nX Distance = 2mm\r\n");
+    dialog.SetVisible(true);
+    qtdesktop::DialogWidget shown(dialog, nullptr);
+    auto* lines = qobject_cast<QPlainTextEdit*>(shown.FindControlWidget(30));
+    ASSERT_TRUE(lines);
+    EXPECT_TRUE(lines->isReadOnly());
+    EXPECT_EQ(lines->toPlainText(), QStringLiteral("Distance = 2mm\nX Distance = 2mm\n"));
+    text.SetText(L"Distance = 0mm\r\n");
+    EXPECT_EQ(lines->toPlainText(), QStringLiteral("Distance = 0mm\n"));
+    // A plain edit stays one line.
+    winsys::Window single(winsys::ControlKind::kEdit, L"", &dialog, 31);
+    qtdesktop::DialogWidget again(dialog, nullptr);
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(again.FindControlWidget(31)));
 }
 
 TEST(QtAnswerProviderTest, FileFiltersBecomeQtFilters)

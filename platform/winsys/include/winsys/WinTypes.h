@@ -83,6 +83,10 @@ inline constexpr int CBN_SELCHANGE = 1;
 // A slider (track bar) moved to a new position.
 inline constexpr int TB_THUMBPOSITION = 4;
 
+// Styles of edits: text of many lines; text the user cannot change.
+inline constexpr unsigned ES_MULTILINE = 0x0004;
+inline constexpr unsigned ES_READONLY = 0x0800;
+
 // Check states of buttons.
 inline constexpr int BST_UNCHECKED = 0;
 inline constexpr int BST_CHECKED = 1;

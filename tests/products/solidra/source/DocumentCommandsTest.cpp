@@ -779,9 +779,9 @@ TEST_F(DocumentCommandsTest, MeasureCommandsChooseWhatIsMeasuredAndShowTheResult
     // The window shows the results of the selection: one solid.
     Select({L"Box1"});
     m_doc->ShowMeasureData(false);
-    auto* window = dynamic_cast<CDocumentMeasureWindow*>(m_doc->GetMeasureWindow());
+    auto* window = dynamic_cast<CMeasureDataDlg*>(m_doc->GetMeasureWindow());
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->GetLines(), (std::vector<AString>{L"Volume(Box1) = 1mm^3", L"Area(Box1) = 6mm^2"}));
+    EXPECT_EQ(window->GetText(), L"Volume(Box1) = 1mm^3\r\nArea(Box1) = 6mm^2\r\n");
     m_doc->HideMeasureData();
     EXPECT_EQ(Check(47441), 0);
     // While another operation runs the measure commands are off.

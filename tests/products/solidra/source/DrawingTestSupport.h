@@ -58,10 +58,10 @@ public:
         CloseDesign();
         ShellTest::TearDown();
     }
-    // A fresh design "Design1" (then OnDesignOpened).
-    void OpenDesign()
+    // A fresh design "Design1" in the model unit (then OnDesignOpened).
+    void OpenDesign(int modelUnits = Units::kMillimeter)
     {
-        m_design = NewDesign(L"Design1");
+        m_design = NewDesign(L"Design1", modelUnits);
         ASSERT_TRUE(m_design);
         m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
         m_view = std::make_unique<GridTestView>(&HubOf(m_design));

@@ -13,6 +13,8 @@
 #include "geomkernel/SheetThickenParameters.h"
 #include "solidra/BondwireGUIOperation.h"
 #include "solidra/BoundaryLineGUIOperation.h"
+#include "solidra/DialogResourceIDs.h"
+#include "solidra/DialogUtility.h"
 #include "solidra/EquationCurveGUIOperation.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/PrimitiveCommands.h"
@@ -20,9 +22,12 @@
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/SweepDlgs.h"
 #include "solidra/FaceEdgeMoveCommands.h"
 #include "solidra/VectorModelGUIOperations.h"
 #include "ventari/ScriptArgInfo.h"
+#include "winsys/Events.h"
+#include "winsys/SystemDialogs.h"
 
 using namespace scripttest;
 
@@ -167,6 +172,180 @@ TEST_F(VectorModelTest, ASweepWithoutProfilesIsRefusedAndAClonedSweepDrawsAgain)
     auto copy = move->Clone(m_view.get());
     EXPECT_EQ(dynamic_cast<CMoveFacesGUIOperation&>(*copy).GetNumEntered(), 1);
     EXPECT_TRUE(Gui().OnKeyDown(kVectorModelEscape));
+}
+
+// ---- the sweep-along-vector dialog ----
+
+namespace {
+using winsys::Event;
+using winsys::Window;
+
+class SweepVectorDialogTest : public VectorModelTest {
+protected:
+    void SetUp() override
+    {
+        CSweepVectorDialog::ResetRememberedForTests();
+        VectorModelTest::SetUp();
+        winsys::SetAnswerProvider(&m_answers);
+    }
+    void TearDown() override
+    {
+        VectorModelTest::TearDown();
+        CSweepVectorDialog::ResetRememberedForTests();
+    }
+    // h = 3mm, w = 40mil, a = 4deg and a covered 2 x 1 mm profile on the XY plane.
+    void OnDesignOpened() override
+    {
+        SetLengthVariables(m_design);
+        ASSERT_TRUE(m_design->SetVariable(L"a", Value(L"4deg", Units::kDegree)));
+        CallResult made = Call(m_object, L"CreateRectangle",
+                               {Block(L"RectangleParameters", {{L"XStart", S(L"0mm")},
+                                                               {L"YStart", S(L"0mm")},
+                                                               {L"ZStart", S(L"0mm")},
+                                                               {L"Width", S(L"2mm")},
+                                                               {L"Height", S(L"1mm")},
+                                                               {L"WhichAxis", S(L"Z")},
+                                                               {L"IsCovered", B(true)}}),
+                                NewPartAttributes(L"Profile")});
+        ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+    }
+    // The profile selected, "Sweep Along Vector" and the vector typed from the origin up by 3 mm.
+    void DrawVector()
+    {
+        Hub().GetDataManager()->SelectPartList({Hub().FindPartByName(L"Profile")->GetID()});
+        Doc().OnCmdMsg(47117, CN_COMMAND, nullptr, nullptr);
+        ASSERT_EQ(Gui().GetDrawMode(), 28);
+        Typed(0, 0, 0);
+        Typed(0, 0, 3);
+    }
+    Window* Dialog()
+    {
+        CModelessDialog* dialog = Doc().GetDialogManager()->FindDialog(CSweepVectorDialog::kType);
+        return dialog ? dialog->GetSafeHwnd() : nullptr;
+    }
+    Window& Control(int id) { return *Dialog()->FindChild(id); }
+    static void Send(const Event& event) { winsys::EventQueue::Dispatch(event); }
+    void TypeDraft(const wchar_t* text) { Send(Event::Text(&Control(IDC_SWEEP_VECTOR_DRAFT), text)); }
+    void PressOK() { Send(Event::Command(Dialog(), IDOK, BN_CLICKED)); }
+    AString Chosen(int id)
+    {
+        const Window& combo = Control(id);
+        return combo.GetSelection() < 0 ? AString() : AString(combo.GetItems().at(size_t(combo.GetSelection())));
+    }
+
+    winsys::CQueuedAnswerProvider m_answers;
+};
+} // namespace
+
+// The vector drawn in the view and the draft typed in the dialog, with a
+// variable, sweep the profile as the scripted command with those values
+// does: the same recorded line and the same stored design.
+TEST_F(SweepVectorDialogTest, TheDrawnVectorAndTheTypedDraftSweepLikeTheScriptedCommand)
+{
+    DrawVector();
+    ASSERT_TRUE(Dialog());
+    EXPECT_TRUE(Dialog()->IsVisible()) << "shown once the vector is drawn";
+    EXPECT_EQ(Dialog()->GetText(), L"Sweep along vector");
+    EXPECT_EQ(Control(IDC_SWEEP_VECTOR_DRAFT).GetText(), L"0");
+    EXPECT_EQ(Control(IDC_SWEEP_VECTOR_DRAFT).GetItems(), std::vector<std::wstring>{L"0deg"});
+    EXPECT_EQ(Chosen(IDC_SWEEP_VECTOR_DRAFT_UNITS), L"deg");
+    EXPECT_EQ(Control(IDC_DRAFT_TYPE).GetItems(), (std::vector<std::wstring>{L"Extended", L"Round", L"Natural"}));
+    EXPECT_EQ(Chosen(IDC_DRAFT_TYPE), L"Round");
+    const std::string before = Stored();
+    const size_t undo = Executor().GetUndoCount();
+    TypeDraft(L"a/2");
+    Send(Event::Select(&Control(IDC_DRAFT_TYPE), 0));
+    EXPECT_TRUE(Stored() == before) << "nothing is previewed";
+    PressOK();
+    EXPECT_FALSE(Dialog()->IsVisible());
+    EXPECT_EQ(Gui().GetDrawMode(), 0) << "OK finishes the sweep";
+    ASSERT_EQ(Executor().GetUndoCount(), undo + 1);
+    const AString line = Executor().GetScriptLines().back();
+    EXPECT_EQ(line.find(L"oEditor.SweepAlongVector("), 0u) << line.ToUtf8();
+    for (const wchar_t* part : {L"\"DraftAngle:=\", \"a/2\"", L"\"DraftType:=\", \"Extended\"",
+                                L"\"SweepVectorZ:=\", \"3mm\""})
+        EXPECT_NE(line.find(part), AString::npos) << AString(part).ToUtf8() << " in " << line.ToUtf8();
+    EXPECT_GT(Volume(L"Profile"), 6) << "a prism of the profile, wider at its top";
+    const std::string byDialog = Stored();
+    std::vector<ScriptArgInfo> recorded;
+    Executor().GetLastCommand()->GetScriptArguments(recorded);
+    ASSERT_EQ(recorded.size(), 2u);
+
+    CloseDesign();
+    OpenDesign();
+    CallResult replayed =
+        Call(m_object, L"SweepAlongVector", {ScriptArgToVariant(recorded[0]), ScriptArgToVariant(recorded[1])});
+    ASSERT_EQ(replayed.hr, S_OK) << AString(replayed.description).ToUtf8();
+    EXPECT_EQ(Executor().GetScriptLines().back(), line);
+    EXPECT_TRUE(Stored() == byDialog);
+
+    // The next dialog, in this other design, starts from the accepted angle and type.
+    DrawVector();
+    ASSERT_TRUE(Dialog());
+    EXPECT_EQ(Control(IDC_SWEEP_VECTOR_DRAFT).GetText(), L"a/2");
+    EXPECT_EQ(Control(IDC_SWEEP_VECTOR_DRAFT).GetItems(), (std::vector<std::wstring>{L"0deg", L"a/2"}));
+    EXPECT_EQ(Chosen(IDC_DRAFT_TYPE), L"Extended");
+    // An angle picked from the list is shown in its own unit.
+    Send(Event::Select(&Control(IDC_SWEEP_VECTOR_DRAFT), 0));
+    EXPECT_EQ(Control(IDC_SWEEP_VECTOR_DRAFT).GetText(), L"0");
+    EXPECT_EQ(Chosen(IDC_SWEEP_VECTOR_DRAFT_UNITS), L"deg");
+    Send(Event::Command(Dialog(), IDCANCEL, BN_CLICKED));
+}
+
+// A draft that is no angle, or a sweep the operation refuses (no profile
+// selected any more), keeps the dialog with its message and remembers
+// nothing; Cancel ends the drawing mode and leaves the design as it was.
+TEST_F(SweepVectorDialogTest, RefusalsKeepTheDialogAndCancelChangesNothing)
+{
+    const std::string before = Stored();
+    DrawVector();
+    ASSERT_TRUE(Dialog());
+    struct Refusal {
+        const char* what;
+        const wchar_t* draft;
+        bool selected;
+        const wchar_t* box; // the message box shown, null: none (the operation posts its reason)
+    };
+    const Refusal refusals[] = {
+        {"a length", L"5mm", true, CDialogUtility::kInvalidAngleUnits},
+        {"an expression cut short", L"a+", true, L""},
+        {"no profile selected", L"1deg", false, nullptr},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        if (!r.selected)
+            Hub().GetDataManager()->ClearSelection();
+        const size_t boxes = m_answers.GetMessageBoxesShown().size();
+        const size_t posted = Desktop().GetMessageWindow().AllPosted().size();
+        TypeDraft(r.draft);
+        PressOK();
+        EXPECT_TRUE(Dialog()->IsVisible());
+        EXPECT_EQ(Gui().GetDrawMode(), 28);
+        ASSERT_EQ(m_answers.GetMessageBoxesShown().size(), boxes + (r.box ? 1 : 0));
+        if (r.box && *r.box) {
+            EXPECT_EQ(m_answers.GetMessageBoxesShown().back().text, r.box);
+        }
+        if (!r.box) {
+            EXPECT_GT(Desktop().GetMessageWindow().AllPosted().size(), posted) << "the refusal is reported";
+        }
+    }
+    Send(Event::Command(Dialog(), IDCANCEL, BN_CLICKED));
+    EXPECT_FALSE(Dialog()->IsVisible());
+    EXPECT_EQ(Gui().GetDrawMode(), 0) << "Cancel ends the drawing mode";
+    EXPECT_TRUE(Stored() == before);
+    // The same window shows again as it was left; nothing refused was remembered for the next design.
+    DrawVector();
+    EXPECT_EQ(Control(IDC_SWEEP_VECTOR_DRAFT).GetText(), L"1deg");
+    Send(Event::Command(Dialog(), IDCANCEL, BN_CLICKED));
+    CloseDesign();
+    OpenDesign();
+    const std::string fresh = Stored();
+    DrawVector();
+    EXPECT_EQ(Control(IDC_SWEEP_VECTOR_DRAFT).GetText(), L"0");
+    EXPECT_EQ(Control(IDC_SWEEP_VECTOR_DRAFT).GetItems(), std::vector<std::wstring>{L"0deg"});
+    EXPECT_EQ(Chosen(IDC_DRAFT_TYPE), L"Round");
+    Send(Event::Command(Dialog(), IDCANCEL, BN_CLICKED));
+    EXPECT_TRUE(Stored() == fresh);
 }
 
 // ---- bond wire ----

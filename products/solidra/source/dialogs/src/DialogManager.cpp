@@ -12,6 +12,7 @@
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/SweepDlgs.h"
 #include "solidra/CustomGeometryOperationDlgs.h"
 #include "solidra/TransformDlgs.h"
 #include "ventari/RegistryAccess.h"
@@ -90,6 +91,9 @@ CModelessDialog* CDialogManager::CreateDialogByType(int type)
         break;
     case CEquationCurveDlg::kType:
         made = std::make_unique<CEquationCurveDlg>(this, nullptr);
+        break;
+    case CSweepVectorDialog::kType:
+        made = std::make_unique<CSweepVectorDialog>(this, nullptr);
         break;
     default:
         return nullptr;

@@ -16,12 +16,19 @@ std::vector<Control> OkCancelAt(int top, int width)
             {IDCANCEL, ControlKind::kButton, L"Cancel", {middle + 15, top, middle + 75, top + 22}, 0}};
 }
 
-winsys::DialogTemplate Make(const wchar_t* caption, winsys::Rect rect, std::vector<Control> controls)
+// A template with just the controls given.
+winsys::DialogTemplate MakeBare(const wchar_t* caption, winsys::Rect rect, std::vector<Control> controls)
 {
     winsys::DialogTemplate d;
     d.caption = caption;
     d.rect = rect;
     d.controls = std::move(controls);
+    return d;
+}
+
+winsys::DialogTemplate Make(const wchar_t* caption, winsys::Rect rect, std::vector<Control> controls)
+{
+    winsys::DialogTemplate d = MakeBare(caption, rect, std::move(controls));
     for (Control& c : OkCancelAt(rect.bottom - 32, rect.right))
         d.controls.push_back(c);
     return d;
@@ -191,6 +198,15 @@ winsys::DialogTemplate SweepAxisTemplate()
                        {IDC_SWEEP_SEGMENTS, ControlKind::kEdit, L"", {130, 122, 200, 142}, 0}}}));
 }
 
+winsys::DialogTemplate SweepVectorTemplate()
+{
+    return Make(L"Sweep along vector", {0, 0, 280, 110},
+                Rows({ValueRow(L"Draft angle:", 10, IDC_SWEEP_VECTOR_DRAFT, IDC_SWEEP_VECTOR_DRAFT_UNITS,
+                               {100, 180, 270}, ControlKind::kComboBox),
+                      {{0, ControlKind::kStatic, L"Draft type:", {10, 40, 100, 56}, 0},
+                       {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {100, 38, 180, 58}, 0}}}));
+}
+
 winsys::DialogTemplate SweepPathTemplate()
 {
     return Make(L"Sweep along path", {0, 0, 280, 150},
@@ -230,14 +246,19 @@ winsys::DialogTemplate GridSpacingTemplate()
     return Make(L"Grid Spacing", {0, 0, 310, 240}, c);
 }
 
+// The measure window: the results fill it above "Close".
+winsys::DialogTemplate MeasureDataTemplate()
+{
+    return MakeBare(L"Measure Data", {0, 0, 320, 240},
+                    {{IDC_MEASURE_TEXT, ControlKind::kEdit, L"", {8, 8, 312, 198}, ES_MULTILINE | ES_READONLY},
+                     {IDOK, ControlKind::kButton, L"Close", {130, 208, 190, 230}, 0}});
+}
+
 winsys::DialogTemplate CreateLineTemplate()
 {
-    winsys::DialogTemplate d;
-    d.caption = L"Create Line";
-    d.rect = {0, 0, 340, 110};
-    d.controls = {{IDC_CREATE_LINE_TEXT, ControlKind::kStatic, L"", {10, 10, 330, 64}, 0},
-                  {IDCANCEL, ControlKind::kButton, L"Cancel", {140, 76, 200, 98}, 0}};
-    return d;
+    return MakeBare(L"Create Line", {0, 0, 340, 110},
+                    {{IDC_CREATE_LINE_TEXT, ControlKind::kStatic, L"", {10, 10, 330, 64}, 0},
+                     {IDCANCEL, ControlKind::kButton, L"Cancel", {140, 76, 200, 98}, 0}});
 }
 
 // A count typed in an edit beside its spinner.
@@ -545,7 +566,9 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_SELECT_CS, SelectCSTemplate());
     resources.AddDialog(IDD_SWEEP_AXIS, SweepAxisTemplate());
     resources.AddDialog(IDD_SWEEP_PATH, SweepPathTemplate());
+    resources.AddDialog(IDD_SWEEP_VECTOR, SweepVectorTemplate());
     resources.AddDialog(IDD_GRID_SPACING, GridSpacingTemplate());
+    resources.AddDialog(IDD_MEASURE_DATA, MeasureDataTemplate());
     resources.AddDialog(IDD_CREATE_LINE, CreateLineTemplate());
     resources.AddDialog(IDD_NUM_SEGMENT, Make(L"Segment number", {0, 0, 280, 80},
                                               CountRow(L"Number of segments:", 10, IDC_SEGMENT_COUNT, IDC_SEGMENT_SPIN)));

@@ -5,9 +5,11 @@
 #include "geomkernel/GlobalNameTables.h"
 #include "winsys/Window.h"
 #include "solidra/DialogResourceIDs.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/SweepCommands.h"
 
 namespace {
 const std::vector<int> kSweepAxisRadios = {IDC_SWEEP_AXIS_X, IDC_SWEEP_AXIS_Y, IDC_SWEEP_AXIS_Z};
@@ -35,6 +37,31 @@ int ChosenDraftType(CDialog& dialog, int fallback)
     CWnd* combo = dialog.GetDlgItem(IDC_DRAFT_TYPE);
     const int index = combo ? combo->GetSafeHwnd()->GetSelection() : -1;
     return index >= 0 ? index : fallback;
+}
+
+// The text of the item just picked in a value combo's list (false when none is picked).
+bool PickedHistoryText(CDialog& dialog, int comboID, AString& text)
+{
+    CWnd* combo = dialog.GetDlgItem(comboID);
+    const winsys::Window* values = combo ? combo->GetSafeHwnd() : nullptr;
+    const int chosen = values ? values->GetSelection() : -1;
+    if (chosen < 0)
+        return false;
+    text = values->GetItems().at(size_t(chosen));
+    return true;
+}
+
+// What the sweep-along-vector dialogs of the process remember.
+struct SweepVectorMemory {
+    std::vector<Value> history;
+    Value lastAngle;
+    int lastType = 1; // "Round"
+    bool started = false;
+};
+SweepVectorMemory& SweepVectorRemembered()
+{
+    static SweepVectorMemory memory;
+    return memory;
 }
 } // namespace
 
@@ -121,6 +148,94 @@ void CSweepPathDlg::OnOK()
     EndDialog(IDOK);
 }
 
+// ---- sweep along a drawn vector ----
+
+CSweepVectorDialog::CSweepVectorDialog(CDialogManager* manager, CWnd* parent)
+    : CModelessDialog(manager, IDD_SWEEP_VECTOR, parent),
+      m_draftField(*this, IDC_SWEEP_VECTOR_DRAFT, IDC_SWEEP_VECTOR_DRAFT_UNITS, Units::kAngle),
+      m_draftAngle(0.0, Units::kNoUnits)
+{
+    SweepVectorMemory& memory = SweepVectorRemembered();
+    if (!memory.started) {
+        memory.lastAngle = Degrees(0);
+        memory.history.push_back(memory.lastAngle);
+        memory.started = true;
+    }
+}
+
+BOOL CSweepVectorDialog::CreateDialogWindow()
+{
+    return Create(IDD_SWEEP_VECTOR, nullptr);
+}
+
+BOOL CSweepVectorDialog::OnInitDialog()
+{
+    CModelessDialog::OnInitDialog();
+    const SweepVectorMemory& memory = SweepVectorRemembered();
+    dialogcontrols::FillHistory(*this, IDC_SWEEP_VECTOR_DRAFT, memory.history);
+    m_draftField.Show(memory.lastAngle);
+    m_draftAngle = memory.lastAngle;
+    FillDraftTypes(*this, memory.lastType);
+    m_draftType = memory.lastType;
+    m_initialised = true;
+    return TRUE;
+}
+
+BOOL CSweepVectorDialog::OnCommand(UINT id, int code)
+{
+    if (int(id) == IDC_SWEEP_VECTOR_DRAFT && code == CBN_SELCHANGE) {
+        // An angle chosen from the list is shown in its own unit; nothing is previewed.
+        AString text;
+        Value picked;
+        if (m_initialised && PickedHistoryText(*this, IDC_SWEEP_VECTOR_DRAFT, text) &&
+            ParseAngle(text, picked, false)) {
+            m_draftField.Show(picked);
+            m_draftAngle = picked;
+        }
+        return TRUE;
+    }
+    return CModelessDialog::OnCommand(id, code);
+}
+
+void CSweepVectorDialog::OnOK()
+{
+    Value angle;
+    if (!m_draftField.Read(m_dialogUtility, angle, true))
+        return; // shown; the dialog stays open
+    CSolidraManager* hub = GetSolidraManager();
+    CSolidraDataManager* selection = hub ? hub->GetDataManager() : nullptr;
+    if (!selection)
+        return;
+    m_draftAngle = angle;
+    m_draftType = ChosenDraftType(*this, m_draftType);
+    CSweepVectorData data(hub);
+    const std::vector<AString> names = selection->GetSelectedPartNames();
+    data.SetSelections(names);
+    if (!names.empty()) {
+        data.SetDraftAngle(m_draftAngle);
+        data.SetDraftType(m_draftType);
+    }
+    if (!ApplyToGUIOperation(data, false, true))
+        return; // the operation said why; nothing is remembered
+    SweepVectorMemory& memory = SweepVectorRemembered();
+    memory.lastAngle = m_draftAngle;
+    memory.lastType = m_draftType;
+    dialogcontrols::RememberInHistory(*this, IDC_SWEEP_VECTOR_DRAFT, memory.history, m_draftAngle);
+    CloseDialog();
+    ApplyToGUIOperation(data, true, false);
+}
+
+BOOL CSweepVectorDialog::DestroyWindow()
+{
+    m_initialised = false;
+    return CModelessDialog::DestroyWindow();
+}
+
+void CSweepVectorDialog::ResetRememberedForTests()
+{
+    SweepVectorRemembered() = SweepVectorMemory();
+}
+
 // ---- lengths with a history: thicken sheets, sweep faces along normal ----
 
 CLengthHistoryDlg::CLengthHistoryDlg(const Kind& kind, Memory& memory, CSolidraEditor* editor, CWnd* parent)
@@ -151,11 +266,9 @@ BOOL CLengthHistoryDlg::OnCommand(UINT id, int code)
 {
     if (int(id) == IDC_SWEEP_LENGTH && code == CBN_SELCHANGE) {
         // A length chosen from the list is shown in its own unit.
-        CWnd* combo = GetDlgItem(IDC_SWEEP_LENGTH);
-        const winsys::Window* lengths = combo ? combo->GetSafeHwnd() : nullptr;
-        const int chosen = lengths ? lengths->GetSelection() : -1;
+        AString text;
         Value picked;
-        if (chosen >= 0 && m_utility.ParseLength(lengths->GetItems().at(size_t(chosen)), picked, false))
+        if (PickedHistoryText(*this, IDC_SWEEP_LENGTH, text) && m_utility.ParseLength(text, picked, false))
             m_field.Show(picked);
         return TRUE;
     }

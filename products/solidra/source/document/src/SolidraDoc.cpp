@@ -43,7 +43,6 @@ CSolidraDoc::~CSolidraDoc()
     delete m_pDialogManager;
     delete m_pAnalysisDialog;
     delete m_pOperationInDialogMode;
-    delete m_pMeasureDialog;
     {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
         delete m_pClipPlaneDialog;

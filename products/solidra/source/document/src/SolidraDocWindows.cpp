@@ -117,7 +117,7 @@ bool CSolidraDoc::EnsureMeasureWindow()
 {
     bool changed = false;
     if (!m_measureWindow) {
-        m_measureWindow = std::make_unique<CDocumentMeasureWindow>();
+        m_measureWindow = std::make_unique<CMeasureDataDlg>(this);
         changed = true;
     }
     if (!m_measureWindow->HasWindow()) {

@@ -362,7 +362,8 @@ CMeasureData& CSolidraGUIManager::GetMeasureData()
 void CSolidraGUIManager::OnMeasuredPosition(const CGeometryPosition& position, bool click)
 {
     GetMeasureData().AddPosition(position, click);
-    if (ISolidraDoc* doc = click ? GetDoc() : nullptr)
+    // A visible measure window follows the cursor as well as the clicks.
+    if (ISolidraDoc* doc = GetDoc())
         doc->ShowMeasureData(false);
 }
 

@@ -74,6 +74,11 @@ inline constexpr int IDC_SWEEP_SEGMENTS = 19173;
 inline constexpr int IDC_TWIST_ANGLE = 19118;
 inline constexpr int IDC_TWIST_ANGLE_UNITS = 19190;
 inline constexpr int IDC_PATH_DRAFT_UNITS = 19191;
+// Sweep along a vector: the draft angle (with its history) beside its unit
+// list, and the draft type.
+inline constexpr int IDD_SWEEP_VECTOR = 25102;
+inline constexpr int IDC_SWEEP_VECTOR_DRAFT = 19085;
+inline constexpr int IDC_SWEEP_VECTOR_DRAFT_UNITS = 19185;
 
 // Grid spacing.
 inline constexpr int IDD_GRID_SPACING = 25075;
@@ -95,6 +100,10 @@ inline constexpr int IDC_GRID_DR = 19024;
 inline constexpr int IDC_GRID_DTHETA = 19025;
 inline constexpr int IDC_GRID_VISIBLE = 19106;
 inline constexpr int IDC_GRID_SAVE_DEFAULT = 19183;
+
+// The measure window: the read-only text of the results and "Close" (id 1).
+inline constexpr int IDD_MEASURE_DATA = 25296;
+inline constexpr int IDC_MEASURE_TEXT = 19442;
 
 // Model units.
 inline constexpr int IDD_MODEL_UNITS = 25105;

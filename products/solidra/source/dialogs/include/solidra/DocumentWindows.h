@@ -10,12 +10,11 @@
 #include "solidra/CoordinateBar.h"
 #include "solidra/DialogManager.h"
 #include "solidra/FacetingOptionsDlg.h"
+#include "solidra/MeasureDataDlg.h"
 #include "solidra/ModelAnalysisDlg.h"
 #include "solidra/SolidraPropEditor.h"
 
 class CSolidraDoc;
 class CSolidraEditor;
 class CSolidraManager;
-
-class CMeasureDataDlg {};
 

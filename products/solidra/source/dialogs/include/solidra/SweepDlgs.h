@@ -9,6 +9,7 @@
 
 #include "mfc/Dialog.h"
 #include "solidra/DialogControls.h"
+#include "solidra/DialogManager.h"
 #include "solidra/DialogUtility.h"
 
 class CSolidraEditor;
@@ -51,6 +52,38 @@ private:
     CDialogUtility m_utility;
     CLengthField m_twistField;
     CLengthField m_draftField;
+};
+
+// "Sweep along vector": the draft angle and draft type of the sweep whose
+// vector was drawn in the views. The angle is typed beside its unit list or
+// picked from the angles accepted before in the process, "0deg" at first;
+// the type starts from the last one accepted, "Round" at first. Nothing is
+// previewed while they are edited. OK reads the angle (one that does not
+// read stays with its problems shown), hands the values to the sweep
+// operation to check, and only when it accepts them remembers them, hides
+// the dialog and lets the operation commit. Cancel ends the drawing mode.
+class CSweepVectorDialog : public CModelessDialog {
+public:
+    static constexpr int kType = 28;
+    CSweepVectorDialog(CDialogManager* manager, CWnd* parent);
+    BOOL CreateDialogWindow() override;
+    int GetDialogType() const override { return kType; }
+    const Value& GetDraftAngle() const { return m_draftAngle; }
+    int GetDraftType() const { return m_draftType; }
+    // The process's last angle, type and angle history (reset for tests).
+    static void ResetRememberedForTests();
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    BOOL OnCommand(UINT id, int code) override;
+    BOOL DestroyWindow() override;
+
+private:
+    CLengthField m_draftField;
+    Value m_draftAngle;
+    int m_draftType = 1;
+    bool m_initialised = false;
 };
 
 // A length with the values accepted before (for the process) beside its

@@ -3,10 +3,10 @@
 // coordinate bar in the desktop's status bar and the measure window. The
 // document talks to them through these interfaces and makes them through a
 // factory it is given, so the windows themselves stay with their owners;
-// without a factory the document has no coordinate bar, and its measure
-// window is CDocumentMeasureWindow, which keeps the shown lines without a
-// window. The host's property window and property dialog are reached
-// through IDocumentPropertyWindow; without them the properties are not shown.
+// without a factory the document has no coordinate bar. Its measure window
+// is the "Measure Data" dialog (MeasureDataDlg.h) unless one is set. The
+// host's property window and property dialog are reached through
+// IDocumentPropertyWindow; without them the properties are not shown.
 #include <vector>
 
 #include "halvane/AString.h"
@@ -56,22 +56,6 @@ public:
     virtual void Hide() = 0;
     // The measure results, one text per line.
     virtual void ShowResults(const std::vector<AString>& lines) = 0;
-};
-
-class CDocumentMeasureWindow : public IDocumentMeasureWindow {
-public:
-    bool HasWindow() const override { return m_created; }
-    void CreateWindow() override { m_created = true; }
-    bool IsVisible() const override { return m_visible; }
-    void Show() override { m_visible = true; }
-    void Hide() override { m_visible = false; }
-    void ShowResults(const std::vector<AString>& lines) override { m_lines = lines; }
-    const std::vector<AString>& GetLines() const { return m_lines; }
-
-private:
-    bool m_created = false;
-    bool m_visible = false;
-    std::vector<AString> m_lines;
 };
 
 class IPropEditor;

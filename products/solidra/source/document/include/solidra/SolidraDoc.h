@@ -278,7 +278,6 @@ private:
 
     CDialogManager* m_pDialogManager = nullptr;
     C3DCoordinateBar* m_pCoordinateBar = nullptr;
-    CMeasureDataDlg* m_pMeasureDialog = nullptr;
     CHealingDialog* m_pAnalysisDialog = nullptr;
     CFacetingOptionsDlg* m_pFacetingDialog = nullptr;
     CClipPlaneDialog* m_pClipPlaneDialog = nullptr;
