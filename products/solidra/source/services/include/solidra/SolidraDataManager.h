@@ -225,6 +225,12 @@ public:
     bool DeletePolylinePoints(IPolylineOperation* polyline, const std::vector<int>& segmentIndices, bool atStart);
     // The part whose history holds the operation (null when none) and whether it is the last there.
     IPart* FindOperationOwner(int operationID, bool& isLast) const;
+    // The entity lists with the IDs take the selection, one "EditEntityList":
+    // the selected parts that have a body and the selected faces, as object
+    // lists when parts are selected, else as face lists. False, reported, when
+    // a list is gone (message 59) or the design refused it (message 24552);
+    // false, with nothing done, for no list.
+    bool ReassignEntityList(const std::vector<int>& listIDs);
     // Renames the part to the unique name made from "PML_", its name and "_"; one "RenamePart".
     void RenamePartForPML(int partID, IDesignInstance* instance);
 
