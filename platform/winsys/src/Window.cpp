@@ -159,7 +159,7 @@ bool Window::SetItemSelected(int index, bool selected)
         m_selectedItems.insert(at, index);
     else if (!selected)
         m_selectedItems.erase(at);
-    m_selection = selected ? index : (m_selection == index ? -1 : m_selection);
+    m_selection = selected ? index : -1;
     Notify(ModelChangeKind::kSelection, index);
     return true;
 }

@@ -79,8 +79,9 @@ public:
     int FindItem(const std::wstring& text) const;
     // A list box of style LBS_EXTENDEDSEL selects several items: SetSelection
     // selects the one item alone, SetItemSelected adds or clears one and
-    // keeps the others, and GetSelection is the item chosen last while it
-    // stays selected (-1 otherwise). Other controls have at most one.
+    // keeps the others, and GetSelection is the item chosen last when that
+    // choice selected it (-1 after one that cleared it). Other controls
+    // have at most one.
     bool IsExtendedSelection() const;
     bool IsItemSelected(int index) const;
     // The selected items, in item order.
