@@ -745,12 +745,17 @@ TEST_F(MenusTest, ReassignGivesTheChosenListTheSelectedParts)
         data.SelectEntities(list, false);
     };
     select(L"Box1");
+    const std::set<int> known = data.GetKnownEntityLists();
     ASSERT_TRUE(m_doc->OnCmdMsg(47042, CN_COMMAND, nullptr, nullptr)); // an object list of Box1
-    ASSERT_EQ(data.GetKnownEntityLists().size(), 1u);
-    const int listID = *data.GetKnownEntityLists().begin();
+    ASSERT_EQ(data.GetKnownEntityLists().size(), known.size() + 1);
+    int listID = 0;
+    for (int id : data.GetKnownEntityLists())
+        if (!known.count(id))
+            listID = id;
     IGeomOperationsManager* operations = hub.GetGeometryManager()->GetGeomOperationsManager();
     const auto members = [&] { return operations->GetEntityList(listID)->GetParameters()->GetEntityIDs(); };
     const std::vector<int> made = members();
+    EXPECT_EQ(made, std::vector<int>{hub.FindPartByName(L"Box1")->GetID()});
 
     select(L"Box2");
     EXPECT_TRUE(Update(47070).m_enabled);

@@ -214,6 +214,53 @@ TEST_F(SelectionDialogsTest, ReassignGivesTheChosenListsExactlyTheSelection)
     EXPECT_TRUE(dialog.GetChosenIDs().empty());
 }
 
+// "Create > Object List" and "Create > Face List" make a list of the
+// selected parts (or faces), in selection order, each one undoable
+// "CreateEntityList"; the new list is offered by "Reassign...".
+TEST_F(SelectionDialogsTest, TheCreateCommandsListTheSelection)
+{
+    const std::vector<int> faces = FacesOf(L"Box2");
+    struct Row {
+        UINT command;
+        std::vector<AString> parts;
+        std::vector<int> faces;
+        std::vector<int> members;
+        int kind;
+    };
+    const std::vector<Row> rows = {
+        {47042, {L"Box2", L"Box1"}, {}, {PartID(L"Box2"), PartID(L"Box1")}, CEntityListData::kObject},
+        {47040, {}, {faces[3], faces[1]}, {faces[3], faces[1]}, CEntityListData::kFace},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        Data().ClearSelection();
+        CEntityIDList list;
+        for (const AString& name : row.parts)
+            list.AddBody(PartID(name));
+        for (int face : row.faces)
+            list.AddFace(face);
+        Data().SelectEntities(list, false);
+        const std::set<int> known = Data().GetKnownEntityLists();
+        const size_t steps = Executor().GetUndoCount();
+        ASSERT_TRUE(m_doc->OnCmdMsg(row.command, CN_COMMAND, nullptr, nullptr));
+        ASSERT_EQ(Executor().GetUndoCount(), steps + 1);
+        EXPECT_EQ(Executor().GetScriptLines().back().find(L"oEditor.CreateEntityList("), 0u);
+        int made = 0;
+        for (int id : Data().GetKnownEntityLists())
+            if (!known.count(id))
+                made = id;
+        ASSERT_NE(made, 0);
+        EXPECT_EQ(Members(made), row.members);
+        EXPECT_EQ(Operations().GetEntityList(made)->GetParameters()->GetEntityType(), row.kind);
+        RunWith(47070, {[&](Window& d) {
+                            const std::vector<std::wstring>& items = d.FindChild(IDC_ENTITY_LIST_LIST)->GetItems();
+                            EXPECT_NE(std::find(items.begin(), items.end(), std::wstring(ListName(made).c_str())),
+                                      items.end());
+                        },
+                        Press(IDCANCEL)});
+    }
+}
+
 // A design without entity lists of its own: the chooser lists nothing
 // (not the built-in list of all objects) and OK gives nothing.
 TEST_F(SelectionDialogsTest, WithoutEntityListsTheChooserIsEmpty)
@@ -319,6 +366,32 @@ TEST_F(SelectionDialogsTest, DrawingOnAFaceWithSeveralSystemsAsksWhichOne)
     hub.GetFaceCoordinateSystems(box2Face, made);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(hub.GetWorkingCS(), made.front());
+}
+
+// "Select Coordinate System" lists the model's systems in model order, each
+// with the image of its kind.
+TEST_F(SelectionDialogsTest, TheCoordinateSystemsShowTheImageOfTheirKind)
+{
+    ICoordinateSystem* relative = MakeRelativeCS(m_design, CPos3D(0.001, 0, 0), CVec3D(1, 0, 0), CVec3D(0, 1, 0));
+    ASSERT_TRUE(relative);
+    const int face = Hub().CreateFaceCS(FacesOf(L"Box1")[0], PartID(L"Box1"));
+    ASSERT_NE(face, id::invalidID);
+    const int global = Hub().GetGeometryManager()->GetGlobalCoordinateSystemID();
+    CSelectCSDlg dialog(&Hub(), 1);
+    m_answers.QueueDialogAnswer([&](Window& d) {
+        EXPECT_EQ(d.FindChild(IDC_CS_LIST)->GetItems(),
+                  (std::vector<std::wstring>{SystemName(global), relative->GetName(), SystemName(face)}));
+        Deliver(Event::Command(&d, IDCANCEL, BN_CLICKED));
+    });
+    {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+    EXPECT_EQ(dialog.GetItemImage(0), CSelectCSDlg::kGlobalImage);
+    EXPECT_EQ(dialog.GetItemImage(1), CSelectCSDlg::kRelativeImage);
+    EXPECT_EQ(dialog.GetItemImage(2), CSelectCSDlg::kFaceImage);
+    EXPECT_EQ(dialog.GetItemImage(3), -1);
+    EXPECT_EQ(dialog.GetChosenID(), id::invalidID);
 }
 
 // "Select Face" chooses several faces: Ctrl adds or takes one off, Shift

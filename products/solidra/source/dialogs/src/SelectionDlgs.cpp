@@ -9,6 +9,7 @@
 #include "geomkernel/IGeometryManager.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/ICoordinateSystem.h"
+#include "geometrycore/IGeometryOperation.h"
 #include "winsys/Window.h"
 #include "geomkernel/GeometryEntityListParameters.h"
 #include "geomkernel/IGeomOperationsManager.h"
@@ -267,10 +268,23 @@ BOOL CSelectCSDlg::OnInitDialog()
     if (m_hub)
         m_hub->GetAllCoordinateSystems(systems);
     std::vector<int> ids;
-    for (ICoordinateSystem* cs : systems)
+    m_images.clear();
+    for (ICoordinateSystem* cs : systems) {
         ids.push_back(cs->GetID());
+        // The image by the kind of operation that made the system.
+        const IGeometryOperation* operation = cs->GetOperationConst();
+        const int type = operation ? operation->GetOperationType() : 0;
+        m_images.push_back(type == IGeometryOperation::kCreateGlobalCoordinateSystem ? kGlobalImage
+                           : type == IGeometryOperation::kCreateFaceCoordinateSystem ? kFaceImage
+                                                                                     : kRelativeImage);
+    }
     Fill(ids);
     return TRUE;
+}
+
+int CSelectCSDlg::GetItemImage(int index) const
+{
+    return index >= 0 && size_t(index) < m_images.size() ? m_images[size_t(index)] : -1;
 }
 
 void CSelectCSDlg::OnOK()

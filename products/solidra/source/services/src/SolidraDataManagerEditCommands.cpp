@@ -313,19 +313,39 @@ bool CSolidraDataManager::DeletePolylinePoints(IPolylineOperation* polyline, con
     return m_hub->RunCommand(new CDeletePolylinePointCmdEd(data, m_hub));
 }
 
+bool CSolidraDataManager::CreateEntityList(bool objects)
+{
+    CEntityListData record(objects ? CEntityListData::kObject : CEntityListData::kFace, m_hub, false);
+    if (objects) {
+        for (int partID : m_selectedParts) {
+            int kind = 0;
+            if (GetBodyKind(partID, nullptr, kind))
+                record.AddEntity(partID);
+        }
+    } else {
+        for (int face : m_selectedFaces)
+            record.AddEntity(face);
+    }
+    // Validation names the list (the default name, or a unique form of a name in use).
+    if (!record.Validate(true))
+        return false;
+    return m_hub->RunCommand(new CEntityListCmdEd(record, m_hub));
+}
+
 bool CSolidraDataManager::ReassignEntityList(const std::vector<int>& listIDs)
 {
     CGeometryManager* geometry = m_hub->GetGeometryManager();
     IGeomOperationsManager* operations = geometry ? geometry->GetGeomOperationsManager() : nullptr;
     if (listIDs.empty() || !operations)
         return false;
-    // The lists go to the command by name; a list gone is named in message 59.
+    // The lists go to the command by name; a list no longer there is left out.
     std::vector<AString> names;
-    for (int id : listIDs) {
-        IGeometryEntityListOperation* list = operations->GetEntityList(id);
-        names.push_back(list ? list->GetName() : AString());
-    }
-    const bool objects = !m_selectedParts.empty();
+    for (int id : listIDs)
+        if (IGeometryEntityListOperation* list = operations->GetEntityList(id))
+            names.push_back(list->GetName());
+    if (names.empty())
+        return false;
+    const bool objects = CountSelectedParts(true, false) >= 1;
     CEntityListData record(objects ? CEntityListData::kObject : CEntityListData::kFace, m_hub, true);
     record.SetSelections(names);
     for (int partID : m_selectedParts) {

@@ -96,7 +96,8 @@ private:
     bool m_filled = false;
 };
 
-// CSelectCSDlg: "Select Coordinate System": the model's coordinate systems.
+// CSelectCSDlg: "Select Coordinate System": the model's coordinate systems,
+// each with the image of its kind (0 global, 1 relative, 2 on a face).
 // In edit mode (0) the global system is refused (message 124 of group
 // 120074) and the dialog stays open; in working mode (1) every system is
 // taken.
@@ -104,7 +105,10 @@ class CSelectCSDlg : public CCoordinateSystemChoiceDlg {
 public:
     static constexpr int kGlobalNotEditable = 124;
     static constexpr int kGlobalNotEditableGroup = 120074;
+    static constexpr int kGlobalImage = 0, kRelativeImage = 1, kFaceImage = 2;
     CSelectCSDlg(CSolidraManager* hub, int mode, CWnd* parent = nullptr);
+    // The image of the item at the index (-1 outside the list).
+    int GetItemImage(int index) const;
 
 protected:
     BOOL OnInitDialog() override;
@@ -112,6 +116,7 @@ protected:
 
 private:
     int m_mode;
+    std::vector<int> m_images; // of the listed systems
 };
 
 // CSelectFCSDialog: "Select CS": the coordinate systems made on the first
