@@ -195,6 +195,11 @@ private:
             for (const std::wstring& item : items)
                 list.addItem(ToQt(item));
         }
+        if (m_control->IsExtendedSelection()) {
+            for (int i = 0; i < list.count(); ++i)
+                list.item(i)->setSelected(m_control->IsItemSelected(i));
+            return;
+        }
         list.setCurrentRow(m_control->GetSelection());
     }
 
@@ -231,8 +236,12 @@ QWidget* MakeWidgetOfKind(const winsys::Window& control, QWidget* parent)
         combo->setEditable((control.GetStyle() & kComboStyleMask) == kComboDropDown);
         return combo;
     }
-    case ControlKind::kListBox:
-        return new QListWidget(parent);
+    case ControlKind::kListBox: {
+        auto* list = new QListWidget(parent);
+        if (control.IsExtendedSelection())
+            list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        return list;
+    }
     case ControlKind::kSlider:
         return new QSlider(Qt::Horizontal, parent);
     case ControlKind::kTree: {
@@ -294,6 +303,25 @@ void ConnectInput(QWidget& widget, ControlBinding& binding)
                 if (winsys::Window* c = binding.GetControl())
                     binding.Send(winsys::Event::Text(c, text.toStdWString()));
             });
+    } else if (auto* many = qobject_cast<QListWidget*>(&widget);
+               many && many->selectionMode() == QAbstractItemView::ExtendedSelection) {
+        // The rows chosen: one alone, or each row whose state changed as a Ctrl-click.
+        QObject::connect(many, &QListWidget::itemSelectionChanged, &binding, [&binding, many] {
+            winsys::Window* c = binding.GetControl();
+            if (!c)
+                return;
+            std::vector<int> rows;
+            for (int row = 0; row < many->count(); ++row)
+                if (many->item(row)->isSelected())
+                    rows.push_back(row);
+            if (rows.size() == 1 && c->GetSelectedItems() != rows) {
+                binding.Send(winsys::Event::Select(c, rows.front()));
+                return;
+            }
+            for (int row = 0; row < many->count(); ++row)
+                if (binding.GetControl() && many->item(row)->isSelected() != binding.GetControl()->IsItemSelected(row))
+                    binding.Send(winsys::Event::Select(binding.GetControl(), row, MK_CONTROL_HELD));
+        });
     } else if (auto* list = qobject_cast<QListWidget*>(&widget)) {
         QObject::connect(list, &QListWidget::currentRowChanged, &binding, [&binding](int row) {
             if (winsys::Window* c = binding.GetControl(); c && row != c->GetSelection())

@@ -30,6 +30,26 @@ bool NotifyFromControl(Window& control, int code)
     Window* to = control.GetParent() ? control.GetParent() : &control;
     return Deliver(*to, Event::Command(to, control.GetControlID(), code));
 }
+
+// The user's choice of an item: in a list of extended selection Ctrl
+// toggles the item and Shift adds the items from the last one chosen.
+bool SelectItem(Window& control, int index, unsigned modifiers)
+{
+    if (!control.IsExtendedSelection() || (modifiers & (MK_CONTROL_HELD | MK_SHIFT_HELD)) == 0 || index < 0)
+        return control.SetSelection(index);
+    if (index >= int(control.GetItems().size()))
+        return false;
+    if (modifiers & MK_CONTROL_HELD)
+        return control.SetItemSelected(index, !control.IsItemSelected(index));
+    const int from = control.GetSelection() < 0 ? index : control.GetSelection();
+    const int step = from <= index ? 1 : -1;
+    for (int i = from;; i += step) {
+        control.SetItemSelected(i, true);
+        if (i == index)
+            break;
+    }
+    return true;
+}
 } // namespace
 
 namespace {
@@ -68,7 +88,12 @@ Event Event::Text(Window* control, const std::wstring& text)
 
 Event Event::Check(Window* control, int state) { return Make(EventKind::kSetCheck, control, state); }
 
-Event Event::Select(Window* control, int index) { return Make(EventKind::kSelectItem, control, index); }
+Event Event::Select(Window* control, int index, unsigned modifiers)
+{
+    Event e = Make(EventKind::kSelectItem, control, index);
+    e.modifiers = modifiers;
+    return e;
+}
 
 Event Event::Click(Window* control) { return Make(EventKind::kClick, control); }
 
@@ -125,7 +150,7 @@ bool EventQueue::Dispatch(const Event& event)
         target->SetCheck(event.code);
         return NotifyFromControl(*target, BN_CLICKED);
     case EventKind::kSelectItem:
-        if (!target->SetSelection(event.code))
+        if (!SelectItem(*target, event.code, event.modifiers))
             return false;
         return NotifyFromControl(*target, CBN_SELCHANGE);
     case EventKind::kSetPosition:

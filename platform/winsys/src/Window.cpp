@@ -102,6 +102,7 @@ void Window::ClearItems()
         return;
     m_items.clear();
     m_selection = -1;
+    m_selectedItems.clear();
     Notify(ModelChangeKind::kItems);
 }
 
@@ -109,10 +110,57 @@ bool Window::SetSelection(int index)
 {
     if (index < -1 || index >= int(m_items.size()))
         return false;
+    if (IsExtendedSelection()) {
+        const std::vector<int> alone = index < 0 ? std::vector<int>{} : std::vector<int>{index};
+        if (m_selectedItems == alone && m_selection == index)
+            return true;
+        m_selectedItems = alone;
+        m_selection = index;
+        Notify(ModelChangeKind::kSelection, index);
+        return true;
+    }
     if (m_selection != index) {
         m_selection = index;
         Notify(ModelChangeKind::kSelection, index);
     }
+    return true;
+}
+
+bool Window::IsExtendedSelection() const
+{
+    return m_kind == ControlKind::kListBox && (m_style & LBS_EXTENDEDSEL) != 0;
+}
+
+bool Window::IsItemSelected(int index) const
+{
+    if (!IsExtendedSelection())
+        return index >= 0 && index == m_selection;
+    return std::binary_search(m_selectedItems.begin(), m_selectedItems.end(), index);
+}
+
+std::vector<int> Window::GetSelectedItems() const
+{
+    if (!IsExtendedSelection())
+        return m_selection < 0 ? std::vector<int>{} : std::vector<int>{m_selection};
+    return m_selectedItems;
+}
+
+bool Window::SetItemSelected(int index, bool selected)
+{
+    if (index < 0 || index >= int(m_items.size()))
+        return false;
+    if (!IsExtendedSelection())
+        return SetSelection(selected ? index : (m_selection == index ? -1 : m_selection));
+    const auto at = std::lower_bound(m_selectedItems.begin(), m_selectedItems.end(), index);
+    const bool was = at != m_selectedItems.end() && *at == index;
+    if (was == selected && (!selected || m_selection == index))
+        return true;
+    if (selected && !was)
+        m_selectedItems.insert(at, index);
+    else if (!selected)
+        m_selectedItems.erase(at);
+    m_selection = selected ? index : -1;
+    Notify(ModelChangeKind::kSelection, index);
     return true;
 }
 

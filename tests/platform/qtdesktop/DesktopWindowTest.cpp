@@ -818,6 +818,7 @@ TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing
         IDD_VERSION,      // the kernel-file export's version choice
         IDD_EDIT_EQUATION, // the equation dialogs' "..." buttons
         IDD_SELECT_FACE,   // "By Name..." while faces are selected by type
+        IDD_SELECT_FACE_CS, // a drawing command on a face with several face systems
     };
     for (int dialog : GetSolidraResources()->GetDialogIDs()) {
         if (!fromElsewhere.count(dialog)) {
@@ -971,6 +972,53 @@ TEST(DialogWidgetTest, AReadOnlyTextOfManyLinesShowsEachLine)
     winsys::Window single(winsys::ControlKind::kEdit, L"", &dialog, 31);
     qtdesktop::DialogWidget again(dialog, nullptr);
     EXPECT_TRUE(qobject_cast<QLineEdit*>(again.FindControlWidget(31)));
+}
+
+// A list of extended selection is drawn with every selected row and takes
+// the rows the user selects: a row added or taken off reaches the model as
+// a Ctrl choice, one row alone as a plain one.
+TEST(DialogWidgetTest, AListOfSeveralItemsShowsAndTakesThemAll)
+{
+    using winsys::ControlKind;
+    winsys::Window dialog(ControlKind::kWindow, L"#32770");
+    dialog.SetRect({0, 0, 200, 200});
+    RecordingProcedure procedure;
+    dialog.SetProcedure(&procedure);
+    winsys::Window faces(ControlKind::kListBox, L"", &dialog, 30);
+    faces.SetStyle(LBS_EXTENDEDSEL);
+    faces.SetRect({10, 10, 190, 150});
+    faces.SetVisible(true);
+    for (const wchar_t* item : {L"Face7", L"Face8", L"Face9"})
+        faces.AddItem(item);
+    faces.SetItemSelected(0, true);
+    faces.SetItemSelected(2, true);
+    dialog.SetVisible(true);
+
+    qtdesktop::DialogWidget shown(dialog, nullptr);
+    auto* list = qobject_cast<QListWidget*>(shown.FindControlWidget(30));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    const auto rows = [list] {
+        std::vector<int> selected;
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->isSelected())
+                selected.push_back(row);
+        return selected;
+    };
+    EXPECT_EQ(rows(), (std::vector<int>{0, 2}));
+
+    list->item(1)->setSelected(true);
+    EXPECT_EQ(faces.GetSelectedItems(), (std::vector<int>{0, 1, 2}));
+    list->item(0)->setSelected(false);
+    EXPECT_EQ(faces.GetSelectedItems(), (std::vector<int>{1, 2}));
+    list->setCurrentRow(2, QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(faces.GetSelectedItems(), std::vector<int>{2});
+    EXPECT_EQ(faces.GetSelection(), 2);
+    EXPECT_EQ(std::count(procedure.m_commands.begin(), procedure.m_commands.end(), std::pair{30, int(CBN_SELCHANGE)}),
+              3);
+    // The module's choice shows at once.
+    faces.SetItemSelected(0, true);
+    EXPECT_EQ(rows(), (std::vector<int>{0, 2}));
 }
 
 TEST(QtAnswerProviderTest, FileFiltersBecomeQtFilters)

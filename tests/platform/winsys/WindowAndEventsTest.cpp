@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,52 @@ TEST_F(WindowAndEventsTest, ControlEventsChangeTheControlAndReachItsParent)
     EXPECT_EQ(edit.GetText(), L"0.25");
     EXPECT_EQ(check.GetCheck(), BST_CHECKED);
     EXPECT_EQ(log.commands, (std::vector<std::pair<int, int>>{{1001, EN_CHANGE}, {1002, BN_CLICKED}}));
+}
+
+// A list box of extended selection: a plain choice selects one item alone,
+// Ctrl toggles one and keeps the others, Shift adds the run from the item
+// chosen last; a list of single selection ignores the keys. Each choice
+// reaches the parent once.
+TEST_F(WindowAndEventsTest, AListOfExtendedSelectionTakesSeveralItems)
+{
+    struct Step {
+        int index;
+        unsigned modifiers;
+        std::vector<int> selected; // afterwards, in item order
+        int current;               // GetSelection afterwards
+    };
+    const std::vector<Step> extended = {
+        {1, 0, {1}, 1},
+        {3, MK_CONTROL_HELD, {1, 3}, 3},
+        {1, MK_CONTROL_HELD, {3}, -1}, // toggled off: no current item
+        {0, MK_CONTROL_HELD, {0, 3}, 0},
+        {2, MK_SHIFT_HELD, {0, 1, 2, 3}, 2},
+        {4, 0, {4}, 4},
+        {-1, 0, {}, -1},
+    };
+    const std::vector<Step> single = {{1, 0, {1}, 1}, {3, MK_CONTROL_HELD, {3}, 3}, {0, MK_SHIFT_HELD, {0}, 0}};
+    for (const auto& [style, steps] : {std::pair{LBS_EXTENDEDSEL, extended}, std::pair{0u, single}}) {
+        SCOPED_TRACE(style);
+        Window dialog(ControlKind::kWindow, L"#32770");
+        CommandLog log;
+        dialog.SetProcedure(&log);
+        Window list(ControlKind::kListBox, L"ListBox", &dialog, 1003);
+        list.SetStyle(style);
+        for (const wchar_t* item : {L"Face1", L"Face2", L"Face3", L"Face4", L"Face5"})
+            list.AddItem(item);
+        for (const Step& step : steps) {
+            EXPECT_TRUE(EventQueue::Dispatch(Event::Select(&list, step.index, step.modifiers)));
+            EXPECT_EQ(list.GetSelectedItems(), step.selected) << step.index;
+            EXPECT_EQ(list.GetSelection(), step.current) << step.index;
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(list.IsItemSelected(i), std::count(step.selected.begin(), step.selected.end(), i) == 1);
+        }
+        EXPECT_EQ(log.commands.size(), steps.size());
+        EXPECT_FALSE(EventQueue::Dispatch(Event::Select(&list, 5, MK_CONTROL_HELD))) << "no such item";
+        list.SetItemSelected(2, true);
+        list.ClearItems();
+        EXPECT_TRUE(list.GetSelectedItems().empty()) << "no items, nothing selected";
+    }
 }
 
 TEST_F(WindowAndEventsTest, EventsForAWindowThatWentAreDropped)

@@ -30,7 +30,8 @@ enum class EventKind {
     kMouseWheel, // x, y, modifiers, code = wheel delta (120 a notch, away from the user positive)
     kSetText,    // text into the target control (an edit box)
     kSetCheck,   // code = BST_... for the target check box
-    kSelectItem, // code = item index for the target list or combo box
+    kSelectItem, // code = item index for the target list or combo box; in a list of
+                 // extended selection Ctrl toggles the item, Shift adds the run from the last one
     kClick,      // a click on the target button
     kSetPosition,// code = the new position of the target slider
     kClose,      // the user closes the target window
@@ -52,7 +53,7 @@ struct Event {
     static Event Key(Window* target, int key, unsigned modifiers = 0, bool down = true);
     static Event Text(Window* control, const std::wstring& text);
     static Event Check(Window* control, int state);
-    static Event Select(Window* control, int index);
+    static Event Select(Window* control, int index, unsigned modifiers = 0);
     static Event Click(Window* control);
     static Event Position(Window* slider, int position);
     static Event Close(Window* target);

@@ -116,6 +116,9 @@ inline constexpr uint8_t FSHIFT = 0x04;
 inline constexpr uint8_t FCONTROL = 0x08;
 inline constexpr uint8_t FALT = 0x10;
 
+// A list box that selects several items (Ctrl toggles one, Shift a range).
+inline constexpr unsigned LBS_EXTENDEDSEL = 0x0800;
+
 // Modifier keys held with an event.
 inline constexpr unsigned MK_SHIFT_HELD = 0x1;
 inline constexpr unsigned MK_CONTROL_HELD = 0x2;

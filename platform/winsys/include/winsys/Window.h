@@ -77,6 +77,18 @@ public:
     bool SetSelection(int index);
     // The index of the item with the text, or -1.
     int FindItem(const std::wstring& text) const;
+    // A list box of style LBS_EXTENDEDSEL selects several items: SetSelection
+    // selects the one item alone, SetItemSelected adds or clears one and
+    // keeps the others, and GetSelection is the item chosen last when that
+    // choice selected it (-1 after one that cleared it). Other controls
+    // have at most one.
+    bool IsExtendedSelection() const;
+    bool IsItemSelected(int index) const;
+    // The selected items, in item order.
+    std::vector<int> GetSelectedItems() const;
+    // False, with nothing changed, for an index outside the items; on a
+    // control of single selection the same as SetSelection(index or -1).
+    bool SetItemSelected(int index, bool selected);
 
     // Check state of check boxes and radio buttons (BST_...).
     int GetCheck() const { return m_check; }
@@ -126,6 +138,7 @@ private:
     unsigned m_style = 0;
     std::vector<std::wstring> m_items;
     int m_selection = -1;
+    std::vector<int> m_selectedItems; // of an extended-selection list box, sorted
     int m_selectionStart = 0;
     int m_selectionEnd = 0;
     int m_check = BST_UNCHECKED;

@@ -657,13 +657,13 @@ public:
         csID = chosenCS;
         return chosenCS != 0;
     }
-    bool AskEntityLists(std::vector<AString>& names) override
+    bool AskEntityLists(std::vector<int>& listIDs) override
     {
-        names = chosenLists;
+        listIDs = chosenLists;
         return !chosenLists.empty();
     }
     int chosenCS = 0;
-    std::vector<AString> chosenLists;
+    std::vector<int> chosenLists;
     std::vector<int> modes;
 };
 
@@ -745,17 +745,21 @@ TEST_F(MenusTest, ReassignGivesTheChosenListTheSelectedParts)
         data.SelectEntities(list, false);
     };
     select(L"Box1");
+    const std::set<int> known = data.GetKnownEntityLists();
     ASSERT_TRUE(m_doc->OnCmdMsg(47042, CN_COMMAND, nullptr, nullptr)); // an object list of Box1
-    ASSERT_EQ(data.GetKnownEntityLists().size(), 1u);
-    const int listID = *data.GetKnownEntityLists().begin();
+    ASSERT_EQ(data.GetKnownEntityLists().size(), known.size() + 1);
+    int listID = 0;
+    for (int id : data.GetKnownEntityLists())
+        if (!known.count(id))
+            listID = id;
     IGeomOperationsManager* operations = hub.GetGeometryManager()->GetGeomOperationsManager();
     const auto members = [&] { return operations->GetEntityList(listID)->GetParameters()->GetEntityIDs(); };
-    const AString listName = operations->GetEntityList(listID)->GetName();
     const std::vector<int> made = members();
+    EXPECT_EQ(made, std::vector<int>{hub.FindPartByName(L"Box1")->GetID()});
 
     select(L"Box2");
     EXPECT_TRUE(Update(47070).m_enabled);
-    dialogs.chosenLists = {listName};
+    dialogs.chosenLists = {listID};
     const size_t steps = m_design->GetExecutor().GetUndoCount();
     ASSERT_TRUE(m_doc->OnCmdMsg(47070, CN_COMMAND, nullptr, nullptr));
     ASSERT_EQ(m_design->GetExecutor().GetUndoCount(), steps + 1);

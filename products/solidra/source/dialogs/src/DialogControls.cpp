@@ -161,6 +161,22 @@ void CDataListBox::SetSelection(int index)
         control->SetSelection(index);
 }
 
+void CDataListBox::SetItemSelected(int index, bool selected)
+{
+    if (winsys::Window* control = ControlOf(m_dialog, m_id))
+        control->SetItemSelected(index, selected);
+}
+
+std::vector<int> CDataListBox::GetSelectedData() const
+{
+    std::vector<int> data;
+    if (winsys::Window* control = ControlOf(m_dialog, m_id))
+        for (int index : control->GetSelectedItems())
+            if (index >= 0 && size_t(index) < m_data.size())
+                data.push_back(m_data[size_t(index)]);
+    return data;
+}
+
 void CDataListBox::Refill()
 {
     winsys::Window* control = ControlOf(m_dialog, m_id);

@@ -159,7 +159,7 @@ winsys::DialogTemplate ScaleTemplate()
 winsys::DialogTemplate SelectObjectTemplate()
 {
     return Make(L"Select Object", {0, 0, 240, 300},
-                {{IDC_OBJECT_LIST, ControlKind::kListBox, L"", {10, 10, 230, 200}, 0},
+                {{IDC_OBJECT_LIST, ControlKind::kListBox, L"", {10, 10, 230, 200}, LBS_EXTENDEDSEL},
                  {IDC_NAME_PATTERN, ControlKind::kEdit, L"", {10, 210, 160, 230}, 0},
                  {IDC_SELECT_MENU, ControlKind::kButton, L"Select", {166, 210, 230, 230}, 0}});
 }
@@ -170,17 +170,36 @@ winsys::DialogTemplate SelectFaceTemplate()
                 {{0, ControlKind::kStatic, L"Object name:", {10, 10, 140, 26}, 0},
                  {IDC_OBJECT_LIST, ControlKind::kListBox, L"", {10, 28, 140, 210}, 0},
                  {0, ControlKind::kStatic, L"Face ID:", {160, 10, 290, 26}, 0},
-                 {IDC_FACE_LIST, ControlKind::kListBox, L"", {160, 28, 290, 210}, 0}});
+                 {IDC_FACE_LIST, ControlKind::kListBox, L"", {160, 28, 290, 210}, LBS_EXTENDEDSEL}});
 }
 
-winsys::DialogTemplate SelectCSTemplate()
+// A dialog whose OK button reads "Select".
+winsys::DialogTemplate WithSelectButton(winsys::DialogTemplate d)
 {
-    winsys::DialogTemplate d = Make(L"Select Coordinate System", {0, 0, 260, 240},
-                                    {{IDC_CS_LIST, ControlKind::kListBox, L"", {10, 10, 250, 190}, 0}});
     for (Control& c : d.controls)
         if (c.id == IDOK)
             c.text = L"Select";
     return d;
+}
+
+winsys::DialogTemplate SelectCSTemplate()
+{
+    return WithSelectButton(Make(L"Select Coordinate System", {0, 0, 260, 240},
+                                 {{IDC_CS_LIST, ControlKind::kListBox, L"", {10, 10, 250, 190}, 0}}));
+}
+
+winsys::DialogTemplate SelectFaceCSTemplate()
+{
+    return Make(L"Select CS", {0, 0, 260, 240},
+                {{0, ControlKind::kStatic, L"Select one of the face coordinate systems:", {10, 10, 250, 26}, 0},
+                 {IDC_FACE_CS_LIST, ControlKind::kListBox, L"", {10, 28, 250, 190}, 0}});
+}
+
+winsys::DialogTemplate SelectEntityListTemplate()
+{
+    return WithSelectButton(
+        Make(L"Reassign Entity List", {0, 0, 260, 240},
+             {{IDC_ENTITY_LIST_LIST, ControlKind::kListBox, L"", {10, 10, 250, 190}, LBS_EXTENDEDSEL}}));
 }
 
 winsys::DialogTemplate SweepAxisTemplate()
@@ -564,6 +583,8 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_SELECT_OBJECT, SelectObjectTemplate());
     resources.AddDialog(IDD_SELECT_FACE, SelectFaceTemplate());
     resources.AddDialog(IDD_SELECT_CS, SelectCSTemplate());
+    resources.AddDialog(IDD_SELECT_FACE_CS, SelectFaceCSTemplate());
+    resources.AddDialog(IDD_SELECT_ENTITY_LIST, SelectEntityListTemplate());
     resources.AddDialog(IDD_SWEEP_AXIS, SweepAxisTemplate());
     resources.AddDialog(IDD_SWEEP_PATH, SweepPathTemplate());
     resources.AddDialog(IDD_SWEEP_VECTOR, SweepVectorTemplate());

@@ -190,9 +190,33 @@ bool CDocumentDialogs::AskCoordinateSystem(int mode, int& csID)
     CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CSelectCSDlg dialog(editor ? editor->GetManager() : nullptr, mode);
+    dialog.SetDocument(m_document);
     if (dialog.DoModal() != IDOK)
         return false;
     csID = dialog.GetChosenID();
+    return true;
+}
+
+bool CDocumentDialogs::AskFaceCoordinateSystem(int& csID)
+{
+    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSelectFCSDialog dialog(editor ? editor->GetManager() : nullptr);
+    dialog.SetDocument(m_document);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    csID = dialog.GetChosenID();
+    return true;
+}
+
+bool CDocumentDialogs::AskEntityLists(std::vector<int>& listIDs)
+{
+    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSelectListDlg dialog(editor ? editor->GetManager() : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    listIDs = dialog.GetChosenIDs();
     return true;
 }
 

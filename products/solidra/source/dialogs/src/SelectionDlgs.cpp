@@ -9,10 +9,20 @@
 #include "geomkernel/IGeometryManager.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/ICoordinateSystem.h"
+#include "geometrycore/IGeometryOperation.h"
 #include "winsys/Window.h"
+#include "geomkernel/GeometryEntityListParameters.h"
+#include "geomkernel/IGeomOperationsManager.h"
+#include "geometrycore/GeometryEntityListOperation.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDoc.h"
 #include "solidra/SolidraManager.h"
+
+namespace {
+// The kinds of entity list the operations manager is asked for: every kind; objects.
+constexpr int kAnyEntityListKind = 4, kObjectEntityListKind = 3;
+} // namespace
 
 CSelectObjectDlg::CSelectObjectDlg(CSolidraManager* hub, CWnd* parent)
     : CDialog(IDD_SELECT_OBJECT, parent), m_hub(hub), m_list(*this, IDC_OBJECT_LIST)
@@ -28,13 +38,14 @@ BOOL CSelectObjectDlg::OnInitDialog()
     std::vector<IPart*> parts;
     if (m_hub)
         m_hub->GetAllParts(parts, false);
-    CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr;
-    for (IPart* part : parts) {
+    for (IPart* part : parts)
         m_list.Insert(part->GetName(), part->GetID());
-        if (data && std::find(data->m_selectedParts.begin(), data->m_selectedParts.end(), part->GetID()) !=
-                        data->m_selectedParts.end())
-            m_chosen.insert(part->GetID());
-    }
+    // The parts selected now are chosen in the list.
+    CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr;
+    for (int i = 0; data && i < m_list.GetCount(); ++i)
+        if (std::find(data->m_selectedParts.begin(), data->m_selectedParts.end(), m_list.GetData(i)) !=
+            data->m_selectedParts.end())
+            m_list.SetItemSelected(i, true);
     return TRUE;
 }
 
@@ -47,19 +58,10 @@ void CSelectObjectDlg::SelectChosen()
     data->GetSelection(selection);
     for (int id : m_list.GetAllData())
         selection.RemoveBody(id);
-    for (int id : m_chosen)
+    for (int id : m_list.GetSelectedData())
         selection.AddBody(id);
     data->SelectEntities(selection, false);
     m_changed = true;
-}
-
-void CSelectObjectDlg::OnListChanged()
-{
-    // The list chooses one part at a time.
-    m_chosen.clear();
-    if (const int index = m_list.GetSelection(); index >= 0)
-        m_chosen.insert(m_list.GetData(index));
-    SelectChosen();
 }
 
 void CSelectObjectDlg::ApplyPattern(bool select)
@@ -67,12 +69,8 @@ void CSelectObjectDlg::ApplyPattern(bool select)
     CWnd* edit = GetDlgItem(IDC_NAME_PATTERN);
     const AString pattern = edit ? AString(edit->GetSafeHwnd()->GetText()) : AString();
     for (int i = 0; i < m_list.GetCount(); ++i) {
-        if (!m_list.GetText(i).MatchNoCase(pattern))
-            continue;
-        if (select)
-            m_chosen.insert(m_list.GetData(i));
-        else
-            m_chosen.erase(m_list.GetData(i));
+        if (m_list.GetText(i).MatchNoCase(pattern))
+            m_list.SetItemSelected(i, select);
     }
     SelectChosen();
 }
@@ -81,7 +79,7 @@ BOOL CSelectObjectDlg::OnCommand(UINT id, int code)
 {
     switch (int(id)) {
     case IDC_OBJECT_LIST:
-        OnListChanged();
+        SelectChosen();
         return TRUE;
     case kSelectCommand:
         ApplyPattern(true);
@@ -147,17 +145,14 @@ void CSelectFaceDlg::OnObjectChanged()
     std::vector<int> selected;
     if (data)
         data->GetSelectedFaces(selected, true);
-    int selectedFace = -1;
     for (const FaceHandle& face : faces) {
         const int id = int(face->GetID());
         m_faces.Insert(L"Face" + AString(std::to_wstring(id)), id);
-        if (std::find(selected.begin(), selected.end(), id) != selected.end())
-            selectedFace = id;
     }
-    // The list shows one chosen face: the part's selected face, when it has one.
+    // The part's selected faces are chosen in the list.
     for (int i = 0; i < m_faces.GetCount(); ++i)
-        if (m_faces.GetData(i) == selectedFace)
-            m_faces.SetSelection(i);
+        if (std::find(selected.begin(), selected.end(), m_faces.GetData(i)) != selected.end())
+            m_faces.SetItemSelected(i, true);
 }
 
 void CSelectFaceDlg::OnFaceChanged()
@@ -169,8 +164,8 @@ void CSelectFaceDlg::OnFaceChanged()
     data->GetSelection(selection);
     for (int id : m_faces.GetAllData())
         selection.RemoveFace(id);
-    if (const int index = m_faces.GetSelection(); index >= 0)
-        selection.AddFace(m_faces.GetData(index));
+    for (int id : m_faces.GetSelectedData())
+        selection.AddFace(id);
     data->SelectEntities(selection, false);
     m_changed = true;
 }
@@ -199,55 +194,97 @@ void CSelectFaceDlg::OnCancel()
 
 // ---- coordinate systems ----
 
-CSelectCSDlg::CSelectCSDlg(CSolidraManager* hub, int mode, CWnd* parent)
-    : CDialog(IDD_SELECT_CS, parent), m_hub(hub), m_mode(mode), m_chosenID(id::invalidID)
+CCoordinateSystemChoiceDlg::CCoordinateSystemChoiceDlg(UINT templateID, int listID, CSolidraManager* hub,
+                                                       CWnd* parent)
+    : CDialog(templateID, parent), m_hub(hub), m_chosenID(id::invalidID), m_listID(listID)
 {
     if (CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr)
         m_initialSystems = data->m_selectedCoordinateSystems;
 }
 
-BOOL CSelectCSDlg::OnInitDialog()
+void CCoordinateSystemChoiceDlg::Fill(const std::vector<int>& systems)
 {
-    CDialog::OnInitDialog();
-    CWnd* list = GetDlgItem(IDC_CS_LIST);
+    CWnd* list = GetDlgItem(m_listID);
     winsys::Window* items = list ? list->GetSafeHwnd() : nullptr;
     if (items)
         items->ClearItems();
     m_ids.clear();
-    std::vector<ICoordinateSystem*> systems;
-    if (m_hub)
-        m_hub->GetAllCoordinateSystems(systems);
-    for (ICoordinateSystem* cs : systems) {
-        m_ids.push_back(cs->GetID());
+    CGeometryManager* geometry = m_hub ? m_hub->GetGeometryManager() : nullptr;
+    for (int id : systems) {
+        ICoordinateSystem* cs = geometry ? geometry->GetCoordinateSystem(id) : nullptr;
+        if (!cs)
+            continue;
+        m_ids.push_back(id);
         if (items)
             items->AddItem(cs->GetName());
     }
     m_chosenID = id::invalidID;
     m_filled = true;
-    return TRUE;
 }
 
-void CSelectCSDlg::Preview(const std::vector<int>& systems)
+void CCoordinateSystemChoiceDlg::Preview(const std::vector<int>& systems)
 {
     CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr;
     if (!data)
         return;
     data->m_selectedCoordinateSystems = systems;
+    // The systems' drawings show the selection.
+    data->SyncReferenceDrawings({});
+    if (m_document) {
+        m_document->ShowSelectionProperties();
+        m_document->RefreshViews();
+    }
 }
 
-BOOL CSelectCSDlg::OnCommand(UINT id, int code)
+BOOL CCoordinateSystemChoiceDlg::OnCommand(UINT id, int code)
 {
-    if (int(id) == IDC_CS_LIST) {
-        CWnd* list = GetDlgItem(IDC_CS_LIST);
-        const int index = list && m_filled ? list->GetSafeHwnd()->GetSelection() : -1;
-        const int chosen = index >= 0 && index < int(m_ids.size()) ? m_ids[size_t(index)] : int(id::invalidID);
-        if (chosen != m_chosenID) {
-            m_chosenID = chosen;
-            Preview(chosen == id::invalidID ? std::vector<int>{} : std::vector<int>{chosen});
-        }
-        return TRUE;
+    if (int(id) != m_listID)
+        return CDialog::OnCommand(id, code);
+    CWnd* list = GetDlgItem(m_listID);
+    const int index = list && m_filled ? list->GetSafeHwnd()->GetSelection() : -1;
+    const int chosen = index >= 0 && index < int(m_ids.size()) ? m_ids[size_t(index)] : int(id::invalidID);
+    if (chosen != m_chosenID) {
+        m_chosenID = chosen;
+        Preview(chosen == id::invalidID ? std::vector<int>{} : std::vector<int>{chosen});
     }
-    return CDialog::OnCommand(id, code);
+    return TRUE;
+}
+
+void CCoordinateSystemChoiceDlg::OnCancel()
+{
+    Preview(m_initialSystems);
+    CDialog::OnCancel();
+}
+
+CSelectCSDlg::CSelectCSDlg(CSolidraManager* hub, int mode, CWnd* parent)
+    : CCoordinateSystemChoiceDlg(IDD_SELECT_CS, IDC_CS_LIST, hub, parent), m_mode(mode)
+{
+}
+
+BOOL CSelectCSDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    std::vector<ICoordinateSystem*> systems;
+    if (m_hub)
+        m_hub->GetAllCoordinateSystems(systems);
+    std::vector<int> ids;
+    m_images.clear();
+    for (ICoordinateSystem* cs : systems) {
+        ids.push_back(cs->GetID());
+        // The image by the kind of operation that made the system.
+        const IGeometryOperation* operation = cs->GetOperationConst();
+        const int type = operation ? operation->GetOperationType() : 0;
+        m_images.push_back(type == IGeometryOperation::kCreateGlobalCoordinateSystem ? kGlobalImage
+                           : type == IGeometryOperation::kCreateFaceCoordinateSystem ? kFaceImage
+                                                                                     : kRelativeImage);
+    }
+    Fill(ids);
+    return TRUE;
+}
+
+int CSelectCSDlg::GetItemImage(int index) const
+{
+    return index >= 0 && size_t(index) < m_images.size() ? m_images[size_t(index)] : -1;
 }
 
 void CSelectCSDlg::OnOK()
@@ -261,8 +298,72 @@ void CSelectCSDlg::OnOK()
     EndDialog(IDOK);
 }
 
-void CSelectCSDlg::OnCancel()
+CSelectFCSDialog::CSelectFCSDialog(CSolidraManager* hub, CWnd* parent)
+    : CCoordinateSystemChoiceDlg(IDD_SELECT_FACE_CS, IDC_FACE_CS_LIST, hub, parent)
 {
-    Preview(m_initialSystems);
-    CDialog::OnCancel();
+}
+
+BOOL CSelectFCSDialog::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    std::vector<int> faces, systems;
+    if (CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr)
+        data->GetSelectedFaces(faces, false);
+    if (!faces.empty())
+        m_hub->GetFaceCoordinateSystems(faces.front(), systems);
+    Fill(systems);
+    return TRUE;
+}
+
+// ---- entity lists ----
+
+CSelectListDlg::CSelectListDlg(CSolidraManager* hub, CWnd* parent)
+    : CDialog(IDD_SELECT_ENTITY_LIST, parent), m_hub(hub)
+{
+}
+
+BOOL CSelectListDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CWnd* list = GetDlgItem(IDC_ENTITY_LIST_LIST);
+    winsys::Window* items = list ? list->GetSafeHwnd() : nullptr;
+    if (items)
+        items->ClearItems();
+    m_ids.clear();
+    m_images.clear();
+    CGeometryManager* geometry = m_hub ? m_hub->GetGeometryManager() : nullptr;
+    IGeomOperationsManager* operations = geometry ? geometry->GetGeomOperationsManager() : nullptr;
+    std::vector<IGeometryEntityListOperation*> lists;
+    if (operations)
+        operations->GetEntityLists(lists, kAnyEntityListKind);
+    for (IGeometryEntityListOperation* entityList : lists) {
+        const int id = int(entityList->GetID());
+        // The built-in list of all objects is not reassigned.
+        if (id == geometry->GetFirstModelObjectID())
+            continue;
+        const CGeometryEntityListParameters* parameters = entityList->GetParameters();
+        const bool objects = parameters && parameters->GetEntityType() == kObjectEntityListKind;
+        m_ids.push_back(id);
+        m_images.push_back(objects ? kObjectListImage : kFaceListImage);
+        if (items)
+            items->AddItem(entityList->GetName());
+    }
+    m_chosenIDs.clear();
+    return TRUE;
+}
+
+int CSelectListDlg::GetItemImage(int index) const
+{
+    return index >= 0 && size_t(index) < m_images.size() ? m_images[size_t(index)] : -1;
+}
+
+void CSelectListDlg::OnOK()
+{
+    m_chosenIDs.clear();
+    CWnd* list = GetDlgItem(IDC_ENTITY_LIST_LIST);
+    if (winsys::Window* items = list ? list->GetSafeHwnd() : nullptr)
+        for (int index : items->GetSelectedItems())
+            if (index >= 0 && size_t(index) < m_ids.size())
+                m_chosenIDs.push_back(m_ids[size_t(index)]);
+    EndDialog(IDOK);
 }

@@ -15,6 +15,11 @@
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SnapMode.h"
 
+namespace {
+// "Create > Object List" (the face list is the other command of the row).
+constexpr int kCreateObjectListCommand = 47042;
+} // namespace
+
 CDocumentInteraction::CDocumentInteraction(std::function<CSolidraManager*()> hub, CSolidraDoc* doc)
     : m_hub(std::move(hub)), m_doc(doc)
 {
@@ -301,6 +306,10 @@ bool CDocumentInteraction::RunSelectionCommand(int commandID, const char* comman
             }
         if (is("CDeleteCmdEd")) {
             data->DeleteSelection();
+            return true;
+        }
+        if (is("CEntityListCmdEd")) {
+            data->CreateEntityList(commandID == kCreateObjectListCommand);
             return true;
         }
         if (is("CDeleteLastOperationCmdEd")) {

@@ -485,6 +485,13 @@ void CSolidraDoc::EndGUIOperation(bool cancelled, bool hideMeasureDialog)
 
 void CSolidraDoc::StartDrawOperation(int mode, bool coordinateBar)
 {
+    CSolidraGUIManager* gui = GetGUIManager();
+    if (!gui)
+        return;
+    // The running operation ends before the working system may change.
+    if (gui->IsInGUIOperation(true) || gui->GetDrawMode() != 0)
+        EndGUIOperation(true, false);
+    SwitchToFaceCoordinateSystem();
     StartSelectionOperation(mode, coordinateBar);
 }
 

@@ -1,18 +1,19 @@
 // The document's commands that choose a coordinate system or entity lists
 // in a dialog first: edit a coordinate system, set the working coordinate
-// system, reassign entity lists.
+// system, reassign entity lists; and the switch of a drawing to a face
+// coordinate system of the selected face.
 #include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/IGeometryOperation.h"
 #include "geomkernel/CoordinateSystemParameters.h"
 #include "geomkernel/EntityIDList.h"
-#include "solidra/ReferenceCommands.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/SolidraPreferences.h"
 
 namespace {
 constexpr int kRelativeCSOperation = 56, kFaceCSOperation = 57;
@@ -88,23 +89,30 @@ void CSolidraDoc::OnReassignEntityLists()
     CSolidraEditor* editor = GetSolidraEditor();
     CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
     CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
-    std::vector<AString> lists;
-    if (!data || !m_dialogs || !m_dialogs->AskEntityLists(lists) || lists.empty())
-        return;
-    std::vector<int> parts, faces;
-    for (int partID : data->m_selectedParts) {
-        int kind = 0;
-        if (data->GetBodyKind(partID, nullptr, kind))
-            parts.push_back(partID);
+    std::vector<int> lists;
+    if (data && m_dialogs && m_dialogs->AskEntityLists(lists) && !lists.empty())
+        data->ReassignEntityList(lists);
+}
+
+bool CSolidraDoc::SwitchToFaceCoordinateSystem()
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
+    if (!hub || !CSolidraPreferences::GetInstance().GetUseFaceCS() || hub->m_modelerTypeValue == 1 ||
+        !hub->IsSinglePlanarFaceSelected())
+        return false;
+    int csID = id::invalidID;
+    if (hub->NeedsFaceCSChoice()) {
+        if (!m_dialogs || !m_dialogs->AskFaceCoordinateSystem(csID) || csID == id::invalidID)
+            return false;
+        return SetWorkingCoordinateSystem(csID, true);
     }
-    data->GetSelectedFaces(faces, true);
-    const bool objects = !data->m_selectedParts.empty();
-    CEntityListData record(objects ? CEntityListData::kObject : CEntityListData::kFace, hub, true);
-    record.SetSelections(lists);
-    for (const std::vector<int>* ids : {&parts, &faces})
-        for (int id : *ids)
-            record.AddEntity(id);
-    if (!record.Validate(true))
-        return;
-    hub->RunCommand(new CEditEntityListCmdEd(record, hub));
+    // A system found on the face is taken as a command; one made just now directly.
+    if (!hub->GetOrCreateFaceCS(csID))
+        return csID != id::invalidID && SetWorkingCoordinateSystem(csID, true);
+    // Making the system makes it the working one.
+    if (csID == id::invalidID || (hub->GetWorkingCS() != csID && !hub->SetWorkingCS(csID, false, false)))
+        return false;
+    ShowWorkingCoordinateSystem(csID);
+    return true;
 }

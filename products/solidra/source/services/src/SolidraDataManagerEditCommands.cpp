@@ -1,6 +1,7 @@
 // The data manager's editing commands built from the selection: fillet and
 // chamfer of selected edges and vertices, deletion of the selection and of
-// history operations, and the rename of a part for its PML name.
+// history operations, the reassignment of entity lists, and the rename of a
+// part for its PML name.
 #include <map>
 
 #include "brixel/IBody.h"
@@ -19,6 +20,7 @@
 #include "solidra/DeleteCommands.h"
 #include "solidra/ModelCommands.h"
 #include "solidra/PolylineCommands.h"
+#include "solidra/ReferenceCommands.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 
@@ -309,4 +311,54 @@ bool CSolidraDataManager::DeletePolylinePoints(IPolylineOperation* polyline, con
         return false;
     // The hub reports a refusal (message 24552).
     return m_hub->RunCommand(new CDeletePolylinePointCmdEd(data, m_hub));
+}
+
+bool CSolidraDataManager::CreateEntityList(bool objects)
+{
+    CEntityListData record(objects ? CEntityListData::kObject : CEntityListData::kFace, m_hub, false);
+    if (objects) {
+        for (int partID : m_selectedParts) {
+            int kind = 0;
+            if (GetBodyKind(partID, nullptr, kind))
+                record.AddEntity(partID);
+        }
+    } else {
+        for (int face : m_selectedFaces)
+            record.AddEntity(face);
+    }
+    // Validation names the list (the default name, or a unique form of a name in use).
+    if (!record.Validate(true))
+        return false;
+    return m_hub->RunCommand(new CEntityListCmdEd(record, m_hub));
+}
+
+bool CSolidraDataManager::ReassignEntityList(const std::vector<int>& listIDs)
+{
+    CGeometryManager* geometry = m_hub->GetGeometryManager();
+    IGeomOperationsManager* operations = geometry ? geometry->GetGeomOperationsManager() : nullptr;
+    if (listIDs.empty() || !operations)
+        return false;
+    // The lists go to the command by name; a list no longer there is left out.
+    std::vector<AString> names;
+    for (int id : listIDs)
+        if (IGeometryEntityListOperation* list = operations->GetEntityList(id))
+            names.push_back(list->GetName());
+    if (names.empty())
+        return false;
+    const bool objects = CountSelectedParts(true, false) >= 1;
+    CEntityListData record(objects ? CEntityListData::kObject : CEntityListData::kFace, m_hub, true);
+    record.SetSelections(names);
+    for (int partID : m_selectedParts) {
+        int kind = 0;
+        if (GetBodyKind(partID, nullptr, kind))
+            record.AddEntity(partID);
+    }
+    std::vector<int> faces;
+    GetSelectedFaces(faces, true);
+    for (int face : faces)
+        record.AddEntity(face);
+    if (!record.Validate(true))
+        return false;
+    // The hub reports a refusal (message 24552).
+    return m_hub->RunCommand(new CEditEntityListCmdEd(record, m_hub));
 }

@@ -44,6 +44,7 @@ void PostAndShowMessage(int id, int group, std::initializer_list<AString> args =
 } // namespace dialogcontrols
 
 // A list box whose items carry data (a part ID), kept sorted by text.
+// Inserting or removing an item clears the list's selection.
 class CDataListBox {
 public:
     CDataListBox(CDialog& dialog, int id) : m_dialog(dialog), m_id(id) {}
@@ -56,6 +57,10 @@ public:
     const AString& GetText(int index) const { return m_texts.at(size_t(index)); }
     int GetSelection() const;
     void SetSelection(int index);
+    // Of a list that selects several items (LBS_EXTENDEDSEL): one item's
+    // state, the others kept, and the data of the selected items in list order.
+    void SetItemSelected(int index, bool selected);
+    std::vector<int> GetSelectedData() const;
     const std::vector<int>& GetAllData() const { return m_data; }
 
 private:

@@ -58,6 +58,10 @@ inline constexpr int IDD_SELECT_FACE = 25093;
 inline constexpr int IDC_FACE_LIST = 19199;
 inline constexpr int IDD_SELECT_CS = 25067;
 inline constexpr int IDC_CS_LIST = 19052;
+inline constexpr int IDD_SELECT_FACE_CS = 25091;
+inline constexpr int IDC_FACE_CS_LIST = 19104;
+inline constexpr int IDD_SELECT_ENTITY_LIST = 25092;
+inline constexpr int IDC_ENTITY_LIST_LIST = 19162;
 
 // Sweeps around an axis and along a path.
 inline constexpr int IDD_SWEEP_AXIS = 25100;

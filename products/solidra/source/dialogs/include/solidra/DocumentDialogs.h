@@ -2,7 +2,8 @@
 // CDocumentDialogs: the modal dialogs that the document's commands open
 // before they run (model units, subtract, imprint, sweeps, split, section,
 // fillet, chamfer, offset, move faces and edges, stitch, thicken, sweep
-// faces along normal, equation surface, objects by name, region,
+// faces along normal, equation surface, objects and faces by name,
+// coordinate systems, face coordinate systems, entity lists, region,
 // validation settings, healing options, import files, plug-in primitive
 // parameters),
 // each run on the stack inside the module's own resources with no parent.
@@ -33,6 +34,8 @@ public:
     bool AskOffset(Value& distance) override;
     bool AskMoveAlongNormal(bool edges, Value& distance) override;
     bool AskCoordinateSystem(int mode, int& csID) override;
+    bool AskFaceCoordinateSystem(int& csID) override;
+    bool AskEntityLists(std::vector<int>& listIDs) override;
     bool AskStitchTolerance(double& maxTolerance) override;
     bool AskThickenSheet(Value& thickness, bool& bothSides) override;
     bool AskSweepFacesAlongNormal(Value& length) override;

@@ -229,10 +229,17 @@ public:
         (void)choice;
         return false;
     }
-    // The entity lists (by name) that take the selection.
-    virtual bool AskEntityLists(std::vector<AString>& names)
+    // The entity lists (their IDs, in the dialog's order) that take the selection.
+    virtual bool AskEntityLists(std::vector<int>& listIDs)
     {
-        (void)names;
+        (void)listIDs;
+        return false;
+    }
+    // One of the coordinate systems made on the selected face; false, or
+    // id::invalidID, when none was chosen.
+    virtual bool AskFaceCoordinateSystem(int& csID)
+    {
+        (void)csID;
         return false;
     }
     // The parameters of a new user-defined primitive, written into the command's record.

@@ -224,8 +224,16 @@ public:
     void SetRelativeInput() override;
     void EndGUIOperation(bool cancelled, bool hideMeasureDialog) override;
     // Starts the drawing mode's GUI operation (mode 1 the box, ...), ending
-    // a running one first as cancelled.
+    // a running one first as cancelled. With "UseFaceCS" on and one planar
+    // face selected, the drawing goes into a face coordinate system of the
+    // face first (SwitchToFaceCoordinateSystem).
     void StartDrawOperation(int mode, bool coordinateBar);
+    // The working coordinate system becomes the face coordinate system of
+    // the one selected planar face: the one the user chooses when the face
+    // has several and none of them is the working one (Cancel changes
+    // nothing), its only one, or a new one made on it. False when none became
+    // the working one.
+    bool SwitchToFaceCoordinateSystem();
     // Any other mode (the selection's edits, reference geometry, measuring);
     // false without a GUI manager.
     bool StartSelectionOperation(int mode, bool coordinateBar);

@@ -235,6 +235,16 @@ public:
     bool DeletePolylinePoints(IPolylineOperation* polyline, const std::vector<int>& segmentIndices, bool atStart);
     // The part whose history holds the operation (null when none) and whether it is the last there.
     IPart* FindOperationOwner(int operationID, bool& isLast) const;
+    // A new entity list of the selection, one "CreateEntityList": of the
+    // selected parts that have a body, or of the selected faces, in
+    // selection order. False when the record or the design refused it.
+    bool CreateEntityList(bool objects);
+    // The entity lists with the IDs (those still there) take the selection,
+    // one "EditEntityList": the selected parts that have a body and the
+    // selected faces, as object lists when such a part is selected, else as
+    // face lists. False, reported, when the record or the design refused it;
+    // false, with nothing done, when no list is left.
+    bool ReassignEntityList(const std::vector<int>& listIDs);
     // Renames the part to the unique name made from "PML_", its name and "_"; one "RenamePart".
     void RenamePartForPML(int partID, IDesignInstance* instance);
 
