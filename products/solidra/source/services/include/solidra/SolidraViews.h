@@ -166,6 +166,11 @@ public:
     void SetAxisShown(bool shown) override { ShowCoordinateSystem(shown, m_largeCS); }
     void SetGridShown(bool shown) override;
     void FitAll() override { BasicDocBased3DView::FitAll(); }
+    // The editor mode's direction of a standard view, the library's where
+    // the mode gives none.
+    void GetStandardViewDirection(StandardView which, Vec& direction, Vec& up) override;
+    // The standard view shown last, again (after the editor mode changed).
+    void ReapplyViewDirection() { ShowStandardView(GetShownStandardView()); }
 
     // ---- view commands ----
     // During a GUI operation: hides the design's modeless dialogs and ends
