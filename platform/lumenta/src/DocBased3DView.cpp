@@ -205,6 +205,7 @@ void BasicDocBased3DView::ShowStandardView(StandardView which)
 {
     Vec direction, up;
     GetStandardViewDirection(which, direction, up);
+    m_shownStandardView = which;
     m_camera.SetDirection(direction, up);
     FitAll();
     Invalidate();

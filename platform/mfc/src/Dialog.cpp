@@ -4,7 +4,7 @@
 #include <cwchar>
 #include <filesystem>
 
-IMPLEMENT_DYNAMIC(CDialog, CWnd)
+IMPLEMENT_DYNAMIC(CDialog, CModalWnd)
 
 CDialog::CDialog(UINT templateID, CWnd* parent) : m_templateID(templateID)
 {
@@ -25,31 +25,16 @@ bool CDialog::MakeWindow(UINT templateID, CWnd* windowParent)
         return false;
     m_pParent = parent;
     // The controls belong to the dialog window; they go with it.
-    for (const winsys::DialogControlTemplate& c : dialogTemplate->controls) {
-        auto control = std::make_unique<winsys::Window>(c.kind, L"", m_hWnd, c.id);
-        control->SetText(c.text);
-        control->SetRect(c.rect);
-        control->SetStyle(c.style);
-        control->SetVisible(true);
-        m_controls.push_back(std::move(control));
-    }
+    for (const winsys::DialogControlTemplate& c : dialogTemplate->controls)
+        AddOwnControl(c.kind, c.id, c.text, c.rect, c.style);
     return true;
 }
 
 intptr_t CDialog::DoModal()
 {
-    if (m_running || !MakeWindow(m_templateID))
+    if (IsModalRunning() || !MakeWindow(m_templateID))
         return -1;
-    m_ended = false;
-    m_result = IDCANCEL;
-    m_running = true;
-    OnInitDialog();
-    m_hWnd->SetVisible(true);
-    if (!m_ended)
-        winsys::RunModalLoop(*m_hWnd, [this] { return m_ended; });
-    m_running = false;
-    DestroyWindow();
-    return m_ended ? m_result : IDCANCEL;
+    return RunModal();
 }
 
 BOOL CDialog::Create(UINT templateID, CWnd* parent)
@@ -60,21 +45,6 @@ BOOL CDialog::Create(UINT templateID, CWnd* parent)
     m_templateID = templateID;
     OnInitDialog();
     return TRUE;
-}
-
-BOOL CDialog::DestroyWindow()
-{
-    // Controls first: the dialog window's children go before it.
-    m_controls.clear();
-    return CWnd::DestroyWindow();
-}
-
-void CDialog::EndDialog(int result)
-{
-    m_result = result;
-    m_ended = true;
-    if (m_hWnd)
-        m_hWnd->SetVisible(false);
 }
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate)

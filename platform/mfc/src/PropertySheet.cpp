@@ -5,7 +5,7 @@
 #include "winsys/Resources.h"
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
-IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
+IMPLEMENT_DYNAMIC(CPropertySheet, CModalWnd)
 
 namespace {
 // The sheet's layout: the tab strip over the pages, the buttons below them.
@@ -144,12 +144,7 @@ bool CPropertySheet::MakeWindow(CWnd* parent, bool withButtons)
     m_pParent = parent ? parent : owner;
     m_withButtons = withButtons;
     const auto add = [this](winsys::ControlKind kind, int id, const wchar_t* text, const winsys::Rect& rect) {
-        auto control = std::make_unique<winsys::Window>(kind, L"", m_hWnd, id);
-        control->SetText(text);
-        control->SetRect(rect);
-        control->SetVisible(true);
-        m_controls.push_back(std::move(control));
-        return m_controls.back().get();
+        return AddOwnControl(kind, id, text, rect);
     };
     winsys::Window* tabs =
         add(winsys::ControlKind::kTab, AFX_IDC_TAB_CONTROL, L"", {kSheetMargin / 2, kSheetMargin / 2, width - kSheetMargin / 2, tabsBottom});
@@ -267,18 +262,9 @@ void CPropertySheet::UpdateButtons()
 
 intptr_t CPropertySheet::DoModal()
 {
-    if (m_running || !MakeWindow(nullptr, true))
+    if (IsModalRunning() || !MakeWindow(nullptr, true))
         return -1;
-    m_ended = false;
-    m_result = IDCANCEL;
-    m_running = true;
-    OnInitDialog();
-    m_hWnd->SetVisible(true);
-    if (!m_ended)
-        winsys::RunModalLoop(*m_hWnd, [this] { return m_ended; });
-    m_running = false;
-    DestroyWindow();
-    return m_ended ? m_result : IDCANCEL;
+    return RunModal();
 }
 
 BOOL CPropertySheet::Create(CWnd* parent)
@@ -299,16 +285,7 @@ BOOL CPropertySheet::DestroyWindow()
         page->DestroyWindow();
         page->m_modified = false;
     }
-    m_controls.clear();
-    return CWnd::DestroyWindow();
-}
-
-void CPropertySheet::EndDialog(int result)
-{
-    m_result = result;
-    m_ended = true;
-    if (m_hWnd)
-        m_hWnd->SetVisible(false);
+    return CModalWnd::DestroyWindow();
 }
 
 BOOL CPropertySheet::PressButton(int button)

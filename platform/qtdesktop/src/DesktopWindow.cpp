@@ -26,6 +26,7 @@
 #include "qtdesktop/CoordinateBarPane.h"
 #include "qtdesktop/DialogWidget.h"
 #include "qtdesktop/HistoryTreePane.h"
+#include "qtdesktop/MenuActions.h"
 #include "qtdesktop/MessagePane.h"
 #include "qtdesktop/PropertyPane.h"
 #include "qtdesktop/PropertySheet.h"
@@ -233,25 +234,6 @@ void DesktopWindow::BuildOwnMenus()
         });
 }
 
-void DesktopWindow::AddMenuItems(QMenu& into, const void* source)
-{
-    const auto& menu = *static_cast<const winsys::Menu*>(source);
-    for (size_t i = 0; i < menu.GetItemCount(); ++i) {
-        const winsys::Menu::Item& item = menu.GetItem(i);
-        if (item.flags & MF_SEPARATOR) {
-            into.addSeparator();
-        } else if (item.popup) {
-            AddMenuItems(*into.addMenu(MenuText(item.text)), item.popup.get());
-        } else {
-            QAction* action = into.addAction(MenuText(item.text));
-            action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
-            const int id = item.id;
-            connect(action, &QAction::triggered, this, [this, id] { RunModuleCommand(id); });
-            m_commandActions.emplace(id, action);
-        }
-    }
-}
-
 void DesktopWindow::BuildModuleMenus()
 {
     for (QMenu* menu : m_moduleMenus) {
@@ -296,7 +278,11 @@ void DesktopWindow::BuildModuleMenus()
             } else {
                 menuBar()->addMenu(shown);
             }
-            AddMenuItems(*shown, top.popup.get());
+            // A chosen item runs in the design window; the handlers give the check marks.
+            AddWindowMenuItems(*shown, *top.popup, MenuCheckMarks::kFromHandlers, [this](int id, QAction& action) {
+                connect(&action, &QAction::triggered, this, [this, id] { RunModuleCommand(id); });
+                m_commandActions.emplace(id, &action);
+            });
             m_moduleMenus.push_back(shown);
         }
     }

@@ -11,6 +11,7 @@
 #include "drellix/Rasterizer.h"
 #include "lumenta/DocBased3DView.h"
 #include "qtdesktop/EventTranslation.h"
+#include "qtdesktop/MenuActions.h"
 #include "solidra/SolidraViews.h"
 #include "winsys/Events.h"
 #include "winsys/Menu.h"
@@ -124,35 +125,20 @@ void ViewWidget::mouseMoveEvent(QMouseEvent* event)
         setToolTip(tip);
 }
 
-void ViewWidget::AddMenuItems(QMenu& into, const winsys::Menu& from)
-{
-    for (size_t i = 0; i < from.GetItemCount(); ++i) {
-        const winsys::Menu::Item& item = from.GetItem(i);
-        if (item.flags & MF_SEPARATOR) {
-            into.addSeparator();
-        } else if (item.popup) {
-            AddMenuItems(*into.addMenu(QString::fromStdWString(item.text)), *item.popup);
-        } else {
-            QAction* action = into.addAction(QString::fromStdWString(item.text));
-            action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
-            action->setCheckable((item.flags & MF_CHECKED) != 0);
-            action->setChecked((item.flags & MF_CHECKED) != 0);
-            const int id = item.id;
-            connect(action, &QAction::triggered, this, [this, id] {
-                if (!m_view || !m_view->GetSafeHwnd())
-                    return;
-                winsys::EventQueue::Dispatch(winsys::Event::Command(m_view->GetSafeHwnd(), id));
-                AfterInput();
-            });
-        }
-    }
-}
-
 void ViewWidget::ShowContextMenu(const QPoint& at)
 {
     delete m_menu;
     m_menu = new QMenu(this);
-    AddMenuItems(*m_menu, *m_view->GetLastContextMenu());
+    // A chosen item is a command for the view's window.
+    const auto toView = [this](int id, QAction& action) {
+        connect(&action, &QAction::triggered, this, [this, id] {
+            if (!m_view || !m_view->GetSafeHwnd())
+                return;
+            winsys::EventQueue::Dispatch(winsys::Event::Command(m_view->GetSafeHwnd(), id));
+            AfterInput();
+        });
+    };
+    AddWindowMenuItems(*m_menu, *m_view->GetLastContextMenu(), MenuCheckMarks::kFromMenu, toView);
     connect(m_menu, &QMenu::aboutToHide, this, [this] { m_menu->deleteLater(), m_menu = nullptr; });
     m_menu->popup(mapToGlobal(at));
 }

@@ -118,6 +118,18 @@ bool EventQueue::PumpOne()
     return true;
 }
 
+bool EventQueue::Take(Event& event, const std::function<bool(const Event&)>& match)
+{
+    auto& queue = Queue();
+    for (auto it = queue.begin(); it != queue.end(); ++it)
+        if (!match || match(*it)) {
+            event = *it;
+            queue.erase(it);
+            return true;
+        }
+    return false;
+}
+
 size_t EventQueue::PumpAll()
 {
     size_t n = 0;

@@ -127,6 +127,29 @@ TEST_F(WindowAndEventsTest, EventsForAWindowThatWentAreDropped)
     EXPECT_FALSE(EventQueue::PumpOne());
 }
 
+// A nested loop takes the events it wants out of order; the rest keep theirs.
+TEST_F(WindowAndEventsTest, TakingAnEventRemovesTheOldestMatchAndDeliversNothing)
+{
+    Window frame(ControlKind::kWindow, L"Frame");
+    CommandLog log;
+    frame.SetProcedure(&log);
+    EventQueue::Post(Event::Key(&frame, 'A'));
+    EventQueue::Post(Event::Command(&frame, 1));
+    EventQueue::Post(Event::Command(&frame, 2));
+    const auto isCommand = [](const Event& e) { return e.kind == EventKind::kCommand; };
+    Event taken;
+    ASSERT_TRUE(EventQueue::Take(taken, isCommand));
+    EXPECT_EQ(taken.id, 1);
+    EXPECT_TRUE(log.commands.empty()) << "taken, not delivered";
+    ASSERT_TRUE(EventQueue::Take(taken));
+    EXPECT_EQ(taken.kind, EventKind::kKeyDown) << "the oldest without a match";
+    EXPECT_FALSE(EventQueue::Take(taken, [](const Event& e) { return e.kind == EventKind::kClose; }));
+    EXPECT_EQ(EventQueue::GetPendingCount(), 1u);
+    EventQueue::PumpAll();
+    EXPECT_EQ(log.commands, (std::vector<std::pair<int, int>>{{2, 0}}));
+    EXPECT_FALSE(EventQueue::Take(taken));
+}
+
 TEST_F(WindowAndEventsTest, AModalLoopEndsByTheProvidersAnswerOrByEscape)
 {
     Window dialog(ControlKind::kWindow, L"#32770");

@@ -155,4 +155,11 @@ public:
     virtual double GetBoxScalingFactor() { return 10.0; }
     // The option the design hands to its mesh analyses.
     virtual int GetMeshAnalysisOption() { return 0; }
+    // The view context of the design's 3D views (what of a solution the
+    // views show on the parts): whether the design offers one, the text of
+    // the menu item that edits it, and that edit for a view of the
+    // instance, which answers whether the context changed.
+    virtual bool OffersViewContext() { return false; }
+    virtual AString GetViewContextText() { return AString(); }
+    virtual bool EditViewContext(IDesignInstance* instance) { return false; }
 };

@@ -132,6 +132,8 @@ public:
     // view may give its own.
     virtual void GetStandardViewDirection(StandardView which, Vec& direction, Vec& up);
     void ShowStandardView(StandardView which);
+    // The standard view shown last (the default one before any).
+    StandardView GetShownStandardView() const { return m_shownStandardView; }
     // No camera drag is running.
     bool IsNormalState() const { return m_drag == Drag::kNone; }
 
@@ -237,6 +239,7 @@ private:
     std::array<float, 3> m_background{1, 1, 1};
     std::array<float, 3> m_gradient{0.8f, 0.85f, 1};
     Drag m_drag = Drag::kNone;
+    StandardView m_shownStandardView = kDefaultView;
     CMenu m_contextMenu;
     int m_contextMenus = 0;
     int m_lastX = 0;

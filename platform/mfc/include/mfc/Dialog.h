@@ -20,12 +20,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "mfc/Wnd.h"
+#include "mfc/ModalWnd.h"
 #include "winsys/SystemDialogs.h"
 
 class CDataExchange;
 
-class CDialog : public CWnd {
+class CDialog : public CModalWnd {
     DECLARE_DYNAMIC(CDialog)
 public:
     explicit CDialog(UINT templateID, CWnd* parent = nullptr);
@@ -36,17 +36,14 @@ public:
     // The modeless window of the template (hidden); false when the template
     // is missing or the window exists.
     BOOL Create(UINT templateID, CWnd* parent = nullptr);
-    BOOL DestroyWindow() override;
-    void EndDialog(int result);
     // Runs the data exchange: towards the controls (FALSE) or from them (TRUE);
     // false when a value did not validate.
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
     UINT GetTemplateID() const { return m_templateID; }
-    bool IsModalRunning() const { return m_running; }
 
 protected:
-    virtual BOOL OnInitDialog();
+    BOOL OnInitDialog() override;
     virtual void OnOK();
     virtual void OnCancel();
     virtual void DoDataExchange(CDataExchange* exchange) {}
@@ -58,12 +55,7 @@ protected:
     bool MakeWindow(UINT templateID, CWnd* windowParent = nullptr);
 
 private:
-
     UINT m_templateID;
-    std::vector<std::unique_ptr<winsys::Window>> m_controls;
-    bool m_running = false;
-    bool m_ended = false;
-    int m_result = IDCANCEL;
 };
 
 // One run of a dialog's data exchange.

@@ -98,7 +98,7 @@ private:
     bool m_modified = false;
 };
 
-class CPropertySheet : public CWnd {
+class CPropertySheet : public CModalWnd {
     DECLARE_DYNAMIC(CPropertySheet)
 public:
     explicit CPropertySheet(UINT captionID, CWnd* parent = nullptr, UINT selectPage = 0);
@@ -131,8 +131,6 @@ public:
     // What a click on the sheet's button does (PSBTN_...); false when the
     // sheet has no such button or it is disabled.
     BOOL PressButton(int button);
-    void EndDialog(int result);
-    bool IsModalRunning() const { return m_running; }
 
     struct {
         DWORD dwFlags = PSH_HASHELP;
@@ -140,7 +138,7 @@ public:
 
 protected:
     // After the window and the first page exist.
-    virtual BOOL OnInitDialog() { return TRUE; }
+    BOOL OnInitDialog() override { return TRUE; }
     BOOL OnCommand(UINT id, int code) override;
     // Closing the window is Cancel.
     void OnClose() override;
@@ -158,10 +156,6 @@ private:
 
     CString m_title;
     std::vector<CPropertyPage*> m_pages;
-    std::vector<std::unique_ptr<winsys::Window>> m_controls;
     int m_active = 0;
-    bool m_running = false;
-    bool m_ended = false;
     bool m_withButtons = false;
-    int m_result = IDCANCEL;
 };

@@ -143,7 +143,6 @@ private:
     void RefreshProperties(bool always);
     void OnPropertyEdit(size_t tab, const std::wstring& row, const std::vector<std::wstring>& texts);
     void UpdateCommandStates();
-    void AddMenuItems(QMenu& into, const void* menu);
     void DetachDesign();
     void Report(const std::wstring& text);
     // Saves the design, asking for a file when it has none; false when not saved.

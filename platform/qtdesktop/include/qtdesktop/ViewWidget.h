@@ -66,7 +66,6 @@ private:
     bool RunAccelerator(int key, unsigned modifiers);
     void AfterInput();
     void ShowContextMenu(const QPoint& at);
-    void AddMenuItems(QMenu& into, const winsys::Menu& from);
 
     CDesktop& m_desktop;
     QMenu* m_menu = nullptr;

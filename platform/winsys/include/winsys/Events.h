@@ -74,6 +74,10 @@ public:
     static void Post(const Event& event);
     // Hands the oldest event to its target; false when the queue was empty.
     static bool PumpOne();
+    // Removes the oldest event that `match` accepts (any event without a
+    // match) without delivering it; false when there is none. A nested loop
+    // that lets only some windows react picks its events this way.
+    static bool Take(Event& event, const std::function<bool(const Event&)>& match = {});
     // Pumps until the queue is empty (events posted meanwhile included); the
     // number pumped.
     static size_t PumpAll();

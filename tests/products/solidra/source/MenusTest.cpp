@@ -905,3 +905,54 @@ TEST_F(MenusTest, ThePlaneAndMovementCombosFollowTheGridPlaneCommands)
     m_doc->RefreshToolbarCombos();
     EXPECT_EQ(plane->GetSelection(), 2);
 }
+
+// A design that offers a view context gets its item in the View menu and in
+// the view's context menu; the item has the design edit the view's context,
+// and the view repaints when the context changed.
+TEST_F(MenusTest, ADesignsViewContextHasItsItemAndTheViewRunsIt)
+{
+    Open();
+    CMenu plain;
+    MenuOf(2, plain);
+    EXPECT_FALSE(Item(plain, 47367)) << "a design without a view context";
+
+    m_design->SetViewContext(L"Set &Solution Context", false);
+    CMenu view;
+    MenuOf(2, view);
+    ASSERT_TRUE(view.m_hMenu && view.m_hMenu->GetItemCount() > 0);
+    const winsys::Menu& first = *view.m_hMenu->GetSubMenu(0);
+    const size_t n = first.GetItemCount();
+    ASSERT_GE(n, 2u);
+    EXPECT_TRUE(first.GetItem(n - 2).flags & MF_SEPARATOR);
+    EXPECT_EQ(first.GetItem(n - 1).id, 47367);
+    EXPECT_EQ(first.GetItem(n - 1).text, L"Set &Solution Context");
+
+    auto* frame = dynamic_cast<CSolidraChildFrame*>(
+        EditorOf(m_design).OpenWindow(m_design->GetDesignInstances().front(), false));
+    ASSERT_TRUE(frame && frame->Get3DView());
+    CSolidraView& view3D = *frame->Get3DView();
+    EXPECT_TRUE(HandledBy(view3D).count(47367));
+    winsys::Event click;
+    click.target = view3D.GetSafeHwnd();
+    click.x = click.y = 10;
+    click.key = 2;
+    for (winsys::EventKind kind : {winsys::EventKind::kButtonDown, winsys::EventKind::kButtonUp}) {
+        click.kind = kind;
+        winsys::EventQueue::Dispatch(click);
+    }
+    ASSERT_TRUE(view3D.GetLastContextMenu());
+    const winsys::Menu* viewPopup = PopupTitled(*view3D.GetLastContextMenu(), L"&View");
+    ASSERT_TRUE(viewPopup);
+    ASSERT_GE(viewPopup->GetItemCount(), 1u);
+    EXPECT_EQ(viewPopup->GetItem(viewPopup->GetItemCount() - 1).id, 47367);
+
+    // An edit that changes nothing leaves the picture; one that changes it repaints.
+    for (bool changes : {false, true}) {
+        m_design->SetViewContext(L"Set &Solution Context", changes);
+        const int edits = m_design->GetViewContextEdits();
+        const int repaints = view3D.GetSafeHwnd()->GetInvalidateCount();
+        EXPECT_TRUE(winsys::EventQueue::Dispatch(winsys::Event::Command(view3D.GetSafeHwnd(), 47367)));
+        EXPECT_EQ(m_design->GetViewContextEdits(), edits + 1);
+        EXPECT_EQ(view3D.GetSafeHwnd()->GetInvalidateCount() > repaints, changes);
+    }
+}

@@ -3,7 +3,9 @@
 // coordinate bar hands its point to it, and without an operation a click
 // picks and selects.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -523,4 +525,133 @@ TEST_F(ViewInteractionTest, BSelectsTheNextPartBehindAndTheCommandSetsTheReferen
     auto* box = dynamic_cast<CBoxGUIOperation*>(m_view->GetViewManager()->GetOperationView().GetGUIOperation());
     ASSERT_TRUE(box);
     EXPECT_EQ(box->GetNumEntered(), 0);
+}
+
+namespace {
+// A window of the desktop besides the design's: it notes what reaches it and
+// runs `onCommand` on a command.
+struct BystanderWindow : winsys::IWindowProcedure {
+    BystanderWindow() : window(winsys::ControlKind::kWindow, L"Bystander") { window.SetProcedure(this); }
+    bool OnEvent(winsys::Window&, const winsys::Event& event) override
+    {
+        kinds.push_back(event.kind);
+        if (event.kind == winsys::EventKind::kCommand && onCommand)
+            onCommand();
+        return true;
+    }
+    winsys::Window window;
+    std::vector<winsys::EventKind> kinds;
+    std::function<void()> onCommand;
+};
+} // namespace
+
+// A script's pick: the view's events waiting in the queue give the point;
+// meanwhile other windows get their commands but no other input, and a
+// second pick from inside the wait is refused.
+TEST_F(ViewInteractionTest, AScriptsPickTakesTheClickOnTheViewWhileOtherWindowsWait)
+{
+    OpenWindow();
+    BystanderWindow other;
+    AString promptMeanwhile;
+    int nestedCode = 0;
+    other.onCommand = [&] {
+        promptMeanwhile = Desktop().GetStatusBar()->GetPromptText();
+        nestedCode = Call(m_object, L"GetUserPosition", {S(L"again")}).code;
+    };
+    winsys::EventQueue::Post(winsys::Event::Key(&other.window, 'A'));
+    winsys::EventQueue::Post(winsys::Event::Command(&other.window, 1));
+    // Near the grid node (2, 3): the click snaps to it.
+    const auto [cx, cy] = ClientOf(CPos3D(2.2, 2.85, 0));
+    for (winsys::EventKind kind :
+         {winsys::EventKind::kMouseMove, winsys::EventKind::kButtonDown, winsys::EventKind::kButtonUp}) {
+        winsys::Event e = Mouse(kind, cx, cy, kind == winsys::EventKind::kMouseMove ? 0 : kLeftButtonOfView);
+        e.target = m_view->GetSafeHwnd();
+        winsys::EventQueue::Post(e);
+    }
+    CallResult pick = Call(m_object, L"GetUserPosition", {S(L"Pick the feed point")});
+    ASSERT_EQ(pick.hr, S_OK) << AString(pick.description).ToUtf8();
+    EXPECT_EQ(pick.Numbers(), (std::vector<double>{2, 3, 0}));
+    EXPECT_EQ(promptMeanwhile.ToUtf8(), "Pick the feed point");
+    EXPECT_EQ(nestedCode, 515) << "one pick at a time";
+    EXPECT_EQ(other.kinds, std::vector<winsys::EventKind>{winsys::EventKind::kCommand}) << "its key was dropped";
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    EXPECT_EQ(winsys::EventQueue::GetPendingCount(), 0u);
+    EXPECT_FALSE(Doc().IsWaitingForUserPosition());
+}
+
+// A pick that ends without a point answers 515 and leaves the design as it was.
+TEST_F(ViewInteractionTest, APickEndedWithoutAPointAnswersTheScriptsError)
+{
+    OpenWindow();
+    struct Row {
+        const char* what;
+        std::function<void(HWND view)> queue;
+        int modeAfter;
+    };
+    const Row rows[] = {
+        {"Escape on the view", [](HWND view) { winsys::EventQueue::Post(winsys::Event::Key(view, kEscapeOnView)); }, 0},
+        {"no input at all", [](HWND) {}, 0},
+        // Another drawing command ends the pick and starts its own mode.
+        {"the Box command", [](HWND view) { winsys::EventQueue::Post(winsys::Event::Command(view, 47047)); }, 1},
+    };
+    const std::string before = Stored();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.queue(m_view->GetSafeHwnd());
+        CallResult pick = Call(m_object, L"GetUserPosition", {S(L"Pick")});
+        EXPECT_EQ(pick.code, 515);
+        EXPECT_NE(pick.description.find(L"no point was picked"), std::wstring::npos);
+        EXPECT_EQ(Gui().GetDrawMode(), row.modeAfter);
+        EXPECT_FALSE(Doc().IsWaitingForUserPosition());
+        Doc().EndGUIOperation(true, true);
+    }
+    EXPECT_TRUE(Stored() == before);
+}
+
+// A command delivered while the pick waits may close the design: the wait
+// ends without touching what went with it.
+TEST_F(ViewInteractionTest, ClosingTheDesignDuringAPickEndsItWithoutAPoint)
+{
+    OpenWindow();
+    BystanderWindow other;
+    other.onCommand = [&] {
+        Project().CloseDesign(m_design);
+        m_design = nullptr;
+        m_view = nullptr;
+        m_bar = nullptr;
+    };
+    winsys::EventQueue::Post(winsys::Event::Command(&other.window, 1));
+    CallResult pick = Call(m_object, L"GetUserPosition", {S(L"Pick")});
+    EXPECT_EQ(pick.code, 515);
+    EXPECT_FALSE(m_design);
+}
+
+// A change of the editor mode turns the view to the mode's direction of the
+// view it shows, sets the mode's drawing plane and its movement.
+TEST_F(ViewInteractionTest, TheEditorModeTurnsTheViewAndSetsItsPlaneAndMovement)
+{
+    OpenWindow();
+    m_view->ShowStandardView(BasicDocBased3DView::kDefaultView);
+    const double s = 1 / std::sqrt(3.0);
+    struct Row {
+        int mode;
+        std::array<double, 3> eye; // from the centre towards the eye
+        int plane;
+        bool moveInPlane;
+    };
+    const Row rows[] = {
+        {0, {0, 0, 1}, 0, true},   // 2D XY: looking down on the plane
+        {1, {0, -1, 0}, 2, true},  // 2D XZ: looking at it from the front
+        {2, {s, -s, s}, 2, false}, // 3D: the library's default view; the plane stays
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        EditorOf(m_design).SetEditorMode(row.mode);
+        const auto& direction = m_view->GetCamera().GetDirection();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(direction[i], row.eye[i], 1e-9) << i;
+        EXPECT_EQ(Gui().GetGridPlane(), row.plane);
+        EXPECT_EQ(Gui().GetMovementMode() != 0, row.moveInPlane) << Gui().GetMovementMode();
+        EXPECT_TRUE(Doc().OnEditorUpdated());
+    }
 }

@@ -154,6 +154,21 @@ public:
     };
     double GetBoxScalingFactor() override { return m_boxScalingFactor; }
     int GetMeshAnalysisOption() override { return m_meshAnalysisOption; }
+    // A view context is offered while its item has a text; each edit is
+    // counted and answers `changes`.
+    bool OffersViewContext() override { return !m_viewContextText.empty(); }
+    AString GetViewContextText() override { return m_viewContextText; }
+    bool EditViewContext(IDesignInstance*) override
+    {
+        ++m_viewContextEdits;
+        return m_viewContextChanges;
+    }
+    void SetViewContext(const AString& text, bool changes)
+    {
+        m_viewContextText = text;
+        m_viewContextChanges = changes;
+    }
+    int GetViewContextEdits() const { return m_viewContextEdits; }
     void SetBoxScalingFactor(double factor) { m_boxScalingFactor = factor; }
     void SetMeshAnalysisOption(int option) { m_meshAnalysisOption = option; }
     // Records what an analysis of the design left (47001: the error file of
@@ -234,6 +249,9 @@ private:
     std::map<int, std::pair<AString, int>> m_analysisRecords;
     double m_boxScalingFactor = 10.0;
     int m_meshAnalysisOption = 0;
+    AString m_viewContextText;
+    bool m_viewContextChanges = false;
+    int m_viewContextEdits = 0;
     IDesignEditor* m_editor = nullptr;
     int m_deselections = 0;
 };

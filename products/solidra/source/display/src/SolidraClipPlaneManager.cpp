@@ -85,19 +85,15 @@ int CSolidraClipPlaneManager::AddClipPlaneAtSelection()
     if (!geometry || !data)
         return 0;
     int added = 0;
-    std::vector<int> faces;
-    data->GetSelectedFaces(faces, true);
-    CGeometryManagerInstance* instance = geometry->GetMainInstance();
-    for (int faceID : faces) {
-        const FaceHandle face(instance ? instance->FindFace(faceID) : nullptr);
+    ForEachSelectedPlanarFace([&](const IFace& face) {
         CPos3D p;
         CVec3D n;
-        if (!face || !face->IsPlanar() || !PickPlanePointOnFace(*face, p) || !face->GetNormalAtPoint(p, n))
-            continue;
+        if (!PickPlanePointOnFace(face, p) || !face.GetNormalAtPoint(p, n))
+            return;
         CClipPlane3DDefinition definition;
         definition.SetPlane(p.x(), p.y(), p.z(), -n.x(), -n.y(), -n.z(), true);
         added += AddClipPlane(definition) != nullptr;
-    }
+    });
     CGeomOperationsManager* operations = geometry->GetGeomOperationsManager();
     const std::vector<int> planes = data->GetSelectedPlanes();
     for (int planeID : planes) {
@@ -113,6 +109,38 @@ int CSolidraClipPlaneManager::AddClipPlaneAtSelection()
         added += AddClipPlane(definition) != nullptr;
     }
     return added;
+}
+
+bool CSolidraClipPlaneManager::SelectionGivesClipPlanes() const
+{
+    CSolidraManager* hub = m_viewManager ? m_viewManager->GetManager() : nullptr;
+    CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
+    if (!data)
+        return false;
+    return !data->GetSelectedPlanes().empty() || ForEachSelectedPlanarFace({});
+}
+
+bool CSolidraClipPlaneManager::ForEachSelectedPlanarFace(const std::function<void(const IFace& face)>& planar) const
+{
+    CSolidraManager* hub = m_viewManager ? m_viewManager->GetManager() : nullptr;
+    CGeometryManager* geometry = ClipGeometryOf(m_viewManager);
+    CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
+    CGeometryManagerInstance* instance = geometry ? geometry->GetMainInstance() : nullptr;
+    if (!data || !instance)
+        return false;
+    std::vector<int> faces;
+    data->GetSelectedFaces(faces, true);
+    bool allPlanar = !faces.empty();
+    for (int faceID : faces) {
+        const FaceHandle face(instance->FindFace(faceID));
+        if (!face || !face->IsPlanar()) {
+            allPlanar = false;
+            continue;
+        }
+        if (planar)
+            planar(*face);
+    }
+    return allPlanar;
 }
 
 bool CSolidraClipPlaneManager::PickPlanePointOnFace(const IFace& face, CPos3D& point) const

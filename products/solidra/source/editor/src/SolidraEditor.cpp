@@ -798,6 +798,9 @@ void CSolidraEditor::SetEditorMode(int mode)
         m_pCurrentUIManager = m_p2DXZUIManager.get();
     }
     m_pManager->SetEditorMode(mode);
+    // The windows follow the mode.
+    if (CSolidraDoc* doc = GetSolidraDoc())
+        doc->OnEditorUpdated();
 }
 
 void CSolidraEditor::GetLastFacetingInput(FacetingTolerances& settings)

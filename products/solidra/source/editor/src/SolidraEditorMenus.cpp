@@ -14,6 +14,7 @@
 #include "solidra/SolidraFactory.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraResourceIDs.h"
+#include "solidra/SolidraViews.h"
 
 namespace {
 constexpr UINT kEditorEditMenu = 25184, kEditorViewMenu = 25205, kEditorClipPlaneMenu = 25329, kEditorImportMenu = 19288;
@@ -63,6 +64,7 @@ bool CSolidraEditor::GetMenu(int type, IDesignInstance*, CMenu*& menu, std::vect
                 int top = 0;
                 InsertMenuItems(*first, top, *own);
             }
+            CSolidraView::AppendViewContextItem(*first, m_pDesign);
             int position = FindMenuItem(*first, L"Zoom &Out") + 1;
             InsertMenuItemsIntoBaseMenu(*first, position, kEditorClipPlaneMenu);
         }

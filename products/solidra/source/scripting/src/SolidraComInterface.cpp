@@ -27,6 +27,7 @@
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDoc.h"
 #include "solidra/SolidraManager.h"
 #include "ventari/PropChangeCommand.h"
 
@@ -924,17 +925,33 @@ HRESULT CSolidraComInterface::GetObjectsInGroup(BSTR group, VARIANT* names)
     return ComReturn(0);
 }
 
-HRESULT CSolidraComInterface::GetUserPosition(BSTR, VARIANT*)
+HRESULT CSolidraComInterface::GetUserPosition(BSTR prompt, VARIANT* point)
 {
     // Waiting for a pick processes window messages, so another call may
     // arrive meanwhile; it is refused instead of starting a second pick.
     if (m_pickingPosition)
         return ComReturn(kScriptBadArguments, L"a position is being picked already");
-    m_pickingPosition = true;
+    CSolidraDoc* doc = m_editor ? m_editor->GetSolidraDoc() : nullptr;
+    if (!doc || !doc->GetActiveView())
+        return ComReturn(kScriptBadArguments, L"no point was picked: the design has no window to pick in");
     StartScriptCommand(Design());
-    // No interactive pick runs without a window: no point was picked.
+    m_pickingPosition = true;
+    CPos3D picked;
+    const bool taken = doc->GetUserPosition(picked, Wide(prompt));
     m_pickingPosition = false;
-    return ComReturn(kScriptBadArguments, L"no point was picked: the design has no window to pick in");
+    if (!taken) {
+        CSolidraManager* hub = Hub();
+        const AString why = hub ? hub->GetScriptErrorText() : AString();
+        std::wstring text = L"no point was picked";
+        if (!why.empty())
+            text += L"\n" + std::wstring(why.begin(), why.end());
+        return ComReturn(kScriptBadArguments, text);
+    }
+    if (point)
+        *point = Point(picked);
+    if (ISolidra* editor = Hub() ? Hub()->GetDesignContext() : nullptr)
+        editor->RedrawAllViews();
+    return ComReturn(0);
 }
 
 // ---- the model's bodies ----

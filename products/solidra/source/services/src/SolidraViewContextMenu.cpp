@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "mfc/Afx.h"
+#include "desktop/IDesign.h"
+#include "halvane/Diagnostics.h"
 #include "mfc/Menu.h"
 #include "solidra/GeometryEditorUIManager.h"
 #include "solidra/PolylineGUIOperation.h"
@@ -65,6 +67,27 @@ void InsertPolicyMenu(winsys::Menu& base, size_t position, CMenu& menu)
 
 } // namespace
 
+bool CSolidraView::AppendViewContextItem(winsys::Menu& menu, IDesign* design)
+{
+    auto* em = dynamic_cast<IEMDesign*>(design);
+    if (!em || !em->OffersViewContext())
+        return false;
+    menu.AppendItem(MF_SEPARATOR, 0, L"");
+    menu.AppendItem(MF_STRING, int(solidra_view_cmd::kViewContext), em->GetViewContextText());
+    return true;
+}
+
+void CSolidraView::OnSetViewContext()
+{
+    IDesignInstance* instance = GetDesignInstance();
+    auto* em = dynamic_cast<IEMDesign*>(instance ? instance->GetDesign() : nullptr);
+    TAV_ASSERT_TEXT(em, "emdesign");
+    if (em && em->EditViewContext(instance)) {
+        UpdateViewContext(true);
+        Invalidate();
+    }
+}
+
 void CSolidraView::UpdateContextMenu(CMenu& menu)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
@@ -95,6 +118,8 @@ void CSolidraView::UpdateContextMenu(CMenu& menu)
                 InsertPolicyMenu(*root, root->GetItemCount(), edit);
         }
         InsertViewMenuResource(*root, root->GetItemCount(), kViewMenuSeparator);
+        if (view && GetDesignInstance())
+            AppendViewContextItem(*view, GetDesignInstance()->GetDesign());
     } else if (flagged) {
         CMenu operation;
         if (ui && ui->GetOperationContextMenu(operation)) {

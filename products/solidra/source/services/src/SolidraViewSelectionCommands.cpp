@@ -108,29 +108,6 @@ void CSolidraView::OnUpdateSelectFacesOnPlane(CCmdUI* ui)
 
 namespace {
 constexpr int kMostClipPlanes = 6;
-
-// Whether Add Clip Plane has something to add: planes selected, or faces
-// selected that are all planar.
-bool SelectionGivesClipPlanes(CSolidraManager& hub)
-{
-    CSolidraDataManager* data = hub.GetDataManager();
-    CGeometryManager* geometry = hub.GetGeometryManager();
-    if (!data || !geometry)
-        return false;
-    if (!data->GetSelectedPlanes().empty())
-        return true;
-    std::vector<int> faces;
-    data->GetSelectedFaces(faces, true);
-    CGeometryManagerInstance* instance = geometry->GetMainInstance();
-    if (faces.empty() || !instance)
-        return false;
-    for (int faceID : faces) {
-        const FaceHandle face(instance->FindFace(faceID));
-        if (!face || !face->IsPlanar())
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 void CSolidraView::OnAddClipPlane()
@@ -139,7 +116,7 @@ void CSolidraView::OnAddClipPlane()
     CSolidraViewManager* manager = GetViewManager();
     CSolidraClipPlaneManager* clips = manager ? manager->GetClipPlaneManager() : nullptr;
     std::vector<CClipPlane3DDefinition*> definitions;
-    if (!hub || !clips || clips->GetAllDefinitions(definitions) >= kMostClipPlanes || !SelectionGivesClipPlanes(*hub) ||
+    if (!hub || !clips || clips->GetAllDefinitions(definitions) >= kMostClipPlanes || !clips->SelectionGivesClipPlanes() ||
         clips->AddClipPlaneAtSelection() == 0)
         return;
     if (CSolidraDoc* doc = GetSolidraDoc()) {
@@ -156,5 +133,5 @@ void CSolidraView::OnUpdateAddClipPlane(CCmdUI* ui)
     CSolidraViewManager* manager = GetViewManager();
     CSolidraClipPlaneManager* clips = manager ? manager->GetClipPlaneManager() : nullptr;
     std::vector<CClipPlane3DDefinition*> definitions;
-    ui->Enable(hub && clips && clips->GetAllDefinitions(definitions) < kMostClipPlanes && SelectionGivesClipPlanes(*hub));
+    ui->Enable(hub && clips && clips->GetAllDefinitions(definitions) < kMostClipPlanes && clips->SelectionGivesClipPlanes());
 }

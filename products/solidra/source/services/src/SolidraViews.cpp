@@ -16,6 +16,7 @@
 #include "mfc/Afx.h"
 #include "solidra/DialogManager.h"
 #include "solidra/DocumentCompanions.h"
+#include "solidra/GeometryEditorUIManager.h"
 #include "solidra/GridSpaceDlg.h"
 #include "solidra/VersionDlg.h"
 #include "solidra/SolidraDataManager.h"
@@ -76,6 +77,7 @@ ON_UPDATE_COMMAND_UI(47103, OnUpdateSelectFacesOnPlane)
 ON_COMMAND(47470, OnAddClipPlane)
 ON_UPDATE_COMMAND_UI(47470, OnUpdateAddClipPlane)
 ON_COMMAND(47089, OnSetReferencePoint)
+ON_COMMAND(kViewContext, OnSetViewContext)
 ON_COMMAND_RANGE(47269, 47274, OnSelectAlongTopology)
 ON_UPDATE_COMMAND_UI_RANGE(47269, 47274, OnUpdateSelectAlongTopology)
 END_MESSAGE_MAP()
@@ -206,6 +208,39 @@ void CSolidraView::InitializeView(bool activate)
         if (CSolidraDoc* doc = GetSolidraDoc())
             doc->SetActiveView(this);
     FitAll();
+}
+
+void CSolidraView::GetStandardViewDirection(StandardView which, Vec& direction, Vec& up)
+{
+    CSolidraManager* hub = GetManager();
+    const IGeometryEditorUIManager* mode = hub ? hub->GetCurrentEditorUIManager() : nullptr;
+    CVec3D d, u;
+    // The oblique views of a mode lean by one unit.
+    constexpr double kViewLean = 1;
+    bool given = false;
+    if (mode) {
+        switch (which) {
+        case kBackView: given = mode->GetBackViewDirection(d, u); break;
+        case kFrontView: given = mode->GetFrontViewDirection(d, u); break;
+        case kTopView: given = mode->GetTopViewDirection(d, u); break;
+        case kBottomView: given = mode->GetBottomViewDirection(d, u); break;
+        case kRightView: given = mode->GetRightViewDirection(d, u); break;
+        case kLeftView: given = mode->GetLeftViewDirection(d, u); break;
+        case kLeftTopView: given = mode->GetLeftTopViewDirection(d, u, kViewLean); break;
+        case kRightTopView: given = mode->GetRightTopViewDirection(d, u, kViewLean); break;
+        case kLeftBottomView: given = mode->GetLeftBottomViewDirection(d, u, kViewLean); break;
+        case kRightBottomView: given = mode->GetRightBottomViewDirection(d, u, kViewLean); break;
+        case kDefaultView:
+        default: given = mode->GetDefaultViewDirection(d, u); break;
+        }
+    }
+    if (!given) {
+        BasicDocBased3DView::GetStandardViewDirection(which, direction, up);
+        return;
+    }
+    // The mode gives where the eye looks; the camera keeps where the eye is.
+    direction = {-d.x(), -d.y(), -d.z()};
+    up = {u.x(), u.y(), u.z()};
 }
 
 void CSolidraView::OnActivateView(bool active)

@@ -11,6 +11,7 @@
 // While clipping is in force (the clip-plane dialog is shown) the view
 // context holds a copy of every enabled plane, kept in step with each
 // change; otherwise it holds none.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     // the view shows, facing into the body) and per selected plane (its
     // normal reversed); the number added.
     int AddClipPlaneAtSelection();
+    // Whether AddClipPlaneAtSelection has something to add: planes
+    // selected, or faces selected that are all planar.
+    bool SelectionGivesClipPlanes() const;
     bool PickPlanePointOnFace(const IFace& face, CPos3D& point) const;
     void RemovePlanes(const std::vector<int>& ids);
     void ResetPlanes(const std::vector<int>& ids);
@@ -97,6 +101,9 @@ public:
     void WriteBlock(io::CBlock& viewData) const;
 
 private:
+    // Calls `planar` with each selected face that is planar; whether faces
+    // are selected and every one of them is planar.
+    bool ForEachSelectedPlanarFace(const std::function<void(const IFace& face)>& planar) const;
     void NotifyDesign(const IClipPlane3DDefinition* definition, int code, bool interim = false) const;
     void DeleteDrawing(CClipPlaneDrawing* drawing);
 

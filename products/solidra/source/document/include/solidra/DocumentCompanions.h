@@ -11,6 +11,7 @@
 
 #include "halvane/AString.h"
 #include "halvane/Value.h"
+#include "winsys/WinTypes.h"
 
 class CGeometryData;
 class CEquationSurfaceData;
@@ -44,6 +45,9 @@ public:
     virtual void OnInputModeChanged() = 0;
     // Switches the typed entry to cartesian (0) or cylindrical (1) values.
     virtual void SetEntrySystem(int kind) { (void)kind; }
+    // The bar's own windows (its fields and selectors): input for them goes
+    // on while a script waits for a picked point.
+    virtual void CollectWindows(std::vector<HWND>& windows) const { (void)windows; }
 };
 
 class IDocumentMeasureWindow {

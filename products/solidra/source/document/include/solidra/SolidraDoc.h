@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "halvane/Geometry3D.h"
 #include "lumenta/Editor3D.h"
 #include "solidra/DocumentCompanions.h"
 #include "solidra/DocumentInteraction.h"
@@ -237,6 +238,25 @@ public:
     // Any other mode (the selection's edits, reference geometry, measuring);
     // false without a GUI manager.
     bool StartSelectionOperation(int mode, bool coordinateBar);
+    // A point the user picks for a script: drawing mode 37 starts with the
+    // prompt in the status bar and the views' input is pumped until the
+    // mode ends (PumpViewMessages). True with the point (working
+    // coordinates, model length units) when one was clicked or typed; false
+    // when the mode ended without one, when input ran out, without an
+    // active view, while another pick waits (nothing starts then) and when
+    // the design was closed meanwhile.
+    bool GetUserPosition(CPos3D& position, const AString& prompt);
+    bool IsWaitingForUserPosition() const { return m_waitingForUserPosition; }
+    // One round of the pick's nested loop: the oldest pending command of any
+    // window is delivered; then the next pending event is delivered when it
+    // is for the active view or the coordinate bar, and dropped otherwise,
+    // so other windows do not react meanwhile. False when nothing was pending.
+    bool PumpViewMessages();
+    // After the editor changed its mode: the views take the mode's view
+    // direction again, the history trees its groupings, the grid plane and
+    // the movement follow the mode, and the selection's properties show;
+    // the mode's last setup step gives the answer.
+    bool OnEditorUpdated();
     // Hands the running mode to dialog-mode creation: with dialog point
     // entry a mode that has a dialog-mode record (a primitive, a move,
     // mirror, duplicate, sweep, face move or projection of the selection)
@@ -303,6 +323,10 @@ private:
     int m_statusUpdates = 0;
     std::unique_ptr<IDocumentInteraction> m_interaction;
     int m_dragMode = 0;
+    bool m_waitingForUserPosition = false;
+    // Gone with the document: the pick's nested loop notices when a command
+    // it delivered closed the design.
+    std::shared_ptr<int> m_lifeToken = std::make_shared<int>(0);
     CoordinateBarFactory m_coordinateBarFactory;
     std::unique_ptr<IDocumentCoordinateBar> m_coordinateBar;
     std::unique_ptr<IDocumentMeasureWindow> m_measureWindow;

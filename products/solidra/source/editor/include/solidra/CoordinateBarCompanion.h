@@ -38,6 +38,8 @@ public:
             m_bar.SetCartesianSystem();
     }
 
+    void CollectWindows(std::vector<HWND>& windows) const override { m_bar.CollectWindows(windows); }
+
     C3DCoordinateBar& GetBar() { return m_bar; }
 
 private:

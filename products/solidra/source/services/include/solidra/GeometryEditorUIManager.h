@@ -97,6 +97,10 @@ public:
     // The menu resources of the history tree's "Solids" and "Sheets" folders (0: none).
     virtual int GetSolidsFolderMenu() const { return 0; }
     virtual int GetSheetsFolderMenu() const { return 0; }
+    // The mode's last step after it became current, with the design's GUI
+    // manager (none here: the modes keep no state of their own); its answer
+    // is what the editor's mode change answers.
+    virtual bool CompleteModeSetup(class CSolidraGUIManager* gui) const { return gui != nullptr; }
 
 private:
     static winsys::Window* Combo(IToolbarService* toolbars, int commandID);

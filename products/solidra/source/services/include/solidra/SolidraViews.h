@@ -35,6 +35,10 @@ class CSolidraViewContext;
 class CSolidraViewManager;
 class CReferenceDrawing3D;
 class ISolidraGUIManager;
+class IDesign;
+namespace winsys {
+class Menu;
+}
 
 // View command ids handled by the 3D view.
 namespace solidra_view_cmd {
@@ -55,6 +59,8 @@ inline constexpr UINT kHideCS = 47433;
 // of the drawings' first animatable variable, and stop.
 inline constexpr UINT kAnimate = 47601;
 inline constexpr UINT kStopAnimation = 47602;
+// The design's edit of the view's context (a design that offers one).
+inline constexpr UINT kViewContext = 47367;
 } // namespace solidra_view_cmd
 
 class CSolidraView : public BasicDocBased3DView, public ISolidraView3D {
@@ -178,6 +184,11 @@ public:
     void SetAxisShown(bool shown) override { ShowCoordinateSystem(shown, m_largeCS); }
     void SetGridShown(bool shown) override;
     void FitAll() override { BasicDocBased3DView::FitAll(); }
+    // The editor mode's direction of a standard view, the library's where
+    // the mode gives none.
+    void GetStandardViewDirection(StandardView which, Vec& direction, Vec& up) override;
+    // The standard view shown last, again (after the editor mode changed).
+    void ReapplyViewDirection() { ShowStandardView(GetShownStandardView()); }
 
     // ---- view commands ----
     // During a GUI operation: hides the design's modeless dialogs and ends
@@ -229,6 +240,12 @@ public:
     void OnUpdateAddClipPlane(CCmdUI* ui);
     // 47089: the current position becomes the reference point.
     void OnSetReferencePoint();
+    // "Set View Context": the design edits this view's context; the view
+    // repaints when it changed. Only a design with view contexts has the item.
+    void OnSetViewContext();
+    // Appends a separator and the view-context item with the design's text
+    // to the menu when the design offers a view context; whether it did.
+    static bool AppendViewContextItem(winsys::Menu& menu, IDesign* design);
 
     // ---- animation of a design variable ----
     // The sweep the shown drawings offer first: the first animatable
