@@ -3,6 +3,7 @@
 // cards, voxel data and the control file that drives them; damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -722,12 +723,16 @@ TEST(DamagedImports, SoupOfLongTrianglesIsRefusedInLinearTime)
         read = SdrReadControlFile(&model, scratch.Path(control));
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
+    // The cube is timed before and after the soup, so that a burst of load on
+    // a shared machine during the soup is likely seen by one of them too.
     bool cubeRead = false, soupRead = true;
-    const double cubeTime = seconds("cube.stl.ctl", cubeRead);
+    double cubeTime = seconds("cube.stl.ctl", cubeRead);
     const double soupTime = seconds("soup.stl.ctl", soupRead);
+    const std::string soupError = SdrImportLastError();
+    cubeTime = std::max(cubeTime, seconds("cube.stl.ctl", cubeRead));
     EXPECT_TRUE(cubeRead) << SdrImportLastError();
     EXPECT_FALSE(soupRead);
-    EXPECT_NE(SdrImportLastError().find("far longer than their spacing"), std::string::npos) << SdrImportLastError();
+    EXPECT_NE(soupError.find("far longer than their spacing"), std::string::npos) << soupError;
     EXPECT_LT(soupTime, 12.0 * cubeTime) << soupTime << " s against " << cubeTime << " s";
 }
 
