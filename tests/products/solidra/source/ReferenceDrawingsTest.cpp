@@ -559,6 +559,12 @@ TEST_F(ReferenceViewTest, AClickSelectsWhatItHitsAndEmptySpaceClears)
     const RefPng png = Picture("cleared.png");
     EXPECT_EQ(png.At(PointSpot()[0], PointSpot()[1]), 0xA0A000u);
 
+    // A click on the point's item in the history tree shows it selected in the view.
+    m_tree->GetTree().OnLButtonDown(m_tree->GetItemMap().FindItem(kTreePoint, m_pointID), false);
+    EXPECT_EQ(Data().m_selectedPoints, std::vector<int>{m_pointID});
+    EXPECT_EQ(m_view->GetPicture().ColorAt(PointSpot()[0], PointSpot()[1]) & 0xFFFFFF, kRefSelectMagenta);
+    ClickAt(Window(CPos3D(25, 5, 0), 60, 60));
+
     // A box face in front hides a point behind it from the click; the face is picked.
     ASSERT_TRUE(RunModelCommand(m_design, L"CreatePoint", [&](CSolidraManager& hub) {
         CGeometryManager& g = *hub.GetGeometryManager();
