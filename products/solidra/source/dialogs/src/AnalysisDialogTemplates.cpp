@@ -1,5 +1,6 @@
 // Templates of the analysis options, the healing options and the "Model
 // Analysis" window.
+#include "DialogTemplateBuilder.h"
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/ObjectPropertiesPage.h"
@@ -9,25 +10,7 @@ namespace {
 
 using winsys::ControlKind;
 using AnalysisControl = winsys::DialogControlTemplate;
-
-winsys::DialogTemplate AnalysisDialog(const wchar_t* caption, winsys::Rect rect, std::vector<AnalysisControl> controls,
-                                      bool okCancel)
-{
-    winsys::DialogTemplate d;
-    d.caption = caption;
-    d.rect = rect;
-    d.controls = std::move(controls);
-    const int top = rect.bottom - 32;
-    if (okCancel) {
-        d.controls.push_back({IDOK, ControlKind::kButton, L"OK", {rect.right - 150, top, rect.right - 85, top + 22}, 0});
-        d.controls.push_back(
-            {IDCANCEL, ControlKind::kButton, L"Cancel", {rect.right - 75, top, rect.right - 10, top + 22}, 0});
-    } else {
-        d.controls.push_back(
-            {IDCANCEL, ControlKind::kButton, L"Close", {rect.right - 75, top, rect.right - 10, top + 22}, 0});
-    }
-    return d;
-}
+using dialogtemplates::EndButtons;
 
 // A check box, the edit of its value and the value's unit, on one row.
 void AddCheckedValueRow(std::vector<AnalysisControl>& c, int top, int check, const wchar_t* text, int edit, int unit)
@@ -63,24 +46,23 @@ winsys::DialogTemplate AnalyzeOptionsTemplate()
     c.push_back({IDC_AO_SLIVER_WIDTH, ControlKind::kEdit, L"", {244, 258, 310, 278}, 0});
     c.push_back({IDC_AO_WIDTH_UNIT, ControlKind::kStatic, L"", {316, 260, 356, 278}, 0});
     c.push_back({CObjectPropertiesPage::kTextControl, ControlKind::kEdit, L"", {380, 10, 640, 290}, 0});
-    return AnalysisDialog(L"Analysis Options", {0, 0, 650, 340}, c, true);
+    return dialogtemplates::Make(L"Analysis Options", {0, 0, 650, 340}, c);
 }
 
 // The frame of the healing options: its pages (SheetDialogTemplates.cpp) lie above the buttons.
 winsys::DialogTemplate HealingOptionsTemplate()
 {
-    return AnalysisDialog(L"Healing Options", {0, 0, 400, 460}, {}, true);
+    return dialogtemplates::Make(L"Healing Options", {0, 0, 400, 460}, {});
 }
 
 winsys::DialogTemplate MeshAnalysisOptionsTemplate()
 {
-    return AnalysisDialog(L"Surface Mesh Analysis Options", {0, 0, 330, 110},
+    return dialogtemplates::Make(L"Surface Mesh Analysis Options", {0, 0, 330, 110},
                           {{IDC_MO_PAIRS, ControlKind::kCheckBox, L"Perform Object Pairs Analysis", {10, 10, 310, 28}, 0},
                            {IDC_MO_IGNORE, ControlKind::kCheckBox, L"Ignore Objects Seperated by greater than",
                             {10, 34, 230, 52}, 0},
                            {IDC_MO_SEPARATION, ControlKind::kEdit, L"", {236, 32, 290, 52}, 0},
-                           {IDC_MO_UNIT, ControlKind::kStatic, L"", {294, 34, 326, 52}, 0}},
-                          true);
+                           {IDC_MO_UNIT, ControlKind::kStatic, L"", {294, 34, 326, 52}, 0}});
 }
 
 winsys::DialogTemplate ModelAnalysisTemplate()
@@ -109,7 +91,7 @@ winsys::DialogTemplate ModelAnalysisTemplate()
         {IDC_MA_LAST_MESH_ERRORS, ControlKind::kListBox, L"", {10, 646, 560, 730}, 0},
         {IDC_MA_LAST_MESH_STATUS, ControlKind::kStatic, L"", {10, 646, 560, 730}, 0},
         {IDC_MA_AUTO_ZOOM, ControlKind::kCheckBox, L"Auto zoom to selection", {10, 738, 200, 756}, 0}};
-    return AnalysisDialog(L"Model Analysis", {0, 0, 570, 800}, c, false);
+    return dialogtemplates::Make(L"Model Analysis", {0, 0, 570, 800}, c, EndButtons::kClose);
 }
 
 } // namespace

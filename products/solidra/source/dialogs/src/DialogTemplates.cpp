@@ -1,31 +1,46 @@
 #include <initializer_list>
 #include <vector>
 
+#include "DialogTemplateBuilder.h"
 #include "solidra/DialogResourceIDs.h"
 #include "winsys/Resources.h"
 
-namespace {
+namespace dialogtemplates {
 
-using winsys::ControlKind;
-using Control = winsys::DialogControlTemplate;
-
-std::vector<Control> OkCancelAt(int top, int width)
+std::vector<winsys::DialogControlTemplate> OkCancelAt(int top, int width)
 {
+    using winsys::ControlKind;
     const int middle = width / 2;
     return {{IDOK, ControlKind::kButton, L"OK", {middle - 75, top, middle - 15, top + 22}, 0},
             {IDCANCEL, ControlKind::kButton, L"Cancel", {middle + 15, top, middle + 75, top + 22}, 0}};
 }
 
-winsys::DialogTemplate Make(const wchar_t* caption, winsys::Rect rect, std::vector<Control> controls)
+winsys::DialogTemplate Make(const wchar_t* caption, winsys::Rect rect,
+                            std::vector<winsys::DialogControlTemplate> controls, EndButtons buttons)
 {
     winsys::DialogTemplate d;
     d.caption = caption;
     d.rect = rect;
     d.controls = std::move(controls);
-    for (Control& c : OkCancelAt(rect.bottom - 32, rect.right))
+    const int top = rect.bottom - 32;
+    if (buttons == EndButtons::kClose) {
+        d.controls.push_back({IDCANCEL, winsys::ControlKind::kButton, L"Close",
+                              {rect.right - 75, top, rect.right - 10, top + 22}, 0});
+        return d;
+    }
+    for (winsys::DialogControlTemplate& c : OkCancelAt(top, rect.right))
         d.controls.push_back(c);
     return d;
 }
+
+} // namespace dialogtemplates
+
+namespace {
+
+using dialogtemplates::Make;
+using dialogtemplates::OkCancelAt;
+using winsys::ControlKind;
+using Control = winsys::DialogControlTemplate;
 
 // The columns of a row of a value beside its unit combo box: the label from
 // the left margin to the value's left edge, the value, a gap, the units.
