@@ -18,6 +18,11 @@
 #include "mfc/Afx.h"
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/AnalyzeOptionDlg.h"
+#include "solidra/DialogResourceIDs.h"
+#include "solidra/ImportGeometryFileDlg.h"
+#include "brixel/INativeKernel.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
 #include "solidra/GUIInputManager.h"
 #include "solidra/HealingToleranceDlg.h"
 #include "solidra/SheetDialogIDs.h"
@@ -646,4 +651,99 @@ TEST_F(HealingOptionsPagesTest, TheRemovalPageRefusesSizesThatAreNotAboveZero)
         EXPECT_EQ(BoxTexts().back(), row.message);
     }
     EXPECT_FALSE(Hub().GetGUIInputManager()->HasLastInput(CGUIInputManager::kHealingInput));
+}
+
+// ---- the import's model check ------------------------------------------------------
+
+namespace {
+AnaStep AnaChoose(int id, const std::wstring& item)
+{
+    return [=](Window& d) {
+        Window* control = d.FindChild(id);
+        EventQueue::Post(Event::Select(control, control->FindItem(item)));
+    };
+}
+} // namespace
+
+// Files the kernel writes, imported through the import dialog: with "Check
+// Model" the kernel refuses the wedge with its moved vertex, and each new
+// part is analysed with the default options (the entity check at
+// "Strict"): the sound box and the healed wedge are found good. Without
+// it nothing is analysed. The options reach the recorded import.
+TEST_F(AnalysisDialogsTest, TheImportsModelCheckAnalysesTheNewParts)
+{
+    if (!std::filesystem::exists(kAnalysisDialogWedge))
+        GTEST_SKIP() << "no sample " << kAnalysisDialogWedge;
+    ASSERT_TRUE(ImportDamagedWedge());
+    CImportGeometryFileDlg::ResetStitchHistoryForTest();
+    std::vector<IPart*> parts;
+    Hub().GetAllParts(parts, false);
+    ASSERT_EQ(parts.size(), 3u);
+    CGeometryManagerInstance* main = Hub().GetGeometryManager()->GetMainInstance();
+    INativeKernel* kernel = Hub().GetGeometryManager()->GetMainKernel();
+    const auto write = [&](IPart* part, const char* name) {
+        const std::string file = PathOf(name).ToUtf8();
+        EXPECT_TRUE(kernel->ExportBodiesToFile(file.c_str(), -1, -1, 1, {main->GetPartBody(part->GetID())}, 1, L"mm",
+                                               1000.0, CTransf3D(), 2, 0));
+        return AString::FromUtf8(file);
+    };
+    const AString box = write(parts[0], "box.step"), wedge = write(parts[2], "wedge.igs");
+    Hub().RunObjectAnalysisOfAllParts(AnalysisOptions());
+    ASSERT_TRUE(Analysis().GetResult(parts[2]->GetID()));
+    ASSERT_TRUE(Analysis().GetResult(parts[2]->GetID())->hasErrors) << "the kernel's check finds the moved vertex";
+
+    struct Row {
+        const char* name;
+        AString file;
+        const wchar_t* filter;
+        bool heal;
+        bool check;
+        const wchar_t* recorded; // in the recorded line
+        int status;              // of the new part: -1 not analysed
+    };
+    // The kernel's check refuses the invalid body: nothing is imported.
+    const int kRefused = -2;
+    const std::vector<Row> rows = {
+        {"sound box, checked", box, L"STEP Files (*.step;*.stp)", false, true,
+         L"\"CheckModel:=\", True", CHealingDialog::kGood},
+        {"sound box, unchecked", box, L"STEP Files (*.step;*.stp)", false, false,
+         L"\"CheckModel:=\", False", -1},
+        {"damaged wedge, checked", PathOf("damaged.brep"), L"Kernel Body Files (*.brep;*.bbrep;*.brepz)", false, true,
+         nullptr, kRefused},
+        {"healed wedge: always checked", wedge, L"IGES Files (*.iges;*.igs)", true, false,
+         L"\"HealOption:=\", 1", CHealingDialog::kGood},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<IPart*> before;
+        Hub().GetAllParts(before, false);
+        const size_t steps = m_design->GetExecutor().GetUndoCount();
+        Run(47385, {AnaType(IDC_IMPORT_FILE_NAME, row.file.c_str()), AnaChoose(IDC_IMPORT_FILE_TYPE, row.filter),
+                    AnaTick(IDC_IMPORT_HEAL, row.heal), AnaPress(IDC_IMPORT_HEAL),
+                    AnaTick(IDC_IMPORT_CHECK_MODEL, row.check), AnaType(IDC_IMPORT_STITCH, L"0.002"),
+                    AnaPress(IDOK)});
+        EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{});
+        std::vector<IPart*> after;
+        Hub().GetAllParts(after, false);
+        if (row.status == kRefused) {
+            EXPECT_EQ(m_design->GetExecutor().GetUndoCount(), steps);
+            EXPECT_EQ(after.size(), before.size());
+            continue;
+        }
+        ASSERT_EQ(m_design->GetExecutor().GetUndoCount(), steps + 1) << "the import, one step; the check adds none";
+        const AString line = m_design->GetExecutor().GetScriptLines().back();
+        EXPECT_NE(line.find(row.recorded), AString::npos) << line.ToUtf8();
+        EXPECT_NE(line.find(L"\"MaxStitchTol:=\", 0.002"), AString::npos) << line.ToUtf8();
+        ASSERT_EQ(after.size(), before.size() + 1);
+        const int added = after.back()->GetID();
+        const ObjectAnalysisData* result = Analysis().GetResult(added);
+        EXPECT_EQ(result != nullptr, row.status >= 0);
+        if (row.status >= 0) {
+            AFX_MANAGE_STATE(AfxGetStaticModuleState());
+            CHealingDialog dialog(&Hub(), &Doc());
+            EXPECT_EQ(dialog.GetObjectStatus(added), row.status);
+        }
+        // Only the new part was analysed: the older ones keep what they had.
+        EXPECT_TRUE(Analysis().GetResult(parts[2]->GetID()));
+    }
 }
