@@ -13,6 +13,11 @@ enum class EndButtons { kOkCancel, kClose };
 
 std::vector<winsys::DialogControlTemplate> OkCancelAt(int top, int width);
 
+// A dialog without end buttons (a property page, or a window that places
+// its own).
+winsys::DialogTemplate Page(const wchar_t* caption, winsys::Rect rect,
+                            std::vector<winsys::DialogControlTemplate> controls);
+
 // The dialog with its end buttons 32 above its bottom, after the controls.
 winsys::DialogTemplate Make(const wchar_t* caption, winsys::Rect rect,
                             std::vector<winsys::DialogControlTemplate> controls,

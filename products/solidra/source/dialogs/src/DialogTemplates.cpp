@@ -15,13 +15,20 @@ std::vector<winsys::DialogControlTemplate> OkCancelAt(int top, int width)
             {IDCANCEL, ControlKind::kButton, L"Cancel", {middle + 15, top, middle + 75, top + 22}, 0}};
 }
 
-winsys::DialogTemplate Make(const wchar_t* caption, winsys::Rect rect,
-                            std::vector<winsys::DialogControlTemplate> controls, EndButtons buttons)
+winsys::DialogTemplate Page(const wchar_t* caption, winsys::Rect rect,
+                            std::vector<winsys::DialogControlTemplate> controls)
 {
     winsys::DialogTemplate d;
     d.caption = caption;
     d.rect = rect;
     d.controls = std::move(controls);
+    return d;
+}
+
+winsys::DialogTemplate Make(const wchar_t* caption, winsys::Rect rect,
+                            std::vector<winsys::DialogControlTemplate> controls, EndButtons buttons)
+{
+    winsys::DialogTemplate d = Page(caption, rect, std::move(controls));
     const int top = rect.bottom - 32;
     if (buttons == EndButtons::kClose) {
         d.controls.push_back({IDCANCEL, winsys::ControlKind::kButton, L"Close",
