@@ -404,6 +404,19 @@ TEST_F(AnalysisDialogsTest, TheWindowsPagesAreTabsOfASheet)
     Drive(*objects, {AnaPick(IDC_MA_OBJECTS, 0)});
     EXPECT_GT(view.GetFitCount(), fits);
     Doc().SetActiveView(nullptr);
+
+    // Asked for the last simulation mesh that the design does not have, a
+    // fresh window opens on its objects.
+    Drive(*window, {AnaPress(IDCANCEL)});
+    ASSERT_FALSE(OpenModelAnalysisWindow());
+    Run(47374);
+    window = OpenModelAnalysisWindow();
+    ASSERT_TRUE(window);
+    for (Window* sheet : window->GetChildren())
+        if (Window* tabs = sheet->FindChild(AFX_IDC_TAB_CONTROL)) {
+            EXPECT_EQ(tabs->GetItems().size(), 3u);
+            EXPECT_EQ(tabs->GetSelection(), 0);
+        }
 }
 
 // Each row: what is typed into the options, and the message OK gives.

@@ -1,5 +1,7 @@
 #include "solidra/ModelAnalysisDlg.h"
 
+#include <initializer_list>
+
 #include "mfc/Afx.h"
 #include "solidra/AnalysisControls.h"
 #include "solidra/AnalysisDialogIDs.h"
