@@ -41,6 +41,7 @@
 #include "winsys/Events.h"
 #include "winsys/SystemDialogs.h"
 #include "winsys/Window.h"
+#include "ventari/RegistryAccess.h"
 
 using namespace scripttest;
 using winsys::Event;
@@ -467,6 +468,25 @@ TEST_F(AnalysisDialogsTest, TheAnalysisOptionsRefuseSizesThatAreNotAboveZero)
     CAnalyzeOptionDlg dialog(&Hub());
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(MessageCount(7, 189), 1);
+}
+
+// Where the options were left, after OK or Cancel, is where they open next.
+TEST_F(AnalysisDialogsTest, TheAnalysisOptionsOpenWhereTheyWereLeft)
+{
+    SelectParts({L"A"});
+    winsys::Rect moved;
+    Run(47018, {AnaExpect([&moved](Window& d) {
+                    moved = {40, 30, 40 + d.GetRect().Width(), 30 + d.GetRect().Height()};
+                    d.SetRect(moved);
+                }),
+                AnaPress(IDCANCEL)});
+    EXPECT_EQ(CRegistryAccessHelper(L"Tarvex", L"Solidra\\AnalyzeOptionDlg").ReadString(L"WindowRect", L""),
+              AString::Format(L"%d,%d,%d,%d", moved.left, moved.top, moved.right, moved.bottom));
+    winsys::Rect reopened;
+    Run(47018, {AnaExpect([&reopened](Window& d) { reopened = d.GetRect(); }), AnaPress(IDCANCEL)});
+    EXPECT_EQ(reopened.left, 40);
+    EXPECT_EQ(reopened.top, 30);
+    EXPECT_EQ(reopened.Width(), moved.Width());
 }
 
 // What OK accepted is remembered with the design: saved, opened by a new

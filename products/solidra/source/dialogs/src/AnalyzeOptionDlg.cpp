@@ -8,6 +8,7 @@
 #include "halvane/Units.h"
 #include "solidra/AnalysisControls.h"
 #include "solidra/AnalysisDialogIDs.h"
+#include "solidra/DialogManager.h"
 #include "solidra/DialogUtility.h"
 #include "solidra/GUIInputManager.h"
 #include "solidra/ObjectPropertiesPage.h"
@@ -19,6 +20,8 @@
 namespace {
 constexpr int kNoSelectedBodyCatalog = 7;
 constexpr int kNoSelectedBodyMessage = 189;
+// The registry section of the dialog's placement.
+const wchar_t* const kAnalyzeOptionsPlacement = L"AnalyzeOptionDlg";
 const wchar_t* const kCheckLevelNames[] = {L"Basic", L"Strict", L"Comprehensive"};
 
 int CheckLevelPosition(int level)
@@ -222,6 +225,7 @@ CAnalyzeOptionDlg::~CAnalyzeOptionDlg()
 
 BOOL CAnalyzeOptionDlg::DestroyWindow()
 {
+    SaveDialogPlacement(*this, kAnalyzeOptionsPlacement);
     // The sheet goes before the window it lies in.
     m_sheet.DestroyWindow();
     return CDialog::DestroyWindow();
@@ -230,6 +234,7 @@ BOOL CAnalyzeOptionDlg::DestroyWindow()
 BOOL CAnalyzeOptionDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    RestoreDialogPlacement(*this, kAnalyzeOptionsPlacement);
     std::vector<IPart*> parts;
     if (m_hub && m_hub->GetDataManager())
         m_hub->GetDataManager()->GetSelectedParts(parts, false);

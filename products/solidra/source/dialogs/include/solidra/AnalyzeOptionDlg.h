@@ -9,7 +9,8 @@
 // and stays open (Cancel then changes nothing). Without a selected
 // part that has a body it reports message 189 and cancels at once. Beside
 // the options page, a second page shows the selected parts' properties
-// (ObjectPropertiesPage.h).
+// (ObjectPropertiesPage.h). It opens where it was last left ("AnalyzeOptionDlg"
+// under the module's key).
 #include "geomkernel/HealingOptions.h"
 #include "mfc/Dialog.h"
 #include "mfc/PropertySheet.h"
