@@ -726,6 +726,9 @@ TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing
         return m.GetGeomOperationsManager()->CreatePolyline(p);
     }));
     CSolidraManager& hub = HubOf(design);
+    // A last simulation mesh (its error file need not exist) gives the
+    // model analysis window its fourth page.
+    design->SetAnalysisRecord(47001, AString::FromUtf8((m_folder / "last.sdrerr").string()), 1);
     // The selections the commands apply to: parts by name, "edge" and "face" of BoxA.
     const auto select = [&](const std::vector<AString>& names) {
         CEntityIDList list;

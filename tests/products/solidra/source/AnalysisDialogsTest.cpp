@@ -18,21 +18,30 @@
 #include "mfc/Afx.h"
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/AnalyzeOptionDlg.h"
+#include "solidra/DialogResourceIDs.h"
+#include "solidra/ImportGeometryFileDlg.h"
+#include "brixel/INativeKernel.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
 #include "solidra/GUIInputManager.h"
 #include "solidra/HealingToleranceDlg.h"
 #include "solidra/SheetDialogIDs.h"
 #include "mfc/PropertySheet.h"
 #include "solidra/ModelAnalysisDlg.h"
+#include "solidra/ModelAnalysisPages.h"
 #include "solidra/ObjectAnalysisDataManager.h"
 #include "solidra/ObjectPropertiesPage.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/SolidraViews.h"
+#include "desktop/IDesign.h"
 #include "desktop/CommandExecutor.h"
 #include "winsys/Events.h"
 #include "winsys/SystemDialogs.h"
 #include "winsys/Window.h"
+#include "ventari/RegistryAccess.h"
 
 using namespace scripttest;
 using winsys::Event;
@@ -67,6 +76,30 @@ Window* AnaHealingPage(Window& dialog)
             if (page->GetKind() == winsys::ControlKind::kWindow && page->FindChild(IDC_HO_AUTO))
                 return page;
     return nullptr;
+}
+// The page of the tab on the dialog's sheet, brought to the front as a
+// click on its tab does.
+Window* AnaPage(Window& dialog, int tab)
+{
+    for (Window* sheet : dialog.GetChildren())
+        if (Window* strip = sheet->FindChild(AFX_IDC_TAB_CONTROL)) {
+            if (strip->GetSelection() != tab)
+                EventQueue::Dispatch(Event::Select(strip, tab));
+            for (Window* page : sheet->GetChildren())
+                if (page->GetKind() == winsys::ControlKind::kWindow && page->IsVisible())
+                    return page;
+        }
+    return nullptr;
+}
+// The steps on the page of the tab.
+AnaStep AnaOnPage(int tab, std::vector<AnaStep> steps)
+{
+    return [=](Window& d) {
+        Window* page = AnaPage(d, tab);
+        ASSERT_TRUE(page) << "tab " << tab;
+        for (const AnaStep& s : steps)
+            s(*page);
+    };
 }
 // Looks at the dialog's controls when the steps before it have run.
 AnaStep AnaExpect(std::function<void(Window&)> check)
@@ -192,30 +225,30 @@ TEST_F(AnalysisDialogsTest, TheWindowListsTheCheckersAndTheAnalysersFindings)
 
     // The options open on their defaults; OK runs the object analysis and
     // opens the window on its objects.
-    Run(47018, {AnaExpect([](Window& d) {
-                    EXPECT_EQ(d.GetText(), L"Analysis Options");
+    Run(47018, {AnaExpect([](Window& d) { EXPECT_EQ(d.GetText(), L"Analysis Options"); }),
+                AnaOnPage(0, {AnaExpect([](Window& d) {
                     EXPECT_EQ(d.FindChild(IDC_AO_LEVEL)->GetSelection(), 1) << "Strict";
                     EXPECT_EQ(d.FindChild(IDC_AO_ENTITY_CHECK)->GetCheck(), BST_CHECKED);
                     EXPECT_EQ(d.FindChild(IDC_AO_BOX_RADIO)->GetCheck(), BST_CHECKED);
                     EXPECT_EQ(d.FindChild(IDC_AO_SCALE_FACTOR)->GetText(), L"1250");
                     EXPECT_FALSE(d.FindChild(IDC_AO_HOLE_RADIUS)->IsEnabled());
-                }),
+                })}),
                 AnaPress(IDOK)});
     Window* window = OpenModelAnalysisWindow();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->IsVisible());
-    Window* objects = window->FindChild(IDC_MA_OBJECTS);
+    Window* objects = AnaPage(*window, 0)->FindChild(IDC_MA_OBJECTS);
     ASSERT_EQ(objects->GetItems(), (std::vector<std::wstring>{L"A\tGood", L"B\tGood",
                                                                std::wstring(wedge.c_str()) +
                                                                    L"\tInvalid Entities Found"}));
 
     // The wedge's row lists the moved vertex; picking the finding selects it.
-    Drive(*window, {AnaPick(IDC_MA_OBJECTS, 2)});
-    const std::vector<std::wstring>& findings = window->FindChild(IDC_MA_FINDINGS)->GetItems();
+    Drive(*AnaPage(*window, 0), {AnaPick(IDC_MA_OBJECTS, 2)});
+    const std::vector<std::wstring>& findings = AnaPage(*window, 0)->FindChild(IDC_MA_FINDINGS)->GetItems();
     ASSERT_FALSE(findings.empty());
     EXPECT_NE(findings[0].find(L"| Vertex_"), std::wstring::npos) << findings[0];
-    Drive(*window, {AnaPick(IDC_MA_FINDINGS, 0)});
-    EXPECT_FALSE(window->FindChild(IDC_MA_DELETE)->IsEnabled()) << "a vertex cannot be removed";
+    Drive(*AnaPage(*window, 0), {AnaPick(IDC_MA_FINDINGS, 0)});
+    EXPECT_FALSE(AnaPage(*window, 0)->FindChild(IDC_MA_DELETE)->IsEnabled()) << "a vertex cannot be removed";
     CEntityIDList selection;
     Hub().GetDataManager()->GetSelection(selection);
     EXPECT_EQ(selection.GetCount(), 1);
@@ -226,20 +259,20 @@ TEST_F(AnalysisDialogsTest, TheWindowListsTheCheckersAndTheAnalysersFindings)
     SelectParts({L"A", L"B"});
     Run(47019);
     ASSERT_EQ(OpenModelAnalysisWindow(), window) << "the one window, refreshed";
-    const std::vector<std::wstring> contacts = window->FindChild(IDC_MA_CONTACTS)->GetItems();
+    const std::vector<std::wstring> contacts = AnaPage(*window, 1)->FindChild(IDC_MA_CONTACTS)->GetItems();
     ASSERT_EQ(contacts.size(), 2u);
     EXPECT_EQ(contacts[0].rfind(L"[A, B] Face[", 0), 0u) << contacts[0];
 
     // Aligning a pair is one undoable command; the pair leaves the list.
     const size_t undoBefore = m_design->GetExecutor().GetUndoCount();
-    Drive(*window, {AnaPick(IDC_MA_CONTACTS, 0), AnaPress(IDC_MA_ALIGN)});
+    Drive(*AnaPage(*window, 1), {AnaPick(IDC_MA_CONTACTS, 0), AnaPress(IDC_MA_ALIGN)});
     EXPECT_EQ(m_design->GetExecutor().GetUndoCount(), undoBefore + 1);
-    EXPECT_EQ(window->FindChild(IDC_MA_CONTACTS)->GetItems().size(), 1u);
+    EXPECT_EQ(AnaPage(*window, 1)->FindChild(IDC_MA_CONTACTS)->GetItems().size(), 1u);
     ASSERT_TRUE(m_design->GetExecutor().Undo());
 
     // Too few parts for an action: its message, nothing runs.
     SelectParts({L"A"});
-    Drive(*window, {AnaPick(IDC_MA_OBJECTS, 0), AnaPick(IDC_MA_ACTIONS, CHealingDialog::kAnalyzeMisalignment)});
+    Drive(*AnaPage(*window, 0), {AnaPick(IDC_MA_OBJECTS, 0), AnaPick(IDC_MA_ACTIONS, CGeometryAnalysisPage::kAnalyzeMisalignment)});
     EXPECT_EQ(BoxTexts().back(), L"At least two Non-NULL bodies should be chosen for this operation.");
 
     // Close destroys the window; a display command makes a fresh one where
@@ -247,14 +280,14 @@ TEST_F(AnalysisDialogsTest, TheWindowListsTheCheckersAndTheAnalysersFindings)
     const winsys::Rect moved = {40, 30, 40 + window->GetRect().right - window->GetRect().left,
                                 30 + window->GetRect().bottom - window->GetRect().top};
     window->SetRect(moved);
-    Drive(*window, {AnaPress(IDCANCEL)});
+    Drive(*window, {AnaPress(IDCANCEL)});;
     EXPECT_FALSE(OpenModelAnalysisWindow());
     Run(47372);
     ASSERT_TRUE(OpenModelAnalysisWindow());
     EXPECT_EQ(OpenModelAnalysisWindow()->GetRect().left, 40);
     EXPECT_EQ(OpenModelAnalysisWindow()->GetRect().top, 30);
     // The results stay; the aligned pair stays out of them after its undo.
-    EXPECT_EQ(OpenModelAnalysisWindow()->FindChild(IDC_MA_CONTACTS)->GetItems().size(), 1u);
+    EXPECT_EQ(AnaPage(*OpenModelAnalysisWindow(), 1)->FindChild(IDC_MA_CONTACTS)->GetItems().size(), 1u);
 }
 
 TEST_F(AnalysisDialogsTest, TheHealActionRunsTheHealingCommandWithTheChosenOptions)
@@ -288,7 +321,7 @@ TEST_F(AnalysisDialogsTest, TheHealActionRunsTheHealingCommandWithTheChosenOptio
             s(*page);
         AnaPress(IDOK)(d);
     });
-    Drive(*window, {AnaPick(IDC_MA_OBJECTS, 2), AnaPick(IDC_MA_ACTIONS, CHealingDialog::kHealObjects)});
+    Drive(*AnaPage(*window, 0), {AnaPick(IDC_MA_OBJECTS, 2), AnaPick(IDC_MA_ACTIONS, CGeometryAnalysisPage::kHealObjects)});
     ASSERT_FALSE(BoxTexts().empty());
     EXPECT_EQ(BoxTexts().front(), L"Healing Options: Choose atleast one of Tolerant Stitching, Geometry "
                                   L"Simplification or Tighten Gaps for Manual Healing.");
@@ -302,6 +335,89 @@ TEST_F(AnalysisDialogsTest, TheHealActionRunsTheHealingCommandWithTheChosenOptio
     ASSERT_TRUE(m_design->GetExecutor().Undo());
     const auto geometry = [](const std::string& stored) { return stored.substr(0, stored.find("LastUserInputs")); };
     EXPECT_EQ(geometry(StoredDesign(m_design)), geometry(before));
+}
+
+// The window's pages are tabs of a sheet, the requested page in front; a
+// refresh request re-reads the page in front and leaves it there. The
+// misalignment page shows the analysed sets and their logs instead of the
+// face groups with its log box, and forgets them all with "Clear All
+// Analysis Data". With "Auto zoom to selection" a pick on a page fits the
+// active view.
+TEST_F(AnalysisDialogsTest, TheWindowsPagesAreTabsOfASheet)
+{
+    MakeNative(L"A");
+    MakeNative(L"B");
+    SelectParts({L"A", L"B"});
+    Run(47019);
+    Window* window = OpenModelAnalysisWindow();
+    ASSERT_TRUE(window);
+    Window* strip = nullptr;
+    for (Window* sheet : window->GetChildren())
+        if (sheet->FindChild(AFX_IDC_TAB_CONTROL))
+            strip = sheet->FindChild(AFX_IDC_TAB_CONTROL);
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->GetItems(), (std::vector<std::wstring>{L"Objects", L"Objects Misalignment",
+                                                            L"Surface Mesh (Single/Pairs)"}))
+        << "no last simulation mesh: no page for it";
+    EXPECT_EQ(strip->GetSelection(), 1);
+    Window* contacts = AnaPage(*window, 1);
+    ASSERT_EQ(contacts->FindChild(IDC_MA_CONTACTS)->GetItems().size(), 2u);
+    EXPECT_FALSE(contacts->FindChild(IDC_MA_OBJECT_SETS)->IsVisible());
+    EXPECT_TRUE(contacts->FindChild(IDC_MA_CLEAR_CONTACTS)->IsEnabled());
+
+    Drive(*contacts, {AnaTick(IDC_MA_SET_LOG_CHECK), AnaPress(IDC_MA_SET_LOG_CHECK)});
+    EXPECT_FALSE(contacts->FindChild(IDC_MA_CONTACTS)->IsVisible());
+    EXPECT_FALSE(contacts->FindChild(IDC_MA_ALIGN)->IsVisible());
+    ASSERT_EQ(contacts->FindChild(IDC_MA_OBJECT_SETS)->GetItems().size(), 1u);
+    EXPECT_EQ(contacts->FindChild(IDC_MA_OBJECT_SETS)->GetSelection(), 0);
+    ASSERT_FALSE(Analysis().m_contactTexts.empty());
+    EXPECT_EQ(contacts->FindChild(IDC_MA_SET_LOG)->GetText(), Analysis().m_contactTexts[0].c_str());
+    EXPECT_FALSE(contacts->FindChild(IDC_MA_SET_LOG)->GetText().empty());
+    Drive(*contacts, {AnaTick(IDC_MA_SET_LOG_CHECK, false), AnaPress(IDC_MA_SET_LOG_CHECK),
+                      AnaPress(IDC_MA_CLEAR_CONTACTS)});
+    EXPECT_TRUE(contacts->FindChild(IDC_MA_CONTACTS)->GetItems().empty());
+    EXPECT_TRUE(contacts->FindChild(IDC_MA_OBJECT_SETS)->GetItems().empty());
+    EXPECT_FALSE(contacts->FindChild(IDC_MA_CLEAR_CONTACTS)->IsEnabled());
+
+    // The objects page in front, then the misalignment again, which asks
+    // the window to refresh: the objects page stays in front, re-read.
+    Window* objects = AnaPage(*window, 0);
+    ASSERT_TRUE(objects);
+    Hub().RunObjectAnalysisOfAllParts(AnalysisOptions());
+    SelectParts({L"A", L"B"});
+    Run(47019);
+    EXPECT_EQ(strip->GetSelection(), 0);
+    EXPECT_EQ(objects->FindChild(IDC_MA_OBJECTS)->GetItems(),
+              (std::vector<std::wstring>{L"A\tGood", L"B\tGood"}));
+
+    // Auto zoom: a pick fits the active view only while the box is set.
+    std::vector<IDesignEditorInstance*> instances;
+    EditorOf(m_design).GetDesignInstances(instances);
+    ASSERT_FALSE(instances.empty());
+    CSolidraView view;
+    view.SetDesignInstance(instances[0]->GetDesignInstance());
+    Doc().SetActiveView(&view);
+    Drive(*objects, {AnaPick(IDC_MA_OBJECTS, 1)});
+    EXPECT_EQ(view.GetFitCount(), 0);
+    Drive(*window, {AnaTick(IDC_MA_AUTO_ZOOM), AnaPress(IDC_MA_AUTO_ZOOM)});
+    const int fits = view.GetFitCount();
+    EXPECT_GE(fits, 1);
+    Drive(*objects, {AnaPick(IDC_MA_OBJECTS, 0)});
+    EXPECT_GT(view.GetFitCount(), fits);
+    Doc().SetActiveView(nullptr);
+
+    // Asked for the last simulation mesh that the design does not have, a
+    // fresh window opens on its objects.
+    Drive(*window, {AnaPress(IDCANCEL)});
+    ASSERT_FALSE(OpenModelAnalysisWindow());
+    Run(47374);
+    window = OpenModelAnalysisWindow();
+    ASSERT_TRUE(window);
+    for (Window* sheet : window->GetChildren())
+        if (Window* tabs = sheet->FindChild(AFX_IDC_TAB_CONTROL)) {
+            EXPECT_EQ(tabs->GetItems().size(), 3u);
+            EXPECT_EQ(tabs->GetSelection(), 0);
+        }
 }
 
 // Each row: what is typed into the options, and the message OK gives.
@@ -326,7 +442,7 @@ TEST_F(AnalysisDialogsTest, TheAnalysisOptionsRefuseSizesThatAreNotAboveZero)
     };
     SelectParts({L"A"});
     for (const Row& row : rows) {
-        std::vector<AnaStep> steps = row.steps;
+        std::vector<AnaStep> steps = {AnaOnPage(0, row.steps)};
         steps.push_back(AnaPress(IDOK));
         // Refused: the dialog stays open and Cancel ends it.
         steps.push_back(AnaPress(IDCANCEL));
@@ -354,14 +470,35 @@ TEST_F(AnalysisDialogsTest, TheAnalysisOptionsRefuseSizesThatAreNotAboveZero)
     EXPECT_EQ(MessageCount(7, 189), 1);
 }
 
+// Where the options were left, after OK or Cancel, is where they open next.
+TEST_F(AnalysisDialogsTest, TheAnalysisOptionsOpenWhereTheyWereLeft)
+{
+    SelectParts({L"A"});
+    winsys::Rect moved;
+    Run(47018, {AnaExpect([&moved](Window& d) {
+                    moved = {40, 30, 40 + d.GetRect().Width(), 30 + d.GetRect().Height()};
+                    d.SetRect(moved);
+                }),
+                AnaPress(IDCANCEL)});
+    EXPECT_EQ(CRegistryAccessHelper(L"Tarvex", L"Solidra\\AnalyzeOptionDlg").ReadString(L"WindowRect", L""),
+              AString::Format(L"%d,%d,%d,%d", moved.left, moved.top, moved.right, moved.bottom));
+    winsys::Rect reopened;
+    Run(47018, {AnaExpect([&reopened](Window& d) { reopened = d.GetRect(); }), AnaPress(IDCANCEL)});
+    EXPECT_EQ(reopened.left, 40);
+    EXPECT_EQ(reopened.top, 30);
+    EXPECT_EQ(reopened.Width(), moved.Width());
+}
+
 // What OK accepted is remembered with the design: saved, opened by a new
 // desktop, the options open on it; a remembered level of 30 shows "Basic"
 // and is stored as 10; the selected parts keep their feature sizes.
 TEST_F(AnalysisDialogsTest, AcceptedOptionsAreRememberedWithTheDesign)
 {
     SelectParts({L"A"});
-    Run(47018, {AnaPick(IDC_AO_LEVEL, 2), AnaTick(IDC_AO_HOLES), AnaPress(IDC_AO_HOLES), AnaType(IDC_AO_HOLE_RADIUS, L"2.5"),
-                AnaTick(IDC_AO_SLIVER_FACES), AnaType(IDC_AO_SCALE_FACTOR, L"12.7"), AnaPress(IDOK)});
+    Run(47018, {AnaOnPage(0, {AnaPick(IDC_AO_LEVEL, 2), AnaTick(IDC_AO_HOLES), AnaPress(IDC_AO_HOLES),
+                              AnaType(IDC_AO_HOLE_RADIUS, L"2.5"), AnaTick(IDC_AO_SLIVER_FACES),
+                              AnaType(IDC_AO_SCALE_FACTOR, L"12.7")}),
+                AnaPress(IDOK)});
     const int a = Hub().FindPartByName(L"A")->GetID();
     ASSERT_TRUE(Analysis().m_featureTolerances.count(a));
     EXPECT_EQ(Analysis().m_featureTolerances.at(a).holeRadiusTol, 2.5);
@@ -382,19 +519,19 @@ TEST_F(AnalysisDialogsTest, AcceptedOptionsAreRememberedWithTheDesign)
     m_design = Project().OpenDesign(file, error);
     ASSERT_TRUE(m_design) << error.ToUtf8();
     SelectParts({L"B"});
-    Run(47018, {AnaExpect([](Window& d) {
+    Run(47018, {AnaOnPage(0, {AnaExpect([](Window& d) {
                     EXPECT_EQ(d.FindChild(IDC_AO_LEVEL)->GetSelection(), 2) << "Comprehensive";
                     EXPECT_EQ(d.FindChild(IDC_AO_HOLES)->GetCheck(), BST_CHECKED);
                     EXPECT_EQ(d.FindChild(IDC_AO_HOLE_RADIUS)->GetText(), L"2.5");
                     EXPECT_TRUE(d.FindChild(IDC_AO_HOLE_RADIUS)->IsEnabled());
                     EXPECT_EQ(d.FindChild(IDC_AO_SCALE_FACTOR)->GetText(), L"12");
-                }),
+                })}),
                 AnaPress(IDCANCEL)});
 
     AnalysisOptions odd = remembered;
     odd.entityCheckLevel = 30;
     Hub().GetGUIInputManager()->SetLastAnalysisInput(odd);
-    Run(47018, {AnaExpect([](Window& d) { EXPECT_EQ(d.FindChild(IDC_AO_LEVEL)->GetSelection(), 0) << "Basic"; }),
+    Run(47018, {AnaOnPage(0, {AnaExpect([](Window& d) { EXPECT_EQ(d.FindChild(IDC_AO_LEVEL)->GetSelection(), 0) << "Basic"; })}),
                 AnaPress(IDOK)});
     ASSERT_TRUE(Hub().GetGUIInputManager()->GetLastAnalysisInput(remembered));
     EXPECT_EQ(remembered.entityCheckLevel, 10);
@@ -426,10 +563,13 @@ TEST_F(AnalysisDialogsTest, ThePropertiesTextReportsTheSelectedBodiesInModelUnit
     EXPECT_EQ(edges, 10u);
     EXPECT_NE(one.find(L"Max. Edge Lengths : \r\n      Edge_"), std::wstring::npos);
 
-    // Two objects: the plural, and the text in the analysis options.
+    // Two objects: the plural, and the text on the analysis options' second page.
     SelectParts({L"A", L"B"});
     Run(47018, {AnaExpect([](Window& d) {
-                    const std::wstring& text = d.FindChild(CObjectPropertiesPage::kTextControl)->GetText();
+                    Window* page = AnaPage(d, 1);
+                    ASSERT_TRUE(page);
+                    EXPECT_EQ(page->GetText(), L"Properties");
+                    const std::wstring& text = page->FindChild(CObjectPropertiesPage::kTextControl)->GetText();
                     EXPECT_EQ(text.rfind(L"2 objects selected.\r\n\r\nObject: A\r\n", 0), 0u);
                     EXPECT_NE(text.find(L"Object: B\r\n"), std::wstring::npos);
                 }),
@@ -453,22 +593,22 @@ TEST_F(AnalysisDialogsTest, SurfaceMeshResultsAreListedByPartAndPair)
     ASSERT_EQ(BoxTexts().size(), 1u) << "the separation that is no number";
     Window* window = OpenModelAnalysisWindow();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->FindChild(IDC_MA_MESH_OBJECTS)->GetItems(),
+    EXPECT_EQ(AnaPage(*window, 2)->FindChild(IDC_MA_MESH_OBJECTS)->GetItems(),
               (std::vector<std::wstring>{L"A\tMesh success.", L"B\tMesh success."}));
-    Drive(*window, {AnaTick(IDC_MA_MESH_PAIRS), AnaPress(IDC_MA_MESH_PAIRS)});
-    ASSERT_EQ(window->FindChild(IDC_MA_MESH_OBJECTS)->GetItems(),
+    Drive(*AnaPage(*window, 2), {AnaTick(IDC_MA_MESH_PAIRS), AnaPress(IDC_MA_MESH_PAIRS)});
+    ASSERT_EQ(AnaPage(*window, 2)->FindChild(IDC_MA_MESH_OBJECTS)->GetItems(),
               (std::vector<std::wstring>{L"A,B\tMesh Failure."}));
-    Drive(*window, {AnaPick(IDC_MA_MESH_OBJECTS, 0)});
-    const std::vector<std::wstring> errors = window->FindChild(IDC_MA_MESH_ERRORS)->GetItems();
+    Drive(*AnaPage(*window, 2), {AnaPick(IDC_MA_MESH_OBJECTS, 0)});
+    const std::vector<std::wstring> errors = AnaPage(*window, 2)->FindChild(IDC_MA_MESH_ERRORS)->GetItems();
     ASSERT_FALSE(errors.empty());
     Hub().GetDataManager()->ClearSelection();
-    Drive(*window, {AnaPick(IDC_MA_MESH_ERRORS, 0)});
+    Drive(*AnaPage(*window, 2), {AnaPick(IDC_MA_MESH_ERRORS, 0)});
     CEntityIDList selected;
     Hub().GetDataManager()->GetSelection(selected);
     EXPECT_GE(selected.GetCount(), 1) << std::string(errors[0].begin(), errors[0].end());
-    Drive(*window, {AnaTick(IDC_MA_MESH_LOG_CHECK), AnaPress(IDC_MA_MESH_LOG_CHECK)});
-    EXPECT_TRUE(window->FindChild(IDC_MA_MESH_LOG)->IsVisible());
-    EXPECT_NE(window->FindChild(IDC_MA_MESH_LOG)->GetText().find(L"BEGIN_ERR"), std::wstring::npos);
+    Drive(*AnaPage(*window, 2), {AnaTick(IDC_MA_MESH_LOG_CHECK), AnaPress(IDC_MA_MESH_LOG_CHECK)});
+    EXPECT_TRUE(AnaPage(*window, 2)->FindChild(IDC_MA_MESH_LOG)->IsVisible());
+    EXPECT_NE(AnaPage(*window, 2)->FindChild(IDC_MA_MESH_LOG)->GetText().find(L"BEGIN_ERR"), std::wstring::npos);
 
     // The design's last simulation mesh: the same errors, read from its file.
     const int a = Hub().FindPartByName(L"A")->GetID(), b = Hub().FindPartByName(L"B")->GetID();
@@ -478,12 +618,12 @@ TEST_F(AnalysisDialogsTest, SurfaceMeshResultsAreListedByPartAndPair)
     const std::string file = PathOf("last.sdrerr").ToUtf8();
     std::ofstream(file, std::ios::binary) << text;
     m_design->SetAnalysisRecord(47001, AString::FromUtf8(file), 1);
-    Drive(*window, {AnaPress(IDCANCEL)});
+    Drive(*window, {AnaPress(IDCANCEL)});;
     Run(47374);
     window = OpenModelAnalysisWindow();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->FindChild(IDC_MA_LAST_MESH_ERRORS)->GetItems().size(), errors.size());
-    EXPECT_FALSE(window->FindChild(IDC_MA_LAST_MESH_STATUS)->IsVisible());
+    EXPECT_EQ(AnaPage(*window, 3)->FindChild(IDC_MA_LAST_MESH_ERRORS)->GetItems().size(), errors.size());
+    EXPECT_FALSE(AnaPage(*window, 3)->FindChild(IDC_MA_LAST_MESH_STATUS)->IsVisible());
 }
 
 // ---- the healing options' pages ----------------------------------------------------
@@ -646,4 +786,99 @@ TEST_F(HealingOptionsPagesTest, TheRemovalPageRefusesSizesThatAreNotAboveZero)
         EXPECT_EQ(BoxTexts().back(), row.message);
     }
     EXPECT_FALSE(Hub().GetGUIInputManager()->HasLastInput(CGUIInputManager::kHealingInput));
+}
+
+// ---- the import's model check ------------------------------------------------------
+
+namespace {
+AnaStep AnaChoose(int id, const std::wstring& item)
+{
+    return [=](Window& d) {
+        Window* control = d.FindChild(id);
+        EventQueue::Post(Event::Select(control, control->FindItem(item)));
+    };
+}
+} // namespace
+
+// Files the kernel writes, imported through the import dialog: with "Check
+// Model" the kernel refuses the wedge with its moved vertex, and each new
+// part is analysed with the default options (the entity check at
+// "Strict"): the sound box and the healed wedge are found good. Without
+// it nothing is analysed. The options reach the recorded import.
+TEST_F(AnalysisDialogsTest, TheImportsModelCheckAnalysesTheNewParts)
+{
+    if (!std::filesystem::exists(kAnalysisDialogWedge))
+        GTEST_SKIP() << "no sample " << kAnalysisDialogWedge;
+    ASSERT_TRUE(ImportDamagedWedge());
+    CImportGeometryFileDlg::ResetStitchHistoryForTest();
+    std::vector<IPart*> parts;
+    Hub().GetAllParts(parts, false);
+    ASSERT_EQ(parts.size(), 3u);
+    CGeometryManagerInstance* main = Hub().GetGeometryManager()->GetMainInstance();
+    INativeKernel* kernel = Hub().GetGeometryManager()->GetMainKernel();
+    const auto write = [&](IPart* part, const char* name) {
+        const std::string file = PathOf(name).ToUtf8();
+        EXPECT_TRUE(kernel->ExportBodiesToFile(file.c_str(), -1, -1, 1, {main->GetPartBody(part->GetID())}, 1, L"mm",
+                                               1000.0, CTransf3D(), 2, 0));
+        return AString::FromUtf8(file);
+    };
+    const AString box = write(parts[0], "box.step"), wedge = write(parts[2], "wedge.igs");
+    Hub().RunObjectAnalysisOfAllParts(AnalysisOptions());
+    ASSERT_TRUE(Analysis().GetResult(parts[2]->GetID()));
+    ASSERT_TRUE(Analysis().GetResult(parts[2]->GetID())->hasErrors) << "the kernel's check finds the moved vertex";
+
+    struct Row {
+        const char* name;
+        AString file;
+        const wchar_t* filter;
+        bool heal;
+        bool check;
+        const wchar_t* recorded; // in the recorded line
+        int status;              // of the new part: -1 not analysed
+    };
+    // The kernel's check refuses the invalid body: nothing is imported.
+    const int kRefused = -2;
+    const std::vector<Row> rows = {
+        {"sound box, checked", box, L"STEP Files (*.step;*.stp)", false, true,
+         L"\"CheckModel:=\", True", CGeometryAnalysisPage::kGood},
+        {"sound box, unchecked", box, L"STEP Files (*.step;*.stp)", false, false,
+         L"\"CheckModel:=\", False", -1},
+        {"damaged wedge, checked", PathOf("damaged.brep"), L"Kernel Body Files (*.brep;*.bbrep;*.brepz)", false, true,
+         nullptr, kRefused},
+        {"healed wedge: always checked", wedge, L"IGES Files (*.iges;*.igs)", true, false,
+         L"\"HealOption:=\", 1", CGeometryAnalysisPage::kGood},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<IPart*> before;
+        Hub().GetAllParts(before, false);
+        const size_t steps = m_design->GetExecutor().GetUndoCount();
+        Run(47385, {AnaType(IDC_IMPORT_FILE_NAME, row.file.c_str()), AnaChoose(IDC_IMPORT_FILE_TYPE, row.filter),
+                    AnaTick(IDC_IMPORT_HEAL, row.heal), AnaPress(IDC_IMPORT_HEAL),
+                    AnaTick(IDC_IMPORT_CHECK_MODEL, row.check), AnaType(IDC_IMPORT_STITCH, L"0.002"),
+                    AnaPress(IDOK)});
+        EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{});
+        std::vector<IPart*> after;
+        Hub().GetAllParts(after, false);
+        if (row.status == kRefused) {
+            EXPECT_EQ(m_design->GetExecutor().GetUndoCount(), steps);
+            EXPECT_EQ(after.size(), before.size());
+            continue;
+        }
+        ASSERT_EQ(m_design->GetExecutor().GetUndoCount(), steps + 1) << "the import, one step; the check adds none";
+        const AString line = m_design->GetExecutor().GetScriptLines().back();
+        EXPECT_NE(line.find(row.recorded), AString::npos) << line.ToUtf8();
+        EXPECT_NE(line.find(L"\"MaxStitchTol:=\", 0.002"), AString::npos) << line.ToUtf8();
+        ASSERT_EQ(after.size(), before.size() + 1);
+        const int added = after.back()->GetID();
+        const ObjectAnalysisData* result = Analysis().GetResult(added);
+        EXPECT_EQ(result != nullptr, row.status >= 0);
+        if (row.status >= 0) {
+            CGeometryAnalysisPage page;
+            page.SetOwner(&Hub(), nullptr);
+            EXPECT_EQ(page.GetObjectStatus(added), row.status);
+        }
+        // Only the new part was analysed: the older ones keep what they had.
+        EXPECT_TRUE(Analysis().GetResult(parts[2]->GetID()));
+    }
 }

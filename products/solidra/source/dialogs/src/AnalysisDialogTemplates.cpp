@@ -1,33 +1,16 @@
 // Templates of the analysis options, the healing options and the "Model
 // Analysis" window.
+#include "DialogTemplateBuilder.h"
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/DialogResourceIDs.h"
-#include "solidra/ObjectPropertiesPage.h"
 #include "winsys/Resources.h"
 
 namespace {
 
 using winsys::ControlKind;
 using AnalysisControl = winsys::DialogControlTemplate;
-
-winsys::DialogTemplate AnalysisDialog(const wchar_t* caption, winsys::Rect rect, std::vector<AnalysisControl> controls,
-                                      bool okCancel)
-{
-    winsys::DialogTemplate d;
-    d.caption = caption;
-    d.rect = rect;
-    d.controls = std::move(controls);
-    const int top = rect.bottom - 32;
-    if (okCancel) {
-        d.controls.push_back({IDOK, ControlKind::kButton, L"OK", {rect.right - 150, top, rect.right - 85, top + 22}, 0});
-        d.controls.push_back(
-            {IDCANCEL, ControlKind::kButton, L"Cancel", {rect.right - 75, top, rect.right - 10, top + 22}, 0});
-    } else {
-        d.controls.push_back(
-            {IDCANCEL, ControlKind::kButton, L"Close", {rect.right - 75, top, rect.right - 10, top + 22}, 0});
-    }
-    return d;
-}
+using dialogtemplates::EndButtons;
+using dialogtemplates::Page;
 
 // A check box, the edit of its value and the value's unit, on one row.
 void AddCheckedValueRow(std::vector<AnalysisControl>& c, int top, int check, const wchar_t* text, int edit, int unit)
@@ -38,7 +21,7 @@ void AddCheckedValueRow(std::vector<AnalysisControl>& c, int top, int check, con
         c.push_back({unit, ControlKind::kStatic, L"", {316, top, 360, top + 18}, 0});
 }
 
-winsys::DialogTemplate AnalyzeOptionsTemplate()
+winsys::DialogTemplate AnalysisOptionsPageTemplate()
 {
     std::vector<AnalysisControl> c = {
         {IDC_AO_ENTITY_CHECK, ControlKind::kCheckBox, L"Perform Entity Check Errors. Check Level", {10, 10, 250, 28}, 0},
@@ -62,54 +45,93 @@ winsys::DialogTemplate AnalyzeOptionsTemplate()
     c.push_back({IDC_AO_WIDTH_RADIO, ControlKind::kRadioButton, L"Sliver Edge Width", {40, 260, 220, 278}, 0});
     c.push_back({IDC_AO_SLIVER_WIDTH, ControlKind::kEdit, L"", {244, 258, 310, 278}, 0});
     c.push_back({IDC_AO_WIDTH_UNIT, ControlKind::kStatic, L"", {316, 260, 356, 278}, 0});
-    c.push_back({CObjectPropertiesPage::kTextControl, ControlKind::kEdit, L"", {380, 10, 640, 290}, 0});
-    return AnalysisDialog(L"Analysis Options", {0, 0, 650, 340}, c, true);
+    return Page(L"Analysis Options", {0, 0, 380, 300}, std::move(c));
+}
+
+// The frame of the analysis options: its pages (the options and the
+// properties) lie above the buttons.
+winsys::DialogTemplate AnalyzeOptionsTemplate()
+{
+    return dialogtemplates::Make(L"Analysis Options", {0, 0, 400, 420}, {});
 }
 
 // The frame of the healing options: its pages (SheetDialogTemplates.cpp) lie above the buttons.
 winsys::DialogTemplate HealingOptionsTemplate()
 {
-    return AnalysisDialog(L"Healing Options", {0, 0, 400, 460}, {}, true);
+    return dialogtemplates::Make(L"Healing Options", {0, 0, 400, 460}, {});
 }
 
 winsys::DialogTemplate MeshAnalysisOptionsTemplate()
 {
-    return AnalysisDialog(L"Surface Mesh Analysis Options", {0, 0, 330, 110},
+    return dialogtemplates::Make(L"Surface Mesh Analysis Options", {0, 0, 330, 110},
                           {{IDC_MO_PAIRS, ControlKind::kCheckBox, L"Perform Object Pairs Analysis", {10, 10, 310, 28}, 0},
                            {IDC_MO_IGNORE, ControlKind::kCheckBox, L"Ignore Objects Seperated by greater than",
                             {10, 34, 230, 52}, 0},
                            {IDC_MO_SEPARATION, ControlKind::kEdit, L"", {236, 32, 290, 52}, 0},
-                           {IDC_MO_UNIT, ControlKind::kStatic, L"", {294, 34, 326, 52}, 0}},
-                          true);
+                           {IDC_MO_UNIT, ControlKind::kStatic, L"", {294, 34, 326, 52}, 0}});
 }
 
+// The window: the sheet of its pages over the placeholder, "Auto zoom to
+// selection" and "Close" below it.
 winsys::DialogTemplate ModelAnalysisTemplate()
 {
-    std::vector<AnalysisControl> c = {
-        {0, ControlKind::kStatic, L"Objects", {10, 8, 200, 24}, 0},
-        {IDC_MA_OBJECTS, ControlKind::kListBox, L"", {10, 26, 200, 250}, 0},
-        {IDC_MA_FINDINGS, ControlKind::kListBox, L"", {210, 26, 560, 250}, 0},
-        {IDC_MA_LOG, ControlKind::kEdit, L"", {210, 26, 560, 250}, 0},
-        {IDC_MA_PERFORM, ControlKind::kButton, L"Perform", {10, 256, 80, 278}, 0},
-        {IDC_MA_ACTIONS, ControlKind::kComboBox, L"", {86, 256, 300, 276}, 0},
-        {IDC_MA_DELETE, ControlKind::kButton, L"Delete", {310, 256, 380, 278}, 0},
-        {IDC_MA_LOG_CHECK, ControlKind::kCheckBox, L"Display Object Healing Log", {390, 258, 560, 276}, 0},
-        {19357, ControlKind::kStatic, L"Alignable Faces", {10, 288, 200, 304}, 0},
-        {IDC_MA_CONTACTS, ControlKind::kListBox, L"", {10, 306, 560, 420}, 0},
-        {IDC_MA_ALIGN, ControlKind::kButton, L"Align Faces", {10, 426, 110, 448}, 0},
-        {IDC_MA_CLEAR_CONTACTS, ControlKind::kButton, L"Clear All Analysis Data", {120, 426, 300, 448}, 0},
-        {19358, ControlKind::kStatic, L"Display results for", {10, 458, 140, 474}, 0},
-        {IDC_MA_MESH_INDIVIDUAL, ControlKind::kRadioButton, L"Individual Objects", {150, 458, 290, 474}, 0},
-        {IDC_MA_MESH_PAIRS, ControlKind::kRadioButton, L"Object Pairs", {300, 458, 420, 474}, 0},
-        {IDC_MA_MESH_OBJECTS, ControlKind::kListBox, L"", {10, 478, 250, 600}, 0},
-        {IDC_MA_MESH_ERRORS, ControlKind::kListBox, L"", {260, 478, 560, 600}, 0},
-        {IDC_MA_MESH_LOG, ControlKind::kEdit, L"", {260, 478, 560, 600}, 0},
-        {IDC_MA_MESH_LOG_CHECK, ControlKind::kCheckBox, L"Display Mesh Analysis log", {10, 604, 250, 622}, 0},
-        {0, ControlKind::kStatic, L"Last Simulation Mesh", {10, 628, 250, 644}, 0},
-        {IDC_MA_LAST_MESH_ERRORS, ControlKind::kListBox, L"", {10, 646, 560, 730}, 0},
-        {IDC_MA_LAST_MESH_STATUS, ControlKind::kStatic, L"", {10, 646, 560, 730}, 0},
-        {IDC_MA_AUTO_ZOOM, ControlKind::kCheckBox, L"Auto zoom to selection", {10, 738, 200, 756}, 0}};
-    return AnalysisDialog(L"Model Analysis", {0, 0, 570, 800}, c, false);
+    return dialogtemplates::Make(
+        L"Model Analysis", {0, 0, 600, 420},
+        {{IDC_MA_SHEET_PLACE, ControlKind::kStatic, L"", {0, 0, 600, 376}, 0},
+         {IDC_MA_AUTO_ZOOM, ControlKind::kCheckBox, L"Auto zoom to selection", {10, 390, 200, 408}, 0}},
+        EndButtons::kClose);
+}
+
+winsys::DialogTemplate GeometryAnalysisPageTemplate()
+{
+    return Page(
+        L"Objects", {0, 0, 570, 300},
+        {{IDC_MA_OBJECTS, ControlKind::kListBox, L"", {10, 8, 200, 250}, 0},
+         {IDC_MA_FINDINGS, ControlKind::kListBox, L"", {210, 8, 560, 250}, 0},
+         {IDC_MA_LOG, ControlKind::kEdit, L"", {210, 8, 560, 250}, 0},
+         {IDC_MA_PERFORM, ControlKind::kButton, L"Perform", {10, 258, 80, 280}, 0},
+         {IDC_MA_ACTIONS, ControlKind::kComboBox, L"", {86, 258, 300, 278}, 0},
+         {IDC_MA_DELETE, ControlKind::kButton, L"Delete", {310, 258, 380, 280}, 0},
+         {IDC_MA_LOG_CHECK, ControlKind::kCheckBox, L"Display Object Healing Log", {390, 260, 560, 278}, 0}});
+}
+
+// The face groups with their buttons, or (with the log box) the analysed
+// sets with the log of the chosen one, in the same place.
+winsys::DialogTemplate ContactAnalysisPageTemplate()
+{
+    return Page(
+        L"Objects Misalignment", {0, 0, 570, 300},
+        {{IDC_MA_CONTACTS_LABEL, ControlKind::kStatic, L"Alignable Faces", {10, 8, 200, 24}, 0},
+         {IDC_MA_CONTACTS, ControlKind::kListBox, L"", {10, 26, 560, 250}, 0},
+         {IDC_MA_ALIGN, ControlKind::kButton, L"Align Faces", {10, 258, 110, 280}, 0},
+         {IDC_MA_CLEAR_CONTACTS, ControlKind::kButton, L"Clear All Analysis Data", {120, 258, 300, 280}, 0},
+         {IDC_MA_SET_LOG_CHECK, ControlKind::kCheckBox, L"Display Log For Object Set", {310, 260, 560, 278}, 0},
+         {IDC_MA_OBJECT_SETS_LABEL, ControlKind::kStatic, L"Analyzed Object Sets", {10, 8, 200, 24}, 0},
+         {IDC_MA_OBJECT_SETS, ControlKind::kListBox, L"", {10, 26, 200, 250}, 0},
+         {IDC_MA_SET_LOG, ControlKind::kEdit, L"", {210, 26, 560, 250}, 0}});
+}
+
+winsys::DialogTemplate MeshAnalysisPageTemplate()
+{
+    return Page(
+        L"Surface Mesh (Single/Pairs)", {0, 0, 570, 300},
+        {{19358, ControlKind::kStatic, L"Display results for", {10, 8, 140, 24}, 0},
+         {IDC_MA_MESH_INDIVIDUAL, ControlKind::kRadioButton, L"Individual Objects", {150, 8, 290, 24}, 0},
+         {IDC_MA_MESH_PAIRS, ControlKind::kRadioButton, L"Object Pairs", {300, 8, 420, 24}, 0},
+         {IDC_MA_MESH_OBJECTS, ControlKind::kListBox, L"", {10, 30, 250, 250}, 0},
+         {IDC_MA_MESH_ERRORS, ControlKind::kListBox, L"", {260, 30, 560, 250}, 0},
+         {IDC_MA_MESH_LOG, ControlKind::kEdit, L"", {260, 30, 560, 250}, 0},
+         {IDC_MA_MESH_LOG_CHECK, ControlKind::kCheckBox, L"Display Mesh Analysis log", {10, 260, 250, 278}, 0}});
+}
+
+winsys::DialogTemplate LastMeshPageTemplate()
+{
+    return Page(
+        L"Last Simulation Mesh", {0, 0, 570, 300},
+        {{IDC_MA_LAST_MESH_ERRORS, ControlKind::kListBox, L"", {10, 8, 560, 250}, 0},
+         {IDC_MA_LAST_MESH_LOG, ControlKind::kEdit, L"", {10, 8, 560, 250}, 0},
+         {IDC_MA_LAST_MESH_STATUS, ControlKind::kStatic, L"", {10, 8, 560, 250}, 0},
+         {IDC_MA_LAST_MESH_LOG_CHECK, ControlKind::kCheckBox, L"Display Mesh Error Log", {10, 260, 250, 278}, 0}});
 }
 
 } // namespace
@@ -118,6 +140,11 @@ void AddAnalysisDialogTemplates(winsys::ModuleResources& resources)
 {
     resources.AddDialog(IDD_ANALYZE_OPTIONS, AnalyzeOptionsTemplate());
     resources.AddDialog(IDD_HEALING_OPTIONS, HealingOptionsTemplate());
+    resources.AddDialog(IDD_ANALYSIS_OPTIONS_PAGE, AnalysisOptionsPageTemplate());
     resources.AddDialog(IDD_MODEL_ANALYSIS, ModelAnalysisTemplate());
+    resources.AddDialog(IDD_GEOMETRY_ANALYSIS_PAGE, GeometryAnalysisPageTemplate());
+    resources.AddDialog(IDD_CONTACT_ANALYSIS_PAGE, ContactAnalysisPageTemplate());
+    resources.AddDialog(IDD_MESH_ANALYSIS_PAGE, MeshAnalysisPageTemplate());
+    resources.AddDialog(IDD_LAST_MESH_PAGE, LastMeshPageTemplate());
     resources.AddDialog(IDD_MESH_ANALYSIS_OPTIONS, MeshAnalysisOptionsTemplate());
 }

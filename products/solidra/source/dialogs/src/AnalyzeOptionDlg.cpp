@@ -8,16 +8,20 @@
 #include "halvane/Units.h"
 #include "solidra/AnalysisControls.h"
 #include "solidra/AnalysisDialogIDs.h"
+#include "solidra/DialogManager.h"
 #include "solidra/DialogUtility.h"
 #include "solidra/GUIInputManager.h"
 #include "solidra/ObjectPropertiesPage.h"
 #include "solidra/ObjectAnalysisDataManager.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
+#include "winsys/Window.h"
 
 namespace {
 constexpr int kNoSelectedBodyCatalog = 7;
 constexpr int kNoSelectedBodyMessage = 189;
+// The registry section of the dialog's placement.
+const wchar_t* const kAnalyzeOptionsPlacement = L"AnalyzeOptionDlg";
 const wchar_t* const kCheckLevelNames[] = {L"Basic", L"Strict", L"Comprehensive"};
 
 int CheckLevelPosition(int level)
@@ -31,8 +35,8 @@ int CheckLevelOfPosition(int position)
 }
 } // namespace
 
-CAnalyzeOptionDlg::CAnalyzeOptionDlg(CSolidraManager* hub, CWnd* parent)
-    : CDialog(IDD_ANALYZE_OPTIONS, parent), m_hub(hub)
+CAnalysisOptionsPage::CAnalysisOptionsPage(CSolidraManager* hub)
+    : CPropertyPage(IDD_ANALYSIS_OPTIONS_PAGE), m_hub(hub)
 {
     // Nothing is detected until the user asks for it.
     m_analysisOptions.featureDetection = FeatureDetectionOptions(false, false, false);
@@ -41,70 +45,65 @@ CAnalyzeOptionDlg::CAnalyzeOptionDlg(CSolidraManager* hub, CWnd* parent)
     m_analysisOptions.smallEntityTolerances = SmallEntityTolerances(0, 0, 0, 1250);
 }
 
-bool CAnalyzeOptionDlg::Checked(int id)
+void CAnalysisOptionsPage::SetOptions(const AnalysisOptions& options)
+{
+    m_analysisOptions = options;
+    m_boundingBoxChosen = options.smallEntityTolerances.boundingBoxScaleFactor > 0;
+    if (m_boundingBoxChosen)
+        m_scaleFactor = options.smallEntityTolerances.boundingBoxScaleFactor;
+    if (GetSafeHwnd()) {
+        ShowOptions();
+        ApplyEnableRules();
+    }
+}
+
+bool CAnalysisOptionsPage::Checked(int id)
 {
     return analysiscontrols::IsChecked(*this, id);
 }
 
-void CAnalyzeOptionDlg::SetChecked(int id, bool on)
+void CAnalysisOptionsPage::SetChecked(int id, bool on)
 {
     analysiscontrols::SetChecked(*this, id, on);
 }
 
-double CAnalyzeOptionDlg::Number(int id)
+double CAnalysisOptionsPage::Number(int id)
 {
     // A text that is no number is no size: the rules refuse it as 0.
     double value = 0;
     return analysiscontrols::ParseNumber(analysiscontrols::TextOf(*this, id), value) ? value : 0;
 }
 
-void CAnalyzeOptionDlg::SetNumber(int id, double value)
+void CAnalysisOptionsPage::SetNumber(int id, double value)
 {
     analysiscontrols::SetText(*this, id, AString::Format(L"%g", value));
 }
 
-void CAnalyzeOptionDlg::Enable(int id, bool on)
+void CAnalysisOptionsPage::Enable(int id, bool on)
 {
     analysiscontrols::Enable(*this, id, on);
 }
 
-BOOL CAnalyzeOptionDlg::OnInitDialog()
+BOOL CAnalysisOptionsPage::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    std::vector<IPart*> parts;
-    if (m_hub && m_hub->GetDataManager())
-        m_hub->GetDataManager()->GetSelectedParts(parts, false);
-    if (parts.empty()) {
-        if (IMessageManager* messages = GetDesktopMessageManager())
-            messages->AddMessage(TarvexMessage(kMessageWarning, kNoSelectedBodyCatalog, kNoSelectedBodyMessage, 0));
-        EndDialog(IDCANCEL);
-        return TRUE;
-    }
+    CPropertyPage::OnInitDialog();
     if (m_hub && m_hub->GetGeometryManager()) {
         const AString unit = Units::GetUnitString(m_hub->GetGeometryManager()->GetModelUnits());
         for (int label : {IDC_AO_WIDTH_UNIT, IDC_AO_EDGE_UNIT, IDC_AO_CHAMFER_UNIT, IDC_AO_HOLE_UNIT, IDC_AO_BLEND_UNIT})
             analysiscontrols::SetText(*this, label, unit);
         analysiscontrols::SetText(*this, IDC_AO_AREA_UNIT, unit + L"^2");
     }
-    if (CWnd* level = GetDlgItem(IDC_AO_LEVEL)) {
-        level->GetSafeHwnd()->ClearItems();
+    if (winsys::Window* level = analysiscontrols::Control(*this, IDC_AO_LEVEL)) {
+        level->ClearItems();
         for (const wchar_t* name : kCheckLevelNames)
-            level->GetSafeHwnd()->AddItem(name);
-    }
-    CGUIInputManager* inputs = m_hub ? m_hub->GetGUIInputManager() : nullptr;
-    if (inputs && inputs->HasLastInput(CGUIInputManager::kAnalysisInput)) {
-        inputs->GetLastAnalysisInput(m_analysisOptions);
-        m_boundingBoxChosen = m_analysisOptions.smallEntityTolerances.boundingBoxScaleFactor > 0;
-        if (m_boundingBoxChosen)
-            m_scaleFactor = m_analysisOptions.smallEntityTolerances.boundingBoxScaleFactor;
+            level->AddItem(name);
     }
     ShowOptions();
     ApplyEnableRules();
-    CObjectPropertiesPage(m_hub).Fill(*this);
     return TRUE;
 }
 
-void CAnalyzeOptionDlg::ShowOptions()
+void CAnalysisOptionsPage::ShowOptions()
 {
     const AnalysisOptions& o = m_analysisOptions;
     SetChecked(IDC_AO_ENTITY_CHECK, o.performEntityCheck);
@@ -127,8 +126,10 @@ void CAnalyzeOptionDlg::ShowOptions()
     SetChecked(IDC_AO_WIDTH_RADIO, !m_boundingBoxChosen);
 }
 
-void CAnalyzeOptionDlg::ReadOptions()
+void CAnalysisOptionsPage::ReadOptions()
 {
+    if (!GetSafeHwnd())
+        return;
     AnalysisOptions& o = m_analysisOptions;
     o.performEntityCheck = Checked(IDC_AO_ENTITY_CHECK);
     CWnd* level = GetDlgItem(IDC_AO_LEVEL);
@@ -145,7 +146,7 @@ void CAnalyzeOptionDlg::ReadOptions()
         FeatureTolerances(Number(IDC_AO_HOLE_RADIUS), Number(IDC_AO_CHAMFER_WIDTH), Number(IDC_AO_BLEND_RADIUS));
 }
 
-void CAnalyzeOptionDlg::ApplyEnableRules()
+void CAnalysisOptionsPage::ApplyEnableRules()
 {
     Enable(IDC_AO_LEVEL, Checked(IDC_AO_ENTITY_CHECK));
     Enable(IDC_AO_HOLE_RADIUS, Checked(IDC_AO_HOLES));
@@ -158,7 +159,7 @@ void CAnalyzeOptionDlg::ApplyEnableRules()
     Enable(IDC_AO_SLIVER_WIDTH, !box);
 }
 
-BOOL CAnalyzeOptionDlg::OnCommand(UINT id, int code)
+BOOL CAnalysisOptionsPage::OnCommand(UINT id, int code)
 {
     switch (int(id)) {
     case IDC_AO_BOX_RADIO:
@@ -179,7 +180,7 @@ BOOL CAnalyzeOptionDlg::OnCommand(UINT id, int code)
     default:
         break;
     }
-    return CDialog::OnCommand(id, code);
+    return CPropertyPage::OnCommand(id, code);
 }
 
 bool CAnalyzeOptionDlg::Validate(const AnalysisOptions& o, bool boundingBoxChosen, AString& message)
@@ -205,11 +206,61 @@ bool CAnalyzeOptionDlg::Validate(const AnalysisOptions& o, bool boundingBoxChose
     return true;
 }
 
+// ---- the dialog -------------------------------------------------------------
+
+CAnalyzeOptionDlg::CAnalyzeOptionDlg(CSolidraManager* hub, CWnd* parent)
+    : CDialog(IDD_ANALYZE_OPTIONS, parent), m_hub(hub), m_optionsPage(hub), m_propertiesPage(hub),
+      m_sheet(L"", nullptr, 0)
+{
+    m_analysisOptions = m_optionsPage.m_analysisOptions;
+    m_sheet.m_psh.dwFlags &= ~PSH_HASHELP;
+    m_sheet.AddPage(&m_optionsPage);
+    m_sheet.AddPage(&m_propertiesPage);
+}
+
+CAnalyzeOptionDlg::~CAnalyzeOptionDlg()
+{
+    m_sheet.DestroyWindow();
+}
+
+BOOL CAnalyzeOptionDlg::DestroyWindow()
+{
+    SaveDialogPlacement(*this, kAnalyzeOptionsPlacement);
+    // The sheet goes before the window it lies in.
+    m_sheet.DestroyWindow();
+    return CDialog::DestroyWindow();
+}
+
+BOOL CAnalyzeOptionDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    RestoreDialogPlacement(*this, kAnalyzeOptionsPlacement);
+    std::vector<IPart*> parts;
+    if (m_hub && m_hub->GetDataManager())
+        m_hub->GetDataManager()->GetSelectedParts(parts, false);
+    if (parts.empty()) {
+        if (IMessageManager* messages = GetDesktopMessageManager())
+            messages->AddMessage(TarvexMessage(kMessageWarning, kNoSelectedBodyCatalog, kNoSelectedBodyMessage, 0));
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    CGUIInputManager* inputs = m_hub ? m_hub->GetGUIInputManager() : nullptr;
+    if (inputs && inputs->HasLastInput(CGUIInputManager::kAnalysisInput)) {
+        AnalysisOptions remembered;
+        inputs->GetLastAnalysisInput(remembered);
+        m_optionsPage.SetOptions(remembered);
+    }
+    m_sheet.SetActivePage(0);
+    analysiscontrols::CreateSheetAboveButtons(*this, m_sheet);
+    return TRUE;
+}
+
 void CAnalyzeOptionDlg::OnOK()
 {
-    ReadOptions();
+    m_optionsPage.ReadOptions();
+    m_analysisOptions = m_optionsPage.m_analysisOptions;
     AString message;
-    if (Validate(m_analysisOptions, m_boundingBoxChosen, message)) {
+    if (Validate(m_analysisOptions, m_optionsPage.IsBoundingBoxChosen(), message)) {
         DesktopMessageQueue::ShowText(message);
         return;
     }

@@ -1,23 +1,22 @@
 #include <initializer_list>
 #include <vector>
 
+#include "DialogTemplateBuilder.h"
 #include "solidra/DialogResourceIDs.h"
 #include "winsys/Resources.h"
 
-namespace {
+namespace dialogtemplates {
 
-using winsys::ControlKind;
-using Control = winsys::DialogControlTemplate;
-
-std::vector<Control> OkCancelAt(int top, int width)
+std::vector<winsys::DialogControlTemplate> OkCancelAt(int top, int width)
 {
+    using winsys::ControlKind;
     const int middle = width / 2;
     return {{IDOK, ControlKind::kButton, L"OK", {middle - 75, top, middle - 15, top + 22}, 0},
             {IDCANCEL, ControlKind::kButton, L"Cancel", {middle + 15, top, middle + 75, top + 22}, 0}};
 }
 
-// A template with just the controls given.
-winsys::DialogTemplate MakeBare(const wchar_t* caption, winsys::Rect rect, std::vector<Control> controls)
+winsys::DialogTemplate Page(const wchar_t* caption, winsys::Rect rect,
+                            std::vector<winsys::DialogControlTemplate> controls)
 {
     winsys::DialogTemplate d;
     d.caption = caption;
@@ -26,13 +25,30 @@ winsys::DialogTemplate MakeBare(const wchar_t* caption, winsys::Rect rect, std::
     return d;
 }
 
-winsys::DialogTemplate Make(const wchar_t* caption, winsys::Rect rect, std::vector<Control> controls)
+winsys::DialogTemplate Make(const wchar_t* caption, winsys::Rect rect,
+                            std::vector<winsys::DialogControlTemplate> controls, EndButtons buttons)
 {
-    winsys::DialogTemplate d = MakeBare(caption, rect, std::move(controls));
-    for (Control& c : OkCancelAt(rect.bottom - 32, rect.right))
+    winsys::DialogTemplate d = Page(caption, rect, std::move(controls));
+    const int top = rect.bottom - 32;
+    if (buttons == EndButtons::kClose) {
+        d.controls.push_back({IDCANCEL, winsys::ControlKind::kButton, L"Close",
+                              {rect.right - 75, top, rect.right - 10, top + 22}, 0});
+        return d;
+    }
+    for (winsys::DialogControlTemplate& c : OkCancelAt(top, rect.right))
         d.controls.push_back(c);
     return d;
 }
+
+} // namespace dialogtemplates
+
+namespace {
+
+using dialogtemplates::Make;
+using dialogtemplates::Page;
+using dialogtemplates::OkCancelAt;
+using winsys::ControlKind;
+using Control = winsys::DialogControlTemplate;
 
 // The columns of a row of a value beside its unit combo box: the label from
 // the left margin to the value's left edge, the value, a gap, the units.
@@ -268,14 +284,14 @@ winsys::DialogTemplate GridSpacingTemplate()
 // The measure window: the results fill it above "Close".
 winsys::DialogTemplate MeasureDataTemplate()
 {
-    return MakeBare(L"Measure Data", {0, 0, 320, 240},
+    return Page(L"Measure Data", {0, 0, 320, 240},
                     {{IDC_MEASURE_TEXT, ControlKind::kEdit, L"", {8, 8, 312, 198}, ES_MULTILINE | ES_READONLY},
                      {IDOK, ControlKind::kButton, L"Close", {130, 208, 190, 230}, 0}});
 }
 
 winsys::DialogTemplate CreateLineTemplate()
 {
-    return MakeBare(L"Create Line", {0, 0, 340, 110},
+    return Page(L"Create Line", {0, 0, 340, 110},
                     {{IDC_CREATE_LINE_TEXT, ControlKind::kStatic, L"", {10, 10, 330, 64}, 0},
                      {IDCANCEL, ControlKind::kButton, L"Cancel", {140, 76, 200, 98}, 0}});
 }

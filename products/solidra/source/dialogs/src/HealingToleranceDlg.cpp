@@ -378,13 +378,7 @@ BOOL CHealingToleranceDlg::OnInitDialog()
         m_featurePage.SetOptions(values);
     }
     m_sheet.SetActivePage(0);
-    if (m_sheet.Create(this)) {
-        // The sheet over the client area above the buttons.
-        winsys::Rect client;
-        GetClientRect(client);
-        const winsys::Rect r = m_sheet.GetSafeHwnd()->GetRect();
-        m_sheet.GetSafeHwnd()->SetRect({0, 0, std::max(r.Width(), client.Width()), std::min(r.Height(), client.Height() - 44)});
-    }
+    analysiscontrols::CreateSheetAboveButtons(*this, m_sheet);
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "DialogTemplateBuilder.h"
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/ObjectPropertiesPage.h"
 #include "solidra/SheetDialogIDs.h"
@@ -10,14 +11,6 @@ namespace {
 using winsys::ControlKind;
 using SheetControl = winsys::DialogControlTemplate;
 
-winsys::DialogTemplate MakePage(const wchar_t* caption, winsys::Rect rect, std::vector<SheetControl> controls)
-{
-    winsys::DialogTemplate d;
-    d.caption = caption;
-    d.rect = rect;
-    d.controls = std::move(controls);
-    return d;
-}
 
 // A check box on a row of its own at `top`, from `left` to the page's right part.
 SheetControl CheckRow(int id, const wchar_t* text, int top, int left = 14)
@@ -27,7 +20,7 @@ SheetControl CheckRow(int id, const wchar_t* text, int top, int left = 14)
 
 winsys::DialogTemplate OperationOptionsPage()
 {
-    return MakePage(L"Operation", {0, 0, 340, 300},
+    return dialogtemplates::Page(L"Operation", {0, 0, 340, 300},
                     {{0, ControlKind::kGroupBox, L"Clone", {6, 4, 334, 112}, 0},
                      CheckRow(IDC_OPT_CLONE_UNITE, L"Clone tool objects before uniting", 18),
                      CheckRow(IDC_OPT_CLONE_SUBTRACT, L"Clone tool objects before subtracting", 36),
@@ -45,7 +38,7 @@ winsys::DialogTemplate OperationOptionsPage()
 
 winsys::DialogTemplate DisplayOptionsPage()
 {
-    return MakePage(
+    return dialogtemplates::Page(
         L"Display", {0, 0, 340, 300},
         {{0, ControlKind::kStatic, L"Default color:", {8, 10, 150, 26}, 0},
          {IDC_OPT_COLOR_LIST, ControlKind::kComboBox, L"", {150, 8, 270, 28}, 0},
@@ -70,7 +63,7 @@ winsys::DialogTemplate DisplayOptionsPage()
 
 winsys::DialogTemplate SnapOptionsPage()
 {
-    return MakePage(L"Drawing", {0, 0, 340, 300},
+    return dialogtemplates::Page(L"Drawing", {0, 0, 340, 300},
                     {{0, ControlKind::kGroupBox, L"Snap Mode", {6, 4, 334, 84}, 0},
                      {IDC_OPT_SNAP_GRID, ControlKind::kCheckBox, L"Grid", {14, 18, 110, 34}, 0},
                      {IDC_OPT_SNAP_VERTEX, ControlKind::kCheckBox, L"Vertex", {120, 18, 220, 34}, 0},
@@ -94,7 +87,7 @@ winsys::DialogTemplate SnapOptionsPage()
 winsys::DialogTemplate ClipPlanePage()
 {
     // The grid's five columns: name, enabled, cap, handle, flipped.
-    return MakePage(L"Plane", {0, 0, 340, 200},
+    return dialogtemplates::Page(L"Plane", {0, 0, 340, 200},
                     {{IDC_CLIP_GRID, ControlKind::kCustom, L"Name\tOn\tCap\tHandle\tFlip", {6, 6, 334, 160}, 0},
                      {IDC_CLIP_ADD, ControlKind::kButton, L"Add", {6, 168, 86, 190}, 0},
                      {IDC_CLIP_DELETE, ControlKind::kButton, L"Delete", {96, 168, 176, 190}, 0},
@@ -103,7 +96,7 @@ winsys::DialogTemplate ClipPlanePage()
 
 winsys::DialogTemplate ClipOptionsPage()
 {
-    return MakePage(L"Options", {0, 0, 340, 200},
+    return dialogtemplates::Page(L"Options", {0, 0, 340, 200},
                     {CheckRow(IDC_CLIP_FORCE_OPAQUE, L"Force opaque for unclipped portion", 8, 8),
                      CheckRow(IDC_CLIP_DISABLE_WHEN_DRAWING, L"Disable clip plane when drawing a new clip plane", 28, 8),
                      {0, ControlKind::kStatic, L"Plane handle color:", {8, 52, 140, 68}, 0},
@@ -120,13 +113,13 @@ winsys::DialogTemplate ClipOptionsPage()
 // A modeless window closed by "Close"; its sheet fills it above the button.
 winsys::DialogTemplate ClipPlanesWindow()
 {
-    return MakePage(L"Cutplanes", {0, 0, 360, 320},
+    return dialogtemplates::Page(L"Cutplanes", {0, 0, 360, 320},
                     {{IDOK, ControlKind::kButton, L"Close", {280, 290, 350, 312}, 0}});
 }
 
 winsys::DialogTemplate HealingOptionsPage()
 {
-    return MakePage(L"Healing Options", {0, 0, 380, 340},
+    return dialogtemplates::Page(L"Healing Options", {0, 0, 380, 340},
                     {
         {19426, ControlKind::kGroupBox, L"Heal Type", {10, 8, 370, 56}, 0},
         {IDC_HO_AUTO, ControlKind::kRadioButton, L"Auto Heal", {20, 26, 120, 44}, 0},
@@ -188,12 +181,12 @@ winsys::DialogTemplate FeatureRemovalPage()
     add(RemovalRow(IDC_FR_VOLUME_CHANGE, L"Allowable Change In Volume", IDC_FR_VOLUME_PERCENT, 0, 268));
     c[c.size() - 4].text = L"%";
     c[c.size() - 1].text = L"%";
-    return MakePage(L"Feature Removal Options", {0, 0, 380, 340}, c);
+    return dialogtemplates::Page(L"Feature Removal Options", {0, 0, 380, 340}, c);
 }
 
 winsys::DialogTemplate ObjectPropertiesPageTemplate()
 {
-    return MakePage(L"Properties", {0, 0, 380, 340},
+    return dialogtemplates::Page(L"Properties", {0, 0, 380, 340},
                     {{CObjectPropertiesPage::kTextControl, ControlKind::kEdit, L"", {6, 6, 374, 334}, 0}});
 }
 

@@ -472,8 +472,10 @@ struct CSolidraDocCommands {
         });
     }
     // Import: the files and options chosen in the import dialog; manual
-    // healing asks its tolerances first (Cancel imports nothing) and heals
-    // the parts that the import selected.
+    // healing asks its tolerances first (Cancel imports nothing). The views
+    // are fitted to the drawings; then the parts the import made are healed
+    // with those tolerances or, when the model is to be checked, selected and
+    // analysed with the default analysis options.
     static Run Import()
     {
         return WithDialogs([](CSolidraDoc& doc, CSolidraManager& hub, CSolidraDataManager& data,
@@ -484,18 +486,35 @@ struct CSolidraDocCommands {
             MendOptions mend;
             if (choice.healMode == 2 && !dialogs.AskHealing({}, mend))
                 return;
-            std::vector<int> before = data.m_selectedParts;
+            const auto partIDs = [&hub] {
+                std::vector<IPart*> parts;
+                hub.GetAllParts(parts, false);
+                std::vector<int> ids;
+                for (IPart* part : parts)
+                    ids.push_back(part->GetID());
+                std::sort(ids.begin(), ids.end());
+                return ids;
+            };
+            const std::vector<int> before = partIDs();
             const int fileType = LongFileName(choice.files.front()).GetFileType();
             doc.ImportFile(choice.files, fileType, choice.healMode, choice.resolution, choice.checkModel,
                            choice.stitchTolerance, choice.importFreeSurfaces);
-            if (choice.healMode != 2 || data.m_selectedParts.empty())
-                return;
-            std::vector<int> after = data.m_selectedParts;
-            std::sort(before.begin(), before.end());
-            std::sort(after.begin(), after.end());
+            doc.FitAllViews();
+            const std::vector<int> after = partIDs();
             std::vector<int> added;
             std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
-            hub.HealObjects(before.empty() ? after : added, mend);
+            if (added.empty())
+                return;
+            if (choice.healMode == 2) {
+                hub.HealObjects(added, mend);
+            } else if (choice.checkModel) {
+                CEntityIDList selection;
+                for (int part : added)
+                    selection.AddBody(part);
+                data.ClearSelection();
+                data.SelectEntities(selection, false);
+                hub.RunObjectAnalysis(AnalysisOptions());
+            }
         });
     }
     // Objects by name in the object selection mode; the face dialog is not here yet.

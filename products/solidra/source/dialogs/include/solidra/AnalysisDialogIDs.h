@@ -1,9 +1,11 @@
 #pragma once
 // Templates and control IDs of the model-analysis dialogs: the analysis
-// options, the healing options and the "Model Analysis" window.
+// options, the healing options and the "Model Analysis" window, and of
+// their property pages.
 
-// ---- "Analysis Options" ----
+// ---- "Analysis Options": the dialog and its options page ----
 inline constexpr int IDD_ANALYZE_OPTIONS = 25063;
+inline constexpr int IDD_ANALYSIS_OPTIONS_PAGE = 25298;
 inline constexpr int IDC_AO_ENTITY_CHECK = 19360;
 inline constexpr int IDC_AO_LEVEL = 19388;
 inline constexpr int IDC_AO_HOLES = 19389;
@@ -28,9 +30,12 @@ inline constexpr int IDC_AO_CHAMFER_UNIT = 19284;
 inline constexpr int IDC_AO_HOLE_UNIT = 19285;
 inline constexpr int IDC_AO_BLEND_UNIT = 19421;
 
-// ---- "Model Analysis" ----
+// ---- "Model Analysis": the window, with its pages on a sheet ----
 inline constexpr int IDD_MODEL_ANALYSIS = 25076;
+inline constexpr int IDC_MA_SHEET_PLACE = 19238;
 inline constexpr int IDC_MA_AUTO_ZOOM = 19281;
+// "Objects"
+inline constexpr int IDD_GEOMETRY_ANALYSIS_PAGE = 25074;
 inline constexpr int IDC_MA_OBJECTS = 19282;
 inline constexpr int IDC_MA_FINDINGS = 19283;
 inline constexpr int IDC_MA_PERFORM = 19341;
@@ -38,9 +43,16 @@ inline constexpr int IDC_MA_ACTIONS = 19322;
 inline constexpr int IDC_MA_DELETE = 19262;
 inline constexpr int IDC_MA_LOG_CHECK = 19335;
 inline constexpr int IDC_MA_LOG = 19340;
+// "Objects Misalignment"
+inline constexpr int IDD_CONTACT_ANALYSIS_PAGE = 25065;
 inline constexpr int IDC_MA_CONTACTS = 19235;
+inline constexpr int IDC_MA_CONTACTS_LABEL = 19357;
 inline constexpr int IDC_MA_ALIGN = 19236;
 inline constexpr int IDC_MA_CLEAR_CONTACTS = 19316;
+inline constexpr int IDC_MA_SET_LOG_CHECK = 19330;
+inline constexpr int IDC_MA_OBJECT_SETS = 19155;
+inline constexpr int IDC_MA_OBJECT_SETS_LABEL = 19356;
+inline constexpr int IDC_MA_SET_LOG = 19339;
 
 // ---- "Healing Options" ----
 inline constexpr int IDD_HEALING_OPTIONS = 25077;
@@ -66,16 +78,20 @@ inline constexpr int IDC_MO_IGNORE = 19348;
 inline constexpr int IDC_MO_SEPARATION = 19349;
 inline constexpr int IDC_MO_UNIT = 19355;
 
-// ---- the surface-mesh results of "Model Analysis" ----
+// ---- "Surface Mesh (Single/Pairs)" ----
+inline constexpr int IDD_MESH_ANALYSIS_PAGE = 19359;
 inline constexpr int IDC_MA_MESH_INDIVIDUAL = 19325;
 inline constexpr int IDC_MA_MESH_PAIRS = 19326;
 inline constexpr int IDC_MA_MESH_OBJECTS = 19329;
-inline constexpr int IDC_MA_MESH_ERRORS = 19327;
+inline constexpr int IDC_MA_MESH_ERRORS = 19283;
 inline constexpr int IDC_MA_MESH_LOG_CHECK = 19328;
 inline constexpr int IDC_MA_MESH_LOG = 19336;
-// ... and of the last simulation mesh.
+// ---- "Last Simulation Mesh" ----
+inline constexpr int IDD_LAST_MESH_PAGE = 19360;
 inline constexpr int IDC_MA_LAST_MESH_ERRORS = 19354;
 inline constexpr int IDC_MA_LAST_MESH_STATUS = 19359;
+inline constexpr int IDC_MA_LAST_MESH_LOG_CHECK = 19331;
+inline constexpr int IDC_MA_LAST_MESH_LOG = 19337;
 
 namespace winsys {
 class ModuleResources;
