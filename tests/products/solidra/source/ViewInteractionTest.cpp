@@ -608,6 +608,22 @@ TEST_F(ViewInteractionTest, APickEndedWithoutAPointAnswersTheScriptsError)
     EXPECT_TRUE(Stored() == before);
 }
 
+// A point typed in the coordinate bar answers the pick as a click does:
+// Enter in the bar is a command, delivered while the pick waits.
+TEST_F(ViewInteractionTest, APointTypedInTheBarIsThePickedPoint)
+{
+    OpenWindow();
+    BystanderWindow enterKey;
+    enterKey.onCommand = [&] {
+        TypeInBar(L"1.5", L"-2", L"4");
+        PressEnterInBar();
+    };
+    winsys::EventQueue::Post(winsys::Event::Command(&enterKey.window, 1));
+    CallResult pick = Call(m_object, L"GetUserPosition", {S(L"Pick")});
+    ASSERT_EQ(pick.hr, S_OK) << AString(pick.description).ToUtf8();
+    EXPECT_EQ(pick.Numbers(), (std::vector<double>{1.5, -2, 4}));
+}
+
 // A command delivered while the pick waits may close the design: the wait
 // ends without touching what went with it.
 TEST_F(ViewInteractionTest, ClosingTheDesignDuringAPickEndsItWithoutAPoint)
