@@ -34,9 +34,14 @@ private:
     std::vector<int> m_stripPoints;
     std::vector<int> m_stripTriangles;
     std::vector<StripRange> m_strips;
-    std::vector<char> m_used;
+    // Per triangle: the walk that last reached it (walks are numbered from
+    // 1 by m_stampValue), or kUsedStamp once it lies in a strip; so a
+    // triangle is free for the current walk when its stamp is below the
+    // walk's number.
+    static constexpr int kUsedStamp = 0x7fffffff;
     std::vector<int> m_stamp;
     int m_stampValue = 0;
+    std::vector<int> m_fill;
     // Edge (lower id, higher id) -> triangles with that edge, as a sorted
     // list of (key, triangle) pairs; or, when the point identifiers lie in a
     // range not much wider than the triangle count, the triangles' directed
