@@ -31,13 +31,6 @@ void vsy_TriCon::Def(int corners)
     m_stripTriangles.clear();
 }
 
-void vsy_TriCon::Append(int a, int b, int c)
-{
-    m_corners.push_back(a);
-    m_corners.push_back(b);
-    m_corners.push_back(c);
-}
-
 int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles, int limit)
 {
     ++m_stampValue;

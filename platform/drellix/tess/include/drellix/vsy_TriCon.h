@@ -11,7 +11,12 @@ public:
     // Room for the given number of corner entries (three per triangle); it
     // also forgets earlier triangles.
     void Def(int corners);
-    void Append(int a, int b, int c);
+    void Append(int a, int b, int c)
+    {
+        m_corners.push_back(a);
+        m_corners.push_back(b);
+        m_corners.push_back(c);
+    }
     void Append(const int corners[3]) { Append(corners[0], corners[1], corners[2]); }
     // Builds the strips: their number and the most points of one strip.
     void Process(int* strips, int* maxPoints);

@@ -128,7 +128,7 @@ void FaceStripRecorder::Record(vgl_DrawFun* df, int faceID, const std::vector<IM
     m_nodes.reserve(size_t(n) + 2);
     m_tricon.Def(3 * n);
     for (const IMeshTriangle* t : triangles) {
-        const int a = IdOf(t->GetNode(0)), b = IdOf(t->GetNode(1)), c = IdOf(t->GetNode(2));
+        const int a = IdOf(t->GetFirstNode()), b = IdOf(t->GetSecondNode()), c = IdOf(t->GetThirdNode());
         m_tricon.Append(a, b, c);
     }
     for (size_t slot : m_used)
