@@ -96,7 +96,6 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
     const int n = int(m_corners.size() / 3);
     auto degenerate = [](const int* c) { return c[0] == c[1] || c[1] == c[2] || c[0] == c[2]; };
     m_edges.clear();
-    m_bucket.clear();
     m_bucketStart.clear();
     long long lowest = 0, highest = -1;
     if (!m_corners.empty()) {
@@ -117,7 +116,10 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
         }
         for (size_t i = 1; i < m_bucketStart.size(); ++i)
             m_bucketStart[i] += m_bucketStart[i - 1];
-        m_bucket.resize(size_t(m_bucketStart.back()));
+        // Every entry up to the count is written below; entries past it
+        // (left from earlier triangles) are never read.
+        if (m_bucket.size() < size_t(m_bucketStart.back()))
+            m_bucket.resize(size_t(m_bucketStart.back()));
         m_fill.assign(m_bucketStart.begin(), m_bucketStart.end() - 1);
         std::vector<int>& fill = m_fill;
         for (int t = 0; t < n; ++t) {
