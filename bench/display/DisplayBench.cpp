@@ -151,6 +151,12 @@ void DisplayLists(benchmark::State& state)
     for (auto _ : state)
         BuildAllLists(f);
     state.counters["parts"] = double(f.drawings.size());
+    // The same triangles as KernelFacet's.
+    double triangles = 0;
+    for (const auto& drawing : f.drawings)
+        if (const UIBodyMesh* mesh = drawing->GetBodyMesh(f.instance))
+            triangles += mesh->GetNumTriangles();
+    state.counters["triangles"] = triangles;
 }
 BENCHMARK(DisplayLists)->Unit(benchmark::kMillisecond);
 
@@ -168,6 +174,10 @@ void KernelFacet(benchmark::State& state)
     std::vector<std::unique_ptr<CBasicBodyMesh>> meshes(f.bodies.size());
     for (auto _ : state)
         FacetAll(f, tolerances, meshes);
+    double triangles = 0;
+    for (const auto& mesh : meshes)
+        triangles += mesh ? mesh->GetNumTriangles() : 0;
+    state.counters["triangles"] = triangles;
 }
 BENCHMARK(KernelFacet)->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,8 @@ wchar_t Fold(wchar_t c)
 {
     if (c >= L'A' && c <= L'Z')
         return static_cast<wchar_t>(c - L'A' + L'a');
+    if (c >= 0 && c < 0x80) // the rest of ASCII folds to itself
+        return c;
     return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
 }
 

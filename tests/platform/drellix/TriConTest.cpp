@@ -87,3 +87,46 @@ TEST(TriCon, OneTriangleIsOneStripOfThree)
     EXPECT_EQ(count, 0);
     vsy_TriConEnd(tc);
 }
+
+// One stripifier used for one set of triangles after another makes the
+// strips a fresh one makes for each (nothing of a set is left for the next).
+TEST(TriCon, ReusedForSetAfterSetGivesTheStripsOfAFreshOne)
+{
+    // Fans of triangles around a centre, of several sizes and id ranges.
+    const auto fan = [](int centre, int first, int count) {
+        std::vector<Tri> t;
+        for (int i = 0; i < count; ++i)
+            t.push_back({centre, first + i, first + (i + 1) % count});
+        return t;
+    };
+    std::vector<std::vector<Tri>> sets = {fan(1, 2, 40), fan(7, 8, 5), fan(100, 3, 12), fan(1, 2, 40)};
+    // A grid strip wound the other way, with a degenerate triangle.
+    std::vector<Tri> grid;
+    for (int i = 0; i < 30; ++i) {
+        grid.push_back({i, i + 32, i + 1});
+        grid.push_back({i + 1, i + 32, i + 33});
+    }
+    grid.push_back({4, 4, 5});
+    sets.insert(sets.begin() + 2, grid);
+    const auto strips = [](vsy_TriCon& tc, const std::vector<Tri>& set) {
+        tc.Def(3 * int(set.size()));
+        for (const Tri& t : set)
+            tc.Append(t.data());
+        int count = 0, most = 0;
+        tc.Process(&count, &most);
+        std::vector<std::vector<int>> out;
+        std::vector<int> first(static_cast<size_t>(most)), points(static_cast<size_t>(most));
+        for (int k = 1; k <= count; ++k) {
+            int n = 0;
+            tc.Strip(k, &n, first.data(), points.data());
+            out.emplace_back(points.begin(), points.begin() + n);
+            out.emplace_back(first.begin(), first.begin() + n);
+        }
+        return out;
+    };
+    vsy_TriCon reused;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        vsy_TriCon fresh;
+        EXPECT_EQ(strips(reused, sets[i]), strips(fresh, sets[i])) << "set " << i;
+    }
+}

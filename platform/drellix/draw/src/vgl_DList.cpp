@@ -1,5 +1,6 @@
 #include "drellix/vgl_DList.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -212,6 +213,20 @@ void vgl_DList::Record(uint8_t op, const int32_t* ints, uint32_t nints, const fl
     m_commands.push_back(c);
 }
 
+void vgl_DList::Record(uint8_t op, const int32_t* ints, uint32_t nints, const float* a, const float* b,
+                       const float* c, uint32_t each)
+{
+    const uint32_t nfloats = each * uint32_t((a != nullptr) + (b != nullptr) + (c != nullptr));
+    m_commands.push_back(Command{op, uint32_t(m_ints.size()), uint32_t(m_floats.size()), nints, nfloats});
+    m_ints.insert(m_ints.end(), ints, ints + nints);
+    const size_t at = m_floats.size();
+    if (m_floats.capacity() < at + nfloats)
+        m_floats.reserve(std::max(2 * m_floats.capacity(), at + nfloats));
+    for (const float* run : {a, b, c})
+        if (run)
+            m_floats.insert(m_floats.end(), run, run + each);
+}
+
 void vgl_DList::PolyLine(int type, int n, const Point3* x)
 {
     const int32_t i[2] = {type, n};
@@ -227,20 +242,14 @@ void vgl_DList::PolyPoint(int n, const Point3* x)
 void vgl_DList::Polygon(int type, int n, const Point3* x, int vtflag, const Point3* vt)
 {
     const int32_t i[3] = {type, n, vtflag};
-    std::vector<float> f(&x[0][0], &x[0][0] + 3 * n);
-    if (vtflag == VGL_VERTEXNORMALS)
-        f.insert(f.end(), &vt[0][0], &vt[0][0] + 3 * n);
-    Record(kPolygon, i, 3, f.data(), uint32_t(f.size()));
+    Record(kPolygon, i, 3, &x[0][0], nullptr, vtflag == VGL_VERTEXNORMALS ? &vt[0][0] : nullptr, uint32_t(3 * n));
 }
 
 void vgl_DList::PolygonColor(int type, int n, const Point3* x, const Point3* c, int vtflag, const Point3* vt)
 {
     const int32_t i[3] = {type, n, vtflag};
-    std::vector<float> f(&x[0][0], &x[0][0] + 3 * n);
-    f.insert(f.end(), &c[0][0], &c[0][0] + 3 * n);
-    if (vtflag == VGL_VERTEXNORMALS)
-        f.insert(f.end(), &vt[0][0], &vt[0][0] + 3 * n);
-    Record(kPolygonColor, i, 3, f.data(), uint32_t(f.size()));
+    Record(kPolygonColor, i, 3, &x[0][0], &c[0][0], vtflag == VGL_VERTEXNORMALS ? &vt[0][0] : nullptr,
+           uint32_t(3 * n));
 }
 
 void vgl_DList::Text(const float x[3], const char* text)

@@ -31,13 +31,6 @@ void vsy_TriCon::Def(int corners)
     m_stripTriangles.clear();
 }
 
-void vsy_TriCon::Append(int a, int b, int c)
-{
-    m_corners.push_back(a);
-    m_corners.push_back(b);
-    m_corners.push_back(c);
-}
-
 int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles, int limit)
 {
     ++m_stampValue;
@@ -55,7 +48,7 @@ int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::v
         int next = -1, r = 0;
         // Whether the candidate continues the strip (then next and r are set).
         auto take = [&](int cand) {
-            if (m_used[size_t(cand)] || m_stamp[size_t(cand)] == m_stampValue)
+            if (m_stamp[size_t(cand)] >= m_stampValue)
                 return false;
             const int* c = &m_corners[size_t(3 * cand)];
             if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2])
@@ -74,7 +67,7 @@ int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::v
             const int end = m_bucketStart[size_t(from) + 1];
             for (int i = m_bucketStart[size_t(from)]; i < end; ++i) {
                 const DirectedEdge& d = m_bucket[size_t(i)];
-                if (d.to == to && !m_used[size_t(d.triangle)] && m_stamp[size_t(d.triangle)] != m_stampValue) {
+                if (d.to == to && m_stamp[size_t(d.triangle)] < m_stampValue) {
                     next = d.triangle;
                     r = d.third;
                     break;
@@ -103,7 +96,6 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
     const int n = int(m_corners.size() / 3);
     auto degenerate = [](const int* c) { return c[0] == c[1] || c[1] == c[2] || c[0] == c[2]; };
     m_edges.clear();
-    m_bucket.clear();
     m_bucketStart.clear();
     long long lowest = 0, highest = -1;
     if (!m_corners.empty()) {
@@ -124,8 +116,12 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
         }
         for (size_t i = 1; i < m_bucketStart.size(); ++i)
             m_bucketStart[i] += m_bucketStart[i - 1];
-        m_bucket.resize(size_t(m_bucketStart.back()));
-        std::vector<int> fill(m_bucketStart.begin(), m_bucketStart.end() - 1);
+        // Every entry up to the count is written below; entries past it
+        // (left from earlier triangles) are never read.
+        if (m_bucket.size() < size_t(m_bucketStart.back()))
+            m_bucket.resize(size_t(m_bucketStart.back()));
+        m_fill.assign(m_bucketStart.begin(), m_bucketStart.end() - 1);
+        std::vector<int>& fill = m_fill;
         for (int t = 0; t < n; ++t) {
             const int* c = &m_corners[size_t(3 * t)];
             if (!degenerate(c)) {
@@ -144,7 +140,6 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
         }
         std::sort(m_edges.begin(), m_edges.end());
     }
-    m_used.assign(size_t(n), 0);
     m_stamp.assign(size_t(n), 0);
     m_stampValue = 0;
     m_strips.clear();
@@ -152,7 +147,7 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
     m_stripTriangles.clear();
     int most = 0;
     for (int t = 0; t < n; ++t) {
-        if (m_used[size_t(t)])
+        if (m_stamp[size_t(t)] == kUsedStamp)
             continue;
         // The start whose walk runs longest, looking kLookAhead points
         // ahead (the first of equal ones), then that walk in full.
@@ -167,7 +162,7 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
         Extend(t, best, &m_stripPoints, &m_stripTriangles, 0);
         for (size_t k = size_t(first); k < m_stripTriangles.size(); ++k)
             if (m_stripTriangles[k] > 0)
-                m_used[size_t(m_stripTriangles[k] - 1)] = 1;
+                m_stamp[size_t(m_stripTriangles[k] - 1)] = kUsedStamp;
         const int count = int(m_stripPoints.size()) - first;
         m_strips.push_back({first, count});
         most = std::max(most, count);

@@ -359,6 +359,29 @@ TEST_F(HistoryTreeTest, GroupsSolidsByMaterialAndKeepsTheGroupsAfterCommands)
     EXPECT_EQ(groups().back().rfind(L"copper", 0), 0u);
     view.UngroupObjects();
     EXPECT_EQ(groups().size(), 6u) << "flat again: one item per part";
+
+    // Flat: the parts made while grouped among the others in name order,
+    // and parts made now in their places; grouped again without a full
+    // regroup, the next part goes into its group in its place.
+    const auto solids = [&] {
+        std::vector<std::wstring> names;
+        for (const Node& r : Items(view.GetTree(), nullptr))
+            if (r.text == L"Solids")
+                for (const Node& p : r.children)
+                    names.push_back(p.text);
+        return names;
+    };
+    EXPECT_EQ(solids(), (std::vector<std::wstring>{L"Air", L"Alu", L"Bare", L"CopperA", L"CopperAB", L"CopperB"}));
+    hub.GetGUIManager()->SetGroupObjectsByMaterial(false);
+    ASSERT_TRUE(makeWithMaterial(L"Brass", L"copper"));
+    ASSERT_TRUE(makeWithMaterial(L"A2", L""));
+    EXPECT_EQ(solids(), (std::vector<std::wstring>{L"A2", L"Air", L"Alu", L"Bare", L"Brass", L"CopperA", L"CopperAB",
+                                                   L"CopperB"}));
+    hub.GetGUIManager()->SetGroupObjectsByMaterial(true);
+    view.GroupObjectsByMaterial(false);
+    ASSERT_TRUE(makeWithMaterial(L"CopperAA", L"copper"));
+    EXPECT_EQ(groups(), (std::vector<std::wstring>{L"Not Assigned: A2 Bare", L"Non Model: Air", L"aluminium: Alu",
+                                                   L"copper: Brass CopperA CopperAA CopperAB CopperB"}));
 }
 
 TEST_F(HistoryTreeTest, TheSelectionGoesBothWays)

@@ -2,6 +2,8 @@
 // the software rasteriser: the display mesh's edge lists, the renderer's
 // runs and strips, the passes with their colours, transparency and
 // selection buffer, and the display lists' upkeep.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "drellix/DrawCodes.h"
 #include "drellix/Rasterizer.h"
 #include "drellix/vgl_DList.h"
+#include "drellix/vgl_DrawFun.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/Part.h"
@@ -242,6 +245,80 @@ TEST_F(PartDrawingTest, EdgeNodeListsRunVertexToVertexAlongEachEdge)
         EXPECT_TRUE(mesh->GetEdgePolyline(points, someEdge));
         EXPECT_EQ(points.size(), 1 + mesh->GetEdgeNodesMap().begin()->second.size());
     }
+}
+
+// The face list of a display mesh draws every triangle of every face once,
+// wound as the mesh winds it, each corner with its node's normal for that
+// face; the faces' strips come out as a stripifier fresh for each face
+// makes them (nothing is carried over from one face to the next).
+TEST_F(PartDrawingTest, FaceListDrawsEveryMeshTriangleOnceWithItsFacesNormals)
+{
+    using Corner = std::array<float, 6>; // position, normal
+    using Drawn = std::array<Corner, 3>;
+    const auto canonical = [](Drawn t) {
+        while (t[1] < t[0] || t[2] < t[0])
+            t = {t[1], t[2], t[0]};
+        return t;
+    };
+    const auto corner = [](const IMeshNode* node, int faceID) {
+        const CPos3D p = node->GetPosition();
+        const CVec3D n = node->GetNormal(faceID);
+        return Corner{float(p.x()), float(p.y()), float(p.z()), float(n.x()), float(n.y()), float(n.z())};
+    };
+    IPart* sphere = Sphere(0, 0, 40, 6);
+    IPart* cylinder = Cylinder(40, 0, 0, 5, 10);
+    IPart* box = Box(L"Block", 0, 0, 0, 20, 20, 20);
+    ASSERT_TRUE(sphere && cylinder && box);
+    // The faces of all three in one map (the sphere's and cylinder's made
+    // first, so their big curved faces come before the box's small ones).
+    CRender::FaceTriangleMap faces;
+    for (IPart* part : {sphere, cylinder, box}) {
+        CSolidraDrawing& drawing = DrawingOf(part);
+        drawing.CacheMesh(m_instance);
+        const UIBodyMesh* mesh = drawing.GetBodyMesh(m_instance);
+        ASSERT_TRUE(mesh);
+        for (const auto& [faceID, triangles] : mesh->GetFaceTrianglesMap())
+            ASSERT_TRUE(faces.emplace(faceID, triangles).second) << faceID;
+    }
+    std::vector<Drawn> expected;
+    for (const auto& [faceID, triangles] : faces)
+        for (const IMeshTriangle* t : triangles)
+            expected.push_back(canonical(
+                {corner(t->GetNode(0), faceID), corner(t->GetNode(1), faceID), corner(t->GetNode(2), faceID)}));
+
+    vgl_DList* list = vgl_DListBegin();
+    CRender().DrawFaceTriangleMap(list, faces);
+    std::vector<Drawn> drawn;
+    for (const auto& command : list->Commands()) {
+        const int32_t* ints = list->Ints(command);
+        if (command.nints != 3 || ints[0] != VGL_TRISTRIP || ints[2] != VGL_VERTEXNORMALS)
+            continue;
+        const int n = ints[1];
+        ASSERT_EQ(command.nfloats, 6u * uint32_t(n));
+        const float* f = list->Floats(command);
+        const auto at = [&](int i) {
+            return Corner{f[3 * i], f[3 * i + 1], f[3 * i + 2], f[3 * (n + i)], f[3 * (n + i) + 1], f[3 * (n + i) + 2]};
+        };
+        for (int i = 2; i < n; ++i)
+            drawn.push_back(canonical(i % 2 ? Drawn{at(i - 1), at(i - 2), at(i)} : Drawn{at(i - 2), at(i - 1), at(i)}));
+    }
+    EXPECT_GT(expected.size(), 500u);
+    EXPECT_LT(list->Size(), expected.size() / 3); // strips, not separate triangles
+    std::sort(expected.begin(), expected.end());
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_TRUE(drawn == expected) << drawn.size() << " drawn, " << expected.size() << " in the mesh";
+
+    // Face by face, each with a renderer call of its own: the same list.
+    vgl_DList* byFace = vgl_DListBegin();
+    {
+        vgl_DrawFun df;
+        byFace->DrawFun(&df);
+        for (const auto& [faceID, triangles] : faces)
+            CRender().DrawFaceStrips(&df, faceID, triangles);
+    }
+    EXPECT_EQ(byFace->WriteText(), list->WriteText());
+    vgl_DListEnd(byFace);
+    vgl_DListEnd(list);
 }
 
 // ---- renderer -------------------------------------------------------------------

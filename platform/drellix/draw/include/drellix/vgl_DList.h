@@ -117,6 +117,10 @@ public:
 private:
     friend struct DListBuilder;
     void Record(uint8_t op, const int32_t* ints, uint32_t nints, const float* floats, uint32_t nfloats);
+    // A command whose floats come from up to three arrays, one after the
+    // other (null arrays add nothing).
+    void Record(uint8_t op, const int32_t* ints, uint32_t nints, const float* a, const float* b, const float* c,
+                uint32_t each);
     void ReplayCommand(const Command& c, vgl_DrawFun& out) const;
 
     std::vector<Command> m_commands;

@@ -11,7 +11,12 @@ public:
     // Room for the given number of corner entries (three per triangle); it
     // also forgets earlier triangles.
     void Def(int corners);
-    void Append(int a, int b, int c);
+    void Append(int a, int b, int c)
+    {
+        m_corners.push_back(a);
+        m_corners.push_back(b);
+        m_corners.push_back(c);
+    }
     void Append(const int corners[3]) { Append(corners[0], corners[1], corners[2]); }
     // Builds the strips: their number and the most points of one strip.
     void Process(int* strips, int* maxPoints);
@@ -34,9 +39,14 @@ private:
     std::vector<int> m_stripPoints;
     std::vector<int> m_stripTriangles;
     std::vector<StripRange> m_strips;
-    std::vector<char> m_used;
+    // Per triangle: the walk that last reached it (walks are numbered from
+    // 1 by m_stampValue), or kUsedStamp once it lies in a strip; so a
+    // triangle is free for the current walk when its stamp is below the
+    // walk's number.
+    static constexpr int kUsedStamp = 0x7fffffff;
     std::vector<int> m_stamp;
     int m_stampValue = 0;
+    std::vector<int> m_fill;
     // Edge (lower id, higher id) -> triangles with that edge, as a sorted
     // list of (key, triangle) pairs; or, when the point identifiers lie in a
     // range not much wider than the triangle count, the triangles' directed

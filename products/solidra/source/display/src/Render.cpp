@@ -1,5 +1,6 @@
 #include "solidra/Render.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "drellix/vgl_DList.h"
@@ -49,6 +50,117 @@ void RecordPolylines(const CRender& render, vgl_DList* list, const Lists& lists)
 }
 } // namespace
 
+namespace {
+// Records the triangle strips of faces one after the other; the node
+// numbering, the stripifier and the strip arrays keep their room from one
+// face to the next.
+class FaceStripRecorder {
+public:
+    void Record(vgl_DrawFun* df, int faceID, const std::vector<IMeshTriangle*>& triangles);
+
+private:
+    struct Slot {
+        const IMeshNode* node;
+        int id;
+    };
+    size_t SlotOf(const IMeshNode* node) const
+    {
+        const size_t mask = m_table.size() - 1;
+        size_t slot = size_t((reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 24) & mask;
+        while (m_table[slot].node && m_table[slot].node != node)
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+    // The node's identifier, 1, 2, ... in the order first met on this face.
+    int IdOf(const IMeshNode* node)
+    {
+        const size_t slot = SlotOf(node);
+        return m_table[slot].node ? m_table[slot].id : Insert(node, slot);
+    }
+    int Insert(const IMeshNode* node, size_t slot);
+    void Grow(size_t capacity);
+
+    // An open addressing table of node pointers, kept at most half full
+    // (a face's triangles mostly share their nodes); emptied slot by slot
+    // after each face.
+    std::vector<Slot> m_table;
+    std::vector<size_t> m_used;
+    std::vector<const IMeshNode*> m_nodes;
+    vsy_TriCon m_tricon;
+    std::vector<int> m_first, m_points;
+    std::vector<float> m_xyz, m_normals;
+};
+
+int FaceStripRecorder::Insert(const IMeshNode* node, size_t slot)
+{
+    if (2 * (m_nodes.size() + 1) > m_table.size()) {
+        Grow(2 * m_table.size());
+        slot = SlotOf(node);
+    }
+    m_nodes.push_back(node);
+    m_table[slot] = {node, int(m_nodes.size())};
+    m_used.push_back(slot);
+    return int(m_nodes.size());
+}
+
+void FaceStripRecorder::Grow(size_t capacity)
+{
+    m_table.assign(capacity, Slot{nullptr, 0});
+    m_used.clear();
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        const size_t slot = SlotOf(m_nodes[i]);
+        m_table[slot] = {m_nodes[i], int(i) + 1};
+        m_used.push_back(slot);
+    }
+}
+
+void FaceStripRecorder::Record(vgl_DrawFun* df, int faceID, const std::vector<IMeshTriangle*>& triangles)
+{
+    const int n = int(triangles.size());
+    if (n <= 0 || !df)
+        return;
+    size_t capacity = std::max<size_t>(m_table.size(), 16);
+    while (capacity < 2 * size_t(n))
+        capacity *= 2;
+    if (capacity != m_table.size())
+        m_table.assign(capacity, Slot{nullptr, 0});
+    m_nodes.clear();
+    m_nodes.reserve(size_t(n) + 2);
+    m_tricon.Def(3 * n);
+    for (const IMeshTriangle* t : triangles) {
+        const int a = IdOf(t->GetFirstNode()), b = IdOf(t->GetSecondNode()), c = IdOf(t->GetThirdNode());
+        m_tricon.Append(a, b, c);
+    }
+    for (size_t slot : m_used)
+        m_table[slot] = Slot{nullptr, 0};
+    m_used.clear();
+    int strips = 0, longest = 0;
+    m_tricon.Process(&strips, &longest);
+    if (strips <= 0 || longest <= 0)
+        return;
+    m_first.resize(static_cast<size_t>(longest));
+    m_points.resize(size_t(longest));
+    m_xyz.resize(3 * size_t(longest));
+    m_normals.resize(3 * size_t(longest));
+    for (int k = 1; k <= strips; ++k) {
+        int count = 0;
+        m_tricon.Strip(k, &count, m_first.data(), m_points.data());
+        if (count <= 0)
+            continue;
+        for (int i = 0; i < count; ++i) {
+            const IMeshNode* node = m_nodes[size_t(m_points[size_t(i)] - 1)];
+            PointToFloats(node->GetPosition(), &m_xyz[3 * size_t(i)]);
+            const CVec3D normal = node->GetNormal(faceID);
+            m_normals[3 * size_t(i)] = float(normal.x());
+            m_normals[3 * size_t(i) + 1] = float(normal.y());
+            m_normals[3 * size_t(i) + 2] = float(normal.z());
+        }
+        df->Polygon(VGL_TRISTRIP, count, reinterpret_cast<const drellix::Point3*>(m_xyz.data()), VGL_VERTEXNORMALS,
+                    reinterpret_cast<const drellix::Point3*>(m_normals.data()));
+    }
+}
+} // namespace
+
 void CRender::DrawPolylines(vgl_DList* pDList, const CPolylinelist& polylines) const
 {
     TAV_ASSERT(pDList != NULL);
@@ -87,8 +199,9 @@ void CRender::DrawFaceTriangleMap(vgl_DList* pDList, const FaceTriangleMap& face
         return;
     vgl_DrawFun df;
     pDList->DrawFun(&df);
+    FaceStripRecorder recorder;
     for (const auto& [faceID, triangles] : faces)
-        DrawFaceStrips(&df, faceID, triangles);
+        recorder.Record(&df, faceID, triangles);
 }
 
 void CRender::DrawPolyline(vgl_DrawFun* df, const CPolyline& polyline) const
@@ -119,73 +232,7 @@ void CRender::DrawPoints(vgl_DrawFun* df, const CPos3D* points, int count) const
 
 void CRender::DrawFaceStrips(vgl_DrawFun* df, int faceID, const std::vector<IMeshTriangle*>& triangles) const
 {
-    const int n = int(triangles.size());
-    if (n <= 0 || !df)
-        return;
-    // Nodes get identifiers 1, 2, ... in the order first met (an open
-    // addressing table of node pointers, kept at most half full; a face's
-    // triangles mostly share their nodes, so it starts at twice the count).
-    std::vector<const IMeshNode*> nodes;
-    nodes.reserve(size_t(n) + 2);
-    size_t capacity = 16;
-    while (capacity < 2 * size_t(n))
-        capacity *= 2;
-    std::vector<const IMeshNode*> table(capacity, nullptr);
-    auto slotOf = [&](const IMeshNode* node) {
-        size_t slot = size_t((reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 24);
-        while (table[slot & (capacity - 1)] && table[slot & (capacity - 1)] != node)
-            ++slot;
-        return slot & (capacity - 1);
-    };
-    std::vector<int> tableIds(capacity, 0);
-    auto idOf = [&](const IMeshNode* node) {
-        size_t slot = slotOf(node);
-        if (table[slot])
-            return tableIds[slot];
-        if (2 * (nodes.size() + 1) > capacity) {
-            capacity *= 2;
-            table.assign(capacity, nullptr);
-            tableIds.assign(capacity, 0);
-            for (size_t i = 0; i < nodes.size(); ++i) {
-                const size_t moved = slotOf(nodes[i]);
-                table[moved] = nodes[i];
-                tableIds[moved] = int(i) + 1;
-            }
-            slot = slotOf(node);
-        }
-        nodes.push_back(node);
-        table[slot] = node;
-        tableIds[slot] = int(nodes.size());
-        return tableIds[slot];
-    };
-    vsy_TriCon tricon;
-    tricon.Def(3 * n);
-    for (const IMeshTriangle* t : triangles)
-        tricon.Append(idOf(t->GetNode(0)), idOf(t->GetNode(1)), idOf(t->GetNode(2)));
-    int strips = 0, longest = 0;
-    tricon.Process(&strips, &longest);
-    if (strips <= 0 || longest <= 0)
-        return;
-    std::vector<int> first(static_cast<size_t>(longest));
-    std::vector<int> points(3 * size_t(longest));
-    std::vector<float> xyz(3 * size_t(longest));
-    std::vector<float> normals(3 * size_t(longest));
-    for (int k = 1; k <= strips; ++k) {
-        int count = 0;
-        tricon.Strip(k, &count, first.data(), points.data());
-        if (count <= 0)
-            continue;
-        for (int i = 0; i < count; ++i) {
-            const IMeshNode* node = nodes[size_t(points[size_t(i)] - 1)];
-            PointToFloats(node->GetPosition(), &xyz[3 * size_t(i)]);
-            const CVec3D normal = node->GetNormal(faceID);
-            normals[3 * size_t(i)] = float(normal.x());
-            normals[3 * size_t(i) + 1] = float(normal.y());
-            normals[3 * size_t(i) + 2] = float(normal.z());
-        }
-        df->Polygon(VGL_TRISTRIP, count, reinterpret_cast<const drellix::Point3*>(xyz.data()), VGL_VERTEXNORMALS,
-                    reinterpret_cast<const drellix::Point3*>(normals.data()));
-    }
+    FaceStripRecorder().Record(df, faceID, triangles);
 }
 
 void CRender::SendTrianglesToProbe(lumenta::GfxProbe& probe, int partID, const FaceTriangleMap& faces) const

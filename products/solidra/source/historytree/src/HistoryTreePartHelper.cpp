@@ -104,15 +104,56 @@ int CHistoryTreePartHelper::Classify(int partId) const
     return kind >= 0 && kind <= 3 ? kind : kNoClass;
 }
 
-int CHistoryTreePartHelper::Before(int partId, bool inGroup) const
+int CHistoryTreePartHelper::Before(int partId, bool inGroup)
 {
     auto filed = m_filed.find(partId);
     if (filed == m_filed.end())
         return id::invalidID;
+    const int bodyClass = filed->second.bodyClass;
+    const SortedParts& parts = inGroup ? GroupsOf(bodyClass).find(filed->second.key)->second : ListOf(bodyClass);
     const Filed& f = filed->second;
-    const SortedParts& parts = inGroup ? m_groups[f.bodyClass].find(f.key)->second : m_lists[f.bodyClass];
     const SortedParts::iterator at = inGroup ? f.inGroup : f.inList;
     return at == parts.begin() ? partId : std::prev(at)->id;
+}
+
+CHistoryTreePartHelper::SortedParts& CHistoryTreePartHelper::ListOf(int bodyClass)
+{
+    if (!m_listKept[bodyClass]) {
+        SortedParts& list = m_lists[bodyClass];
+        for (const auto& [key, parts] : m_groups[bodyClass])
+            for (const Entry& e : parts)
+                m_filed[e.id].inList = list.insert(e).first;
+        m_listKept[bodyClass] = true;
+    }
+    return m_lists[bodyClass];
+}
+
+CHistoryTreePartHelper::Groups& CHistoryTreePartHelper::GroupsOf(int bodyClass)
+{
+    if (!m_groupsKept[bodyClass]) {
+        Groups& groups = m_groups[bodyClass];
+        for (const Entry& e : m_lists[bodyClass]) {
+            Filed& f = m_filed[e.id];
+            SortedParts& group = groups[f.key];
+            f.inGroup = group.insert(group.end(), e); // the list is in name order
+        }
+        m_groupsKept[bodyClass] = true;
+    }
+    return m_groups[bodyClass];
+}
+
+void CHistoryTreePartHelper::KeepOnlyWhatIsShown()
+{
+    for (int bodyClass = 0; bodyClass < 4; ++bodyClass) {
+        const bool grouped = GroupsMaterialsOf(bodyClass);
+        if (grouped && m_listKept[bodyClass] && m_groupsKept[bodyClass]) {
+            m_lists[bodyClass].clear();
+            m_listKept[bodyClass] = false;
+        } else if (!grouped && m_groupsKept[bodyClass] && m_listKept[bodyClass]) {
+            m_groups[bodyClass].clear();
+            m_groupsKept[bodyClass] = false;
+        }
+    }
 }
 
 std::vector<int> CHistoryTreePartHelper::IDs(const SortedParts& parts)
@@ -130,11 +171,14 @@ void CHistoryTreePartHelper::Forget(int partId)
     if (filed == m_filed.end())
         return;
     const Filed& f = filed->second;
-    m_lists[f.bodyClass].erase(f.inList);
-    auto group = m_groups[f.bodyClass].find(f.key);
-    group->second.erase(f.inGroup);
-    if (group->second.empty())
-        m_groups[f.bodyClass].erase(group);
+    if (m_listKept[f.bodyClass])
+        m_lists[f.bodyClass].erase(f.inList);
+    if (m_groupsKept[f.bodyClass]) {
+        auto group = m_groups[f.bodyClass].find(f.key);
+        group->second.erase(f.inGroup);
+        if (group->second.empty())
+            m_groups[f.bodyClass].erase(group);
+    }
     m_filed.erase(filed);
 }
 
@@ -147,9 +191,12 @@ void CHistoryTreePartHelper::Learn(int partId)
     IHistoryPart* part = m_hub->GetPart(partId);
     const AString key = GetGroupKey(*part);
     const Entry entry{part->GetName(), partId};
-    const auto inList = m_lists[bodyClass].insert(entry).first;
-    const auto inGroup = m_groups[bodyClass][key].insert(entry).first;
-    m_filed[partId] = {bodyClass, key, inList, inGroup};
+    Filed filed{bodyClass, key, entry.name, {}, {}};
+    if (m_listKept[bodyClass])
+        filed.inList = m_lists[bodyClass].insert(entry).first;
+    if (m_groupsKept[bodyClass])
+        filed.inGroup = m_groups[bodyClass][key].insert(entry).first;
+    m_filed[partId] = std::move(filed);
 }
 
 void CHistoryTreePartHelper::ClassifyAll()
@@ -158,6 +205,8 @@ void CHistoryTreePartHelper::ClassifyAll()
         list.clear();
     for (auto& groups : m_groups)
         groups.clear();
+    for (int bodyClass = 0; bodyClass < 4; ++bodyClass)
+        m_listKept[bodyClass] = m_groupsKept[bodyClass] = true;
     m_filed.clear();
     std::vector<int> ids;
     m_hub->GetAllPartIDs(ids);
@@ -372,7 +421,7 @@ HTREEITEM CHistoryTreePartHelper::GetMaterialGroup(const AString& key, HTREEITEM
     if (HTREEITEM found = findIn(key))
         return found;
     const int folderNumber = m_view->GetItemMap().GetItemData(folder)->m_id;
-    const auto& groups = m_groups[folderNumber == kFolderSolids ? kSolidClass : kSheetClass];
+    const auto& groups = GroupsOf(folderNumber == kFolderSolids ? kSolidClass : kSheetClass);
     AString label = key;
     HTREEITEM after = TVI_FIRST;
     if (key == kNotAssigned) {
@@ -416,10 +465,10 @@ void CHistoryTreePartHelper::FillFolderFlat(int folder, const std::vector<int>& 
 
 void CHistoryTreePartHelper::FillFolderByMaterial(int folder, int bodyClass)
 {
-    if (m_groups[bodyClass].empty())
+    if (GroupsOf(bodyClass).empty())
         return;
     HTREEITEM f = m_view->GetOrCreateFolder(folder);
-    for (const auto& [key, parts] : m_groups[bodyClass]) {
+    for (const auto& [key, parts] : GroupsOf(bodyClass)) {
         HTREEITEM group = GetMaterialGroup(key, f);
         for (int id : IDs(parts))
             AddPartItem(m_hub->GetPart(id), group, TVI_LAST, true, true, nullptr);
@@ -473,13 +522,13 @@ void CHistoryTreePartHelper::InsertInAssignmentGroups(const std::vector<int>& ad
 void CHistoryTreePartHelper::UngroupSolids()
 {
     ClearFolder(kFolderSolids);
-    FillFolderFlat(kFolderSolids, IDs(m_lists[kSolidClass]));
+    FillFolderFlat(kFolderSolids, IDs(ListOf(kSolidClass)));
 }
 
 void CHistoryTreePartHelper::UngroupSheets()
 {
     ClearFolder(kFolderSheets);
-    FillFolderFlat(kFolderSheets, IDs(m_lists[kSheetClass]));
+    FillFolderFlat(kFolderSheets, IDs(ListOf(kSheetClass)));
 }
 
 void CHistoryTreePartHelper::GroupSolidItemsByMaterial(bool regroup)
@@ -518,18 +567,19 @@ void CHistoryTreePartHelper::UpdateItems(TarvexCommand* command)
         for (int folder : {kFolderUnclassified, kFolderSolids, kFolderSheets, kFolderLines})
             ClearFolder(folder);
         ClassifyAll();
-        FillFolderFlat(kFolderUnclassified, IDs(m_lists[kUnclassifiedClass]));
+        FillFolderFlat(kFolderUnclassified, IDs(ListOf(kUnclassifiedClass)));
         if (IsGroupingSolidsByMaterial())
             FillFolderByMaterial(kFolderSolids, kSolidClass);
         else
-            FillFolderFlat(kFolderSolids, IDs(m_lists[kSolidClass]));
+            FillFolderFlat(kFolderSolids, IDs(ListOf(kSolidClass)));
         if (SupportsAssignmentGrouping())
             GroupSheetItemsByAssignment();
         else if (IsGroupingSheetsByMaterial())
             FillFolderByMaterial(kFolderSheets, kSheetClass);
         else
-            FillFolderFlat(kFolderSheets, IDs(m_lists[kSheetClass]));
-        FillFolderFlat(kFolderLines, IDs(m_lists[kLineClass]));
+            FillFolderFlat(kFolderSheets, IDs(ListOf(kSheetClass)));
+        FillFolderFlat(kFolderLines, IDs(ListOf(kLineClass)));
+        KeepOnlyWhatIsShown();
         return;
     }
     auto* info = dynamic_cast<CGeometryTarvexCommandInfo*>(command->GetInfo(kGeometryCommandInfoKey));
@@ -572,6 +622,7 @@ void CHistoryTreePartHelper::UpdateItems(TarvexCommand* command)
     }
     if (remove.empty() && add.empty())
         return;
+    KeepOnlyWhatIsShown();
     for (int id : remove)
         RemovePartItem(id, false);
     for (int id : remove)
@@ -590,7 +641,8 @@ void CHistoryTreePartHelper::UpdateItems(TarvexCommand* command)
     for (int bodyClass = 0; bodyClass < 4; ++bodyClass) {
         std::vector<int>& ids = local[bodyClass];
         std::sort(ids.begin(), ids.end(), [&](int a, int b) {
-            return EntryLess()(*m_filed[a].inList, *m_filed[b].inList);
+            const int c = TarvexNameServerCompare::Compare(m_filed[a].name, m_filed[b].name);
+            return c ? c < 0 : a < b;
         });
         if (bodyClass == kSheetClass && SupportsAssignmentGrouping()) {
             InsertInAssignmentGroups(ids);

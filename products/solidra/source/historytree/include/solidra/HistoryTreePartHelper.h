@@ -11,7 +11,10 @@
 //
 // The four body-kind lists and the material groups are kept from one update
 // to the next and patched with the parts a command names, so that an update
-// costs the same whatever the size of the model.
+// costs the same whatever the size of the model. Of a class that can be
+// grouped by material, only what its folder shows is patched (its groups
+// when grouped, its list otherwise); the other is built again from it when
+// it is next asked for.
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -103,12 +106,21 @@ private:
     struct Filed {
         int bodyClass;
         AString key;
-        SortedParts::iterator inList;
-        SortedParts::iterator inGroup;
+        AString name;
+        SortedParts::iterator inList;  // while the class's list is kept
+        SortedParts::iterator inGroup; // while the class's groups are kept
     };
+    using Groups = std::map<AString, SortedParts, GroupLess>;
     // The part before `partId` in its class's list (with `inGroup`, in its
     // group): itself when first, invalid when it is not filed.
-    int Before(int partId, bool inGroup) const;
+    int Before(int partId, bool inGroup);
+    // The class's list and its groups, built again from the other when
+    // they were not kept.
+    SortedParts& ListOf(int bodyClass);
+    Groups& GroupsOf(int bodyClass);
+    // Stops patching the list (or the groups) of a class its folder does
+    // not show that way.
+    void KeepOnlyWhatIsShown();
     static std::vector<int> IDs(const SortedParts& parts);
     int FolderOfClass(int bodyClass) const;
     bool GroupsMaterialsOf(int bodyClass) const;
@@ -130,5 +142,8 @@ private:
     // The class, group key and name each listed part was filed under.
     std::unordered_map<int, Filed> m_filed;
     // Material groups (solids and sheets) by key, each in name order.
-    std::map<AString, SortedParts, GroupLess> m_groups[4];
+    Groups m_groups[4];
+    // Whether each class's list and groups are kept up to date (at least one).
+    bool m_listKept[4] = {true, true, true, true};
+    bool m_groupsKept[4] = {true, true, true, true};
 };
