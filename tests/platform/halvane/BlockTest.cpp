@@ -77,8 +77,10 @@ TEST(BlockTest, CopiesAreDeepAndEqualityIsExact) {
     t1.Add(L"Name", AString(L"Box1"));
     t2.AddString(L"Name", L"Box1");
     EXPECT_EQ(t1, t2);
-    ASSERT_NE(t2.FindNext(L"Name"), nullptr);
-    EXPECT_EQ(*t2.FindNext(L"Name")->GetIfString(), L"Box1");
+    const CBlock_item* taken = t2.FindNext(L"Name");
+    ASSERT_NE(taken, nullptr);
+    ASSERT_NE(taken->GetIfString(), nullptr);
+    EXPECT_EQ(*taken->GetIfString(), L"Box1");
 }
 
 TEST(BlockTest, FunctionsHoldUnnamedAndNamedArguments) {
