@@ -153,24 +153,33 @@ std::unique_ptr<CGeometryCoreSession> OpenQuietSession()
     return CGeometryCoreSession::Open(options, &error);
 }
 
+// The boxes of the core side, apart so that callgrind can count them alone
+// (--toggle-collect='*CoreBoxes(CGeometryCoreSession&)').
+[[gnu::noinline]] bool CoreBoxes(CGeometryCoreSession& session)
+{
+    for (int i = 0; i < kBoxes; ++i) {
+        const bool ok = session.Run([&] {
+            const int mm = Units::kMillimeter;
+            CBoxParameters box(&session.GetManager(), mm);
+            box.SetValues(Value(Units::ConvertToSI(2 * i, mm), mm), Value(0.0, mm), Value(0.0, mm),
+                          Value(Units::ConvertToSI(1, mm), mm), Value(Units::ConvertToSI(1, mm), mm),
+                          Value(Units::ConvertToSI(1, mm), mm));
+            return session.GetOperations().CreateBox(box) != nullptr;
+        });
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 double CoreAlone()
 {
     auto session = OpenQuietSession();
     if (!session)
         return -1;
     const double start = ThreadSeconds();
-    for (int i = 0; i < kBoxes; ++i) {
-        const bool ok = session->Run([&] {
-            const int mm = Units::kMillimeter;
-            CBoxParameters box(&session->GetManager(), mm);
-            box.SetValues(Value(Units::ConvertToSI(2 * i, mm), mm), Value(0.0, mm), Value(0.0, mm),
-                          Value(Units::ConvertToSI(1, mm), mm), Value(Units::ConvertToSI(1, mm), mm),
-                          Value(Units::ConvertToSI(1, mm), mm));
-            return session->GetOperations().CreateBox(box) != nullptr;
-        });
-        if (!ok)
-            return -1;
-    }
+    if (!CoreBoxes(*session))
+        return -1;
     return ThreadSeconds() - start;
 }
 

@@ -122,21 +122,30 @@ double ThreadSeconds()
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
+// The timed Python call, apart so that callgrind can count it alone
+// (--toggle-collect='*TimedPythonCall*').
+[[gnu::noinline]] py::object TimedPythonCall(const char* function, const py::object* argument = nullptr)
+{
+    const py::object f = ThePython().globals[function];
+    return argument ? f(*argument) : f();
+}
+
 // Each side answers its timed seconds, or a negative number when it failed.
 double ScriptSide(bool replay)
 {
     Python& p = ThePython();
     try {
         if (replay) {
+            const py::object text = py::str(p.recorded);
             const double start = ThreadSeconds();
-            const py::object scope = p.globals["replay"](p.recorded);
+            const py::object scope = TimedPythonCall("replay", &text);
             const double seconds = ThreadSeconds() - start;
             p.globals["close_replayed"](scope);
             return seconds;
         }
         p.globals["open_design"]();
         const double start = ThreadSeconds();
-        p.globals["make_boxes"]();
+        TimedPythonCall("make_boxes");
         const double seconds = ThreadSeconds() - start;
         p.globals["close_design"]();
         return seconds;
@@ -144,6 +153,27 @@ double ScriptSide(bool replay)
         p.why = error.what();
         return -1;
     }
+}
+
+// The boxes of the core side, apart so that callgrind can count them alone
+// (--toggle-collect='*CoreBoxes*').
+[[gnu::noinline]] bool CoreBoxes(CGeometryCoreSession& session)
+{
+    for (int i = 0; i < kBoxes; ++i) {
+        const bool made = session.Run([&] {
+            CBoxParameters box(&session.GetManager(), Units::kMillimeter);
+            const auto mm = [](const AString& text) { return Value(text, Units::kMillimeter); };
+            box.SetValues(mm(AString::Format(L"%dmm", 2 * i)), mm(L"0mm"), mm(L"0mm"), mm(L"1mm"), mm(L"1mm"),
+                          mm(L"1mm"));
+            auto* part = dynamic_cast<CPart*>(session.GetOperations().CreateBox(box));
+            if (part)
+                part->SetName(AString::Format(L"Box%d", i + 1));
+            return part != nullptr;
+        });
+        if (!made)
+            return false;
+    }
+    return true;
 }
 
 double CoreSide()
@@ -156,20 +186,8 @@ double CoreSide()
     if (!session)
         return -1;
     const double start = ThreadSeconds();
-    for (int i = 0; i < kBoxes; ++i) {
-        const bool made = session->Run([&] {
-            CBoxParameters box(&session->GetManager(), Units::kMillimeter);
-            const auto mm = [](const AString& text) { return Value(text, Units::kMillimeter); };
-            box.SetValues(mm(AString::Format(L"%dmm", 2 * i)), mm(L"0mm"), mm(L"0mm"), mm(L"1mm"), mm(L"1mm"),
-                          mm(L"1mm"));
-            auto* part = dynamic_cast<CPart*>(session->GetOperations().CreateBox(box));
-            if (part)
-                part->SetName(AString::Format(L"Box%d", i + 1));
-            return part != nullptr;
-        });
-        if (!made)
-            return -1;
-    }
+    if (!CoreBoxes(*session))
+        return -1;
     return ThreadSeconds() - start;
 }
 

@@ -1,5 +1,7 @@
 #include "geomkernel/PartAttributes.h"
 
+#include <charconv>
+
 #include "geomkernel/IBasicGeometryManager.h"
 #include "geomkernel/NamedColorAttributes.h"
 #include "halvane/DataExchange.h"
@@ -123,7 +125,19 @@ AString CPartAttributes::GetColorString() const
 {
     short r, g, b;
     GetColor(r, g, b);
-    return AString::Format(L"(%d %d %d)", r, g, b);
+    // Format(L"(%d %d %d)") without printf: every command with a part writes it.
+    AString text;
+    text.reserve(16);
+    text += L'(';
+    for (const short component : {r, g, b}) {
+        char digits[8];
+        char* end = std::to_chars(digits, digits + sizeof digits, int(component)).ptr;
+        if (text.size() > 1)
+            text += L' ';
+        text.append(digits, end);
+    }
+    text += L')';
+    return text;
 }
 
 bool CPartAttributes::SetColorFromString(const AString& text)

@@ -141,11 +141,28 @@ uint32_t SysStringLen(BSTR text) { return text ? *LengthOf(text) / uint32_t(size
 
 BSTR BstrFromWide(const std::wstring& text)
 {
-    std::u16string units;
-    units.reserve(text.size());
+    // Sized first and written in place: one allocation for the BSTR itself.
+    size_t units = text.size();
     for (wchar_t c : text)
-        AppendUtf16(units, char32_t(c));
-    return FromUtf16(units);
+        if (char32_t(c) >= 0x10000 && char32_t(c) <= 0x10FFFF)
+            ++units;
+    BSTR out = SysAllocStringLen(nullptr, uint32_t(units));
+    if (!out)
+        return nullptr;
+    OLECHAR* at = out;
+    for (wchar_t w : text) {
+        char32_t c = char32_t(w);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c < 0x10000) {
+            *at++ = char16_t(c);
+        } else {
+            c -= 0x10000;
+            *at++ = char16_t(0xD800 + (c >> 10));
+            *at++ = char16_t(0xDC00 + (c & 0x3FF));
+        }
+    }
+    return out;
 }
 
 std::wstring WideFromBstr(const OLECHAR* text)
@@ -154,13 +171,34 @@ std::wstring WideFromBstr(const OLECHAR* text)
     if (!text)
         return out;
     const uint32_t length = TerminatedLength(text);
+    // Texts without surrogates (nearly all) widen unit by unit.
+    uint32_t plain = 0;
+    while (plain < length && (text[plain] < 0xD800 || text[plain] > 0xDFFF))
+        ++plain;
+    out.resize(plain);
+    for (uint32_t i = 0; i < plain; ++i)
+        out[i] = wchar_t(text[i]);
+    if (plain == length)
+        return out;
     out.reserve(length);
-    DecodeUtf16(text, length, [&](char32_t c) { out.push_back(wchar_t(c)); });
+    DecodeUtf16(text + plain, length - plain, [&](char32_t c) { out.push_back(wchar_t(c)); });
     return out;
 }
 
 BSTR BstrFromUtf8(const std::string& text)
 {
+    // An ASCII text (nearly all) widens byte by byte into the BSTR.
+    const size_t n = text.size();
+    size_t ascii = 0;
+    while (ascii < n && static_cast<unsigned char>(text[ascii]) < 0x80)
+        ++ascii;
+    if (ascii == n) {
+        BSTR out = SysAllocStringLen(nullptr, uint32_t(n));
+        if (out)
+            for (size_t i = 0; i < n; ++i)
+                out[i] = char16_t(static_cast<unsigned char>(text[i]));
+        return out;
+    }
     std::u16string units;
     for (char32_t c : DecodeUtf8(text))
         AppendUtf16(units, c);

@@ -51,6 +51,8 @@ CBlock_item::CBlock_item(const AString& name, long v) : m_name(name), m_data(int
 CBlock_item::CBlock_item(const AString& name, long long v) : m_name(name), m_data(int64_t(v)) {}
 CBlock_item::CBlock_item(const AString& name, double v) : m_name(name), m_data(v) {}
 CBlock_item::CBlock_item(const AString& name, const AString& v) : m_name(name), m_data(v) {}
+CBlock_item::CBlock_item(TakeTexts, AString&& name, AString&& v) noexcept
+    : m_name(std::move(name)), m_data(std::move(v)) {}
 CBlock_item::CBlock_item(const AString& name, const wchar_t* v) : m_name(name), m_data(AString(v)) {}
 CBlock_item::CBlock_item(const AString& name, const Value& v) : m_name(name), m_data(v.GetStorage()) {}
 CBlock_item::CBlock_item(const AString& name, const ValueStorage& v) : m_name(name), m_data(v) {}
@@ -447,6 +449,9 @@ void CBlock::Add(const AString& key, long v) { m_items.emplace_back(key, v); }
 void CBlock::Add(const AString& key, long long v) { m_items.emplace_back(key, v); }
 void CBlock::Add(const AString& key, double v) { m_items.emplace_back(key, v); }
 void CBlock::Add(const AString& key, const AString& v) { m_items.emplace_back(key, v); }
+void CBlock::AddString(AString key, AString text) {
+    m_items.emplace_back(CBlock_item::TakeTexts{}, std::move(key), std::move(text));
+}
 void CBlock::Add(const AString& key, const wchar_t* v) { m_items.emplace_back(key, v); }
 void CBlock::Add(const AString& key, const Value& v) { m_items.emplace_back(key, v); }
 void CBlock::Add(const AString& key, const std::vector<int>& v) { m_items.emplace_back(key, v); }

@@ -544,6 +544,16 @@ Value Value::FromStorage(const ValueStorage& storage)
     return v;
 }
 
+AString Value::GetValueTextOf(const ValueStorage& storage)
+{
+    // As FromStorage makes it: a number that is no integer in range.
+    const bool asInteger = storage.isInteger && storage.siValue >= INT_MIN && storage.siValue <= INT_MAX;
+    if (storage.isNumber && !asInteger)
+        return FormatNumber(Units::ConvertFromSI(storage.siValue, storage.units)) +
+               Units::GetUnitString(storage.units);
+    return FromStorage(storage).GetValueText();
+}
+
 bool Value::SetNumberFormat(const AString& format)
 {
     if (!IsValidNumberFormat(format))

@@ -30,6 +30,47 @@ TEST(Bstr, KeepsLengthEmbeddedZerosAndRoundTripsText)
     SysFreeString(u);
 }
 
+// The plain texts take short cuts (ASCII, no surrogates); each case checks
+// the units written and the text read back, including where a short cut
+// stops part way through the text.
+TEST(Bstr, ConvertsPlainAndMixedTextsUnitByUnit)
+{
+    struct Case {
+        std::wstring wide;
+        std::u16string units;
+    };
+    const Case cases[] = {
+        {L"", u""},
+        {L"XPosition:=", u"XPosition:="},
+        {L"3mm \u00b5m", u"3mm \u00b5m"},
+        {L"a\U0001F600b", u"a\U0001F600b"},
+        {L"\U0010FFFF", u"\U0010FFFF"},
+        {std::wstring(1, wchar_t(0xD800)) + L"x", u"\uFFFDx"}, // a lone surrogate
+        {std::wstring(1, wchar_t(0x110000)), u"\uFFFD"},        // beyond Unicode
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case of " << c.units.size() << " units");
+        BSTR b = BstrFromWide(c.wide);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(std::u16string(b, SysStringLen(b)), c.units);
+        EXPECT_EQ(b[SysStringLen(b)], 0);
+        BSTR back = BstrFromUtf8(Utf8FromBstr(b));
+        EXPECT_EQ(std::u16string(back, SysStringLen(back)), c.units);
+        SysFreeString(back);
+        SysFreeString(b);
+    }
+    // Reading back: plain units, then a pair, then a lone low surrogate.
+    const OLECHAR mixed[] = {u'a', u'b', 0xD83D, 0xDE00, u'c', 0xDC00, 0};
+    EXPECT_EQ(WideFromBstr(mixed), L"ab\U0001F600c\uFFFD");
+    const OLECHAR plain[] = {u'3', u'm', u'm', 0};
+    EXPECT_EQ(WideFromBstr(plain), L"3mm");
+    EXPECT_EQ(WideFromBstr(nullptr), L"");
+    // UTF-8 that turns non-ASCII after an ASCII start.
+    BSTR u = BstrFromUtf8("mm\xc2\xb5");
+    EXPECT_EQ(std::u16string(u, SysStringLen(u)), u"mm\u00b5");
+    SysFreeString(u);
+}
+
 TEST(Variant, CopiesArraysDeeplyAndClearsWhatItOwns)
 {
     std::vector<VARIANT> items = {MakeVariantString(L"NAME:BoxParameters"), MakeVariantString(L"XSize:="),

@@ -72,6 +72,15 @@ TEST(BlockTest, CopiesAreDeepAndEqualityIsExact) {
     i1.Add(L"k", 1);
     i2.Add(L"k", 1L);
     EXPECT_NE(i1, i2);
+    // A text item taken whole equals the one copied in.
+    CBlock t1(L"T"), t2(L"T");
+    t1.Add(L"Name", AString(L"Box1"));
+    t2.AddString(L"Name", L"Box1");
+    EXPECT_EQ(t1, t2);
+    const CBlock_item* taken = t2.FindNext(L"Name");
+    ASSERT_NE(taken, nullptr);
+    ASSERT_NE(taken->GetIfString(), nullptr);
+    EXPECT_EQ(*taken->GetIfString(), L"Box1");
 }
 
 TEST(BlockTest, FunctionsHoldUnnamedAndNamedArguments) {

@@ -201,7 +201,14 @@ TEST(ValueTest, StorageRoundTripsExactly)
         EXPECT_EQ(s2.units, s.units);
         EXPECT_EQ(back.GetParameterType(), v.GetParameterType());
         EXPECT_EQ(back.GetValueText(), v.GetValueText());
+        EXPECT_EQ(Value::GetValueTextOf(s), v.GetValueText());
     }
+    // An integer storage beyond int comes back as a plain number.
+    ValueStorage large;
+    large.isInteger = true;
+    large.siValue = 1e12;
+    large.units = Units::kNoUnits;
+    EXPECT_EQ(Value::GetValueTextOf(large), Value::FromStorage(large).GetValueText());
     // Restoring does not infer a unit again, even where it could now.
     ValueStorage stored;
     stored.isNumber = false;

@@ -84,7 +84,7 @@ TEST_F(ScriptHostTest, ValuesCrossAsVariantsAndComeBackAsTheSameValues)
 {
     fake::Editor editor;
     Run(R"(
-cases = [None, True, False, 0, -2**31, 2**31 - 1, 1.5, -0.0, 1e300, "", "a\"b\\n\t", "äß€😀",
+cases = [None, True, False, 0, -2**31, 2**31 - 1, 1.5, -0.0, 1e300, "", "a\"b\\n\t", "äß€😀", "µm", "€ Ω",
          ["NAME:BoxParameters", "XSize:=", "1mm", "Nested:=", [1, [2.5, "t", [True]]]], []]
 for case in cases:
     answer = oEditor.Echo(case)
@@ -92,6 +92,11 @@ for case in cases:
 assert oEditor.Echo((1, (2, "x"))) == [[1, [2, "x"]]], "tuples come back as lists"
 assert oEditor.Echo(1, "two", 3.0) == [1, "two", 3.0], "arguments keep their order"
 assert oEditor.Echo() == []
+try:
+    oEditor.Echo("x\ud800")
+    raise AssertionError("a lone surrogate passed")
+except UnicodeEncodeError:
+    pass
 assert oEditor.Self().Echo(7) == [7], "an answered scripting object can be called"
 )",
         &editor);

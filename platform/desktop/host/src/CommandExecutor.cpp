@@ -159,11 +159,9 @@ void AppendItem(AString& out, const io::CBlock_item& item)
         AppendReal(out, *d);
     else if (const AString* text = item.GetIfString())
         AppendQuoted(out, *text);
-    else if (item.GetIfValue()) {
-        Value v;
-        item.Get(v);
-        AppendQuoted(out, v.GetValueText());
-    } else if (const io::CBlock* sub = item.GetIfBlock())
+    else if (const ValueStorage* stored = item.GetIfValue())
+        AppendQuoted(out, Value::GetValueTextOf(*stored));
+    else if (const io::CBlock* sub = item.GetIfBlock())
         AppendBlock(out, *sub);
     else {
         std::vector<int> ints;

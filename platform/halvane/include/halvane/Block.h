@@ -95,6 +95,9 @@ public:
     CBlock_item(const AString& name, long long v);
     CBlock_item(const AString& name, double v);
     CBlock_item(const AString& name, const AString& v);
+    // A text item that takes both texts instead of copying them.
+    struct TakeTexts {};
+    CBlock_item(TakeTexts, AString&& name, AString&& v) noexcept;
     CBlock_item(const AString& name, const wchar_t* v);
     CBlock_item(const AString& name, const Value& v);
     CBlock_item(const AString& name, const ValueStorage& v);
@@ -356,6 +359,8 @@ public:
     void Add(const AString& key, long long v);
     void Add(const AString& key, double v);
     void Add(const AString& key, const AString& v);
+    // Add(key, text), taking both texts instead of copying them.
+    void AddString(AString key, AString text);
     void Add(const AString& key, const wchar_t* v);
     void Add(const AString& key, const Value& v);
     void Add(const AString& key, const std::vector<int>& v); // an integer vector

@@ -180,6 +180,9 @@ public:
 
     ValueStorage GetStorage() const;
     static Value FromStorage(const ValueStorage& storage);
+    // FromStorage(storage).GetValueText(), without making the Value for a
+    // plain number.
+    static AString GetValueTextOf(const ValueStorage& storage);
 
 private:
     struct Impl;

@@ -9,6 +9,30 @@ namespace py = pybind11;
 namespace scripthost {
 
 namespace {
+// The BSTR of a text whose characters all fit one UTF-16 unit without
+// surrogates, copied straight from Python's own storage; null for any other
+// text (which goes through UTF-8, and a lone surrogate fails there).
+BSTR BstrOfNarrowText(PyObject* text)
+{
+    const Py_ssize_t length = PyUnicode_GET_LENGTH(text);
+    const int kind = PyUnicode_KIND(text);
+    const void* data = PyUnicode_DATA(text);
+    if (kind == PyUnicode_2BYTE_KIND) {
+        const auto* units = static_cast<const Py_UCS2*>(data);
+        for (Py_ssize_t i = 0; i < length; ++i)
+            if (units[i] >= 0xD800 && units[i] <= 0xDFFF)
+                return nullptr;
+    } else if (kind != PyUnicode_1BYTE_KIND) {
+        return nullptr;
+    }
+    BSTR out = SysAllocStringLen(nullptr, uint32_t(length));
+    if (!out)
+        return nullptr;
+    for (Py_ssize_t i = 0; i < length; ++i)
+        out[i] = char16_t(PyUnicode_READ(kind, data, i));
+    return out;
+}
+
 VARIANT ToVariantAt(py::handle value, const std::string& what, int depth)
 {
     if (value.is_none())
@@ -26,6 +50,12 @@ VARIANT ToVariantAt(py::handle value, const std::string& what, int depth)
     if (PyFloat_Check(value.ptr()))
         return MakeVariantDouble(PyFloat_AS_DOUBLE(value.ptr()));
     if (PyUnicode_Check(value.ptr())) {
+        if (BSTR direct = BstrOfNarrowText(value.ptr())) {
+            VARIANT v;
+            v.vt = VT_BSTR;
+            v.bstrVal = direct;
+            return v;
+        }
         Py_ssize_t size = 0;
         const char* utf8 = PyUnicode_AsUTF8AndSize(value.ptr(), &size);
         if (!utf8)

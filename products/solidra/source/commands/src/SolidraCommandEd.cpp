@@ -1,5 +1,7 @@
 #include "solidra/SolidraCommandEd.h"
 
+#include <utility>
+
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/Part.h"
@@ -23,7 +25,8 @@ void CSolidraCommandEd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments
 bool CPrimitiveCommandEd::DoIt()
 {
     CGeometryData& data = *m_pData;
-    if (!data.ValidatePartAttributes(false, true))
+    const bool validated = std::exchange(m_recordValidated, false);
+    if (!validated && !data.ValidatePartAttributes(false, true))
         return false;
     CSolidraManager& hub = *m_pManager;
     hub.SetUndoCommand(this);

@@ -1,6 +1,7 @@
 #include "solidra/ScriptArgVariant.h"
 
 #include <cmath>
+#include <utility>
 
 #include "solidra/SolidraCommand.h"
 
@@ -36,12 +37,12 @@ bool StartsWithName(const VARIANT& v, std::wstring* name)
 
 bool ReadBlock(const VARIANT& v, io::CBlock& block, std::wstring& problem, size_t depth);
 
-// One value of a key into the block.
-bool AddValue(io::CBlock& block, const std::wstring& key, const VARIANT& value, std::wstring& problem, size_t depth)
+// One value of a key into the block (the key is taken when it is added).
+bool AddValue(io::CBlock& block, std::wstring& key, const VARIANT& value, std::wstring& problem, size_t depth)
 {
     switch (value.vt) {
-    case VT_BSTR: block.Add(AString(key), AString(WideFromBstr(value.bstrVal))); return true;
-    case VT_I4: block.Add(AString(key), int(value.lVal)); return true;
+    case VT_BSTR: block.AddString(AString(std::move(key)), AString(WideFromBstr(value.bstrVal))); return true;
+    case VT_I4: block.Add(AString(std::move(key)), int(value.lVal)); return true;
     case VT_R8:
         if (!std::isfinite(value.dblVal)) {
             problem = L"the value of \"" + key + L"\" is a number that is not finite";

@@ -675,6 +675,7 @@ HRESULT CSolidraComInterface::CreatePrimitive(const PrimitiveKind& kind, const V
         return BadArguments();
     hub->PrepareScriptCommand(true, &data.GetContext());
     auto* command = new CPrimitiveCmd(data, hub);
+    command->TakeValidatedRecord();
     if (!design->ExecuteCommand(command))
         return CommandFailed();
     // The design keeps the command; its information names the new part.

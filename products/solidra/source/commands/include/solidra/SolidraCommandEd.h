@@ -38,6 +38,13 @@ class CPrimitiveCommandEd : public CSolidraCommandEd {
 public:
     CPrimitiveCommandEd(const CGeometryData& data, CSolidraManager* hub) : CSolidraCommandEd(hub, data) {}
     bool DoIt() override;
+    // The record was validated just before the command was made from it and
+    // nothing ran in between (a script's call): the first DoIt does not
+    // validate it again.
+    void TakeValidatedRecord() { m_recordValidated = true; }
     // The new part, or null when nothing was created.
     virtual IPart* CreatePart(CGeomOperationsManager& operations) = 0;
+
+private:
+    bool m_recordValidated = false;
 };
