@@ -1,7 +1,10 @@
 #include "qtdesktop/QtAnswerProvider.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "qtdesktop/DialogWidget.h"
 #include "winsys/WinTypes.h"
@@ -18,6 +21,24 @@ struct BoxButton {
 void QtAnswerProvider::OnModalDialog(winsys::Window& dialog)
 {
     DialogWidget::RunModal(dialog, m_parent);
+}
+
+bool QtAnswerProvider::WaitForInput(const std::function<bool()>& ended)
+{
+    if (ended())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(15);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (ended() || QCoreApplication::closingDown())
+            loop.quit();
+    });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+    // Quitting ends the wait without the pick.
+    return ended();
 }
 
 std::optional<int> QtAnswerProvider::AnswerMessageBox(const winsys::MessageBoxRequest& request)

@@ -1036,6 +1036,30 @@ TEST(QtAnswerProviderTest, FileFiltersBecomeQtFilters)
         EXPECT_EQ(qtdesktop::QtAnswerProvider::QtFilterOf(filter), qt) << AString(filter).ToUtf8();
 }
 
+// A script's request for a point waits in the window for the user: the click
+// in the view answers it (snapped to the grid), Escape ends it without one.
+TEST_F(DesktopWindowTest, AScriptsPickWaitsForTheUsersClick)
+{
+    qtdesktop::QtAnswerProvider answers(m_window.get());
+    winsys::SetAnswerProvider(&answers);
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design && m_window->GetView());
+    LookDownOnTheGrid(design);
+    CSolidraDoc& doc = *EditorOf(design).GetSolidraDoc();
+    const std::string before = StoredModel(design);
+    QTimer::singleShot(30, m_window.get(), [&] { ClickAt(2, -3); });
+    CPos3D picked;
+    ASSERT_TRUE(doc.GetUserPosition(picked, L"Pick the feed point"));
+    EXPECT_NEAR(picked[0], 2, 1e-9);
+    EXPECT_NEAR(picked[1], -3, 1e-9);
+    EXPECT_NEAR(picked[2], 0, 1e-9);
+    EXPECT_FALSE(doc.IsWaitingForUserPosition());
+    QTimer::singleShot(30, m_window.get(), [&] { QTest::keyClick(&Widget(), Qt::Key_Escape); });
+    EXPECT_FALSE(doc.GetUserPosition(picked, L"Pick the feed point"));
+    EXPECT_FALSE(doc.IsWaitingForUserPosition());
+    EXPECT_EQ(StoredModel(design), before);
+}
+
 TEST_F(DesktopWindowTest, ARecordedScriptReplaysToTheSameDesign)
 {
     CDesign* design = m_window->NewDesign(L"Design1");

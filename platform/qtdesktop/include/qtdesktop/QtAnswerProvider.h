@@ -15,6 +15,9 @@ public:
     void OnModalDialog(winsys::Window& dialog) override;
     std::optional<int> AnswerMessageBox(const winsys::MessageBoxRequest& request) override;
     std::optional<std::wstring> AnswerFileDialog(const winsys::FileDialogRequest& request) override;
+    // Runs Qt's events (the user's clicks go to the view) until `ended`;
+    // false when the application quit first.
+    bool WaitForInput(const std::function<bool()>& ended) override;
 
     // "Text (*.txt)|*.txt|All (*.*)|*.*||" as Qt's filter: "Text (*.txt);;All (*.*)".
     static std::wstring QtFilterOf(const std::wstring& filter);

@@ -53,6 +53,12 @@ public:
     virtual std::optional<std::wstring> AnswerFileDialog(const FileDialogRequest& request) { return std::nullopt; }
     // The colour the user chooses, or none.
     virtual std::optional<COLORREF> AnswerColorDialog(const ColorDialogRequest& request) { return std::nullopt; }
+    // A nested loop waits for the user (a script asking for a point) and the
+    // window system's queue is empty: run the host's own input until `ended`
+    // answers true. False (the default) when the host has no input of its
+    // own or stopped first, so the loop ends as if the user had pressed
+    // Escape.
+    virtual bool WaitForInput(const std::function<bool()>& ended) { return false; }
 };
 
 // Installs the process's answer provider (null: none); answers the previous one.

@@ -15,6 +15,7 @@
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraViews.h"
 #include "winsys/Events.h"
+#include "winsys/SystemDialogs.h"
 #include "winsys/Window.h"
 
 namespace {
@@ -44,6 +45,16 @@ bool CSolidraDoc::GetUserPosition(CPos3D& position, const AString& prompt)
             return false;
         if (pumped)
             continue;
+        // A window's host runs its own input (clicks reach the view directly)
+        // until the pick ends or the design goes.
+        winsys::IAnswerProvider* host = winsys::GetAnswerProvider();
+        if (host && host->WaitForInput([&] {
+                return alive.expired() || !gui->IsInGUIOperation(false) || gui->GetDrawMode() != kPickPositionMode;
+            })) {
+            if (alive.expired())
+                return false;
+            continue;
+        }
         // Nobody is left to click: the pick ends the way Escape ends it.
         if (gui->GetDrawMode() == kPickPositionMode)
             EndGUIOperation(true, false);
