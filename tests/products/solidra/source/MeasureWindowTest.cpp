@@ -142,7 +142,8 @@ TEST_F(MeasureWindowTest, TheWindowOpensBesideTheViewAndItsControlsFollowItsSize
 }
 
 // Once the measure mode ends its positions no longer count: measuring the
-// selection shows the selected box's results, not the last click.
+// selection shows the selected box's results, not the last click, and the
+// window follows every change of the selection.
 TEST_F(MeasureWindowTest, AfterTheMeasureModeTheWindowDescribesTheSelection)
 {
     SetLengthVariables(m_design);
@@ -155,5 +156,10 @@ TEST_F(MeasureWindowTest, AfterTheMeasureModeTheWindowDescribesTheSelection)
     HubOf(m_design).GetDataManager()->SelectPartList({box->GetID()});
     Doc().OnCmdMsg(47443, CN_COMMAND, nullptr, nullptr); // measure objects
     EXPECT_TRUE(Window()->IsVisible());
+    EXPECT_EQ(Window()->GetText(), L"Volume(Box1) = 3mm^3\r\nArea(Box1) = 14mm^2\r\n");
+    // It follows the selection.
+    HubOf(m_design).GetDataManager()->ClearSelection();
+    EXPECT_EQ(Window()->GetText(), L"");
+    HubOf(m_design).GetDataManager()->SelectPartList({box->GetID()});
     EXPECT_EQ(Window()->GetText(), L"Volume(Box1) = 3mm^3\r\nArea(Box1) = 14mm^2\r\n");
 }
