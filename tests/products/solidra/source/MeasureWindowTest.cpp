@@ -7,6 +7,7 @@
 #include "DrawingTestSupport.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/MeasureDataDlg.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "mfc/Wnd.h"
 #include "winsys/Events.h"
@@ -138,4 +139,27 @@ TEST_F(MeasureWindowTest, TheWindowOpensBesideTheViewAndItsControlsFollowItsSize
     EXPECT_TRUE(window.FindChild(IDOK)->GetRect() == close);
     EXPECT_TRUE(Gui().OnKeyDown(0x1B));
     Doc().SetActiveView(nullptr);
+}
+
+// Once the measure mode ends its positions no longer count: measuring the
+// selection shows the selected box's results, not the last click, and the
+// window follows every change of the selection.
+TEST_F(MeasureWindowTest, AfterTheMeasureModeTheWindowDescribesTheSelection)
+{
+    SetLengthVariables(m_design);
+    IPart* box = MakeBox(m_design, L"Box1", Mm(0), Mm(0), Mm(0), Value(L"h", Units::kMillimeter), Mm(1), Mm(1));
+    ASSERT_TRUE(box);
+    StartMeasuring();
+    Click(1, 1);
+    ASSERT_EQ(Window()->GetText().substr(0, 15), L"Position1(Last)");
+    EXPECT_TRUE(Gui().OnKeyDown(0x1B));
+    HubOf(m_design).GetDataManager()->SelectPartList({box->GetID()});
+    Doc().OnCmdMsg(47443, CN_COMMAND, nullptr, nullptr); // measure objects
+    EXPECT_TRUE(Window()->IsVisible());
+    EXPECT_EQ(Window()->GetText(), L"Volume(Box1) = 3mm^3\r\nArea(Box1) = 14mm^2\r\n");
+    // It follows the selection.
+    HubOf(m_design).GetDataManager()->ClearSelection();
+    EXPECT_EQ(Window()->GetText(), L"");
+    HubOf(m_design).GetDataManager()->SelectPartList({box->GetID()});
+    EXPECT_EQ(Window()->GetText(), L"Volume(Box1) = 3mm^3\r\nArea(Box1) = 14mm^2\r\n");
 }

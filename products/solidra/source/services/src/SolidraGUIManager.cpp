@@ -175,6 +175,7 @@ void CSolidraGUIManager::EndDrawMode(bool cancelled, bool hideMeasureDialog)
     if (doc)
         doc->HideCommandDialog(m_drawMode);
     m_drawMode = 0;
+    ClearMeasureData();
     if (m_measureDialogShown && hideMeasureDialog && doc)
         doc->HideMeasureData();
     if (hideMeasureDialog)
@@ -363,6 +364,14 @@ void CSolidraGUIManager::OnMeasuredPosition(const CGeometryPosition& position, b
 {
     GetMeasureData().AddPosition(position, click);
     // A visible measure window follows the cursor as well as the clicks.
+    if (ISolidraDoc* doc = GetDoc())
+        doc->ShowMeasureData(false);
+}
+
+void CSolidraGUIManager::ClearMeasureData()
+{
+    if (m_measureData)
+        m_measureData->Clear();
     if (ISolidraDoc* doc = GetDoc())
         doc->ShowMeasureData(false);
 }

@@ -138,6 +138,10 @@ public:
     // measure window then shows the results again).
     CMeasureData& GetMeasureData();
     void OnMeasuredPosition(const CGeometryPosition& position, bool click);
+    // The measured positions no longer count (the results describe the
+    // selection again); the measure window shows that. Every drawing mode
+    // ends with it.
+    void ClearMeasureData();
     void SetUserPosition(const CPos3D& point);
     bool IsUserPositionTaken() const { return m_userPositionTaken; }
     CPos3D GetUserPosition() const { return m_userPosition; }
