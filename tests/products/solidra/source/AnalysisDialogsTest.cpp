@@ -3,14 +3,18 @@
 // analysis options before an object analysis, the "Model Analysis" window
 // with the kernel checker's and the analyser's findings on two overlapping
 // boxes and a damaged imported body, its actions, removal and alignment as
-// undoable commands, and the options remembered with the design.
+// undoable commands, the options remembered with the design, and how the
+// window and the Measure Data window follow picks in the view and the tree.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
+#include "ViewTestSupport.h"
 #include "geomkernel/EntityIDList.h"
 #include "geomkernel/HealingParameters.h"
 #include "geomkernel/ObjectAnalysisData.h"
@@ -25,6 +29,10 @@
 #include "geometrycore/GeometryManagerInstance.h"
 #include "solidra/GUIInputManager.h"
 #include "solidra/HealingToleranceDlg.h"
+#include "solidra/HistoryTreeData.h"
+#include "solidra/HistoryTreeImages.h"
+#include "solidra/HistoryTreeView.h"
+#include "solidra/MeasureDataDlg.h"
 #include "solidra/SheetDialogIDs.h"
 #include "mfc/PropertySheet.h"
 #include "solidra/ModelAnalysisDlg.h"
@@ -34,6 +42,7 @@
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditor.h"
+#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraViews.h"
 #include "desktop/IDesign.h"
@@ -83,11 +92,13 @@ Window* AnaPage(Window& dialog, int tab)
 {
     for (Window* sheet : dialog.GetChildren())
         if (Window* strip = sheet->FindChild(AFX_IDC_TAB_CONTROL)) {
+            // A page shown for the first time is made then: the loop ends here.
             if (strip->GetSelection() != tab)
                 EventQueue::Dispatch(Event::Select(strip, tab));
             for (Window* page : sheet->GetChildren())
                 if (page->GetKind() == winsys::ControlKind::kWindow && page->IsVisible())
                     return page;
+            return nullptr;
         }
     return nullptr;
 }
@@ -172,6 +183,15 @@ protected:
                                                              {L"SourceFile", S(std::wstring(file.begin(), file.end()))}})});
         return r.hr == S_OK;
     }
+    // A, B and the damaged wedge, in the design's order; empty when the
+    // wedge was not imported.
+    std::vector<IPart*> PartsWithDamagedWedge()
+    {
+        std::vector<IPart*> parts;
+        if (ImportDamagedWedge())
+            Hub().GetAllParts(parts, false);
+        return parts;
+    }
     CSolidraManager& Hub() { return HubOf(m_design); }
     CObjectAnalysisDataManager& Analysis() { return *Hub().GetObjectAnalysisManager(); }
     CSolidraDoc& Doc() { return *EditorOf(m_design).GetSolidraDoc(); }
@@ -216,9 +236,7 @@ TEST_F(AnalysisDialogsTest, TheWindowListsTheCheckersAndTheAnalysersFindings)
 {
     if (!std::filesystem::exists(kAnalysisDialogWedge))
         GTEST_SKIP() << "no sample " << kAnalysisDialogWedge;
-    ASSERT_TRUE(ImportDamagedWedge());
-    std::vector<IPart*> parts;
-    Hub().GetAllParts(parts, false);
+    const std::vector<IPart*> parts = PartsWithDamagedWedge();
     ASSERT_EQ(parts.size(), 3u);
     const AString wedge = parts[2]->GetName();
     SelectParts({L"A", L"B", wedge.c_str()});
@@ -881,4 +899,176 @@ TEST_F(AnalysisDialogsTest, TheImportsModelCheckAnalysesTheNewParts)
         // Only the new part was analysed: the older ones keep what they had.
         EXPECT_TRUE(Analysis().GetResult(parts[2]->GetID()));
     }
+}
+
+namespace {
+// The windows that follow the model's selection, with the design's window
+// looking down on B beside A (B's top face at x 10 to 15 is all B's), and a
+// history tree.
+class SelectionFollowingTest : public AnalysisDialogsTest {
+protected:
+    void SetUp() override
+    {
+        AnalysisDialogsTest::SetUp();
+        m_view = viewtest::OpenTopViewWindow(EditorOf(m_design), m_design->GetDesignInstances().front(),
+                                             CPos3D(7.5, 7, 0), 10);
+        ASSERT_TRUE(m_view);
+        m_tree = std::make_unique<CHistoryTreeView>();
+        Doc().AddView(m_tree.get());
+        m_tree->OnInitialUpdate();
+        Doc().SetActiveHistoryTree(m_tree.get());
+    }
+    void TearDown() override
+    {
+        m_tree.reset();
+        CHistoryTreeImageList::ResetForTests();
+        AnalysisDialogsTest::TearDown();
+    }
+    void ClickTreeItemOf(int partID)
+    {
+        HTREEITEM item = m_tree->GetItemMap().FindItem(kTreePart, partID);
+        ASSERT_TRUE(item);
+        m_tree->GetTree().OnLButtonDown(item, false);
+    }
+    bool TreeSelects(int partID)
+    {
+        HTREEITEM item = m_tree->GetItemMap().FindItem(kTreePart, partID);
+        return item && m_tree->GetTree().GetItemState(item, TVIS_SELECTED);
+    }
+    CSolidraDataManager& Data() { return *Hub().GetDataManager(); }
+    CSolidraGUIManager& Gui() { return *Hub().GetGUIManager(); }
+    CMeasureDataDlg* MeasureWindow() { return dynamic_cast<CMeasureDataDlg*>(Doc().GetMeasureWindow()); }
+
+    CSolidraView* m_view = nullptr;
+    std::unique_ptr<CHistoryTreeView> m_tree;
+};
+} // namespace
+
+// After an analysis of the three parts the objects page follows picks in
+// the view and the tree: the picked part's row and findings, and the
+// finding of a selected vertex. A row click selects its part once, for
+// the tree too, and zooms once.
+TEST_F(SelectionFollowingTest, TheObjectsPageFollowsTheModelsSelection)
+{
+    if (!std::filesystem::exists(kAnalysisDialogWedge))
+        GTEST_SKIP() << "no sample " << kAnalysisDialogWedge;
+    const std::vector<IPart*> parts = PartsWithDamagedWedge();
+    ASSERT_EQ(parts.size(), 3u);
+    const int a = parts[0]->GetID(), b = parts[1]->GetID(), wedge = parts[2]->GetID();
+    Hub().RunObjectAnalysisOfAllParts(AnalysisOptions());
+    Run(47371);
+    Window* window = OpenModelAnalysisWindow();
+    ASSERT_TRUE(window);
+    Window* page = AnaPage(*window, 0);
+    Window* objects = page->FindChild(IDC_MA_OBJECTS);
+    Window* findings = page->FindChild(IDC_MA_FINDINGS);
+    ASSERT_EQ(objects->GetItems().size(), 3u);
+
+    // The wedge chosen in the tree: its row, and its moved vertex.
+    ClickTreeItemOf(wedge);
+    ASSERT_EQ(Data().m_selectedParts, std::vector<int>{wedge});
+    EXPECT_EQ(objects->GetSelection(), 2);
+    ASSERT_FALSE(findings->GetItems().empty());
+    EXPECT_NE(findings->GetItems()[0].find(L"| Vertex_"), std::wstring::npos) << findings->GetItems()[0];
+    EXPECT_TRUE(page->FindChild(IDC_MA_LOG_CHECK)->IsEnabled());
+
+    // The vertex selected by the design (as a script does): its finding.
+    const std::wstring& row = findings->GetItems()[0];
+    const int vertex = std::stoi(row.substr(row.find(L"| Vertex_") + 9));
+    CEntityIDList list;
+    list.AddVertex(vertex);
+    EditorOf(m_design).Select(list, 1, false);
+    EXPECT_EQ(findings->GetSelection(), 0);
+    EXPECT_EQ(objects->GetSelection(), 2) << "no part selected: the row stays";
+    EXPECT_FALSE(page->FindChild(IDC_MA_DELETE)->IsEnabled()) << "a vertex cannot be removed";
+
+    // B picked in the view: its row, which has no findings.
+    Gui().SetSelectionType(1);
+    viewtest::ClickModelPoint(*m_view, CPos3D(13, 7, 10));
+    ASSERT_EQ(Data().m_selectedParts, std::vector<int>{b});
+    EXPECT_EQ(objects->GetSelection(), 1);
+    EXPECT_TRUE(findings->GetItems().empty());
+    // Ctrl-click on empty space keeps B; a plain one clears: the row stays.
+    viewtest::ClickModelPoint(*m_view, CPos3D(16, 14, 0));
+    EXPECT_TRUE(Data().m_selectedParts.empty());
+    EXPECT_EQ(objects->GetSelection(), 1);
+
+    // A row click: A alone is selected, in the tree too, and the view is
+    // fitted once.
+    Doc().SetActiveView(m_view);
+    Drive(*window, {AnaTick(IDC_MA_AUTO_ZOOM), AnaPress(IDC_MA_AUTO_ZOOM)});
+    const int fits = m_view->GetFitCount();
+    Drive(*page, {AnaPick(IDC_MA_OBJECTS, 0)});
+    EXPECT_EQ(Data().m_selectedParts, std::vector<int>{a});
+    EXPECT_TRUE(TreeSelects(a));
+    EXPECT_FALSE(TreeSelects(b));
+    EXPECT_EQ(objects->GetSelection(), 0);
+    EXPECT_EQ(m_view->GetFitCount(), fits + 1);
+    // A finding click of the wedge's row selects the vertex alone.
+    Drive(*page, {AnaPick(IDC_MA_OBJECTS, 2), AnaPick(IDC_MA_FINDINGS, 0)});
+    EXPECT_TRUE(Data().m_selectedParts.empty());
+    EXPECT_EQ(Data().m_selectedVertices, std::vector<int>{vertex});
+    EXPECT_EQ(objects->GetSelection(), 2);
+    Doc().SetActiveView(nullptr);
+}
+
+// With the Measure Data window shown, a face, edge or vertex picked in the
+// view is measured at once; hidden, it stays hidden and is not refreshed.
+TEST_F(SelectionFollowingTest, TheMeasureWindowMeasuresWhatIsPicked)
+{
+    struct Row {
+        unsigned short type;
+        CPos3D at;
+        std::vector<int> CSolidraDataManager::*selected;
+        const wchar_t* format; // the line's start, of the entity's id
+    };
+    // (The face's area is left out: the measure output reads it from a
+    // drawing of no design instance.)
+    const std::vector<Row> rows = {
+        {2, CPos3D(13, 7, 10), &CSolidraDataManager::m_selectedFaces, L"Area(Face_%d) = "},
+        {4, CPos3D(15, 7, 10), &CSolidraDataManager::m_selectedEdges, L"Length(Edge_%d) = 10mm\r\n"},
+        {8, CPos3D(15, 12, 10), &CSolidraDataManager::m_selectedVertices,
+         L"Position1(Vertex_%d) = [15, 12, 10.00005]mm\r\n"},
+    };
+    Run(47460);
+    ASSERT_TRUE(MeasureWindow() && MeasureWindow()->IsVisible());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type);
+        Gui().SetSelectionType(row.type);
+        viewtest::ClickModelPoint(*m_view, row.at);
+        const std::vector<int>& selected = Data().*row.selected;
+        ASSERT_EQ(selected.size(), 1u);
+        const int id = selected[0];
+        const AString start = AString::Format(row.format, id);
+        const AString shown = MeasureWindow()->GetText();
+        EXPECT_EQ(shown.substr(0, start.size()), start) << shown.ToUtf8();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), L'\n'), 1) << "one line";
+    }
+    // Closed, the window keeps its last text.
+    const AString last = MeasureWindow()->GetText();
+    Run(47460);
+    ASSERT_FALSE(MeasureWindow()->IsVisible());
+    Gui().SetSelectionType(2);
+    viewtest::ClickModelPoint(*m_view, CPos3D(13, 7, 10));
+    EXPECT_FALSE(MeasureWindow()->IsVisible());
+    EXPECT_EQ(MeasureWindow()->GetText(), last);
+}
+
+// Without the windows a selection opens neither; a closed analysis window
+// stays closed.
+TEST_F(SelectionFollowingTest, ASelectionOpensNoWindow)
+{
+    Gui().SetSelectionType(1);
+    viewtest::ClickModelPoint(*m_view, CPos3D(13, 7, 10));
+    ClickTreeItemOf(Hub().FindPartByName(L"A")->GetID());
+    EXPECT_FALSE(Doc().GetMeasureWindow());
+    EXPECT_FALSE(OpenModelAnalysisWindow());
+    Run(47371);
+    ASSERT_TRUE(OpenModelAnalysisWindow());
+    Drive(*OpenModelAnalysisWindow(), {AnaPress(IDCANCEL)});
+    ASSERT_FALSE(OpenModelAnalysisWindow());
+    viewtest::ClickModelPoint(*m_view, CPos3D(13, 7, 10));
+    ClickTreeItemOf(Hub().FindPartByName(L"B")->GetID());
+    EXPECT_FALSE(OpenModelAnalysisWindow());
+    EXPECT_EQ(Data().m_selectedParts, std::vector<int>{Hub().FindPartByName(L"B")->GetID()});
 }

@@ -11,6 +11,7 @@
 
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
+#include "ViewTestSupport.h"
 #include "drellix/Rasterizer.h"
 #include "geometrycore/Part.h"
 #include "geomkernel/EntityIDList.h"
@@ -73,15 +74,9 @@ protected:
     // desktop's status bar and joined to the GUI manager.
     void OpenWindow()
     {
-        auto* frame = dynamic_cast<CSolidraChildFrame*>(
-            EditorOf(m_design).OpenWindow(m_design->GetDesignInstances().front(), false));
-        ASSERT_TRUE(frame && frame->Get3DView());
-        frame->ActivateFrame();
-        frame->OnMDIActivate(true);
-        m_view = frame->Get3DView();
-        m_view->ShowStandardView(BasicDocBased3DView::kTopView);
-        m_view->GetCamera().SetCentre({0, 0, 0});
-        m_view->GetCamera().SetHalfHeight(10);
+        m_view = viewtest::OpenTopViewWindow(EditorOf(m_design), m_design->GetDesignInstances().front(),
+                                             CPos3D(0, 0, 0), 10);
+        ASSERT_TRUE(m_view);
         CGridSetting& grid = *m_view->GetViewManager()->GetGridSetting();
         grid.SetAutoAdjust(false);
         grid.SetSpacing(1, 1, 1);

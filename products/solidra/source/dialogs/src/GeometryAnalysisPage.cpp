@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 
 #include "geometrycore/GeometryManager.h"
@@ -12,6 +13,7 @@
 #include "solidra/AnalyzeOptionDlg.h"
 #include "solidra/DialogUtility.h"
 #include "solidra/HealingToleranceDlg.h"
+#include "solidra/ISolidra.h"
 #include "solidra/MeshAnalysisOptionDlg.h"
 #include "solidra/ModelAnalysisPages.h"
 #include "solidra/ObjectAnalysisDataManager.h"
@@ -174,7 +176,7 @@ void CGeometryAnalysisPage::ListFindingsOfObject(int partID)
         }
 }
 
-void CGeometryAnalysisPage::OnObjectListClick()
+bool CGeometryAnalysisPage::ShowFindingsOfChosenObject()
 {
     m_findings.clear();
     if (winsys::Window* list = analysiscontrols::Control(*this, IDC_MA_FINDINGS))
@@ -183,18 +185,65 @@ void CGeometryAnalysisPage::OnObjectListClick()
     const int row = SelectedRow(IDC_MA_OBJECTS);
     if (row < 0 || row >= int(m_objectIDs.size())) {
         analysiscontrols::Enable(*this, IDC_MA_LOG_CHECK, false);
-        return;
+        return false;
     }
     ListFindingsOfObject(m_objectIDs[size_t(row)]);
     analysiscontrols::Enable(*this, IDC_MA_LOG_CHECK, true);
-    if (CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr) {
-        CEntityIDList list;
-        list.AddBody(m_objectIDs[size_t(row)]);
+    return true;
+}
+
+void CGeometryAnalysisPage::SelectInModel(const CEntityIDList& list)
+{
+    if (!m_hub)
+        return;
+    m_selectingInModel = true;
+    if (ISolidra* design = m_hub->GetDesignContext())
+        design->Select(list, 1, false);
+    else if (CSolidraDataManager* data = m_hub->GetDataManager())
         data->SelectEntities(list, false);
-        ApplyAutoZoom();
-    }
+    m_selectingInModel = false;
+    ApplyAutoZoom();
+}
+
+void CGeometryAnalysisPage::OnObjectListClick()
+{
+    if (!ShowFindingsOfChosenObject())
+        return;
+    CEntityIDList list;
+    list.AddBody(m_objectIDs[size_t(SelectedRow(IDC_MA_OBJECTS))]);
+    SelectInModel(list);
     if (analysiscontrols::IsChecked(*this, IDC_MA_LOG_CHECK))
         UpdateLog();
+}
+
+bool CGeometryAnalysisPage::FindingEntities(const Finding& f, CEntityIDList& list) const
+{
+    switch (f.kind) {
+    case Finding::kFeature:
+        for (int face : f.faces)
+            list.AddFace(face);
+        return f.featureKind != 3;
+    case Finding::kBody:
+        list.AddBody(f.partID);
+        return false;
+    case Finding::kFace:
+    case Finding::kEdge:
+    case Finding::kVertex:
+        switch (analysiscontrols::ClassifyEntity(m_hub, f.entityID)) {
+        case 1:
+            list.AddFace(f.entityID);
+            return true;
+        case 2:
+            list.AddEdge(f.entityID);
+            return true;
+        case 3:
+            list.AddVertex(f.entityID);
+            return false;
+        default:
+            return false;
+        }
+    }
+    return false;
 }
 
 void CGeometryAnalysisPage::OnFindingClick()
@@ -202,43 +251,10 @@ void CGeometryAnalysisPage::OnFindingClick()
     const int row = SelectedRow(IDC_MA_FINDINGS);
     if (row < 0 || row >= int(m_findings.size()))
         return;
-    const Finding& f = m_findings[size_t(row)];
     CEntityIDList list;
-    bool removable = false;
-    switch (f.kind) {
-    case Finding::kFeature:
-        for (int face : f.faces)
-            list.AddFace(face);
-        removable = f.featureKind != 3;
-        break;
-    case Finding::kBody:
-        list.AddBody(f.partID);
-        break;
-    case Finding::kFace:
-    case Finding::kEdge:
-    case Finding::kVertex:
-        switch (analysiscontrols::ClassifyEntity(m_hub, f.entityID)) {
-        case 1:
-            list.AddFace(f.entityID);
-            removable = true;
-            break;
-        case 2:
-            list.AddEdge(f.entityID);
-            removable = true;
-            break;
-        case 3:
-            list.AddVertex(f.entityID);
-            break;
-        default:
-            break;
-        }
-        break;
-    }
-    analysiscontrols::Enable(*this, IDC_MA_DELETE, removable);
-    if (CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr; data && list.GetCount() > 0) {
-        data->SelectEntities(list, false);
-        ApplyAutoZoom();
-    }
+    analysiscontrols::Enable(*this, IDC_MA_DELETE, FindingEntities(m_findings[size_t(row)], list));
+    if (list.GetCount() > 0)
+        SelectInModel(list);
 }
 
 void CGeometryAnalysisPage::UpdateLog()
@@ -314,8 +330,11 @@ void CGeometryAnalysisPage::OnDeleteFindings()
     if (analysiscontrols::ClassifyEntity(m_hub, f.partID) != 0)
         return;
     CRepairCommandBuilder repairs(*m_hub);
-    if (CSolidraDataManager* data = m_hub->GetDataManager())
+    if (CSolidraDataManager* data = m_hub->GetDataManager()) {
+        m_selectingInModel = true;
         data->ClearSelection();
+        m_selectingInModel = false;
+    }
     if (f.kind == Finding::kFeature && f.featureKind >= 0 && f.featureKind < 3) {
         DefeatureParameters parameters(m_hub->GetGeometryManager(), id::invalidID);
         parameters.SetPartID(f.partID);
@@ -343,15 +362,43 @@ void CGeometryAnalysisPage::OnDeleteFindings()
 void CGeometryAnalysisPage::SyncWithModelSelection()
 {
     winsys::Window* objects = analysiscontrols::Control(*this, IDC_MA_OBJECTS);
-    const std::vector<int> parts = analysiscontrols::SelectedPartIDs(m_hub);
-    if (!objects || parts.empty())
+    CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr;
+    if (m_selectingInModel || !objects || !data)
         return;
-    for (size_t i = 0; i < m_objectIDs.size(); ++i)
-        if (m_objectIDs[i] == parts.front()) {
-            objects->SetSelection(int(i));
-            OnObjectListClick();
-            return;
-        }
+    // The list shows one object: the row of the part selected last.
+    const std::vector<int> parts = analysiscontrols::SelectedPartIDs(m_hub);
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        const auto row = std::find(m_objectIDs.begin(), m_objectIDs.end(), *part);
+        if (row == m_objectIDs.end())
+            continue;
+        objects->SetSelection(int(row - m_objectIDs.begin()));
+        ShowFindingsOfChosenObject();
+        if (analysiscontrols::IsChecked(*this, IDC_MA_LOG_CHECK))
+            UpdateLog();
+        ApplyAutoZoom();
+        break;
+    }
+    // Then the first finding whose face, edge or vertex is selected.
+    winsys::Window* findings = analysiscontrols::Control(*this, IDC_MA_FINDINGS);
+    if (!findings || m_findings.empty())
+        return;
+    std::vector<int> faces, edges, vertices;
+    data->GetSelectedFaces(faces, true);
+    data->GetSelectedEdges(edges, true);
+    data->GetSelectedVertices(vertices, true);
+    const auto selected = [&](const Finding& f) {
+        const std::vector<int>& ids = f.kind == Finding::kFace ? faces : f.kind == Finding::kEdge ? edges : vertices;
+        return std::find(ids.begin(), ids.end(), f.entityID) != ids.end();
+    };
+    for (size_t row = 0; row < m_findings.size(); ++row) {
+        const Finding& f = m_findings[row];
+        if (f.kind == Finding::kFeature || f.kind == Finding::kBody || !selected(f))
+            continue;
+        findings->SetSelection(int(row));
+        CEntityIDList entities;
+        analysiscontrols::Enable(*this, IDC_MA_DELETE, FindingEntities(f, entities));
+        return;
+    }
 }
 
 BOOL CGeometryAnalysisPage::OnCommand(UINT id, int code)

@@ -1,6 +1,7 @@
 // The document's companion windows: the coordinate bar and its keys, the
-// measure window, and the region command's property dialog or region
-// dialog.
+// measure window, the Model Analysis window following the selection, and
+// the region command's property dialog or region dialog.
+#include "solidra/ModelAnalysisDlg.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
@@ -141,6 +142,12 @@ bool CSolidraDoc::ShowMeasureData(bool create)
         m_measureWindow->ShowResults(lines);
     }
     return shown;
+}
+
+void CSolidraDoc::OnModelSelectionChanged()
+{
+    if (m_pAnalysisDialog && m_pAnalysisDialog->GetSafeHwnd())
+        m_pAnalysisDialog->OnModelSelectionChanged();
 }
 
 void CSolidraDoc::HideMeasureData()

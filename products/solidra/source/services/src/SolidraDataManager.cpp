@@ -180,6 +180,7 @@ void CSolidraDataManager::GetSelectedVertices(std::vector<int>& out, bool all) c
 
 void CSolidraDataManager::AddEntitiesToSelection(const CEntityIDList& list, bool clear)
 {
+    const SelectionChange change(*this);
     if (clear)
         ClearSelection();
     for (const auto& entity : list) {
@@ -194,6 +195,7 @@ void CSolidraDataManager::AddEntitiesToSelection(const CEntityIDList& list, bool
 
 void CSolidraDataManager::RemoveEntitiesFromSelection(const CEntityIDList& list)
 {
+    const SelectionChange change(*this);
     for (const auto& entity : list) {
         const int id = SingleID(*entity);
         switch (entity->GetType()) {
@@ -209,6 +211,7 @@ void CSolidraDataManager::RemoveEntitiesFromSelection(const CEntityIDList& list)
 
 void CSolidraDataManager::SelectEntities(const CEntityIDList& list, bool add)
 {
+    const SelectionChange change(*this);
     if (!add)
         ClearSelection();
     for (const auto& entity : list) {
@@ -229,6 +232,7 @@ void CSolidraDataManager::SelectEntities(const CEntityIDList& list, bool add)
 
 void CSolidraDataManager::SelectPartList(const std::vector<int>& partIDs)
 {
+    const SelectionChange change(*this);
     m_selectedParts.clear();
     for (int id : partIDs)
         AddUnique(m_selectedParts, id);
@@ -237,6 +241,7 @@ void CSolidraDataManager::SelectPartList(const std::vector<int>& partIDs)
 
 void CSolidraDataManager::SelectAllParts(bool includeHidden)
 {
+    const SelectionChange change(*this);
     std::vector<IPart*> parts;
     m_hub->GetAllParts(parts, false);
     m_selectedParts.clear();
@@ -273,6 +278,7 @@ std::vector<std::pair<int, int>> CSolidraDataManager::GetSelectedSegmentPairs() 
 
 void CSolidraDataManager::ClearSelection()
 {
+    const SelectionChange change(*this);
     for (auto* list : {&m_selectedParts, &m_selectedFaces, &m_selectedEdges, &m_selectedVertices,
                        &m_selectedOperations, &m_selectedCoordinateSystems, &m_selectedPlanes, &m_selectedPoints,
                        &m_selectedEntityLists})
@@ -281,6 +287,18 @@ void CSolidraDataManager::ClearSelection()
     if (CSolidraGUIManager* gui = m_hub ? m_hub->GetGUIManager() : nullptr)
         gui->ClearSegmentPreviews();
     SyncSelectionMarks();
+}
+
+void CSolidraDataManager::NotifySelectionChanged()
+{
+    if (m_selectionChanges > 0)
+        return;
+    ISolidra* editor = m_hub ? m_hub->GetDesignContext() : nullptr;
+    ISolidraDoc* doc = editor ? editor->GetDoc() : nullptr;
+    if (!doc)
+        return;
+    doc->ShowMeasureData(false);
+    doc->OnModelSelectionChanged();
 }
 
 void CSolidraDataManager::RecordSelection(TarvexCommand* command, bool before) const
@@ -361,6 +379,7 @@ bool CSolidraDataManager::SetPartAttributeNoUndo(int partID, const AString& mate
 
 bool CSolidraDataManager::UpdateForCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo)
 {
+    const SelectionChange change(*this);
     const std::vector<int> created(info.GetNewElements().begin(), info.GetNewElements().end());
     const std::vector<int> deleted(info.GetDeletedElements().begin(), info.GetDeletedElements().end());
     // What leaves the model: the deleted parts, or on undo the created ones.

@@ -174,6 +174,7 @@ bool CSolidraDataManager::PickEntity(const CEntityID& entity, bool replace, bool
 
 void CSolidraDataManager::PickCoordinateSystem(int csID, bool replace)
 {
+    const SelectionChange change(*this);
     if (replace)
         ClearSelection();
     if (std::find(m_selectedCoordinateSystems.begin(), m_selectedCoordinateSystems.end(), csID) ==
@@ -273,6 +274,7 @@ void CSolidraDataManager::ClearFaceHighlights()
 
 void CSolidraDataManager::SelectConnected(int targetKind)
 {
+    const SelectionChange change(*this);
     const Kind target = Kind(targetKind);
     CGeometryManager* geometry = m_hub->GetGeometryManager();
     IGeometryManagerInstance* main = geometry ? geometry->GetMainInstance() : nullptr;
@@ -337,6 +339,7 @@ void CSolidraDataManager::SelectConnectedFaces()
 
 void CSolidraDataManager::SelectEdgeChain()
 {
+    const SelectionChange change(*this);
     CGeometryManager* geometry = m_hub->GetGeometryManager();
     IGeometryManagerInstance* main = geometry ? geometry->GetMainInstance() : nullptr;
     if (!main)
@@ -378,6 +381,7 @@ bool MeetSmoothly(const IFace& a, const IFace& b, const IEdge& edge)
 
 void CSolidraDataManager::SelectFaceChain()
 {
+    const SelectionChange change(*this);
     CGeometryManager* geometry = m_hub->GetGeometryManager();
     IGeometryManagerInstance* main = geometry ? geometry->GetMainInstance() : nullptr;
     if (!main)
@@ -403,6 +407,7 @@ void CSolidraDataManager::SelectFaceChain()
 
 void CSolidraDataManager::SelectSheetEdges()
 {
+    const SelectionChange change(*this);
     std::vector<int> edges;
     std::vector<CSolidraDrawing*> unmark;
     for (int partID : std::vector<int>(m_selectedParts)) {

@@ -25,6 +25,7 @@
 
 #include "mfc/PropertySheet.h"
 
+class CEntityIDList;
 class CHealingDialog;
 class CSolidraManager;
 
@@ -67,7 +68,10 @@ public:
     static const wchar_t* StatusText(int status);
     // The statuses of the object rows again, then their findings.
     void RefreshObjectStatus();
-    // The object row of the part the model has selected, and its findings.
+    // The object row of the part the model selected last, and its findings;
+    // then the finding of the face, edge or vertex it selected last. The
+    // model's selection stays as it is; the page's own selections in the
+    // model are not followed (they are where the page already is).
     void SyncWithModelSelection();
 
     // The part IDs of the object rows, in row order.
@@ -90,6 +94,13 @@ protected:
 
 private:
     void OnObjectListClick();
+    // The findings of the chosen object row; false without one.
+    bool ShowFindingsOfChosenObject();
+    // The entities of a finding row; true when "Delete" can remove it.
+    bool FindingEntities(const Finding& finding, CEntityIDList& list) const;
+    // Selects the list in the model (through the design, so that its trees
+    // follow), then the window's auto zoom.
+    void SelectInModel(const CEntityIDList& list);
     void ListFindingsOfObject(int partID);
     void OnFindingClick();
     void UpdateLog();
@@ -99,6 +110,8 @@ private:
 
     std::vector<int> m_objectIDs;
     std::vector<Finding> m_findings;
+    // While the page selects in the model.
+    bool m_selectingInModel = false;
 };
 
 class CContactAnalysisPage : public CAnalysisResultPage {

@@ -45,5 +45,7 @@ public:
     virtual AString GetEditorName() = 0;
     virtual bool ShowMeasureData(bool create) = 0;
     virtual void HideMeasureData() = 0;
+    // The model's selection changed: the Model Analysis window follows it.
+    virtual void OnModelSelectionChanged() = 0;
     virtual void RefreshClipPlaneDialog() = 0;
 };

@@ -271,6 +271,7 @@ public:
     AString GetEditorName() override;
     bool ShowMeasureData(bool create) override;
     void HideMeasureData() override;
+    void OnModelSelectionChanged() override;
     void RefreshClipPlaneDialog() override;
     // The clip-plane window (made on first use): shows it, refreshed when it
     // was hidden, and puts the active view's clipping in force; hiding it

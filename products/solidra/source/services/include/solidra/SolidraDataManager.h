@@ -98,6 +98,12 @@ public:
     void ClearSelection();
     void RecordOldSelection(TarvexCommand* command) const;
     void RecordNewSelection(TarvexCommand* command) const;
+    // The document's windows that follow the selection (a visible Measure
+    // Data window, the Model Analysis window) take it as it is now. Every
+    // change of the selection here ends with it, whether or not anything
+    // changed; changes made inside another one notify once, when the
+    // outermost ends.
+    void NotifySelectionChanged();
 
     // ---- requests from picks (SolidraDataManagerPicking.cpp) ----
     // They go through the editor and its document, so that the history
@@ -288,6 +294,22 @@ public:
     std::vector<std::pair<int, unsigned>> m_selectedSegments;
 
 private:
+    // Held over a change of the selection; the outermost notifies as it ends.
+    class SelectionChange {
+    public:
+        explicit SelectionChange(CSolidraDataManager& data) : m_data(data) { ++m_data.m_selectionChanges; }
+        ~SelectionChange()
+        {
+            if (--m_data.m_selectionChanges == 0)
+                m_data.NotifySelectionChanged();
+        }
+        SelectionChange(const SelectionChange&) = delete;
+        SelectionChange& operator=(const SelectionChange&) = delete;
+
+    private:
+        CSolidraDataManager& m_data;
+    };
+
     void RecordSelection(TarvexCommand* command, bool before) const;
     // 0 faces, 1 edges, 2 vertices.
     void SelectConnected(int targetKind);
@@ -317,4 +339,6 @@ private:
     // Polyline segment servers by operation id and segment index, made when asked for.
     mutable std::map<std::pair<int, unsigned>, std::unique_ptr<CPolylineSegmentProperty>> m_segmentProperties;
     bool m_inCommandUpdate = false;
+    // Changes of the selection under way (SelectionChange).
+    int m_selectionChanges = 0;
 };
