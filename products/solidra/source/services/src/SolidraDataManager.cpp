@@ -580,19 +580,8 @@ COperationProperty* CSolidraDataManager::GetOperationPropertyServer(int operatio
     return server.get();
 }
 
-namespace {
-// A visible measure window describes the selection as it is now.
-void RefreshMeasureWindowOfSelection(CSolidraManager* hub)
-{
-    ISolidra* editor = hub ? hub->GetDesignContext() : nullptr;
-    if (ISolidraDoc* doc = editor ? editor->GetDoc() : nullptr)
-        doc->ShowMeasureData(false);
-}
-} // namespace
-
 void CSolidraDataManager::SyncSelectionMarks()
 {
-    RefreshMeasureWindowOfSelection(m_hub);
     MarkSelectedReferenceDrawings();
     // Most drawings carry no marks: only the marked ones are cleared.
     for (const auto& d : m_partDrawings)
