@@ -1022,10 +1022,8 @@ TEST_F(SelectionFollowingTest, TheMeasureWindowMeasuresWhatIsPicked)
         std::vector<int> CSolidraDataManager::*selected;
         const wchar_t* format; // the line's start, of the entity's id
     };
-    // (The face's area is left out: the measure output reads it from a
-    // drawing of no design instance.)
     const std::vector<Row> rows = {
-        {2, CPos3D(13, 7, 10), &CSolidraDataManager::m_selectedFaces, L"Area(Face_%d) = "},
+        {2, CPos3D(13, 7, 10), &CSolidraDataManager::m_selectedFaces, L"Area(Face_%d) = 100mm^2\r\n"},
         {4, CPos3D(15, 7, 10), &CSolidraDataManager::m_selectedEdges, L"Length(Edge_%d) = 10mm\r\n"},
         {8, CPos3D(15, 12, 10), &CSolidraDataManager::m_selectedVertices,
          L"Position1(Vertex_%d) = [15, 12, 10.00005]mm\r\n"},

@@ -7,6 +7,7 @@
 #include "brixel/IEdge.h"
 #include "brixel/IFace.h"
 #include "brixel/IVertex.h"
+#include "desktop/IDesign.h"
 #include "geomkernel/IGeometryManager.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
@@ -200,12 +201,17 @@ void CMeasureData::AddSelectionResults(std::vector<AString>& lines) const
             lines.push_back(L"Area(" + name + L") = " + AString::Format(L"%.12g", area) + unit + L"^2");
         }
     }
+    // A face's area comes from the drawing of the design instance shown, else
+    // from the main instance's face.
+    IDesignEditorInstance* active = m_pManager->GetActiveDesignEditorInstance();
+    IDesignInstance* shown = active ? active->GetDesignInstance() : nullptr;
     for (int faceID : data->m_selectedFaces) {
-        const int bodyID = geometry->GetFaceBodyID(faceID);
-        if (bodyID == id::invalidID)
+        if (geometry->GetFaceBodyID(faceID) == id::invalidID)
             continue;
-        CSolidraDrawing* drawing = data->FindDrawing(bodyID);
-        const double area = drawing ? drawing->GetFaceArea(nullptr, faceID) : -1;
+        double area = shown ? data->GetPartFaceArea(faceID, shown) : -1;
+        if (area < 0)
+            if (const FaceHandle face(main->FindFace(faceID)); face)
+                area = face->GetArea();
         lines.push_back(AString::Format(L"Area(Face_%d) = %.12g", faceID, area) + unit + L"^2");
     }
     for (int edgeID : data->m_selectedEdges)
