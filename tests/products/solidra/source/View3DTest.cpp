@@ -15,6 +15,7 @@
 #include "geometrycore/GeometryManager.h"
 #include "drellix/Rasterizer.h"
 #include "halvane/Block.h"
+#include "halvane/Variables.h"
 #include "lumenta/Draw3DDevice.h"
 #include "solidra/CoordinateBarCompanion.h"
 #include "solidra/DialogManager.h"
@@ -175,6 +176,22 @@ TEST_F(View3DTest, DrawsThePartsOfTheDesignInItsRenderMode)
     // Flat shading shows the faces as smooth shading does.
     view.SetRenderMode(2);
     EXPECT_GT(NonWhitePixels(view.GetPicture()), shadedPixels * 9 / 10);
+}
+
+// The hub answers the design-editor instance the active view shows, and
+// none while no window is open.
+TEST_F(View3DTest, TheHubAnswersTheInstanceOfTheActiveView)
+{
+    CSolidraManager& hub = HubOf(m_design);
+    EXPECT_EQ(hub.GetActiveDesignEditorInstance(), nullptr);
+    m_design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter));
+    OpenView();
+    IDesignEditorInstance* active = hub.GetActiveDesignEditorInstance();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->GetDesignInstance(), m_instance);
+    VariableValues values;
+    hub.GetActiveVariableValues(values);
+    EXPECT_FALSE(values.Empty()) << "the shown instance's values of h";
 }
 
 TEST_F(View3DTest, GridAxesAndTriadFollowTheirCommands)

@@ -320,8 +320,8 @@ IBody* CSolidraManager::GetBodyOfVariation(const VariableValues* variation, int 
 
 IDesignEditorInstance* CSolidraManager::GetActiveDesignEditorInstance() const
 {
-    // The views come with the display: no view is active yet.
-    return nullptr;
+    // The editor knows which of its instances the active view shows.
+    return m_pEditorInterface ? m_pEditorInterface->GetActiveDesignEditorInstance() : nullptr;
 }
 
 void CSolidraManager::GetActiveVariableValues(VariableValues& values) const
