@@ -11,7 +11,13 @@
 // - Update100, Update1000: one round per iteration on that design.
 // - Pairs: a round on each design in turn, the order swapping, each timed
 //   on the thread CPU clock; reports the median of the pairs' ratios
-//   (ratio = 1,000 parts over 100 parts) with its quartiles and range.
+//   (ratio = 1,000 parts over 100 parts) with its quartiles and range, and
+//   each design's median round (us100, us1000).
+// - PairsCold: the same, but before each timed update the core's caches
+//   are filled with other data, so that both updates start from the same
+//   cold cache whatever the command or the undo before them touched (the
+//   undo regenerates every part, so on 1,000 parts it pushes the tree's
+//   code and data out of the core's cache, on 100 parts it does not).
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -125,16 +131,31 @@ double ThreadSeconds()
     return ThreadSeconds() - t0;
 }
 
-// One round on the design; the seconds the tree's two updates took (negative on failure).
-double Round(Design& d)
+// Fills the core's caches with other data: writes one byte of each line of
+// a buffer four times the size of a core's L2 (untimed).
+[[gnu::noinline]] void PushOutCaches()
+{
+    static std::vector<unsigned char> buffer(size_t(4) << 20);
+    for (size_t i = 0; i < buffer.size(); i += 64)
+        buffer[i] = static_cast<unsigned char>(buffer[i] + 1);
+    benchmark::DoNotOptimize(buffer.data());
+}
+
+// One round on the design; the seconds the tree's two updates took
+// (negative on failure). `cold`: each update starts from a cold cache.
+double Round(Design& d, bool cold = false)
 {
     // The new box sorts in the middle of the names.
     CHubCommand* command = BoxesCommand(d.editor->GetManager(), 1, d.parts / 2);
     if (!d.design->ExecuteCommand(command))
         return -1;
+    if (cold)
+        PushOutCaches();
     double seconds = UpdateTree(d, command);
     if (!d.design->Undo())
         return -1;
+    if (cold)
+        PushOutCaches();
     return seconds + UpdateTree(d, command);
 }
 
@@ -174,23 +195,23 @@ double Quantile(std::vector<double> v, double q)
     return i + 1 < v.size() ? v[i] + (at - double(i)) * (v[i + 1] - v[i]) : v[i];
 }
 
-void Pairs(benchmark::State& state)
+void RunPairs(benchmark::State& state, bool cold)
 {
     Fixture& f = TheFixture();
     if (!f.ready) {
         state.SkipWithError(f.why.c_str());
         return;
     }
-    std::vector<double> ratios;
+    std::vector<double> ratios, smalls, larges;
     bool largeFirst = false;
     for (auto _ : state) {
         double small = 0, large = 0;
         if (largeFirst) {
-            large = Round(f.large);
-            small = Round(f.small);
+            large = Round(f.large, cold);
+            small = Round(f.small, cold);
         } else {
-            small = Round(f.small);
-            large = Round(f.large);
+            small = Round(f.small, cold);
+            large = Round(f.large, cold);
         }
         largeFirst = !largeFirst;
         if (small <= 0 || large < 0) {
@@ -198,9 +219,13 @@ void Pairs(benchmark::State& state)
             return;
         }
         ratios.push_back(large / small);
+        smalls.push_back(small);
+        larges.push_back(large);
     }
     if (ratios.empty())
         return;
+    state.counters["us100"] = 1e6 * Quantile(smalls, 0.5);
+    state.counters["us1000"] = 1e6 * Quantile(larges, 0.5);
     state.counters["ratio"] = Quantile(ratios, 0.5);
     state.counters["ratio_q1"] = Quantile(ratios, 0.25);
     state.counters["ratio_q3"] = Quantile(ratios, 0.75);
@@ -208,10 +233,21 @@ void Pairs(benchmark::State& state)
     state.counters["ratio_max"] = Quantile(ratios, 1);
 }
 
+void Pairs(benchmark::State& state)
+{
+    RunPairs(state, false);
+}
+
+void PairsCold(benchmark::State& state)
+{
+    RunPairs(state, true);
+}
+
 } // namespace
 
 BENCHMARK(Update100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Update1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Pairs)->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(PairsCold)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 BENCHMARK_MAIN();
