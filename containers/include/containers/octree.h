@@ -462,9 +462,11 @@ private:
 
     // ---- Cell table ----
     // A regular grid of 2^L cells a side over the root box; an entry holds a
-    // node at depth <= L whose cell held a position of that grid cell (null
-    // until a search first reads it), or, once that node is at depth L and
-    // interior, its children (the address with its low bit set). The tree
+    // node at depth <= L whose cell covers that grid cell (up to rounding),
+    // or, once that node is at depth L and interior, its children (the
+    // address with its low bit set). A table filled when it grows (see
+    // FillTable): a search reads the node over its cell at once, instead of
+    // first walking from the root to it. The tree
     // frees no node while it lives: a split keeps the node and gives it
     // children for good, a removal empties a leaf but merges nothing, and the
     // nodes go only with the tree (which owns the table). So an entry is
@@ -505,20 +507,28 @@ private:
             const int half = static_cast<int>(tx - cx >= 0.5) | static_cast<int>(ty - cy >= 0.5) << 1 |
                              static_cast<int>(tz - cz >= 0.5) << 2;
             Node* child = reinterpret_cast<Node*>(entry - 1) + half;
+            // Usually the leaf: its items' line is asked for with its first.
+            containers::FetchLine(&child->m_data);
             return child->Contains(x, y, z) ? child : m_root;
         }
         Node* stored = reinterpret_cast<Node*>(entry);
+        if (stored)
+            containers::FetchLine(&stored->m_data);
         Node* node = stored && stored->Contains(x, y, z) ? stored : m_root;
         while (node->m_interior && node->depth < m_tableLevel)
             node = node->m_data.children + node->ChildIndexOf(x, y, z);
-        entry = node->m_interior ? reinterpret_cast<std::uintptr_t>(node->m_data.children) | 1
-                                 : reinterpret_cast<std::uintptr_t>(node);
+        // Written only when it changes: most reads leave the entry as it is,
+        // and a table line read only need not be written back.
+        const std::uintptr_t refreshed = node->m_interior ? reinterpret_cast<std::uintptr_t>(node->m_data.children) | 1
+                                                          : reinterpret_cast<std::uintptr_t>(node);
+        if (entry != refreshed)
+            entry = refreshed;
         return node;
     }
 
     // Sizes the table to the tree after a split: the deepest level whose grid
     // has at most kTableEntriesPerNode entries per node (none below level 2).
-    // A new level starts empty.
+    // A new level is filled from the tree at once.
     void GrowTable()
     {
         auto wanted = [](int level) { return (std::size_t(1) << (3 * level)) / kTableEntriesPerNode; };
@@ -534,7 +544,6 @@ private:
         const bool huge = bytes >= page_memory::kHugePageSize;
         page_memory::Block table(static_cast<std::byte*>(page_memory::Allocate(bytes, huge ? page_memory::kHugePageSize : 64, huge)));
         m_table = reinterpret_cast<std::uintptr_t*>(table.get());
-        std::fill_n(m_table, entries, std::uintptr_t(0));
         m_tableMemory = std::move(table);
         m_tableLevel = level;
         const double side = static_cast<double>(1 << level);
@@ -542,6 +551,30 @@ private:
         m_tableScale[0] = side / (m_root->xmax - m_root->xmin);
         m_tableScale[1] = side / (m_root->ymax - m_root->ymin);
         m_tableScale[2] = side / (m_root->zmax - m_root->zmin);
+        FillTable(m_root, 0, 0, 0);
+    }
+
+    // Enters a node and its descendants down to the table level into the
+    // table: a node at the table level, or a leaf above it, takes the grid
+    // cells its cell covers (by its integer coordinates at its depth: child
+    // i adds bit 0 of i to x, bit 1 to y, bit 2 to z); an interior node at
+    // the table level enters its children. Each entry is what a search of the
+    // cell would store there.
+    void FillTable(const Node* node, std::size_t ix, std::size_t iy, std::size_t iz)
+    {
+        const int depth = node->depth;
+        if (node->m_interior && depth < m_tableLevel) {
+            for (int i = 0; i < 8; ++i)
+                FillTable(node->m_data.children + i, 2 * ix + (i & 1), 2 * iy + (i >> 1 & 1), 2 * iz + (i >> 2 & 1));
+            return;
+        }
+        const std::uintptr_t entry = node->m_interior ? reinterpret_cast<std::uintptr_t>(node->m_data.children) | 1
+                                                      : reinterpret_cast<std::uintptr_t>(node);
+        const int shift = m_tableLevel - depth;
+        const std::size_t span = std::size_t(1) << shift;
+        for (std::size_t k = iz << shift; k < (iz + 1) << shift; ++k)
+            for (std::size_t j = iy << shift; j < (iy + 1) << shift; ++j)
+                std::fill_n(m_table + ((k << (2 * m_tableLevel)) | (j << m_tableLevel) | (ix << shift)), span, entry);
     }
 
     static int Capacity(int count) { return Node::Capacity(count); }
