@@ -487,7 +487,7 @@ private:
 
     // A node at depth <= the table level that holds the position (which the
     // root holds): the entry of its grid cell, refreshed.
-    Node* Jump(double x, double y, double z) const
+    [[gnu::always_inline]] Node* Jump(double x, double y, double z) const
     {
         // The grid cell on each axis: the whole part of the scaled offset,
         // clamped to the grid (a minimum, a maximum and a truncation; a NaN
@@ -790,7 +790,9 @@ private:
         }
     }
 
-    void Append(Node* leaf, const T& item, uint8_t code)
+    // Into the node while it has room (every insertion but a few: inline),
+    // else into the leaf's block.
+    [[gnu::always_inline]] void Append(Node* leaf, const T& item, uint8_t code)
     {
         const int n = leaf->count;
         if (n < N) {
@@ -799,8 +801,14 @@ private:
             leaf->count = n + 1;
             return;
         }
-        // A leaf that cannot split: its items move to a block of their own,
-        // or to the next size of it.
+        AppendToBlock(leaf, item, code);
+    }
+
+    // A leaf that cannot split: its items move to a block of their own, or to
+    // the next size of it.
+    [[gnu::noinline]] void AppendToBlock(Node* leaf, const T& item, uint8_t code)
+    {
+        const int n = leaf->count;
         if (n == N || Capacity(n + 1) != Capacity(n)) {
             T* grown = NewBlock(n + 1);
             std::copy(leaf->Items(), leaf->Items() + n, grown);
