@@ -30,7 +30,9 @@
 // - the nearest search has no distance horizon: it finds the nearest item
 //   anywhere in the tree, also for a query position outside the root box.
 //
-// Searches keep no state in the tree between calls, but a tree is used by one
+// Searches keep no state in the tree between calls but the cell table and
+// the leaf and sub-cell code of the last FindWithin that found nothing (which
+// InsertFound takes instead of working them out again); a tree is used by one
 // thread at a time.
 #include <algorithm>
 #include <cmath>
@@ -273,9 +275,23 @@ public:
     {
         double x, y, z;
         if (m_skip || searchedTolerance * searchedTolerance < m_minDistanceSqr || !leaf || !leaf->IsLeaf() ||
-            !m_position(item, x, y, z) || !leaf->Contains(x, y, z))
+            !m_position(item, x, y, z))
             return InsertAt(item, leaf);
-        Place(item, leaf, x, y, z);
+        // The search for this very position in this leaf gave its code. A
+        // leaf's cell never changes, so neither does the code of a position
+        // in it.
+        uint8_t code;
+        if (leaf == m_searched.leaf && x == m_searched.x && y == m_searched.y && z == m_searched.z) {
+            code = m_searched.code;
+        } else {
+            if (!leaf->Contains(x, y, z))
+                return InsertAt(item, leaf);
+            code = SubCell(leaf, x, y, z);
+        }
+        if (leaf->count < N || leaf->depth >= kMaxDepth || !leaf->CanSplit())
+            Append(leaf, *item, code);
+        else
+            Split(leaf, *item);
         ++m_itemCount;
         return true;
     }
@@ -332,9 +348,11 @@ public:
     // Starts from the cell table when there is one (see Jump).
     Node* LeafAt(double x, double y, double z) const
     {
-        if (!m_root->Contains(x, y, z))
-            return nullptr;
-        return Descend(m_table ? Jump(x, y, z) : m_root, x, y, z);
+        if (m_table) {
+            Node* node = Jump(x, y, z);
+            return node ? Descend(node, x, y, z) : nullptr;
+        }
+        return m_root->Contains(x, y, z) ? Descend(m_root, x, y, z) : nullptr;
     }
 
     bool HasItem(T* item, MatchFn match = nullptr) const
@@ -393,8 +411,14 @@ public:
         if (leaf) {
             ScanLeaf(leaf, s);
             if (leaf->xmin <= box[0] && box[3] < leaf->xmax && leaf->ymin <= box[1] && box[4] < leaf->ymax &&
-                leaf->zmin <= box[2] && box[5] < leaf->zmax)
+                leaf->zmin <= box[2] && box[5] < leaf->zmax) {
+                // A box within one sub-cell: that is the position's code too
+                // (codes grow with the coordinates, and the position lies
+                // between the box's corners).
+                if (!s.best && s.boxCode >= 0)
+                    m_searched = {leaf, x, y, z, static_cast<uint8_t>(s.boxCode)};
                 return s.best;
+            }
         }
         SearchBox(m_root, leaf, box, s);
         return s.best;
@@ -458,7 +482,18 @@ private:
         bool stopped = false;
         // When set, only items in this box can matter.
         const double* box = nullptr;
+        // The one sub-cell code of the leaf the box lies in, -1 for none
+        // (set by ScanLeaf).
+        int boxCode = -1;
     };
+    // The last FindWithin that found nothing, with a box within one sub-cell
+    // of its leaf: the leaf, the position and the position's code there.
+    struct Searched {
+        Node* leaf = nullptr;
+        double x = 0, y = 0, z = 0;
+        uint8_t code = 0;
+    };
+    Searched m_searched;
 
     // ---- Cell table ----
     // A regular grid of 2^L cells a side over the root box; an entry holds a
@@ -485,8 +520,10 @@ private:
     static constexpr int kTableEntriesPerNode = 2;
     static constexpr int kMaxTableLevel = 7;
 
-    // A node at depth <= the table level that holds the position (which the
-    // root holds): the entry of its grid cell, refreshed.
+    // A node at depth <= the table level that holds the position, from the
+    // entry of its grid cell (refreshed), or null when the root does not
+    // hold it. The root is asked only when the entry's node does not hold
+    // the position: any node of the tree that does lies within the root.
     [[gnu::always_inline]] Node* Jump(double x, double y, double z) const
     {
         // The grid cell on each axis: the whole part of the scaled offset,
@@ -509,12 +546,19 @@ private:
             Node* child = reinterpret_cast<Node*>(entry - 1) + half;
             // Usually the leaf: its items' line is asked for with its first.
             containers::FetchLine(&child->m_data);
-            return child->Contains(x, y, z) ? child : m_root;
+            if (child->Contains(x, y, z))
+                return child;
+            return m_root->Contains(x, y, z) ? m_root : nullptr;
         }
         Node* stored = reinterpret_cast<Node*>(entry);
         if (stored)
             containers::FetchLine(&stored->m_data);
-        Node* node = stored && stored->Contains(x, y, z) ? stored : m_root;
+        Node* node = stored;
+        if (!stored || !stored->Contains(x, y, z)) {
+            if (!m_root->Contains(x, y, z))
+                return nullptr;
+            node = m_root;
+        }
         while (node->m_interior && node->depth < m_tableLevel)
             node = node->m_data.children + node->ChildIndexOf(x, y, z);
         // Written only when it changes: most reads leave the entry as it is,
@@ -642,6 +686,7 @@ private:
             // only items of that sub-cell's code can lie in it.
             if (filter.lo[0] == filter.hi[0] && filter.lo[1] == filter.hi[1] && filter.lo[2] == filter.hi[2]) {
                 const auto code = static_cast<uint8_t>(filter.lo[0] | filter.lo[1] << 2 | filter.lo[2] << 4);
+                s.boxCode = code;
                 for (int i = 0; i < leaf->count; ++i)
                     if (codes[i] == code && Consider(&items[i], s))
                         return;
