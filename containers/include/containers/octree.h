@@ -42,6 +42,9 @@
 #include <memory>
 #include <type_traits>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "containers/page_memory.h"
 #include "containers/prefetch.h"
@@ -644,8 +647,19 @@ private:
         const double lo[3] = {leaf->xmin, leaf->ymin, leaf->zmin};
         const double* scale = m_subScale[leaf->depth];
         for (int k = 0; k < 3; ++k) {
+#if defined(__SSE2__)
+            // Both ends of the axis at once, by the very operations of
+            // SubIndexScaled in two lanes: minpd gives t < 3 ? t : 3 (3 for
+            // a NaN), maxpd t > 0 ? t : 0, and the truncations agree.
+            __m128d t = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(b[k + 3], b[k]), _mm_set1_pd(lo[k])), _mm_set1_pd(scale[k]));
+            t = _mm_max_pd(_mm_min_pd(t, _mm_set1_pd(3.0)), _mm_setzero_pd());
+            const __m128i i = _mm_cvttpd_epi32(t);
+            f.lo[k] = static_cast<uint8_t>(_mm_cvtsi128_si32(i));
+            f.hi[k] = static_cast<uint8_t>(_mm_cvtsi128_si32(_mm_srli_si128(i, 4)));
+#else
             f.lo[k] = static_cast<uint8_t>(Node::SubIndexScaled(b[k], lo[k], scale[k]));
             f.hi[k] = static_cast<uint8_t>(Node::SubIndexScaled(b[k + 3], lo[k], scale[k]));
+#endif
         }
         return f;
     }
