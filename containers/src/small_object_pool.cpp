@@ -325,7 +325,7 @@ void DeallocateBulk(SlabHeader* chunk) noexcept
         FlushPendingSlot(cache, i);
 }
 
-void* AllocateShared(int sizeClass)
+[[gnu::noinline]] void* AllocateShared(int sizeClass)
 {
     Shared& s = SharedState();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -336,6 +336,27 @@ void* AllocateShared(int sizeClass)
     // A whole slab for one block would waste it; the shared path is only used
     // while a thread ends, so a plain heap block does.
     return ::operator new(BlockSize(sizeClass));
+}
+
+// A block of a class whose free list and slab tail are both used up: from
+// the blocks other threads handed back, else from a new slab. Out of line,
+// so that the common path of Allocate keeps a small frame.
+[[gnu::noinline]] void* AllocateFromNewSlab(Cache& cache, int c)
+{
+    // Blocks that other threads handed back come first.
+    {
+        Shared& s = SharedState();
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (FreeBlock* b = s.free[c]) {
+            s.free[c] = nullptr;
+            cache.free[c] = b->next;
+            return b;
+        }
+    }
+    char* slab = static_cast<char*>(NewSlab(c, ++cache.slabs[c] > kSlabsBeforeHugePages));
+    cache.tail[c] = slab + kHeaderSize + BlockSize(c);
+    cache.tailEnd[c] = slab + kSlabSize;
+    return slab + kHeaderSize;
 }
 
 } // namespace
@@ -363,24 +384,11 @@ void* Allocate(std::size_t size)
             __builtin_prefetch(b->next, 1);
         return b;
     }
-    std::size_t bytes = BlockSize(c);
-    if (!cache.tail[c] || cache.tail[c] + bytes > cache.tailEnd[c]) {
-        // Blocks that other threads handed back come first.
-        {
-            Shared& s = SharedState();
-            std::lock_guard<std::mutex> guard(s.lock);
-            if (FreeBlock* b = s.free[c]) {
-                s.free[c] = nullptr;
-                cache.free[c] = b->next;
-                return b;
-            }
-        }
-        char* slab = static_cast<char*>(NewSlab(c, ++cache.slabs[c] > kSlabsBeforeHugePages));
-        cache.tail[c] = slab + kHeaderSize;
-        cache.tailEnd[c] = slab + kSlabSize;
-    }
-    void* block = cache.tail[c];
-    cache.tail[c] += bytes;
+    const std::size_t bytes = BlockSize(c);
+    char* block = cache.tail[c];
+    if (!block || bytes > static_cast<std::size_t>(cache.tailEnd[c] - block))
+        return AllocateFromNewSlab(cache, c);
+    cache.tail[c] = block + bytes;
     return block;
 }
 

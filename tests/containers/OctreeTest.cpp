@@ -239,6 +239,23 @@ TEST(Octree, SearchFromANearbyNodeAndInsertionAfterTheSearch)
     ASSERT_EQ(t.FindWithin(close.x, close.y, close.z, 1e-4, &leaf), nullptr);
     EXPECT_FALSE(t.InsertFound(&pc, leaf, 1e-4));
     EXPECT_EQ(t.ItemCount(), plain.ItemCount());
+
+    // The insertion reuses what the search worked out of the position only
+    // for the position searched: an item elsewhere in that leaf, inserted
+    // after the search, is still found at its own position.
+    Tree small(Pos, 0, 0, 0, 8, 8, 8, 1e-3, false);
+    P first{4.5, 4.5, 4.5}, searched{1, 1, 1}, elsewhere{7, 7, 7};
+    ASSERT_TRUE(Insert(small, &first)); // a leaf with an item is one a search reads
+    P* pe = &elsewhere;
+    P* ps = &searched;
+    ASSERT_EQ(small.FindWithin(searched.x, searched.y, searched.z, 1e-3, &leaf), nullptr);
+    ASSERT_TRUE(small.InsertFound(&pe, leaf, 1e-3));
+    ASSERT_EQ(small.FindWithin(searched.x, searched.y, searched.z, 1e-3, &leaf), nullptr);
+    ASSERT_TRUE(small.InsertFound(&ps, leaf, 1e-3));
+    P** found = small.FindWithin(elsewhere.x, elsewhere.y, elsewhere.z, 1e-3);
+    EXPECT_EQ(found ? *found : nullptr, &elsewhere);
+    found = small.FindWithin(searched.x, searched.y, searched.z, 1e-3);
+    EXPECT_EQ(found ? *found : nullptr, &searched);
 }
 
 // The search within a tolerance finds the nearest item strictly closer than

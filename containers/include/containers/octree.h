@@ -30,7 +30,9 @@
 // - the nearest search has no distance horizon: it finds the nearest item
 //   anywhere in the tree, also for a query position outside the root box.
 //
-// Searches keep no state in the tree between calls, but a tree is used by one
+// Searches keep no state in the tree between calls but the cell table and
+// the leaf and sub-cell code of the last FindWithin that found nothing (which
+// InsertFound takes instead of working them out again); a tree is used by one
 // thread at a time.
 #include <algorithm>
 #include <cmath>
@@ -40,6 +42,9 @@
 #include <memory>
 #include <type_traits>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "containers/page_memory.h"
 #include "containers/prefetch.h"
@@ -273,9 +278,23 @@ public:
     {
         double x, y, z;
         if (m_skip || searchedTolerance * searchedTolerance < m_minDistanceSqr || !leaf || !leaf->IsLeaf() ||
-            !m_position(item, x, y, z) || !leaf->Contains(x, y, z))
+            !m_position(item, x, y, z))
             return InsertAt(item, leaf);
-        Place(item, leaf, x, y, z);
+        // The search for this very position in this leaf gave its code. A
+        // leaf's cell never changes, so neither does the code of a position
+        // in it.
+        uint8_t code;
+        if (leaf == m_searched.leaf && x == m_searched.x && y == m_searched.y && z == m_searched.z) {
+            code = m_searched.code;
+        } else {
+            if (!leaf->Contains(x, y, z))
+                return InsertAt(item, leaf);
+            code = SubCell(leaf, x, y, z);
+        }
+        if (leaf->count < N || leaf->depth >= kMaxDepth || !leaf->CanSplit())
+            Append(leaf, *item, code);
+        else
+            Split(leaf, *item);
         ++m_itemCount;
         return true;
     }
@@ -332,9 +351,11 @@ public:
     // Starts from the cell table when there is one (see Jump).
     Node* LeafAt(double x, double y, double z) const
     {
-        if (!m_root->Contains(x, y, z))
-            return nullptr;
-        return Descend(m_table ? Jump(x, y, z) : m_root, x, y, z);
+        if (m_table) {
+            Node* node = Jump(x, y, z);
+            return node ? Descend(node, x, y, z) : nullptr;
+        }
+        return m_root->Contains(x, y, z) ? Descend(m_root, x, y, z) : nullptr;
     }
 
     bool HasItem(T* item, MatchFn match = nullptr) const
@@ -393,8 +414,14 @@ public:
         if (leaf) {
             ScanLeaf(leaf, s);
             if (leaf->xmin <= box[0] && box[3] < leaf->xmax && leaf->ymin <= box[1] && box[4] < leaf->ymax &&
-                leaf->zmin <= box[2] && box[5] < leaf->zmax)
+                leaf->zmin <= box[2] && box[5] < leaf->zmax) {
+                // A box within one sub-cell: that is the position's code too
+                // (codes grow with the coordinates, and the position lies
+                // between the box's corners).
+                if (!s.best && s.boxCode >= 0)
+                    m_searched = {leaf, x, y, z, static_cast<uint8_t>(s.boxCode)};
                 return s.best;
+            }
         }
         SearchBox(m_root, leaf, box, s);
         return s.best;
@@ -458,13 +485,26 @@ private:
         bool stopped = false;
         // When set, only items in this box can matter.
         const double* box = nullptr;
+        // The one sub-cell code of the leaf the box lies in, -1 for none
+        // (set by ScanLeaf).
+        int boxCode = -1;
     };
+    // The last FindWithin that found nothing, with a box within one sub-cell
+    // of its leaf: the leaf, the position and the position's code there.
+    struct Searched {
+        Node* leaf = nullptr;
+        double x = 0, y = 0, z = 0;
+        uint8_t code = 0;
+    };
+    Searched m_searched;
 
     // ---- Cell table ----
     // A regular grid of 2^L cells a side over the root box; an entry holds a
-    // node at depth <= L whose cell held a position of that grid cell (null
-    // until a search first reads it), or, once that node is at depth L and
-    // interior, its children (the address with its low bit set). The tree
+    // node at depth <= L whose cell covers that grid cell (up to rounding),
+    // or, once that node is at depth L and interior, its children (the
+    // address with its low bit set). A table filled when it grows (see
+    // FillTable): a search reads the node over its cell at once, instead of
+    // first walking from the root to it. The tree
     // frees no node while it lives: a split keeps the node and gives it
     // children for good, a removal empties a leaf but merges nothing, and the
     // nodes go only with the tree (which owns the table). So an entry is
@@ -483,9 +523,11 @@ private:
     static constexpr int kTableEntriesPerNode = 2;
     static constexpr int kMaxTableLevel = 7;
 
-    // A node at depth <= the table level that holds the position (which the
-    // root holds): the entry of its grid cell, refreshed.
-    Node* Jump(double x, double y, double z) const
+    // A node at depth <= the table level that holds the position, from the
+    // entry of its grid cell (refreshed), or null when the root does not
+    // hold it. The root is asked only when the entry's node does not hold
+    // the position: any node of the tree that does lies within the root.
+    [[gnu::always_inline]] Node* Jump(double x, double y, double z) const
     {
         // The grid cell on each axis: the whole part of the scaled offset,
         // clamped to the grid (a minimum, a maximum and a truncation; a NaN
@@ -505,20 +547,35 @@ private:
             const int half = static_cast<int>(tx - cx >= 0.5) | static_cast<int>(ty - cy >= 0.5) << 1 |
                              static_cast<int>(tz - cz >= 0.5) << 2;
             Node* child = reinterpret_cast<Node*>(entry - 1) + half;
-            return child->Contains(x, y, z) ? child : m_root;
+            // Usually the leaf: its items' line is asked for with its first.
+            containers::FetchLine(&child->m_data);
+            if (child->Contains(x, y, z))
+                return child;
+            return m_root->Contains(x, y, z) ? m_root : nullptr;
         }
         Node* stored = reinterpret_cast<Node*>(entry);
-        Node* node = stored && stored->Contains(x, y, z) ? stored : m_root;
+        if (stored)
+            containers::FetchLine(&stored->m_data);
+        Node* node = stored;
+        if (!stored || !stored->Contains(x, y, z)) {
+            if (!m_root->Contains(x, y, z))
+                return nullptr;
+            node = m_root;
+        }
         while (node->m_interior && node->depth < m_tableLevel)
             node = node->m_data.children + node->ChildIndexOf(x, y, z);
-        entry = node->m_interior ? reinterpret_cast<std::uintptr_t>(node->m_data.children) | 1
-                                 : reinterpret_cast<std::uintptr_t>(node);
+        // Written only when it changes: most reads leave the entry as it is,
+        // and a table line read only need not be written back.
+        const std::uintptr_t refreshed = node->m_interior ? reinterpret_cast<std::uintptr_t>(node->m_data.children) | 1
+                                                          : reinterpret_cast<std::uintptr_t>(node);
+        if (entry != refreshed)
+            entry = refreshed;
         return node;
     }
 
     // Sizes the table to the tree after a split: the deepest level whose grid
     // has at most kTableEntriesPerNode entries per node (none below level 2).
-    // A new level starts empty.
+    // A new level is filled from the tree at once.
     void GrowTable()
     {
         auto wanted = [](int level) { return (std::size_t(1) << (3 * level)) / kTableEntriesPerNode; };
@@ -534,7 +591,6 @@ private:
         const bool huge = bytes >= page_memory::kHugePageSize;
         page_memory::Block table(static_cast<std::byte*>(page_memory::Allocate(bytes, huge ? page_memory::kHugePageSize : 64, huge)));
         m_table = reinterpret_cast<std::uintptr_t*>(table.get());
-        std::fill_n(m_table, entries, std::uintptr_t(0));
         m_tableMemory = std::move(table);
         m_tableLevel = level;
         const double side = static_cast<double>(1 << level);
@@ -542,6 +598,30 @@ private:
         m_tableScale[0] = side / (m_root->xmax - m_root->xmin);
         m_tableScale[1] = side / (m_root->ymax - m_root->ymin);
         m_tableScale[2] = side / (m_root->zmax - m_root->zmin);
+        FillTable(m_root, 0, 0, 0);
+    }
+
+    // Enters a node and its descendants down to the table level into the
+    // table: a node at the table level, or a leaf above it, takes the grid
+    // cells its cell covers (by its integer coordinates at its depth: child
+    // i adds bit 0 of i to x, bit 1 to y, bit 2 to z); an interior node at
+    // the table level enters its children. Each entry is what a search of the
+    // cell would store there.
+    void FillTable(const Node* node, std::size_t ix, std::size_t iy, std::size_t iz)
+    {
+        const int depth = node->depth;
+        if (node->m_interior && depth < m_tableLevel) {
+            for (int i = 0; i < 8; ++i)
+                FillTable(node->m_data.children + i, 2 * ix + (i & 1), 2 * iy + (i >> 1 & 1), 2 * iz + (i >> 2 & 1));
+            return;
+        }
+        const std::uintptr_t entry = node->m_interior ? reinterpret_cast<std::uintptr_t>(node->m_data.children) | 1
+                                                      : reinterpret_cast<std::uintptr_t>(node);
+        const int shift = m_tableLevel - depth;
+        const std::size_t span = std::size_t(1) << shift;
+        for (std::size_t k = iz << shift; k < (iz + 1) << shift; ++k)
+            for (std::size_t j = iy << shift; j < (iy + 1) << shift; ++j)
+                std::fill_n(m_table + ((k << (2 * m_tableLevel)) | (j << m_tableLevel) | (ix << shift)), span, entry);
     }
 
     static int Capacity(int count) { return Node::Capacity(count); }
@@ -567,8 +647,19 @@ private:
         const double lo[3] = {leaf->xmin, leaf->ymin, leaf->zmin};
         const double* scale = m_subScale[leaf->depth];
         for (int k = 0; k < 3; ++k) {
+#if defined(__SSE2__)
+            // Both ends of the axis at once, by the very operations of
+            // SubIndexScaled in two lanes: minpd gives t < 3 ? t : 3 (3 for
+            // a NaN), maxpd t > 0 ? t : 0, and the truncations agree.
+            __m128d t = _mm_mul_pd(_mm_sub_pd(_mm_set_pd(b[k + 3], b[k]), _mm_set1_pd(lo[k])), _mm_set1_pd(scale[k]));
+            t = _mm_max_pd(_mm_min_pd(t, _mm_set1_pd(3.0)), _mm_setzero_pd());
+            const __m128i i = _mm_cvttpd_epi32(t);
+            f.lo[k] = static_cast<uint8_t>(_mm_cvtsi128_si32(i));
+            f.hi[k] = static_cast<uint8_t>(_mm_cvtsi128_si32(_mm_srli_si128(i, 4)));
+#else
             f.lo[k] = static_cast<uint8_t>(Node::SubIndexScaled(b[k], lo[k], scale[k]));
             f.hi[k] = static_cast<uint8_t>(Node::SubIndexScaled(b[k + 3], lo[k], scale[k]));
+#endif
         }
         return f;
     }
@@ -609,6 +700,7 @@ private:
             // only items of that sub-cell's code can lie in it.
             if (filter.lo[0] == filter.hi[0] && filter.lo[1] == filter.hi[1] && filter.lo[2] == filter.hi[2]) {
                 const auto code = static_cast<uint8_t>(filter.lo[0] | filter.lo[1] << 2 | filter.lo[2] << 4);
+                s.boxCode = code;
                 for (int i = 0; i < leaf->count; ++i)
                     if (codes[i] == code && Consider(&items[i], s))
                         return;
@@ -757,7 +849,9 @@ private:
         }
     }
 
-    void Append(Node* leaf, const T& item, uint8_t code)
+    // Into the node while it has room (every insertion but a few: inline),
+    // else into the leaf's block.
+    [[gnu::always_inline]] void Append(Node* leaf, const T& item, uint8_t code)
     {
         const int n = leaf->count;
         if (n < N) {
@@ -766,8 +860,14 @@ private:
             leaf->count = n + 1;
             return;
         }
-        // A leaf that cannot split: its items move to a block of their own,
-        // or to the next size of it.
+        AppendToBlock(leaf, item, code);
+    }
+
+    // A leaf that cannot split: its items move to a block of their own, or to
+    // the next size of it.
+    [[gnu::noinline]] void AppendToBlock(Node* leaf, const T& item, uint8_t code)
+    {
+        const int n = leaf->count;
         if (n == N || Capacity(n + 1) != Capacity(n)) {
             T* grown = NewBlock(n + 1);
             std::copy(leaf->Items(), leaf->Items() + n, grown);
