@@ -37,7 +37,11 @@ bool CPrimitiveCommandEd::DoIt()
     const bool savedFlag = hub.GetNewPartsModelFlag();
     if (data.HasPartAttributes() && (data.GetPartFlags() & CPartAttributes::kNonModel))
         hub.SetNewPartsModelFlag(true);
-    IPart* made = CreatePart(*manager->GetGeomOperationsManager());
+    CGeomOperationsManager& operations = *manager->GetGeomOperationsManager();
+    if (data.HasPartAttributes())
+        operations.SetNameForNextPart(data.GetPartName());
+    IPart* made = CreatePart(operations);
+    operations.TakeNameForNextPart();
     hub.SetNewPartsModelFlag(savedFlag);
     auto* part = dynamic_cast<CPart*>(made);
     if (part && data.HasPartAttributes()) {
