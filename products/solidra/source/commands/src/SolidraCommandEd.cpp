@@ -1,5 +1,6 @@
 #include "solidra/SolidraCommandEd.h"
 
+#include <memory>
 #include <utility>
 
 #include "geometrycore/GeometryManager.h"
@@ -40,8 +41,10 @@ bool CPrimitiveCommandEd::DoIt()
     CGeomOperationsManager& operations = *manager->GetGeomOperationsManager();
     if (data.HasPartAttributes())
         operations.SetNameForNextPart(data.GetPartName());
+    // Whatever way CreatePart leaves, no later part takes the name.
+    const std::unique_ptr<CGeomOperationsManager, void (*)(CGeomOperationsManager*)> nameTaken(
+        &operations, [](CGeomOperationsManager* o) { o->TakeNameForNextPart(); });
     IPart* made = CreatePart(operations);
-    operations.TakeNameForNextPart();
     hub.SetNewPartsModelFlag(savedFlag);
     auto* part = dynamic_cast<CPart*>(made);
     if (part && data.HasPartAttributes()) {
