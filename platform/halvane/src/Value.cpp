@@ -10,6 +10,36 @@
 
 namespace {
 
+// Digits (at most 15, so that they add up exactly, as the expression
+// parser reads them) and a unit name right after them, as most values read
+// from records and scripts are ("2mm", "0"): the number and the unit the
+// parser would give, without building the expression. False for anything
+// else, which the parser reads.
+bool ReadPlainNumber(const AString& text, double& number, int& explicitUnits)
+{
+    const size_t size = text.size();
+    size_t pos = 0;
+    number = 0.0;
+    while (pos < size && pos < 16 && text[pos] >= L'0' && text[pos] <= L'9')
+        number = number * 10 + (text[pos++] - L'0');
+    if (pos == 0 || pos > 15)
+        return false;
+    explicitUnits = Units::kNoUnits;
+    if (pos == size)
+        return true;
+    for (size_t k = pos; k < size; ++k)
+        if (!((text[k] >= L'A' && text[k] <= L'Z') || (text[k] >= L'a' && text[k] <= L'z')))
+            return false;
+    // "4j" and "4i" are imaginary numbers.
+    if (size - pos == 1 && (text[pos] == L'i' || text[pos] == L'j'))
+        return false;
+    const UnitDefinition* unit = Units::GetUnitDef(text.substr(pos));
+    if (!unit)
+        return false;
+    explicitUnits = unit->GetFullUnitType();
+    return true;
+}
+
 AString& NumberFormat()
 {
     static AString format = L"%.15g";
@@ -359,6 +389,13 @@ bool Value::SetValueText(const AString& rawText, int units, AString& error)
     AString text = rawText.Trimmed();
     d = Impl();
     d.units = units;
+    double number = 0.0;
+    int explicitUnits = Units::kNoUnits;
+    if (ReadPlainNumber(text, number, explicitUnits)) {
+        const int u = explicitUnits != Units::kNoUnits ? explicitUnits : units;
+        d.SetNumber(Units::ConvertToSI(number, u), u);
+        return true;
+    }
     AString parseError;
     std::shared_ptr<const Expression> expression = Expression::Parse(text, units, parseError);
     if (!expression) {
@@ -376,8 +413,6 @@ bool Value::SetValueText(const AString& rawText, int units, AString& error)
         d.text = string;
         return true;
     }
-    double number = 0.0;
-    int explicitUnits = Units::kNoUnits;
     if (expression->IsPlainNumber(number, explicitUnits)) {
         int u = explicitUnits != Units::kNoUnits ? explicitUnits : units;
         d.SetNumber(Units::ConvertToSI(number, u), u);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "halvane/Expression.h"
 #include "halvane/Units.h"
 #include "halvane/Value.h"
 #include "halvane/Variables.h"
@@ -50,6 +51,36 @@ TEST(ValueTest, PlainNumbersKeepSIAndShowTheirUnit)
     Value assigned(Units::kMillimeter);
     assigned = 0.25;
     EXPECT_EQ(assigned.GetValueText(), L"250mm");
+}
+
+// Digits with a unit are read without building an expression; each text
+// must read as the parser reads it: the same number, unit and kind, and
+// texts that are no plain number ("4i", an unknown unit, 16 digits) stay
+// with the parser.
+TEST(ValueTest, DigitsWithAUnitReadAsTheParserReadsThem)
+{
+    const wchar_t* texts[] = {L"0",      L"7",         L"2mm",   L"12in",  L"5em",  L"3deg",
+                              L"4i",     L"4j",        L"2in",   L"1mil",  L"2x",   L"2mmx",
+                              L"2 mm",   L"007mm",     L"2_mm",  L"2mm2",  L"2e",   L"2E3",
+                              L"123456789012345mm", L"1234567890123456mm", L"99999999999999999"};
+    for (const wchar_t* text : texts) {
+        for (int units : {Units::kNoUnits, Units::kMillimeter}) {
+            const Value v(text, units);
+            AString error;
+            const auto expression = Expression::Parse(text, units, error);
+            double number = 0;
+            int written = Units::kNoUnits;
+            const bool plain = expression && expression->IsPlainNumber(number, written);
+            const std::string what = AString(text).ToUtf8() + " in " + std::to_string(units);
+            EXPECT_EQ(v.IsNumber(), plain) << what;
+            if (!plain)
+                continue;
+            const int u = written != Units::kNoUnits ? written : units;
+            EXPECT_EQ(v.GetValue(), Units::ConvertToSI(number, u)) << what;
+            EXPECT_EQ(v.GetUnits(), u) << what;
+            EXPECT_EQ(v.GetValueText(), Value(Units::ConvertToSI(number, u), u).GetValueText()) << what;
+        }
+    }
 }
 
 TEST(ValueTest, ParameterTypes)

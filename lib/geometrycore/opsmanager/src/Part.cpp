@@ -27,8 +27,12 @@ CPart::CPart(CGeometryDependencyObject* initialOperation, CGeomOperationsManager
         m_operations.push_back(initialOperation);
     m_attributes.SetFlags(flags);
     if (oprnsMgr) {
-        AString name;
-        oprnsMgr->GetUniqueName(name, L"TempCorePart");
+        // A part made for a command that names it takes that name at once (the
+        // command has checked it); a recorded replay keeps the temporary name
+        // it was recorded with.
+        AString name = oprnsMgr->TakeNameForNextPart();
+        if (name.empty() || GetReplayRecordingLevel() != 0)
+            oprnsMgr->GetUniqueName(name, L"TempCorePart");
         m_attributes.SetName(name);
         oprnsMgr->SetNameWithUndo(AString(), name);
     }
@@ -160,7 +164,8 @@ void CPart::SetName(const AString& name)
     if (CGeometryTarvexCommandInfo* info = mgr ? mgr->GetStateChangeInfo() : nullptr)
         info->AddChangeFlags(4);
     NotifyChanged(1);
-    if (m_oprnsMgr)
+    // The part's own name (given when it was made) leaves the server as it is.
+    if (m_oprnsMgr && old != name)
         m_oprnsMgr->SetNameWithUndo(old, name);
 }
 

@@ -350,6 +350,16 @@ TEST_F(PrimitiveCommandsTest, ATakenNameIsMadeUniqueAndRecordedInItsFinalForm)
     EXPECT_NE(Executor().GetScriptLines().back().find(L"\"Name:=\", \"" + AString(second.Text()) + L"\""),
               AString::npos);
     EXPECT_GE(MessageCount(7, 2), 1) << "the new name is reported";
+    // Undone, both names are free again; redone, each part has its own.
+    ASSERT_TRUE(Executor().Undo());
+    ASSERT_TRUE(Executor().Undo());
+    CallResult again = Call(m_object, L"CreateBox", {BoxParameters(L"3mm"), Attributes(L"Plate")});
+    EXPECT_EQ(again.Text(), L"Plate");
+    ASSERT_TRUE(Executor().Undo());
+    ASSERT_TRUE(Executor().Redo());
+    EXPECT_TRUE(HubOf(m_design).FindPartByName(L"Plate"));
+    EXPECT_EQ(Call(m_object, L"CreateBox", {BoxParameters(L"4mm"), Attributes(L"Plate")}).Text(),
+              AString(second.Text()));
 }
 
 TEST_F(PrimitiveCommandsTest, UnknownMethodsAndMembersAreRefused)

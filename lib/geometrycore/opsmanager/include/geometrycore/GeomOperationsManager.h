@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "geometrycore/GeomStreamioBlockObject.h"
@@ -249,6 +250,12 @@ public:
     bool IsNameUnique(const AString& name) const override { return m_nameServer.IsNameUnique(name); }
     // Moves a name in the name server with undo (an empty old name only adds).
     void SetNameWithUndo(const AString& oldName, const AString& newName) override;
+    // The name the next new part takes in place of a temporary one, unless a
+    // replay is being recorded: a name the caller has checked (valid, free)
+    // and gives the part right after, as a rename would. The next new part
+    // takes it (TakeNameForNextPart empties it).
+    void SetNameForNextPart(const AString& name) { m_nameForNextPart = name; }
+    AString TakeNameForNextPart() { return std::exchange(m_nameForNextPart, AString()); }
     CTarvexCachedNameServer& GetNameServer() override { return m_nameServer; }
     id::ID GetStartBackGroundFaceID() const { return m_startBackGroundFaceID; }
 
@@ -976,6 +983,7 @@ private:
     // that a damaged design hides from the graph ends there.
     std::set<int> m_coordinateSystemsInEvaluation;
     mutable CTarvexCachedNameServer m_nameServer;
+    AString m_nameForNextPart;
     // While a run of edits is under way (see RegenerateForVariableValues):
     // what each edit would otherwise collect again from every part.
     struct EditRun;

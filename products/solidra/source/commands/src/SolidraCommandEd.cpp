@@ -1,5 +1,6 @@
 #include "solidra/SolidraCommandEd.h"
 
+#include <memory>
 #include <utility>
 
 #include "geometrycore/GeometryManager.h"
@@ -37,7 +38,13 @@ bool CPrimitiveCommandEd::DoIt()
     const bool savedFlag = hub.GetNewPartsModelFlag();
     if (data.HasPartAttributes() && (data.GetPartFlags() & CPartAttributes::kNonModel))
         hub.SetNewPartsModelFlag(true);
-    IPart* made = CreatePart(*manager->GetGeomOperationsManager());
+    CGeomOperationsManager& operations = *manager->GetGeomOperationsManager();
+    if (data.HasPartAttributes())
+        operations.SetNameForNextPart(data.GetPartName());
+    // Whatever way CreatePart leaves, no later part takes the name.
+    const std::unique_ptr<CGeomOperationsManager, void (*)(CGeomOperationsManager*)> nameTaken(
+        &operations, [](CGeomOperationsManager* o) { o->TakeNameForNextPart(); });
+    IPart* made = CreatePart(operations);
     hub.SetNewPartsModelFlag(savedFlag);
     auto* part = dynamic_cast<CPart*>(made);
     if (part && data.HasPartAttributes()) {

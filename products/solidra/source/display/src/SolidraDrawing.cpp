@@ -721,6 +721,7 @@ void CSolidraDrawing::AddSelectedFace(int faceID)
     const bool wasEmpty = m_selectedFaces.empty();
     if (!AppendUnique(m_selectedFaces, faceID))
         return;
+    NoteMarked();
     if (wasEmpty && AreAllFacesSelected())
         MoveLists(m_faceLists, m_selectedFaceLists);
     else
@@ -741,6 +742,7 @@ void CSolidraDrawing::SelectAllFaces()
     body->GetFaceHandles(faces);
     for (const FaceHandle& face : faces)
         m_selectedFaces.push_back(face->GetID());
+    NoteMarked();
     if (wasEmpty) {
         MoveLists(m_faceLists, m_selectedFaceLists);
         m_faceLists.clear();
@@ -778,8 +780,10 @@ void CSolidraDrawing::RemoveSelectedFace(int faceID)
 
 void CSolidraDrawing::AddHighlightedFace(int faceID)
 {
-    if (AppendUnique(m_highlightedFaces, faceID))
-        InvalidateFaceLists();
+    if (!AppendUnique(m_highlightedFaces, faceID))
+        return;
+    NoteMarked();
+    InvalidateFaceLists();
 }
 
 void CSolidraDrawing::RemoveHighlightedFace(int faceID)
@@ -798,8 +802,10 @@ void CSolidraDrawing::ClearHighlightedFaces()
 
 void CSolidraDrawing::AddSelectedEdge(int edgeID)
 {
-    if (AppendUnique(m_selectedEdges, edgeID))
-        InvalidateSelectedEdgeLists();
+    if (!AppendUnique(m_selectedEdges, edgeID))
+        return;
+    NoteMarked();
+    InvalidateSelectedEdgeLists();
 }
 
 void CSolidraDrawing::AddSelectedEdges(const std::vector<int>& edgeIDs)
@@ -807,8 +813,10 @@ void CSolidraDrawing::AddSelectedEdges(const std::vector<int>& edgeIDs)
     bool added = false;
     for (int id : edgeIDs)
         added = AppendUnique(m_selectedEdges, id) || added;
-    if (added)
-        InvalidateSelectedEdgeLists();
+    if (!added)
+        return;
+    NoteMarked();
+    InvalidateSelectedEdgeLists();
 }
 
 void CSolidraDrawing::RemoveSelectedEdge(int edgeID)
@@ -827,8 +835,10 @@ void CSolidraDrawing::ClearSelectedEdges()
 
 void CSolidraDrawing::AddSelectedVertex(int vertexID)
 {
-    if (AppendUnique(m_selectedVertices, vertexID))
-        InvalidateSelectedVertexLists();
+    if (!AppendUnique(m_selectedVertices, vertexID))
+        return;
+    NoteMarked();
+    InvalidateSelectedVertexLists();
 }
 
 void CSolidraDrawing::RemoveSelectedVertex(int vertexID)

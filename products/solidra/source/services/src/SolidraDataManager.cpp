@@ -406,6 +406,7 @@ void CSolidraDataManager::AddPartToCache(int partID)
     if (!m_hub->GetPart(partID, false) || FindDrawing(partID))
         return;
     m_partDrawings.push_back(std::make_unique<CSolidraDrawing>(partID, m_hub));
+    m_partDrawings.back()->SetMarkedParts(&m_markedParts);
     m_drawingOfPart.emplace(partID, m_partDrawings.back().get());
     m_partProperties.push_back(std::make_unique<CPartProperty>(m_hub, partID));
 }
@@ -583,9 +584,11 @@ COperationProperty* CSolidraDataManager::GetOperationPropertyServer(int operatio
 void CSolidraDataManager::SyncSelectionMarks()
 {
     MarkSelectedReferenceDrawings();
-    // Most drawings carry no marks: only the marked ones are cleared.
-    for (const auto& d : m_partDrawings)
-        if (d->HasSelectionMarks())
+    // Only the drawings that took a mark since the last sync are visited.
+    std::set<int> marked;
+    marked.swap(m_markedParts);
+    for (int id : marked)
+        if (CSolidraDrawing* d = FindDrawing(id); d && d->HasSelectionMarks())
             d->ClearSelection();
     for (int id : m_selectedParts)
         if (CSolidraDrawing* d = FindDrawing(id))

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,11 +137,23 @@ public:
     void GetPickingData(IDesignInstance* design, lumenta::GfxProbe& probe);
 
     // ---- selection and highlight ----
-    void Select() { m_selected = true; }
+    // The owner's set of parts whose drawings may carry selection marks:
+    // each mark set here files the part in it, so that clearing the marks
+    // visits those drawings alone (null: nothing is filed).
+    void SetMarkedParts(std::set<int>* marked) { m_markedParts = marked; }
+    void Select()
+    {
+        m_selected = true;
+        NoteMarked();
+    }
     void Deselect() { m_selected = false; }
     // The whole part selected (IsSelected also counts selected entities).
     bool IsPartSelected() const { return m_selected; }
-    void Highlight() { m_highlighted = true; }
+    void Highlight()
+    {
+        m_highlighted = true;
+        NoteMarked();
+    }
     void Unhighlight() { m_highlighted = false; }
     // True when ClearSelection has anything to clear.
     bool HasSelectionMarks() const
@@ -257,6 +270,11 @@ private:
     using ListMap = PerDesign<vgl_DList*>;
     struct Look;
     bool DrawCaps(IDraw3DDevice* device, ILumentaContext* context, bool fills);
+    void NoteMarked()
+    {
+        if (m_markedParts)
+            m_markedParts->insert(m_PartID);
+    }
 
     static void AppendIsolines(const IFace& face, int mode, int numU, int numV, CPolylinelist& out);
     bool HasNullBody(IDesignInstance* design) const;
@@ -321,6 +339,7 @@ private:
     CRender m_render;
     bool m_selected = false;
     bool m_highlighted = false;
+    std::set<int>* m_markedParts = nullptr;
     CCSSymbol m_csSymbol;
     std::vector<int> m_selectedFaces;
     std::vector<int> m_highlightedFaces;

@@ -331,6 +331,8 @@ private:
     std::vector<std::unique_ptr<CCSDrawing>> m_csDrawings;
     // The drawing of each part in m_partDrawings, to find it without a walk.
     std::unordered_map<int, CSolidraDrawing*> m_drawingOfPart;
+    // Parts whose drawings took a selection mark since the last sync.
+    std::set<int> m_markedParts;
     std::vector<std::unique_ptr<CPartProperty>> m_partProperties;
     // Operation servers by operation id, made when asked for.
     mutable std::map<int, std::unique_ptr<COperationProperty>> m_operationProperties;
