@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <NCollection_IncAllocator.hxx>
 #include <Standard_Failure.hxx>
 
 namespace brixel {
@@ -67,14 +68,39 @@ ImageFunction ChainImages(ImageFunction first, ImageFunction second)
     };
 }
 
+bool EntityOrigins::Add(size_t j, int source, int index)
+{
+    Origin* o = &m_first[j];
+    if (o->source < 0) {
+        o->source = source;
+        o->index = index;
+        return true;
+    }
+    for (;; o = &m_more[static_cast<size_t>(o->next)]) {
+        if (o->source == source && o->index == index)
+            return false;
+        if (o->next < 0)
+            break;
+    }
+    o->next = static_cast<int>(m_more.size());
+    m_more.push_back(Origin{source, index, -1}); // o may dangle now
+    return true;
+}
+
 CarryResult CarryAttributes(const std::vector<CarrySource>& sources, const BodyTopology& result)
 {
     CarryResult out;
+    // The IDs are gathered position by position and made a list at the end,
+    // which refers to the sources' runs of IDs instead of copying them.
+    std::vector<EntityIDList::Builder> ids;
     for (int k = 0; k < kNumEntityKinds; ++k) {
         const int n = result.Count(k);
-        out.attributes[k].Reset(n);
-        out.origins[k].assign(static_cast<size_t>(n), {});
+        ids.emplace_back(static_cast<size_t>(n));
+        out.origins[k].Reset(static_cast<size_t>(n));
     }
+    // The images of one entity after another, from blocks that go at the end
+    // together instead of a heap node each.
+    TopTools_ListOfShape images(new NCollection_IncAllocator());
     for (size_t s = 0; s < sources.size(); ++s) {
         const CarrySource& source = sources[s];
         if (!source.state || !source.state->topology || !source.images)
@@ -84,7 +110,7 @@ CarryResult CarryAttributes(const std::vector<CarrySource>& sources, const BodyT
             const EntityAttributes& attrs = source.state->entities[k];
             EntityAttributes& target = out.attributes[k];
             for (int i = 0; i < input.Count(k); ++i) {
-                TopTools_ListOfShape images;
+                images.Clear();
                 source.images(input.Entity(k, i), images);
                 const id::ID id = static_cast<size_t>(i) < attrs.ids.size() ? attrs.ids[static_cast<size_t>(i)]
                                                                             : id::invalidID;
@@ -93,19 +119,18 @@ CarryResult CarryAttributes(const std::vector<CarrySource>& sources, const BodyT
                     const int j = result.IndexOf(k, it.Value());
                     if (j < 0)
                         continue;
-                    auto& origins = out.origins[k][static_cast<size_t>(j)];
-                    if (std::find(origins.begin(), origins.end(), std::make_pair(static_cast<int>(s), i)) !=
-                        origins.end())
+                    if (!out.origins[k].Add(static_cast<size_t>(j), static_cast<int>(s), i))
                         continue;
-                    origins.emplace_back(static_cast<int>(s), i);
-                    if (target.ids[static_cast<size_t>(j)] == id::invalidID && id != id::invalidID)
-                        target.ids.Set(static_cast<size_t>(j), id);
+                    if (id != id::invalidID && !ids[static_cast<size_t>(k)].Has(static_cast<size_t>(j)))
+                        ids[static_cast<size_t>(k)].Take(static_cast<size_t>(j), attrs.ids, static_cast<size_t>(i));
                     if (name != attrs.names.end() && target.names.count(j) == 0)
                         target.names[j] = name->second;
                 }
             }
         }
     }
+    for (int k = 0; k < kNumEntityKinds; ++k)
+        out.attributes[k].ids = ids[static_cast<size_t>(k)].Finish();
     return out;
 }
 
@@ -116,14 +141,14 @@ EntitySuccessors SuccessorsOf(const CarryResult& carried, const std::vector<Carr
     for (int k = 0; k < kNumEntityKinds; ++k) {
         auto& next = successors[static_cast<size_t>(k)];
         next.assign(previous.topology ? static_cast<size_t>(previous.topology->Count(k)) : 0, -1);
-        const auto& origins = carried.origins[k];
+        const EntityOrigins& origins = carried.origins[k];
         for (size_t j = 0; j < origins.size(); ++j)
-            for (const auto& [source, index] : origins[j]) {
+            origins.ForEach(j, [&](int source, int index) {
                 const BodyState* state = sources[static_cast<size_t>(source)].state;
                 if (state && state->topology == previous.topology && static_cast<size_t>(index) < next.size() &&
                     next[static_cast<size_t>(index)] < 0)
                     next[static_cast<size_t>(index)] = static_cast<int>(j);
-            }
+            });
     }
     return successors;
 }

@@ -37,10 +37,43 @@ struct CarrySource {
     ImageFunction images;
 };
 
+// For every result entity of one kind the inputs it came from, (source,
+// position), in the order found. Most entities have one: it is kept in
+// place, and only further ones in a second list, so a body's thousands of
+// entities cost no list each.
+class EntityOrigins {
+public:
+    void Reset(size_t count) { m_first.assign(count, Origin{}); m_more.clear(); }
+    size_t size() const { return m_first.size(); }
+    bool Empty(size_t j) const { return m_first[j].source < 0; }
+    // Adds the origin unless the entity has it already; true when added.
+    bool Add(size_t j, int source, int index);
+    // Calls f(source, index) for each origin of entity j.
+    template <class F>
+    void ForEach(size_t j, F&& f) const
+    {
+        if (Empty(j))
+            return;
+        for (const Origin* o = &m_first[j];; o = &m_more[static_cast<size_t>(o->next)]) {
+            f(o->source, o->index);
+            if (o->next < 0)
+                break;
+        }
+    }
+
+private:
+    struct Origin {
+        int source = -1; // -1: none
+        int index = 0;
+        int next = -1; // the entity's next origin in m_more, or -1
+    };
+    std::vector<Origin> m_first;
+    std::vector<Origin> m_more;
+};
+
 struct CarryResult {
     EntityAttributes attributes[kNumEntityKinds];
-    // For every result entity the inputs it came from: (source, position).
-    std::vector<std::vector<std::pair<int, int>>> origins[kNumEntityKinds];
+    EntityOrigins origins[kNumEntityKinds];
 };
 
 CarryResult CarryAttributes(const std::vector<CarrySource>& sources, const BodyTopology& result);

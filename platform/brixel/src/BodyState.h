@@ -11,61 +11,12 @@
 #include <TopoDS_Shape.hxx>
 
 #include "BodyTopology.h"
+#include "EntityIDList.h"
 #include "EntityLineage.h"
 #include "halvane/AString.h"
 #include "halvane/Ids.h"
 
 namespace brixel {
-
-// The IDs of the entities of one kind, by position. States with the same
-// IDs share one list: a copy of a state (the journal keeps two per changed
-// body and step) copies no IDs, and the first change of a shared list
-// copies it. Used from one thread at a time, as a body is.
-class EntityIDList {
-public:
-    size_t size() const { return m_ids ? m_ids->size() : 0; }
-    bool empty() const { return size() == 0; }
-    id::ID operator[](size_t i) const { return (*m_ids)[i]; }
-    const id::ID* begin() const { return m_ids ? m_ids->data() : nullptr; }
-    const id::ID* end() const { return m_ids ? m_ids->data() + m_ids->size() : nullptr; }
-
-    void Set(size_t i, id::ID id) { Own()[i] = id; }
-    void assign(size_t count, id::ID id)
-    {
-        if (count == 0)
-            m_ids.reset();
-        else if (m_ids && m_ids.use_count() == 1)
-            m_ids->assign(count, id);
-        else
-            m_ids = std::make_shared<std::vector<id::ID>>(count, id);
-    }
-    void Assign(std::vector<id::ID> ids)
-    {
-        m_ids = ids.empty() ? nullptr : std::make_shared<std::vector<id::ID>>(std::move(ids));
-    }
-    void resize(size_t count, id::ID id = id::invalidID)
-    {
-        if (count != size())
-            Own().resize(count, id);
-    }
-    bool operator==(const EntityIDList& o) const
-    {
-        return m_ids == o.m_ids || (size() == o.size() && std::equal(begin(), end(), o.begin()));
-    }
-
-private:
-    // The list for a change: made, or copied when shared.
-    std::vector<id::ID>& Own()
-    {
-        if (!m_ids)
-            m_ids = std::make_shared<std::vector<id::ID>>();
-        else if (m_ids.use_count() > 1)
-            m_ids = std::make_shared<std::vector<id::ID>>(*m_ids);
-        return *m_ids;
-    }
-
-    std::shared_ptr<std::vector<id::ID>> m_ids; // null when empty
-};
 
 // IDs and names of the entities of one kind, by position.
 struct EntityAttributes {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 
 #include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
@@ -74,28 +75,106 @@ BodyTopology::BodyTopology(const TopoDS_Shape& placed, std::shared_ptr<const Bod
     }
 }
 
+size_t ShapeIndex::Hash(const TopoDS_Shape& shape)
+{
+    uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(shape.TShape().get())) >> 4;
+    if (!shape.Location().IsIdentity())
+        h ^= static_cast<uint64_t>(shape.Location().HashCode(IntegerLast())) << 20;
+    h *= 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h ^ (h >> 32));
+}
+
+int ShapeIndex::FindIndex(const TopoDS_Shape& shape) const
+{
+    if (m_slots.empty() || shape.IsNull())
+        return 0;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = Hash(shape) & mask; m_slots[i] != 0; i = (i + 1) & mask)
+        if (m_shapes[static_cast<size_t>(m_slots[i] - 1)].IsSame(shape))
+            return m_slots[i];
+    return 0;
+}
+
+bool ShapeIndex::Add(const TopoDS_Shape& shape)
+{
+    if ((m_shapes.size() + 1) * 2 > m_slots.size())
+        Grow();
+    const size_t mask = m_slots.size() - 1;
+    size_t i = Hash(shape) & mask;
+    for (; m_slots[i] != 0; i = (i + 1) & mask)
+        if (m_shapes[static_cast<size_t>(m_slots[i] - 1)].IsSame(shape))
+            return false;
+    m_shapes.push_back(shape);
+    m_slots[i] = static_cast<int>(m_shapes.size());
+    return true;
+}
+
+void ShapeIndex::Grow()
+{
+    m_slots.assign(std::max<size_t>(16, m_slots.size() * 2), 0);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t k = 0; k < m_shapes.size(); ++k) {
+        size_t i = Hash(m_shapes[k]) & mask;
+        while (m_slots[i] != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = static_cast<int>(k + 1);
+    }
+}
+
+void ShapeIndex::Clear()
+{
+    m_shapes.clear();
+    m_slots.clear();
+}
+
+namespace {
+// The faces, edges and vertices under `shape` in the order in which
+// TopExp::MapShapes meets each kind (one walk of the shape for all three,
+// as TopExp_Explorer walks it: orientations and locations composed). What
+// is under a face or an edge met before is not walked again: it was met
+// with it.
+void MapUnder(const TopoDS_Shape& shape, ShapeIndex& faces, ShapeIndex& edges, ShapeIndex& vertices)
+{
+    switch (shape.ShapeType()) {
+    case TopAbs_FACE:
+        if (!faces.Add(shape))
+            return;
+        break;
+    case TopAbs_EDGE:
+        if (!edges.Add(shape))
+            return;
+        break;
+    case TopAbs_VERTEX:
+        vertices.Add(shape);
+        return;
+    default:
+        break;
+    }
+    for (TopoDS_Iterator it(shape); it.More(); it.Next())
+        MapUnder(it.Value(), faces, edges, vertices);
+}
+} // namespace
+
 void BodyTopology::MapEntities() const
 {
     const TopoDS_Shape& shape = m_shape;
     if (shape.IsNull())
         return;
-    TopExp::MapShapes(shape, TopAbs_FACE, m_entities[kFaceKind]);
+    MapUnder(shape, m_entities[kFaceKind], m_entities[kEdgeKind], m_entities[kVertexKind]);
     // Degenerated edges are rare: the edges are mapped in place and mapped
     // again without them only when there are some.
-    TopExp::MapShapes(shape, TopAbs_EDGE, m_entities[kEdgeKind]);
     bool degenerated = false;
     for (int i = 1; i <= m_entities[kEdgeKind].Extent() && !degenerated; ++i)
         degenerated = BRep_Tool::Degenerated(TopoDS::Edge(m_entities[kEdgeKind](i)));
     if (degenerated) {
-        TopTools_IndexedMapOfShape allEdges;
-        allEdges.Exchange(m_entities[kEdgeKind]);
+        ShapeIndex allEdges;
+        std::swap(allEdges, m_entities[kEdgeKind]);
         for (int i = 1; i <= allEdges.Extent(); ++i) {
             const TopoDS_Edge& e = TopoDS::Edge(allEdges(i));
             if (!BRep_Tool::Degenerated(e))
                 m_entities[kEdgeKind].Add(e);
         }
     }
-    TopExp::MapShapes(shape, TopAbs_VERTEX, m_entities[kVertexKind]);
 }
 
 int BodyTopology::KindOfMapped() const

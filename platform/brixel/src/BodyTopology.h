@@ -13,7 +13,6 @@
 #include <vector>
 
 #include <TopAbs_ShapeEnum.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 
 namespace brixel {
@@ -47,6 +46,29 @@ private:
     std::mutex m_mutex;
 };
 
+// Distinct shapes (same TShape and location: TopoDS_Shape::IsSame) in the
+// order added, numbered from 1 as in an OpenCASCADE indexed map, kept in
+// two flat arrays: a body's thousands of entities cost two blocks, not a
+// heap node each, to build and to let go of.
+class ShapeIndex {
+public:
+    int Extent() const { return static_cast<int>(m_shapes.size()); }
+    // 1-based; 0 when the shape is not in the index.
+    int FindIndex(const TopoDS_Shape& shape) const;
+    const TopoDS_Shape& FindKey(int index) const { return m_shapes[static_cast<size_t>(index - 1)]; }
+    const TopoDS_Shape& operator()(int index) const { return FindKey(index); }
+    // Adds the shape unless it is in already; true when added.
+    bool Add(const TopoDS_Shape& shape);
+    void Clear();
+
+private:
+    static size_t Hash(const TopoDS_Shape& shape);
+    void Grow();
+
+    std::vector<TopoDS_Shape> m_shapes;
+    std::vector<int> m_slots; // 0 empty, else a 1-based index; a power of two in size, or empty
+};
+
 class BodyTopology {
 public:
     explicit BodyTopology(const TopoDS_Shape& shape);
@@ -59,7 +81,7 @@ public:
 
     const TopoDS_Shape& Shape() const { return m_shape; }
     // Entities of one kind; indices run from 1 as in OpenCASCADE maps.
-    const TopTools_IndexedMapOfShape& Entities(int kind) const { return Mapped()[kind]; }
+    const ShapeIndex& Entities(int kind) const { return Mapped()[kind]; }
     int Count(int kind) const { return m_source ? m_source->Count(kind) : m_entities[kind].Extent(); }
     // 0-based position of the entity, or -1.
     int IndexOf(int kind, const TopoDS_Shape& entity) const
@@ -94,7 +116,7 @@ private:
     // 0 to 3 as Kind() answers, from the mapped entities.
     int KindOfMapped() const;
     // The entity maps, made now when this topology was placed from a source.
-    const TopTools_IndexedMapOfShape* Mapped() const
+    const ShapeIndex* Mapped() const
     {
         if (m_source)
             m_entitiesMapped([this] { MapEntities(); });
@@ -107,7 +129,7 @@ private:
     // when the entities were mapped at construction.
     std::shared_ptr<const BodyTopology> m_source;
     mutable RunOnce m_entitiesMapped;
-    mutable TopTools_IndexedMapOfShape m_entities[kNumEntityKinds];
+    mutable ShapeIndex m_entities[kNumEntityKinds];
     struct TopologyCounts {
         int lumps = 0;
         int wires = 0;

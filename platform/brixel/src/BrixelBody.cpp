@@ -99,7 +99,7 @@ void CBrixelBody::NextLineage(EntitySuccessors* successors, bool sameOrder)
         m_state.lineage->successors = {};
         m_state.lineage->known = true;
     } else if (successors) {
-        m_state.lineage->successors = std::move(*successors);
+        m_state.lineage->SetSuccessors(*successors);
         m_state.lineage->known = true;
     } else {
         m_state.lineage->successors = {};
@@ -315,11 +315,17 @@ void CBrixelBody::SetEntityIDs(IBody::EntityKind kind, const std::vector<id::ID>
         return;
     EntityIDList& mine = m_state.entities[kind].ids;
     const size_t count = std::min(mine.size(), ids.size());
-    if (std::equal(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(count), mine.begin()))
+    size_t same = 0;
+    while (same < count && ids[same] == mine[same])
+        ++same;
+    if (same == count)
         return;
     TouchHome();
-    for (size_t i = 0; i < count; ++i)
-        mine.Set(i, ids[i]);
+    // Given whole, the IDs become one block of the list.
+    std::vector<id::ID> all(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(count));
+    for (size_t i = count; i < mine.size(); ++i)
+        all.push_back(mine[i]);
+    mine.Assign(std::move(all));
 }
 
 IEntityAnchor* CBrixelBody::AnchorEntities() const

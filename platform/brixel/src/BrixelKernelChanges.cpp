@@ -91,7 +91,7 @@ void FillAssignments(Record* record, CBrixelBody* body, int kind, const CarryRes
     std::map<id::ID, std::vector<int>> byID;
     for (int j = 0; j < t.Count(kind); ++j) {
         id::ID id = attrs.ids[static_cast<size_t>(j)];
-        if (id != id::invalidID && !carried.origins[kind][static_cast<size_t>(j)].empty())
+        if (id != id::invalidID && !carried.origins[kind].Empty(static_cast<size_t>(j)))
             byID[id].push_back(j);
     }
     for (const auto& [id, pieces] : byID) {

@@ -23,6 +23,30 @@ namespace brixel {
 // (-1 when the entity is gone).
 using EntitySuccessors = std::array<std::vector<int>, kNumEntityKinds>;
 
+// What the entities of one kind in a state became, kept in runs: a run of
+// consecutive positions that all moved by the same offset (or were all
+// removed) is one entry. A change such as a boolean keeps most entities in
+// order, shifting them by what it inserted before them, so a link holds a
+// few runs, not a position for every entity of the body: a long history
+// keeps memory in proportion to what changed in each step.
+class SuccessorRuns {
+public:
+    SuccessorRuns() = default;
+    explicit SuccessorRuns(const std::vector<int>& successors);
+    size_t size() const { return m_size; }
+    // The position in the next state of the entity at `index` (-1: gone or out of range).
+    int operator[](size_t index) const;
+
+private:
+    struct Run {
+        int start;  // first position of the run
+        int offset; // next position minus position; kGone for removed entities
+    };
+    static constexpr int kGone = -2147483647 - 1;
+    size_t m_size = 0;
+    std::vector<Run> m_runs; // by start
+};
+
 struct EntityLineage {
     EntityLineage() = default;
     EntityLineage(const EntityLineage&) = delete;
@@ -33,7 +57,10 @@ struct EntityLineage {
     std::shared_ptr<EntityLineage> next; // null while this is the body's latest state
     bool known = false;                  // whether `successors` tells what became of the entities
     bool sameOrder = false;              // known: every entity stayed at its position (a motion)
-    EntitySuccessors successors;         // known and not in the same order
+    std::array<SuccessorRuns, kNumEntityKinds> successors; // known and not in the same order
+
+    // Sets the successors from positions, one list per kind.
+    void SetSuccessors(const EntitySuccessors& positions);
 };
 
 using LineagePtr = std::shared_ptr<EntityLineage>;

@@ -1,6 +1,8 @@
 // Kernel transactions: undo and redo restore geometry, IDs and names behind
 // the same body pointers; brackets nest; released bodies stay revivable.
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CadSamples.h"
@@ -159,6 +161,93 @@ TEST_F(KernelJournalTest, AChainOfHolesUndoesAndRedoesToEveryStepExactly)
         ASSERT_TRUE(kernel->RedoKernelState());
         EXPECT_EQ(stored(), states[step]);
     }
+}
+
+// As the core drills: each step gives IDs only to what the hole made, so
+// every state carries the IDs of the one before it, moved to the positions
+// the boolean gave their entities. Every step's IDs come back on undo and
+// redo, and a handle taken on the first plate follows its face through all
+// of it.
+TEST_F(KernelJournalTest, CarriedIDsOfEveryStepComeBackOnUndoAndRedo)
+{
+    BodyPtr plate(kernel->MakeBlock(20, 20, 2, -1));
+    StampIDs(plate.get(), 1);
+    std::vector<FaceHandle> firstFaces;
+    plate->GetFaceHandles(firstFaces);
+    std::vector<id::ID> firstIDs;
+    for (const FaceHandle& f : firstFaces)
+        firstIDs.push_back(f->GetID());
+    struct Ids {
+        std::vector<id::ID> faces, edges, vertices;
+        bool operator==(const Ids&) const = default;
+    };
+    auto ids = [&] { return Ids{FaceIDs(plate.get()), EdgeIDs(plate.get()), VertexIDs(plate.get())}; };
+    std::vector<Ids> states{ids()};
+    id::ID next = 1000;
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE("hole " + std::to_string(i));
+        kernel->BeginKernelOperation();
+        IBody* pin = kernel->MakeCylinder(4, 1, -1);
+        ASSERT_TRUE(kernel->TransformBody(pin, CTransf3D::translate_transf(CVec3D(-7.5 + 5 * (i % 4), -7.5 + 5 * (i / 4), 0)), -1));
+        ASSERT_EQ(kernel->SubtractBodies(pin, plate.get(), nullptr, nullptr, -1), plate.get());
+        pin->ReleaseBody();
+        std::vector<IEditableFace*> faces;
+        std::vector<IEditableEdge*> edges;
+        std::vector<IEditableVertex*> vertices;
+        EXPECT_EQ(plate->GetFacesWithoutID(faces), 1);
+        EXPECT_EQ(plate->GetEdgesWithoutID(edges), 3);
+        EXPECT_EQ(plate->GetVerticesWithoutID(vertices), 2);
+        for (IEditableFace* f : faces) {
+            f->SetID(next++);
+            f->Release();
+        }
+        for (IEditableEdge* e : edges) {
+            e->SetID(next++);
+            e->Release();
+        }
+        for (IEditableVertex* v : vertices) {
+            v->SetID(next++);
+            v->Release();
+        }
+        ASSERT_EQ(kernel->EndKernelOperation(false), 1);
+        const Ids now = ids();
+        // Nothing lost on the way: the IDs before, and those the hole added.
+        for (const auto& [was, is] : {std::pair(&states.back().faces, &now.faces),
+                                      std::pair(&states.back().edges, &now.edges),
+                                      std::pair(&states.back().vertices, &now.vertices)}) {
+            std::vector<id::ID> a = *was, b = *is;
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+            EXPECT_TRUE(std::includes(b.begin(), b.end(), a.begin(), a.end()));
+            EXPECT_EQ(std::count(b.begin(), b.end(), id::invalidID), 0);
+        }
+        states.push_back(now);
+    }
+    for (size_t f = 0; f < firstFaces.size(); ++f)
+        EXPECT_EQ(firstFaces[f]->GetID(), firstIDs[f]);
+    for (size_t step = states.size() - 1; step > 0; --step) {
+        SCOPED_TRACE("undone to step " + std::to_string(step - 1));
+        ASSERT_TRUE(kernel->UndoKernelState());
+        EXPECT_TRUE(ids() == states[step - 1]);
+    }
+    for (size_t f = 0; f < firstFaces.size(); ++f)
+        EXPECT_EQ(firstFaces[f]->GetID(), firstIDs[f]);
+    for (size_t step = 1; step < states.size(); ++step) {
+        SCOPED_TRACE("redone to step " + std::to_string(step));
+        ASSERT_TRUE(kernel->RedoKernelState());
+        EXPECT_TRUE(ids() == states[step]);
+    }
+    // A change of one ID after all that changes that one alone.
+    std::vector<FaceHandle> faces;
+    plate->GetFaceHandles(faces);
+    kernel->BeginKernelOperation();
+    faces[3]->SetID(7);
+    ASSERT_EQ(kernel->EndKernelOperation(false), 1);
+    Ids changed = states.back();
+    changed.faces[3] = 7;
+    EXPECT_TRUE(ids() == changed);
+    ASSERT_TRUE(kernel->UndoKernelState());
+    EXPECT_TRUE(ids() == states.back());
 }
 
 TEST_F(KernelJournalTest, NewStepDropsTheRedoBranch)
