@@ -34,16 +34,21 @@ void vsy_TriCon::Def(int corners)
 int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles, int limit)
 {
     ++m_stampValue;
+    // A look-ahead marks what it reaches for itself; the full walk claims
+    // its triangles for good as it goes (both are at least the walk's number).
+    const int mark = points ? kUsedStamp : m_stampValue;
     const int* t = &m_corners[size_t(3 * start)];
     int p = t[rotation % 3], q = t[(rotation + 1) % 3];
     const int r0 = t[(rotation + 2) % 3];
     if (points)
         points->insert(points->end(), {p, q, r0}), triangles->insert(triangles->end(), {0, 0, start + 1});
-    m_stamp[size_t(start)] = m_stampValue;
+    m_stamp[size_t(start)] = mark;
     int length = 3;
     p = q;
     q = r0;
     for (int k = 1;; ++k) {
+        if (length == limit)
+            return length;
         // Triangle k of the strip is (p, q, r) for even k, (q, p, r) for odd k.
         int next = -1, r = 0;
         // Whether the candidate continues the strip (then next and r are set).
@@ -80,9 +85,9 @@ int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::v
                 if (take(it->second))
                     break;
         }
-        if (next < 0 || length == limit)
+        if (next < 0)
             return length;
-        m_stamp[size_t(next)] = m_stampValue;
+        m_stamp[size_t(next)] = mark;
         if (points)
             points->push_back(r), triangles->push_back(next + 1);
         ++length;
@@ -108,11 +113,15 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
     if (m_dense) {
         m_lowestId = int(lowest);
         m_bucketStart.assign(size_t(highest - lowest) + 2, 0);
+        int degenerates = 0;
         for (int t = 0; t < n; ++t) {
             const int* c = &m_corners[size_t(3 * t)];
-            if (!degenerate(c))
-                for (int e = 0; e < 3; ++e)
-                    ++m_bucketStart[size_t(c[e] - m_lowestId) + 1];
+            if (degenerate(c)) {
+                ++degenerates;
+                continue;
+            }
+            for (int e = 0; e < 3; ++e)
+                ++m_bucketStart[size_t(c[e] - m_lowestId) + 1];
         }
         for (size_t i = 1; i < m_bucketStart.size(); ++i)
             m_bucketStart[i] += m_bucketStart[i - 1];
@@ -124,7 +133,7 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
         std::vector<int>& fill = m_fill;
         for (int t = 0; t < n; ++t) {
             const int* c = &m_corners[size_t(3 * t)];
-            if (!degenerate(c)) {
+            if (degenerates == 0 || !degenerate(c)) {
                 m_bucket[size_t(fill[size_t(c[0] - m_lowestId)]++)] = {c[1], t, c[2]};
                 m_bucket[size_t(fill[size_t(c[1] - m_lowestId)]++)] = {c[2], t, c[0]};
                 m_bucket[size_t(fill[size_t(c[2] - m_lowestId)]++)] = {c[0], t, c[1]};
@@ -160,9 +169,6 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
         }
         const int first = int(m_stripPoints.size());
         Extend(t, best, &m_stripPoints, &m_stripTriangles, 0);
-        for (size_t k = size_t(first); k < m_stripTriangles.size(); ++k)
-            if (m_stripTriangles[k] > 0)
-                m_stamp[size_t(m_stripTriangles[k] - 1)] = kUsedStamp;
         const int count = int(m_stripPoints.size()) - first;
         m_strips.push_back({first, count});
         most = std::max(most, count);

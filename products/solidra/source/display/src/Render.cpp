@@ -17,6 +17,15 @@ void PointToFloats(const CPos3D& p, float out[3])
     out[2] = float(p.z());
 }
 
+// Makes the buffer hold at least n elements; it never shrinks, so a buffer
+// kept from face to face is not filled again each time.
+template <class T>
+void GrowTo(std::vector<T>& buffer, size_t n)
+{
+    if (buffer.size() < n)
+        buffer.resize(n);
+}
+
 // A draw function recording into the list for the life of the scope.
 class ListRecorder {
 public:
@@ -53,7 +62,7 @@ void RecordPolylines(const CRender& render, vgl_DList* list, const Lists& lists)
 namespace {
 // Records the triangle strips of faces one after the other; the node
 // numbering, the stripifier and the strip arrays keep their room from one
-// face to the next.
+// face to the next (and, through ThreadRecorder, from one list to the next).
 class FaceStripRecorder {
 public:
     void Record(vgl_DrawFun* df, int faceID, const std::vector<IMeshTriangle*>& triangles);
@@ -88,8 +97,18 @@ private:
     std::vector<const IMeshNode*> m_nodes;
     vsy_TriCon m_tricon;
     std::vector<int> m_first, m_points;
+    // Per node of the face (by identifier less 1): its point and its normal
+    // for the face, as floats; a node mostly stands in several strips.
+    std::vector<float> m_nodeXyz, m_nodeNormals;
     std::vector<float> m_xyz, m_normals;
 };
+
+// The calling thread's recorder, whose room outlives one list.
+FaceStripRecorder& ThreadRecorder()
+{
+    thread_local FaceStripRecorder recorder;
+    return recorder;
+}
 
 int FaceStripRecorder::Insert(const IMeshNode* node, size_t slot)
 {
@@ -138,22 +157,31 @@ void FaceStripRecorder::Record(vgl_DrawFun* df, int faceID, const std::vector<IM
     m_tricon.Process(&strips, &longest);
     if (strips <= 0 || longest <= 0)
         return;
-    m_first.resize(static_cast<size_t>(longest));
-    m_points.resize(size_t(longest));
-    m_xyz.resize(3 * size_t(longest));
-    m_normals.resize(3 * size_t(longest));
+    GrowTo(m_nodeXyz, 3 * m_nodes.size());
+    GrowTo(m_nodeNormals, 3 * m_nodes.size());
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        PointToFloats(m_nodes[i]->GetPosition(), &m_nodeXyz[3 * i]);
+        const CVec3D normal = m_nodes[i]->GetNormal(faceID);
+        m_nodeNormals[3 * i] = float(normal.x());
+        m_nodeNormals[3 * i + 1] = float(normal.y());
+        m_nodeNormals[3 * i + 2] = float(normal.z());
+    }
+    GrowTo(m_first, size_t(longest));
+    GrowTo(m_points, size_t(longest));
+    GrowTo(m_xyz, 3 * size_t(longest));
+    GrowTo(m_normals, 3 * size_t(longest));
     for (int k = 1; k <= strips; ++k) {
         int count = 0;
         m_tricon.Strip(k, &count, m_first.data(), m_points.data());
         if (count <= 0)
             continue;
-        for (int i = 0; i < count; ++i) {
-            const IMeshNode* node = m_nodes[size_t(m_points[size_t(i)] - 1)];
-            PointToFloats(node->GetPosition(), &m_xyz[3 * size_t(i)]);
-            const CVec3D normal = node->GetNormal(faceID);
-            m_normals[3 * size_t(i)] = float(normal.x());
-            m_normals[3 * size_t(i) + 1] = float(normal.y());
-            m_normals[3 * size_t(i) + 2] = float(normal.z());
+        for (size_t i = 0; i < size_t(count); ++i) {
+            const float* xyz = &m_nodeXyz[3 * size_t(m_points[i] - 1)];
+            const float* normal = &m_nodeNormals[3 * size_t(m_points[i] - 1)];
+            float* x = &m_xyz[3 * i];
+            float* n = &m_normals[3 * i];
+            x[0] = xyz[0], x[1] = xyz[1], x[2] = xyz[2];
+            n[0] = normal[0], n[1] = normal[1], n[2] = normal[2];
         }
         df->Polygon(VGL_TRISTRIP, count, reinterpret_cast<const drellix::Point3*>(m_xyz.data()), VGL_VERTEXNORMALS,
                     reinterpret_cast<const drellix::Point3*>(m_normals.data()));
@@ -199,7 +227,7 @@ void CRender::DrawFaceTriangleMap(vgl_DList* pDList, const FaceTriangleMap& face
         return;
     vgl_DrawFun df;
     pDList->DrawFun(&df);
-    FaceStripRecorder recorder;
+    FaceStripRecorder& recorder = ThreadRecorder();
     for (const auto& [faceID, triangles] : faces)
         recorder.Record(&df, faceID, triangles);
 }
@@ -232,7 +260,7 @@ void CRender::DrawPoints(vgl_DrawFun* df, const CPos3D* points, int count) const
 
 void CRender::DrawFaceStrips(vgl_DrawFun* df, int faceID, const std::vector<IMeshTriangle*>& triangles) const
 {
-    FaceStripRecorder().Record(df, faceID, triangles);
+    ThreadRecorder().Record(df, faceID, triangles);
 }
 
 void CRender::SendTrianglesToProbe(lumenta::GfxProbe& probe, int partID, const FaceTriangleMap& faces) const
