@@ -24,11 +24,17 @@ bool TriConSameWinding(const int* t, int a, int b, int c)
 
 void vsy_TriCon::Def(int corners)
 {
-    m_corners.clear();
-    m_corners.reserve(size_t(std::max(corners, 0)));
+    m_cornerCount = 0;
+    if (m_corners.size() < size_t(std::max(corners, 0)))
+        m_corners.resize(size_t(corners));
     m_strips.clear();
     m_stripPoints.clear();
     m_stripTriangles.clear();
+}
+
+void vsy_TriCon::GrowCorners()
+{
+    m_corners.resize(std::max<size_t>(2 * m_corners.size(), m_cornerCount + 3));
 }
 
 int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles, int limit)
@@ -98,13 +104,13 @@ int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::v
 
 void vsy_TriCon::Process(int* strips, int* maxPoints)
 {
-    const int n = int(m_corners.size() / 3);
+    const int n = int(m_cornerCount / 3);
     auto degenerate = [](const int* c) { return c[0] == c[1] || c[1] == c[2] || c[0] == c[2]; };
     m_edges.clear();
     m_bucketStart.clear();
     long long lowest = 0, highest = -1;
-    if (!m_corners.empty()) {
-        const auto [lo, hi] = std::minmax_element(m_corners.begin(), m_corners.end());
+    if (m_cornerCount > 0) {
+        const auto [lo, hi] = std::minmax_element(m_corners.begin(), m_corners.begin() + ptrdiff_t(m_cornerCount));
         lowest = *lo;
         highest = *hi;
     }
@@ -187,6 +193,17 @@ void vsy_TriCon::Strip(int k, int* count, int* triangles, int* points) const
     *count = s.count;
     std::copy_n(m_stripTriangles.begin() + s.first, s.count, triangles);
     std::copy_n(m_stripPoints.begin() + s.first, s.count, points);
+}
+
+const int* vsy_TriCon::StripPoints(int k, int* count) const
+{
+    if (k < 1 || k > int(m_strips.size())) {
+        *count = 0;
+        return nullptr;
+    }
+    const StripRange& s = m_strips[size_t(k - 1)];
+    *count = s.count;
+    return m_stripPoints.data() + s.first;
 }
 
 vsy_TriCon* vsy_TriConBegin()

@@ -247,6 +247,50 @@ TEST_F(PartDrawingTest, EdgeNodeListsRunVertexToVertexAlongEachEdge)
     }
 }
 
+// The edge lists of a hand-made mesh whose nodes come in no order: inner
+// nodes by parameter (the first of two at one parameter kept), between the
+// vertex of smaller and of larger parameter; one vertex closes its edge on
+// itself; inner nodes without a vertex leave the edge open.
+TEST(UIBodyMeshTest, EdgeNodesAreOrderedAlongTheirEdgesFromAnyNodeOrder)
+{
+    UIBodyMesh mesh;
+    std::vector<CBasicMeshNode*> nodes;
+    auto onEdge = [&](int edgeID, double t) {
+        auto* node = new CBasicMeshNodeOnEdge(edgeID, t, 0, 0);
+        node->SetTPar(t);
+        nodes.push_back(node);
+        return node;
+    };
+    auto onVertex = [&](int vertexID, std::vector<std::pair<int, double>> edges) {
+        auto* node = new CBasicMeshNodeOnVertex(vertexID, 0, 0, 0);
+        for (const auto& [edgeID, t] : edges)
+            node->SetEdgeParameter(edgeID, t);
+        nodes.push_back(node);
+        return node;
+    };
+    CBasicMeshNode* e5a = onEdge(5, 0.6);
+    CBasicMeshNode* v1 = onVertex(1, {{5, 1.0}, {2, 0.0}});
+    CBasicMeshNode* e1b = onEdge(1, 0.7);
+    CBasicMeshNode* e5b = onEdge(5, 0.2);
+    onEdge(5, 0.6); // the same parameter as e5a, met later
+    CBasicMeshNode* e3 = onEdge(3, 0.5);
+    CBasicMeshNode* v2 = onVertex(2, {{5, 0.0}, {2, 1.0}});
+    CBasicMeshNode* e1a = onEdge(1, 0.3);
+    CBasicMeshNode* e5c = onEdge(5, 0.4);
+    CBasicMeshNode* v3 = onVertex(3, {{3, 0.0}});
+    mesh.SetNumGlobalNodes(int(nodes.size()));
+    for (size_t i = 0; i < nodes.size(); ++i)
+        mesh.AddNode(int(i), nodes[i]);
+    mesh.BuildEdgeNodesMap();
+    const UIBodyMesh::EdgeNodesMap expected = {
+        {1, {e1a, e1b}},
+        {2, {v1, v2}},
+        {3, {v3, e3, v3}},
+        {5, {v2, e5b, e5c, e5a, v1}},
+    };
+    EXPECT_EQ(mesh.GetEdgeNodesMap(), expected);
+}
+
 // The face list of a display mesh draws every triangle of every face once,
 // wound as the mesh winds it, each corner with its node's normal for that
 // face; the faces' strips come out as a stripifier fresh for each face

@@ -74,10 +74,9 @@ private:
     };
     size_t SlotOf(const IMeshNode* node) const
     {
-        const size_t mask = m_table.size() - 1;
-        size_t slot = size_t((reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 24) & mask;
+        size_t slot = size_t((reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 24) & m_mask;
         while (m_table[slot].node && m_table[slot].node != node)
-            slot = (slot + 1) & mask;
+            slot = (slot + 1) & m_mask;
         return slot;
     }
     // The node's identifier, 1, 2, ... in the order first met on this face.
@@ -93,10 +92,10 @@ private:
     // (a face's triangles mostly share their nodes); emptied slot by slot
     // after each face.
     std::vector<Slot> m_table;
+    size_t m_mask = 0; // the table's size less 1
     std::vector<size_t> m_used;
     std::vector<const IMeshNode*> m_nodes;
     vsy_TriCon m_tricon;
-    std::vector<int> m_first, m_points;
     // Per node of the face (by identifier less 1): its point and its normal
     // for the face, as floats; a node mostly stands in several strips.
     std::vector<float> m_nodeXyz, m_nodeNormals;
@@ -125,6 +124,7 @@ int FaceStripRecorder::Insert(const IMeshNode* node, size_t slot)
 void FaceStripRecorder::Grow(size_t capacity)
 {
     m_table.assign(capacity, Slot{nullptr, 0});
+    m_mask = capacity - 1;
     m_used.clear();
     for (size_t i = 0; i < m_nodes.size(); ++i) {
         const size_t slot = SlotOf(m_nodes[i]);
@@ -141,8 +141,10 @@ void FaceStripRecorder::Record(vgl_DrawFun* df, int faceID, const std::vector<IM
     size_t capacity = std::max<size_t>(m_table.size(), 16);
     while (capacity < 2 * size_t(n))
         capacity *= 2;
-    if (capacity != m_table.size())
+    if (capacity != m_table.size()) {
         m_table.assign(capacity, Slot{nullptr, 0});
+        m_mask = capacity - 1;
+    }
     m_nodes.clear();
     m_nodes.reserve(size_t(n) + 2);
     m_tricon.Def(3 * n);
@@ -166,18 +168,16 @@ void FaceStripRecorder::Record(vgl_DrawFun* df, int faceID, const std::vector<IM
         m_nodeNormals[3 * i + 1] = float(normal.y());
         m_nodeNormals[3 * i + 2] = float(normal.z());
     }
-    GrowTo(m_first, size_t(longest));
-    GrowTo(m_points, size_t(longest));
     GrowTo(m_xyz, 3 * size_t(longest));
     GrowTo(m_normals, 3 * size_t(longest));
     for (int k = 1; k <= strips; ++k) {
         int count = 0;
-        m_tricon.Strip(k, &count, m_first.data(), m_points.data());
+        const int* points = m_tricon.StripPoints(k, &count);
         if (count <= 0)
             continue;
         for (size_t i = 0; i < size_t(count); ++i) {
-            const float* xyz = &m_nodeXyz[3 * size_t(m_points[i] - 1)];
-            const float* normal = &m_nodeNormals[3 * size_t(m_points[i] - 1)];
+            const float* xyz = &m_nodeXyz[3 * size_t(points[i] - 1)];
+            const float* normal = &m_nodeNormals[3 * size_t(points[i] - 1)];
             float* x = &m_xyz[3 * i];
             float* n = &m_normals[3 * i];
             x[0] = xyz[0], x[1] = xyz[1], x[2] = xyz[2];
