@@ -37,6 +37,21 @@ void vsy_TriCon::GrowCorners()
     m_corners.resize(std::max<size_t>(2 * m_corners.size(), m_cornerCount + 3));
 }
 
+bool vsy_TriCon::Continues(int start, int rotation) const
+{
+    // The walk's second triangle holds the directed edge t[r + 2] -> t[r + 1]
+    // (r the rotation); the start itself cannot, having no two equal corners.
+    const int* t = &m_corners[size_t(3 * start)];
+    const int from = t[(rotation + 2) % 3] - m_lowestId, to = t[(rotation + 1) % 3];
+    const int end = m_bucketStart[size_t(from) + 1];
+    for (int i = m_bucketStart[size_t(from)]; i < end; ++i) {
+        const DirectedEdge& d = m_bucket[size_t(i)];
+        if (d.to == to && m_stamp[size_t(d.triangle)] != kUsedStamp)
+            return true;
+    }
+    return false;
+}
+
 int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles, int limit)
 {
     ++m_stampValue;
@@ -168,10 +183,20 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
         // ahead (the first of equal ones), then that walk in full.
         constexpr int kLookAhead = 4;
         int best = 0, bestLength = 0;
-        for (int rotation = 0; rotation < 3 && bestLength < kLookAhead; ++rotation) {
-            const int length = Extend(t, rotation, nullptr, nullptr, kLookAhead);
-            if (length > bestLength)
-                best = rotation, bestLength = length;
+        if (m_dense) {
+            // Four points ahead is one triangle on: the first rotation that
+            // has one.
+            for (int rotation = 0; rotation < 3; ++rotation)
+                if (Continues(t, rotation)) {
+                    best = rotation;
+                    break;
+                }
+        } else {
+            for (int rotation = 0; rotation < 3 && bestLength < kLookAhead; ++rotation) {
+                const int length = Extend(t, rotation, nullptr, nullptr, kLookAhead);
+                if (length > bestLength)
+                    best = rotation, bestLength = length;
+            }
         }
         const int first = int(m_stripPoints.size());
         Extend(t, best, &m_stripPoints, &m_stripTriangles, 0);

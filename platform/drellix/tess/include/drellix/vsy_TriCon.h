@@ -41,6 +41,9 @@ private:
     // Walks a strip from a triangle's corner rotation; at most `limit`
     // points when it is above 0.
     int Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles, int limit);
+    // With the buckets: whether the walk from the triangle's corner rotation
+    // goes on past its first triangle (a free triangle continues it).
+    bool Continues(int start, int rotation) const;
 
     void GrowCorners();
 
