@@ -412,6 +412,59 @@ TEST(RenderTest, NothingToDrawOrNoListRecordsNothing)
     EXPECT_TRUE(capture.Contains("pDList != NULL"));
 }
 
+// A list after one with a face far larger than usual (whose room the
+// recorder gives back) comes out as it did before it; the large face draws
+// every one of its triangles.
+TEST(RenderTest, AListAfterAVeryLargeFaceIsTheListBeforeIt)
+{
+    // A grid face of nx by ny squares, two triangles each, normal +z.
+    struct Grid {
+        std::vector<std::unique_ptr<CBasicMeshNodeOnFace>> nodes;
+        std::vector<std::unique_ptr<CBasicMeshTriangle>> triangles;
+        CRender::FaceTriangleMap faces;
+    };
+    auto grid = [](int nx, int ny) {
+        auto g = std::make_unique<Grid>();
+        for (int j = 0; j <= ny; ++j)
+            for (int i = 0; i <= nx; ++i) {
+                g->nodes.push_back(std::make_unique<CBasicMeshNodeOnFace>(1, i, j, 0));
+                g->nodes.back()->SetNormal(1, 0, 0, 1);
+            }
+        auto node = [&](int i, int j) { return g->nodes[size_t(j * (nx + 1) + i)].get(); };
+        std::vector<IMeshTriangle*>& face = g->faces[1];
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i)
+                for (auto [a, b, c] : {std::array{node(i, j), node(i + 1, j), node(i + 1, j + 1)},
+                                       std::array{node(i, j), node(i + 1, j + 1), node(i, j + 1)}}) {
+                    g->triangles.push_back(std::make_unique<CBasicMeshTriangle>());
+                    g->triangles.back()->SetNodes(a, b, c);
+                    face.push_back(g->triangles.back().get());
+                }
+        return g;
+    };
+    // Each strip's ints and floats, and the triangles the strips draw.
+    auto record = [](const CRender::FaceTriangleMap& faces, int* drawn) {
+        vgl_DList* list = vgl_DListBegin();
+        CRender().DrawFaceTriangleMap(list, faces);
+        std::vector<std::vector<float>> strips;
+        *drawn = 0;
+        for (const auto& command : list->Commands())
+            if (command.nints == 3 && list->Ints(command)[0] == VGL_TRISTRIP) {
+                *drawn += list->Ints(command)[1] - 2;
+                strips.emplace_back(list->Floats(command), list->Floats(command) + command.nfloats);
+            }
+        vgl_DListEnd(list);
+        return strips;
+    };
+    const auto small = grid(3, 2), large = grid(200, 100);
+    int drawn = 0;
+    const auto before = record(small->faces, &drawn);
+    EXPECT_EQ(drawn, 12);
+    record(large->faces, &drawn);
+    EXPECT_EQ(drawn, 40000);
+    EXPECT_EQ(record(small->faces, &drawn), before);
+}
+
 // ---- pictures ---------------------------------------------------------------------
 
 TEST_F(PartDrawingTest, IsometricFlatShadedCubeShowsThreeShades)

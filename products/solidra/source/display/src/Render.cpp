@@ -66,6 +66,14 @@ namespace {
 class FaceStripRecorder {
 public:
     void Record(vgl_DrawFun* df, int faceID, const std::vector<IMeshTriangle*>& triangles);
+    // Gives back the room a face far larger than usual took, so that a
+    // thread does not hold it for the rest of its life.
+    void TrimAfterList()
+    {
+        constexpr size_t kKeptSlots = size_t(1) << 16; // faces of up to 32,768 triangles
+        if (m_table.size() > kKeptSlots)
+            *this = FaceStripRecorder();
+    }
 
 private:
     struct Slot {
@@ -230,6 +238,7 @@ void CRender::DrawFaceTriangleMap(vgl_DList* pDList, const FaceTriangleMap& face
     FaceStripRecorder& recorder = ThreadRecorder();
     for (const auto& [faceID, triangles] : faces)
         recorder.Record(&df, faceID, triangles);
+    recorder.TrimAfterList();
 }
 
 void CRender::DrawPolyline(vgl_DrawFun* df, const CPolyline& polyline) const
@@ -260,7 +269,9 @@ void CRender::DrawPoints(vgl_DrawFun* df, const CPos3D* points, int count) const
 
 void CRender::DrawFaceStrips(vgl_DrawFun* df, int faceID, const std::vector<IMeshTriangle*>& triangles) const
 {
-    ThreadRecorder().Record(df, faceID, triangles);
+    FaceStripRecorder& recorder = ThreadRecorder();
+    recorder.Record(df, faceID, triangles);
+    recorder.TrimAfterList();
 }
 
 void CRender::SendTrianglesToProbe(lumenta::GfxProbe& probe, int partID, const FaceTriangleMap& faces) const
