@@ -121,7 +121,14 @@ TEST(TriCon, ReusedForSetAfterSetGivesTheStripsOfAFreshOne)
             tc.Strip(k, &n, first.data(), points.data());
             out.emplace_back(points.begin(), points.begin() + n);
             out.emplace_back(first.begin(), first.begin() + n);
+            // The points read in place are the points copied out.
+            int inPlace = 0;
+            const int* ids = tc.StripPoints(k, &inPlace);
+            EXPECT_EQ(std::vector<int>(ids, ids + inPlace), out[out.size() - 2]);
         }
+        int none = 7;
+        EXPECT_EQ(tc.StripPoints(count + 1, &none), nullptr);
+        EXPECT_EQ(none, 0);
         return out;
     };
     vsy_TriCon reused;

@@ -24,26 +24,52 @@ bool TriConSameWinding(const int* t, int a, int b, int c)
 
 void vsy_TriCon::Def(int corners)
 {
-    m_corners.clear();
-    m_corners.reserve(size_t(std::max(corners, 0)));
+    m_cornerCount = 0;
+    if (m_corners.size() < size_t(std::max(corners, 0)))
+        m_corners.resize(size_t(corners));
     m_strips.clear();
     m_stripPoints.clear();
     m_stripTriangles.clear();
 }
 
+void vsy_TriCon::GrowCorners()
+{
+    m_corners.resize(std::max<size_t>(2 * m_corners.size(), m_cornerCount + 3));
+}
+
+bool vsy_TriCon::Continues(int start, int rotation) const
+{
+    // The walk's second triangle holds the directed edge t[r + 2] -> t[r + 1]
+    // (r the rotation); the start itself cannot, having no two equal corners.
+    const int* t = &m_corners[size_t(3 * start)];
+    const int from = t[(rotation + 2) % 3] - m_lowestId, to = t[(rotation + 1) % 3];
+    const int end = m_bucketStart[size_t(from) + 1];
+    for (int i = m_bucketStart[size_t(from)]; i < end; ++i) {
+        const DirectedEdge& d = m_bucket[size_t(i)];
+        if (d.to == to && m_stamp[size_t(d.triangle)] != kUsedStamp)
+            return true;
+    }
+    return false;
+}
+
 int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles, int limit)
 {
     ++m_stampValue;
+    // A look-ahead marks what it reaches for itself; the full walk claims
+    // its triangles for good as it goes (both are at least the walk's number).
+    const int mark = points ? kUsedStamp : m_stampValue;
     const int* t = &m_corners[size_t(3 * start)];
     int p = t[rotation % 3], q = t[(rotation + 1) % 3];
     const int r0 = t[(rotation + 2) % 3];
     if (points)
         points->insert(points->end(), {p, q, r0}), triangles->insert(triangles->end(), {0, 0, start + 1});
-    m_stamp[size_t(start)] = m_stampValue;
+    m_stamp[size_t(start)] = mark;
     int length = 3;
     p = q;
     q = r0;
     for (int k = 1;; ++k) {
+        if (length == limit)
+            return length;
         // Triangle k of the strip is (p, q, r) for even k, (q, p, r) for odd k.
         int next = -1, r = 0;
         // Whether the candidate continues the strip (then next and r are set).
@@ -80,9 +106,9 @@ int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::v
                 if (take(it->second))
                     break;
         }
-        if (next < 0 || length == limit)
+        if (next < 0)
             return length;
-        m_stamp[size_t(next)] = m_stampValue;
+        m_stamp[size_t(next)] = mark;
         if (points)
             points->push_back(r), triangles->push_back(next + 1);
         ++length;
@@ -93,13 +119,13 @@ int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::v
 
 void vsy_TriCon::Process(int* strips, int* maxPoints)
 {
-    const int n = int(m_corners.size() / 3);
+    const int n = int(m_cornerCount / 3);
     auto degenerate = [](const int* c) { return c[0] == c[1] || c[1] == c[2] || c[0] == c[2]; };
     m_edges.clear();
     m_bucketStart.clear();
     long long lowest = 0, highest = -1;
-    if (!m_corners.empty()) {
-        const auto [lo, hi] = std::minmax_element(m_corners.begin(), m_corners.end());
+    if (m_cornerCount > 0) {
+        const auto [lo, hi] = std::minmax_element(m_corners.begin(), m_corners.begin() + ptrdiff_t(m_cornerCount));
         lowest = *lo;
         highest = *hi;
     }
@@ -108,11 +134,15 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
     if (m_dense) {
         m_lowestId = int(lowest);
         m_bucketStart.assign(size_t(highest - lowest) + 2, 0);
+        int degenerates = 0;
         for (int t = 0; t < n; ++t) {
             const int* c = &m_corners[size_t(3 * t)];
-            if (!degenerate(c))
-                for (int e = 0; e < 3; ++e)
-                    ++m_bucketStart[size_t(c[e] - m_lowestId) + 1];
+            if (degenerate(c)) {
+                ++degenerates;
+                continue;
+            }
+            for (int e = 0; e < 3; ++e)
+                ++m_bucketStart[size_t(c[e] - m_lowestId) + 1];
         }
         for (size_t i = 1; i < m_bucketStart.size(); ++i)
             m_bucketStart[i] += m_bucketStart[i - 1];
@@ -124,7 +154,7 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
         std::vector<int>& fill = m_fill;
         for (int t = 0; t < n; ++t) {
             const int* c = &m_corners[size_t(3 * t)];
-            if (!degenerate(c)) {
+            if (degenerates == 0 || !degenerate(c)) {
                 m_bucket[size_t(fill[size_t(c[0] - m_lowestId)]++)] = {c[1], t, c[2]};
                 m_bucket[size_t(fill[size_t(c[1] - m_lowestId)]++)] = {c[2], t, c[0]};
                 m_bucket[size_t(fill[size_t(c[2] - m_lowestId)]++)] = {c[0], t, c[1]};
@@ -153,16 +183,23 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
         // ahead (the first of equal ones), then that walk in full.
         constexpr int kLookAhead = 4;
         int best = 0, bestLength = 0;
-        for (int rotation = 0; rotation < 3 && bestLength < kLookAhead; ++rotation) {
-            const int length = Extend(t, rotation, nullptr, nullptr, kLookAhead);
-            if (length > bestLength)
-                best = rotation, bestLength = length;
+        if (m_dense) {
+            // Four points ahead is one triangle on: the first rotation that
+            // has one.
+            for (int rotation = 0; rotation < 3; ++rotation)
+                if (Continues(t, rotation)) {
+                    best = rotation;
+                    break;
+                }
+        } else {
+            for (int rotation = 0; rotation < 3 && bestLength < kLookAhead; ++rotation) {
+                const int length = Extend(t, rotation, nullptr, nullptr, kLookAhead);
+                if (length > bestLength)
+                    best = rotation, bestLength = length;
+            }
         }
         const int first = int(m_stripPoints.size());
         Extend(t, best, &m_stripPoints, &m_stripTriangles, 0);
-        for (size_t k = size_t(first); k < m_stripTriangles.size(); ++k)
-            if (m_stripTriangles[k] > 0)
-                m_stamp[size_t(m_stripTriangles[k] - 1)] = kUsedStamp;
         const int count = int(m_stripPoints.size()) - first;
         m_strips.push_back({first, count});
         most = std::max(most, count);
@@ -181,6 +218,17 @@ void vsy_TriCon::Strip(int k, int* count, int* triangles, int* points) const
     *count = s.count;
     std::copy_n(m_stripTriangles.begin() + s.first, s.count, triangles);
     std::copy_n(m_stripPoints.begin() + s.first, s.count, points);
+}
+
+const int* vsy_TriCon::StripPoints(int k, int* count) const
+{
+    if (k < 1 || k > int(m_strips.size())) {
+        *count = 0;
+        return nullptr;
+    }
+    const StripRange& s = m_strips[size_t(k - 1)];
+    *count = s.count;
+    return m_stripPoints.data() + s.first;
 }
 
 vsy_TriCon* vsy_TriConBegin()

@@ -247,6 +247,50 @@ TEST_F(PartDrawingTest, EdgeNodeListsRunVertexToVertexAlongEachEdge)
     }
 }
 
+// The edge lists of a hand-made mesh whose nodes come in no order: inner
+// nodes by parameter (the first of two at one parameter kept), between the
+// vertex of smaller and of larger parameter; one vertex closes its edge on
+// itself; inner nodes without a vertex leave the edge open.
+TEST(UIBodyMeshTest, EdgeNodesAreOrderedAlongTheirEdgesFromAnyNodeOrder)
+{
+    UIBodyMesh mesh;
+    std::vector<CBasicMeshNode*> nodes;
+    auto onEdge = [&](int edgeID, double t) {
+        auto* node = new CBasicMeshNodeOnEdge(edgeID, t, 0, 0);
+        node->SetTPar(t);
+        nodes.push_back(node);
+        return node;
+    };
+    auto onVertex = [&](int vertexID, std::vector<std::pair<int, double>> edges) {
+        auto* node = new CBasicMeshNodeOnVertex(vertexID, 0, 0, 0);
+        for (const auto& [edgeID, t] : edges)
+            node->SetEdgeParameter(edgeID, t);
+        nodes.push_back(node);
+        return node;
+    };
+    CBasicMeshNode* e5a = onEdge(5, 0.6);
+    CBasicMeshNode* v1 = onVertex(1, {{5, 1.0}, {2, 0.0}});
+    CBasicMeshNode* e1b = onEdge(1, 0.7);
+    CBasicMeshNode* e5b = onEdge(5, 0.2);
+    onEdge(5, 0.6); // the same parameter as e5a, met later
+    CBasicMeshNode* e3 = onEdge(3, 0.5);
+    CBasicMeshNode* v2 = onVertex(2, {{5, 0.0}, {2, 1.0}});
+    CBasicMeshNode* e1a = onEdge(1, 0.3);
+    CBasicMeshNode* e5c = onEdge(5, 0.4);
+    CBasicMeshNode* v3 = onVertex(3, {{3, 0.0}});
+    mesh.SetNumGlobalNodes(int(nodes.size()));
+    for (size_t i = 0; i < nodes.size(); ++i)
+        mesh.AddNode(int(i), nodes[i]);
+    mesh.BuildEdgeNodesMap();
+    const UIBodyMesh::EdgeNodesMap expected = {
+        {1, {e1a, e1b}},
+        {2, {v1, v2}},
+        {3, {v3, e3, v3}},
+        {5, {v2, e5b, e5c, e5a, v1}},
+    };
+    EXPECT_EQ(mesh.GetEdgeNodesMap(), expected);
+}
+
 // The face list of a display mesh draws every triangle of every face once,
 // wound as the mesh winds it, each corner with its node's normal for that
 // face; the faces' strips come out as a stripifier fresh for each face
@@ -366,6 +410,59 @@ TEST(RenderTest, NothingToDrawOrNoListRecordsNothing)
     CRender().DrawFaceTriangleMap(nullptr, {});
     EXPECT_EQ(capture.Failures().size(), 3u);
     EXPECT_TRUE(capture.Contains("pDList != NULL"));
+}
+
+// A list after one with a face far larger than usual (whose room the
+// recorder gives back) comes out as it did before it; the large face draws
+// every one of its triangles.
+TEST(RenderTest, AListAfterAVeryLargeFaceIsTheListBeforeIt)
+{
+    // A grid face of nx by ny squares, two triangles each, normal +z.
+    struct Grid {
+        std::vector<std::unique_ptr<CBasicMeshNodeOnFace>> nodes;
+        std::vector<std::unique_ptr<CBasicMeshTriangle>> triangles;
+        CRender::FaceTriangleMap faces;
+    };
+    auto grid = [](int nx, int ny) {
+        auto g = std::make_unique<Grid>();
+        for (int j = 0; j <= ny; ++j)
+            for (int i = 0; i <= nx; ++i) {
+                g->nodes.push_back(std::make_unique<CBasicMeshNodeOnFace>(1, i, j, 0));
+                g->nodes.back()->SetNormal(1, 0, 0, 1);
+            }
+        auto node = [&](int i, int j) { return g->nodes[size_t(j * (nx + 1) + i)].get(); };
+        std::vector<IMeshTriangle*>& face = g->faces[1];
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i)
+                for (auto [a, b, c] : {std::array{node(i, j), node(i + 1, j), node(i + 1, j + 1)},
+                                       std::array{node(i, j), node(i + 1, j + 1), node(i, j + 1)}}) {
+                    g->triangles.push_back(std::make_unique<CBasicMeshTriangle>());
+                    g->triangles.back()->SetNodes(a, b, c);
+                    face.push_back(g->triangles.back().get());
+                }
+        return g;
+    };
+    // Each strip's ints and floats, and the triangles the strips draw.
+    auto record = [](const CRender::FaceTriangleMap& faces, int* drawn) {
+        vgl_DList* list = vgl_DListBegin();
+        CRender().DrawFaceTriangleMap(list, faces);
+        std::vector<std::vector<float>> strips;
+        *drawn = 0;
+        for (const auto& command : list->Commands())
+            if (command.nints == 3 && list->Ints(command)[0] == VGL_TRISTRIP) {
+                *drawn += list->Ints(command)[1] - 2;
+                strips.emplace_back(list->Floats(command), list->Floats(command) + command.nfloats);
+            }
+        vgl_DListEnd(list);
+        return strips;
+    };
+    const auto small = grid(3, 2), large = grid(200, 100);
+    int drawn = 0;
+    const auto before = record(small->faces, &drawn);
+    EXPECT_EQ(drawn, 12);
+    record(large->faces, &drawn);
+    EXPECT_EQ(drawn, 40000);
+    EXPECT_EQ(record(small->faces, &drawn), before);
 }
 
 // ---- pictures ---------------------------------------------------------------------

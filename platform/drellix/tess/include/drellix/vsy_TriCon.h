@@ -13,9 +13,13 @@ public:
     void Def(int corners);
     void Append(int a, int b, int c)
     {
-        m_corners.push_back(a);
-        m_corners.push_back(b);
-        m_corners.push_back(c);
+        if (m_corners.size() - m_cornerCount < 3)
+            GrowCorners();
+        int* at = m_corners.data() + m_cornerCount;
+        at[0] = a;
+        at[1] = b;
+        at[2] = c;
+        m_cornerCount += 3;
     }
     void Append(const int corners[3]) { Append(corners[0], corners[1], corners[2]); }
     // Builds the strips: their number and the most points of one strip.
@@ -25,6 +29,9 @@ public:
     // first two points), and the point identifiers in strip order. Both
     // arrays must hold the most points of a strip; an unknown k gives 0.
     void Strip(int k, int* count, int* triangles, int* points) const;
+    // Strip k's point identifiers in strip order, valid until the next
+    // Def or Process, and their count; null and 0 for an unknown k.
+    const int* StripPoints(int k, int* count) const;
 
 private:
     struct StripRange {
@@ -34,8 +41,16 @@ private:
     // Walks a strip from a triangle's corner rotation; at most `limit`
     // points when it is above 0.
     int Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles, int limit);
+    // With the buckets: whether the walk from the triangle's corner rotation
+    // goes on past its first triangle (a free triangle continues it).
+    bool Continues(int start, int rotation) const;
 
+    void GrowCorners();
+
+    // The appended corners are the first m_cornerCount entries; the rest is
+    // room kept from earlier triangles.
     std::vector<int> m_corners;
+    size_t m_cornerCount = 0;
     std::vector<int> m_stripPoints;
     std::vector<int> m_stripTriangles;
     std::vector<StripRange> m_strips;

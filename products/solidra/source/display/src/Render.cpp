@@ -17,6 +17,15 @@ void PointToFloats(const CPos3D& p, float out[3])
     out[2] = float(p.z());
 }
 
+// Makes the buffer hold at least n elements; it never shrinks, so a buffer
+// kept from face to face is not filled again each time.
+template <class T>
+void GrowTo(std::vector<T>& buffer, size_t n)
+{
+    if (buffer.size() < n)
+        buffer.resize(n);
+}
+
 // A draw function recording into the list for the life of the scope.
 class ListRecorder {
 public:
@@ -53,10 +62,18 @@ void RecordPolylines(const CRender& render, vgl_DList* list, const Lists& lists)
 namespace {
 // Records the triangle strips of faces one after the other; the node
 // numbering, the stripifier and the strip arrays keep their room from one
-// face to the next.
+// face to the next (and, through ThreadRecorder, from one list to the next).
 class FaceStripRecorder {
 public:
     void Record(vgl_DrawFun* df, int faceID, const std::vector<IMeshTriangle*>& triangles);
+    // Gives back the room a face far larger than usual took, so that a
+    // thread does not hold it for the rest of its life.
+    void TrimAfterList()
+    {
+        constexpr size_t kKeptSlots = size_t(1) << 16; // faces of up to 32,768 triangles
+        if (m_table.size() > kKeptSlots)
+            *this = FaceStripRecorder();
+    }
 
 private:
     struct Slot {
@@ -65,10 +82,9 @@ private:
     };
     size_t SlotOf(const IMeshNode* node) const
     {
-        const size_t mask = m_table.size() - 1;
-        size_t slot = size_t((reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 24) & mask;
+        size_t slot = size_t((reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 24) & m_mask;
         while (m_table[slot].node && m_table[slot].node != node)
-            slot = (slot + 1) & mask;
+            slot = (slot + 1) & m_mask;
         return slot;
     }
     // The node's identifier, 1, 2, ... in the order first met on this face.
@@ -84,12 +100,22 @@ private:
     // (a face's triangles mostly share their nodes); emptied slot by slot
     // after each face.
     std::vector<Slot> m_table;
+    size_t m_mask = 0; // the table's size less 1
     std::vector<size_t> m_used;
     std::vector<const IMeshNode*> m_nodes;
     vsy_TriCon m_tricon;
-    std::vector<int> m_first, m_points;
+    // Per node of the face (by identifier less 1): its point and its normal
+    // for the face, as floats; a node mostly stands in several strips.
+    std::vector<float> m_nodeXyz, m_nodeNormals;
     std::vector<float> m_xyz, m_normals;
 };
+
+// The calling thread's recorder, whose room outlives one list.
+FaceStripRecorder& ThreadRecorder()
+{
+    thread_local FaceStripRecorder recorder;
+    return recorder;
+}
 
 int FaceStripRecorder::Insert(const IMeshNode* node, size_t slot)
 {
@@ -106,6 +132,7 @@ int FaceStripRecorder::Insert(const IMeshNode* node, size_t slot)
 void FaceStripRecorder::Grow(size_t capacity)
 {
     m_table.assign(capacity, Slot{nullptr, 0});
+    m_mask = capacity - 1;
     m_used.clear();
     for (size_t i = 0; i < m_nodes.size(); ++i) {
         const size_t slot = SlotOf(m_nodes[i]);
@@ -122,8 +149,10 @@ void FaceStripRecorder::Record(vgl_DrawFun* df, int faceID, const std::vector<IM
     size_t capacity = std::max<size_t>(m_table.size(), 16);
     while (capacity < 2 * size_t(n))
         capacity *= 2;
-    if (capacity != m_table.size())
+    if (capacity != m_table.size()) {
         m_table.assign(capacity, Slot{nullptr, 0});
+        m_mask = capacity - 1;
+    }
     m_nodes.clear();
     m_nodes.reserve(size_t(n) + 2);
     m_tricon.Def(3 * n);
@@ -138,22 +167,29 @@ void FaceStripRecorder::Record(vgl_DrawFun* df, int faceID, const std::vector<IM
     m_tricon.Process(&strips, &longest);
     if (strips <= 0 || longest <= 0)
         return;
-    m_first.resize(static_cast<size_t>(longest));
-    m_points.resize(size_t(longest));
-    m_xyz.resize(3 * size_t(longest));
-    m_normals.resize(3 * size_t(longest));
+    GrowTo(m_nodeXyz, 3 * m_nodes.size());
+    GrowTo(m_nodeNormals, 3 * m_nodes.size());
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        PointToFloats(m_nodes[i]->GetPosition(), &m_nodeXyz[3 * i]);
+        const CVec3D normal = m_nodes[i]->GetNormal(faceID);
+        m_nodeNormals[3 * i] = float(normal.x());
+        m_nodeNormals[3 * i + 1] = float(normal.y());
+        m_nodeNormals[3 * i + 2] = float(normal.z());
+    }
+    GrowTo(m_xyz, 3 * size_t(longest));
+    GrowTo(m_normals, 3 * size_t(longest));
     for (int k = 1; k <= strips; ++k) {
         int count = 0;
-        m_tricon.Strip(k, &count, m_first.data(), m_points.data());
+        const int* points = m_tricon.StripPoints(k, &count);
         if (count <= 0)
             continue;
-        for (int i = 0; i < count; ++i) {
-            const IMeshNode* node = m_nodes[size_t(m_points[size_t(i)] - 1)];
-            PointToFloats(node->GetPosition(), &m_xyz[3 * size_t(i)]);
-            const CVec3D normal = node->GetNormal(faceID);
-            m_normals[3 * size_t(i)] = float(normal.x());
-            m_normals[3 * size_t(i) + 1] = float(normal.y());
-            m_normals[3 * size_t(i) + 2] = float(normal.z());
+        for (size_t i = 0; i < size_t(count); ++i) {
+            const float* xyz = &m_nodeXyz[3 * size_t(points[i] - 1)];
+            const float* normal = &m_nodeNormals[3 * size_t(points[i] - 1)];
+            float* x = &m_xyz[3 * i];
+            float* n = &m_normals[3 * i];
+            x[0] = xyz[0], x[1] = xyz[1], x[2] = xyz[2];
+            n[0] = normal[0], n[1] = normal[1], n[2] = normal[2];
         }
         df->Polygon(VGL_TRISTRIP, count, reinterpret_cast<const drellix::Point3*>(m_xyz.data()), VGL_VERTEXNORMALS,
                     reinterpret_cast<const drellix::Point3*>(m_normals.data()));
@@ -199,9 +235,10 @@ void CRender::DrawFaceTriangleMap(vgl_DList* pDList, const FaceTriangleMap& face
         return;
     vgl_DrawFun df;
     pDList->DrawFun(&df);
-    FaceStripRecorder recorder;
+    FaceStripRecorder& recorder = ThreadRecorder();
     for (const auto& [faceID, triangles] : faces)
         recorder.Record(&df, faceID, triangles);
+    recorder.TrimAfterList();
 }
 
 void CRender::DrawPolyline(vgl_DrawFun* df, const CPolyline& polyline) const
@@ -232,7 +269,9 @@ void CRender::DrawPoints(vgl_DrawFun* df, const CPos3D* points, int count) const
 
 void CRender::DrawFaceStrips(vgl_DrawFun* df, int faceID, const std::vector<IMeshTriangle*>& triangles) const
 {
-    FaceStripRecorder().Record(df, faceID, triangles);
+    FaceStripRecorder& recorder = ThreadRecorder();
+    recorder.Record(df, faceID, triangles);
+    recorder.TrimAfterList();
 }
 
 void CRender::SendTrianglesToProbe(lumenta::GfxProbe& probe, int partID, const FaceTriangleMap& faces) const

@@ -78,13 +78,21 @@ void CSolidraDrawing::BuildEdgeLists(IDesignInstance* design)
 void CSolidraDrawing::BuildFaceList(IDesignInstance* design)
 {
     const UIBodyMesh* mesh = GetBodyMesh(design);
-    if (!mesh)
+    const auto listed = m_faceLists.find(design);
+    if (!mesh || (listed != m_faceLists.end() && listed->second))
         return;
+    const CRender::FaceTriangleMap& all = mesh->GetFaceTrianglesMap();
+    if (m_selectedFaces.empty()) {
+        // Every face goes in: the mesh's own map, not a copy of it.
+        if (!all.empty())
+            m_render.DrawFaceTriangleMap(BeginList(m_faceLists, design), all);
+        return;
+    }
     CRender::FaceTriangleMap faces;
-    for (const auto& [faceID, triangles] : mesh->GetFaceTrianglesMap())
+    for (const auto& [faceID, triangles] : all)
         if (!IsFaceSelected(faceID))
             faces.emplace(faceID, triangles);
-    if (!faces.empty() && !m_faceLists[design])
+    if (!faces.empty())
         m_render.DrawFaceTriangleMap(BeginList(m_faceLists, design), faces);
 }
 

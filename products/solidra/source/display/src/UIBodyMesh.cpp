@@ -1,30 +1,32 @@
 #include "solidra/UIBodyMesh.h"
 
-#include <set>
+#include <algorithm>
 
 #include "halvane/Diagnostics.h"
 
 namespace {
-struct LessByTPar {
-    bool operator()(const CBasicMeshNodeOnEdge* a, const CBasicMeshNodeOnEdge* b) const
-    {
-        return a->GetTPar() < b->GetTPar();
-    }
-};
-using EdgeNodeSet = std::set<CBasicMeshNodeOnEdge*, LessByTPar>;
 using EndPair = std::pair<CBasicMeshNodeOnVertex*, CBasicMeshNodeOnVertex*>;
+
+// A node inside an edge, to be sorted by edge and then along the edge.
+struct InnerNode {
+    int edgeID;
+    double t;
+    CBasicMeshNodeOnEdge* node;
+};
 } // namespace
 
 void UIBodyMesh::BuildEdgeNodesMap()
 {
-    std::map<int, EdgeNodeSet> edgeNodes;
+    // The inner nodes of all edges in one array, by edge and parameter; of
+    // nodes at the same parameter of an edge the first in node order stays.
+    std::vector<InnerNode> inner;
     std::map<int, EndPair> endPairs;
     for (CBasicMeshNode* node : GetNodes()) {
         if (!node || node->GetKind() == CBasicMeshNode::kOnFace)
             continue;
         if (node->GetKind() == CBasicMeshNode::kOnEdge) {
             if (auto* onEdge = dynamic_cast<CBasicMeshNodeOnEdge*>(node))
-                edgeNodes[node->GetEntityID()].insert(onEdge);
+                inner.push_back({node->GetEntityID(), onEdge->GetTPar(), onEdge});
             continue;
         }
         auto* onVertex = dynamic_cast<CBasicMeshNodeOnVertex*>(node);
@@ -50,20 +52,43 @@ void UIBodyMesh::BuildEdgeNodesMap()
             }
         }
     }
+    // A stable sort keeps node order among equal keys (and stays in bounds
+    // whatever the parameters are).
+    std::stable_sort(inner.begin(), inner.end(), [](const InnerNode& a, const InnerNode& b) {
+        return a.edgeID != b.edgeID ? a.edgeID < b.edgeID : a.t < b.t;
+    });
+    // The inner nodes of one edge: [first, last) of `inner`, by parameter.
+    struct Run {
+        size_t first, last;
+        bool Empty() const { return first == last; }
+    };
+    auto runOf = [&](size_t at) {
+        size_t end = at;
+        while (end < inner.size() && inner[end].edgeID == inner[at].edgeID)
+            ++end;
+        return Run{at, end};
+    };
+    auto appendRun = [&](std::vector<CBasicMeshNode*>& list, Run run) {
+        for (size_t i = run.first; i < run.last; ++i)
+            if (i == run.first || inner[i - 1].t < inner[i].t)
+                list.push_back(inner[i].node);
+    };
 
+    size_t at = 0;
     for (const auto& [edgeID, ends] : endPairs) {
+        while (at < inner.size() && inner[at].edgeID < edgeID)
+            at = runOf(at).last;
+        const Run run = at < inner.size() && inner[at].edgeID == edgeID ? runOf(at) : Run{at, at};
         std::vector<CBasicMeshNode*>& list = mEdgeNodesMap[edgeID];
-        auto inner = edgeNodes.find(edgeID);
-        if (inner != edgeNodes.end() && !inner->second.empty()) {
-            const EdgeNodeSet& set = inner->second;
-            list.reserve(list.size() + set.size() + 2);
+        if (!run.Empty()) {
+            list.reserve(list.size() + (run.last - run.first) + 2);
             list.push_back(ends.first);
             if (ends.first && ends.second)
-                TAV_ASSERT_TEXT(ends.first->GetEdgeParameter(edgeID) < (*set.begin())->GetTPar(),
+                TAV_ASSERT_TEXT(ends.first->GetEdgeParameter(edgeID) < inner[run.first].t,
                                 "it1->second.first->GetEdgeParam(edgeID) < (*setIt)->GetTPar()");
-            list.insert(list.end(), set.begin(), set.end());
+            appendRun(list, run);
             if (ends.second) {
-                TAV_ASSERT_TEXT((*set.rbegin())->GetTPar() < ends.second->GetEdgeParameter(edgeID),
+                TAV_ASSERT_TEXT(inner[run.last - 1].t < ends.second->GetEdgeParameter(edgeID),
                                 "(*--setIt)->GetTPar() < it1->second.second->GetEdgeParam(edgeID)");
                 list.push_back(ends.second);
             } else {
@@ -80,12 +105,14 @@ void UIBodyMesh::BuildEdgeNodesMap()
         }
     }
 
-    for (const auto& [edgeID, set] : edgeNodes) {
-        if (endPairs.count(edgeID))
+    for (size_t i = 0; i < inner.size();) {
+        const Run run = runOf(i);
+        i = run.last;
+        if (endPairs.count(inner[run.first].edgeID))
             continue;
-        std::vector<CBasicMeshNode*>& list = mEdgeNodesMap[edgeID];
-        list.reserve(list.size() + set.size());
-        list.insert(list.end(), set.begin(), set.end());
+        std::vector<CBasicMeshNode*>& list = mEdgeNodesMap[inner[run.first].edgeID];
+        list.reserve(list.size() + (run.last - run.first));
+        appendRun(list, run);
     }
 }
 
