@@ -4,6 +4,7 @@
 // its winding kept: strip point i, i+1, i+2 form a triangle of the winding
 // (i, i+1, i+2) for even i and (i+1, i, i+2) for odd i (as GL draws strips).
 // Strips are numbered from 1.
+#include <cstddef>
 #include <vector>
 
 class vsy_TriCon {
