@@ -1,21 +1,50 @@
 #include "geomkernel/NamedColorAttributes.h"
 
 #include <algorithm>
+#include <string_view>
 #include <typeinfo>
 
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 
+namespace {
+// A piece as AString::ToInt reads it. Plain decimal pieces of up to nine
+// digits, the ones colours are written with, are read in place.
+bool ColorPieceToInt(std::wstring_view piece, int& value)
+{
+    const size_t sign = !piece.empty() && piece.front() == L'-' ? 1 : 0;
+    const auto isDigit = [](wchar_t c) { return c >= L'0' && c <= L'9'; };
+    if (piece.size() > sign && piece.size() - sign <= 9 && std::all_of(piece.begin() + sign, piece.end(), isDigit)) {
+        int v = 0;
+        for (size_t k = sign; k < piece.size(); ++k)
+            v = v * 10 + int(piece[k] - L'0');
+        value = sign ? -v : v;
+        return true;
+    }
+    return AString(piece).ToInt(value);
+}
+} // namespace
+
 bool ParseColorText(const AString& text, int& red, int& green, int& blue)
 {
-    const std::vector<AString> pieces = text.TokenizeString(L"( )");
+    // The first three pieces between '(', ' ' and ')', as
+    // TokenizeString(L"( )") cuts them, without a text per piece.
     bool isNum[3] = {false, false, false};
     int rgb[3] = {0, 0, 0};
-    for (size_t i = 0; i < 3 && i < pieces.size(); ++i) {
-        isNum[i] = pieces[i].ToInt(rgb[i]);
-        if (!isNum[i])
-            rgb[i] = 0;
-        rgb[i] = std::clamp(rgb[i], 0, 255);
+    size_t count = 0;
+    size_t start = 0;
+    const std::wstring_view all(text);
+    for (size_t k = 0; k <= all.size() && count < 3; ++k) {
+        if (k < all.size() && all[k] != L'(' && all[k] != L' ' && all[k] != L')')
+            continue;
+        if (k > start) {
+            isNum[count] = ColorPieceToInt(all.substr(start, k - start), rgb[count]);
+            if (!isNum[count])
+                rgb[count] = 0;
+            rgb[count] = std::clamp(rgb[count], 0, 255);
+            ++count;
+        }
+        start = k + 1;
     }
     const bool isRNum = isNum[0], isGNum = isNum[1], isBNum = isNum[2];
     TAV_ASSERT(isRNum == true && isGNum == true && isBNum == true);

@@ -9,8 +9,13 @@
 io::CReadError ExchangeValues(io::CBlock& block, bool reading, std::initializer_list<KeyedValue> values)
 {
     io::CReadError status;
-    for (const KeyedValue& item : values)
-        status += io::DoDataExchange(block, reading, item.key, *item.value);
+    // One key text for all of them: a record exchanges its values on every
+    // script call, and a text per key would be an allocation per key.
+    AString key;
+    for (const KeyedValue& item : values) {
+        key.assign(item.key);
+        status += io::DoDataExchange(block, reading, key, *item.value);
+    }
     return status;
 }
 

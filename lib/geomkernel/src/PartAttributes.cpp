@@ -21,10 +21,18 @@ const FlagWord kFlagWords[] = {
     {CPartAttributes::kPostprocessingGeometry, L"PostprocessingGeometry"},
     {CPartAttributes::kInvisible, L"Invisible"},
 };
+
+// The empty material text (""), read once: every record of attributes
+// starts from it, and reading the text each time was most of making one.
+const Value& NoMaterialValue()
+{
+    static const Value none(L"\"\"", Units::kNoUnits);
+    return none;
+}
 } // namespace
 
 CPartAttributes::CPartAttributes(bool materialOnly)
-    : m_name(L"part1"), m_material(L"\"\"", Units::kNoUnits), m_materialOnly(materialOnly), m_partCSID(id::invalidID)
+    : m_name(L"part1"), m_material(NoMaterialValue()), m_materialOnly(materialOnly), m_partCSID(id::invalidID)
 {
     ReadUndoableFromStorage();
 }
@@ -169,50 +177,60 @@ void CPartAttributes::RemapCoordinateSystemID(const ISolidraIDMap& map)
 
 io::ReadError CPartAttributes::DoDataExchange(io::CBlock& block, bool reading)
 {
+    // The keys as texts made once: the attributes are exchanged on every
+    // script call.
+    static const AString kNameKey = L"Name";
+    static const AString kFlagsKey = L"Flags";
+    static const AString kColorKey = L"Color";
+    static const AString kTransparencyKey = L"Transparency";
+    static const AString kPartCoordinateSystemKey = L"PartCoordinateSystem";
+    static const AString kMaterialNameKey = L"MaterialName";
+    static const AString kMaterialValueKey = L"MaterialValue";
+    static const AString kSolveInsideKey = L"SolveInside";
     TAV_ASSERT(m_pBasicGeomManager);
     io::CReadError status;
     if (!m_materialOnly) {
-        status += io::DoDataExchange(block, reading, L"Name", m_name);
+        status += io::DoDataExchange(block, reading, kNameKey, m_name);
 
         AString flags = GetFlagsString();
-        status += io::DoDataExchange(block, reading, L"Flags", flags);
+        status += io::DoDataExchange(block, reading, kFlagsKey, flags);
         if (reading) {
             TAV_ASSERT(m_flags == 0);
             status += SetFlagsFromString(flags) ? io::kNoError : io::kBadValue;
         }
 
         AString color = GetColorString();
-        status += io::DoDataExchange(block, reading, L"Color", color);
+        status += io::DoDataExchange(block, reading, kColorKey, color);
         if (reading)
             status += SetColorFromString(color) ? io::kNoError : io::kBadValue;
 
-        status += io::DoDataExchange(block, reading, L"Transparency", m_transparency);
+        status += io::DoDataExchange(block, reading, kTransparencyKey, m_transparency);
 
         if (IsInScripting()) {
             // Scripts name the coordinate system; without a manager to look
             // names up with, the ID is left as it is.
             AString csName = m_pBasicGeomManager ? m_pBasicGeomManager->GetCoordinateSystemName(m_partCSID) : AString();
-            status += io::DoDataExchange(block, reading, L"PartCoordinateSystem", csName);
+            status += io::DoDataExchange(block, reading, kPartCoordinateSystemKey, csName);
             if (reading && m_pBasicGeomManager) {
                 m_partCSID = m_pBasicGeomManager->FindCoordinateSystemIDByName(csName);
                 TAV_ASSERT(m_partCSID != id::invalidID);
             }
         } else {
-            status += io::DoDataExchange(block, reading, L"PartCoordinateSystem", m_partCSID);
+            status += io::DoDataExchange(block, reading, kPartCoordinateSystemKey, m_partCSID);
         }
     }
 
     if (reading) {
         AString materialName;
-        if (io::DoDataExchange(block, true, L"MaterialName", materialName) == io::kNoError)
+        if (io::DoDataExchange(block, true, kMaterialNameKey, materialName) == io::kNoError)
             SetMaterialName(materialName);
         else
-            status += io::DoDataExchange(block, true, L"MaterialValue", m_material);
+            status += io::DoDataExchange(block, true, kMaterialValueKey, m_material);
     } else {
-        status += io::DoDataExchange(block, false, L"MaterialValue", m_material);
+        status += io::DoDataExchange(block, false, kMaterialValueKey, m_material);
     }
 
-    status += io::DoDataExchange(block, reading, L"SolveInside", m_solveInside);
+    status += io::DoDataExchange(block, reading, kSolveInsideKey, m_solveInside);
     RecordError(status);
     return status;
 }

@@ -5,6 +5,7 @@
 
 #include "RecordTestSupport.h"
 #include "TestIDMap.h"
+#include "geomkernel/NamedColorAttributes.h"
 #include "geomkernel/PartAttributes.h"
 #include "halvane/Diagnostics.h"
 
@@ -76,6 +77,25 @@ TEST_F(PartAttributesTest, ColourTexts)
         EXPECT_EQ(b, 30);
     }
     EXPECT_EQ(a.GetColorString(), L"(10 20 30)");
+}
+
+TEST_F(PartAttributesTest, ColourTextPiecesReadAsIntegers)
+{
+    // Signs, padding inside a piece, runs of separators, pieces past the
+    // third and components out of range clamped.
+    struct Case {
+        const wchar_t* text;
+        int red, green, blue;
+    };
+    for (const Case& c : {Case{L"(-4 300 7)", 0, 255, 7}, Case{L"(+8 9 10)", 8, 9, 10},
+                          Case{L"(1\t 2\t 3)", 1, 2, 3}, Case{L"((5  6)) 7", 5, 6, 7},
+                          Case{L"(0012 1 2 extra)", 12, 1, 2}, Case{L"(2147483647 -2147483648 1)", 255, 0, 1}}) {
+        int r = -1, g = -1, b = -1;
+        EXPECT_TRUE(ParseColorText(c.text, r, g, b)) << c.text;
+        EXPECT_EQ(r, c.red) << c.text;
+        EXPECT_EQ(g, c.green) << c.text;
+        EXPECT_EQ(b, c.blue) << c.text;
+    }
 }
 
 TEST_F(PartAttributesTest, MaterialNames)

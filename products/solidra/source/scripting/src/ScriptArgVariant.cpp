@@ -27,11 +27,16 @@ bool StartsWithName(const VARIANT& v, std::wstring* name)
 {
     if (!IsArray(v) || v.parray->elements.empty())
         return false;
-    std::wstring first;
-    if (!TextOf(v.parray->elements.front(), first) || first.rfind(kNamePrefix, 0) != 0)
+    // The prefix is ASCII, so it is matched on the UTF-16 units as they
+    // stand, and only the name after it is widened (when asked for).
+    const VARIANT& first = v.parray->elements.front();
+    if (first.vt != VT_BSTR || !first.bstrVal)
         return false;
+    for (size_t k = 0; k < kNamePrefix.size(); ++k)
+        if (first.bstrVal[k] != OLECHAR(kNamePrefix[k]))
+            return false;
     if (name)
-        *name = first.substr(kNamePrefix.size());
+        *name = WideFromBstr(first.bstrVal + kNamePrefix.size());
     return true;
 }
 
