@@ -12,10 +12,16 @@
 
 SwapTestResult bsm_mesh::SwapTest(bsm_lineseg* edge, bool skipQualityCheck, bool verbose)
 {
-    const bsm::EnvironmentSwitches& env = bsm::Switches();
+    bsm::Switches();
     long count = ++bsm::Counters().swapTests;
     if (verbose)
         TavDebug(L"", 2, L"bsmmesh::SwapTest cc=%ld\n", count);
+    return TestSwap(edge, skipQualityCheck, verbose);
+}
+
+SwapTestResult bsm_mesh::TestSwap(bsm_lineseg* edge, bool skipQualityCheck, bool verbose)
+{
+    const bsm::EnvironmentSwitches& env = bsm::Switches();
     if (!edge)
         return swap_error;
     if (edge->IsPreservedOrFacetBoundary()) {
@@ -131,6 +137,15 @@ bool bsm_mesh::SwapEdge(bsm_lineseg* edge, bool pushNeighbours)
     if (e1->facet != e2->facet || !q1 || !q2)
         return false;
     bsm_facet* facet = e1->facet;
+    // The segments whose elements change (the outer four and the new
+    // diagonal, should it exist already) are to be tested afresh.
+    if (swap_verdicts_live) {
+        ForgetSwapVerdict(p1, q1);
+        ForgetSwapVerdict(p1, q2);
+        ForgetSwapVerdict(p2, q1);
+        ForgetSwapVerdict(p2, q2);
+        ForgetSwapVerdict(q1, q2);
+    }
 
     // Keep the orientation of the old triangles.
     bool forward = e1->LineSegSense(edge) == 0;
@@ -174,13 +189,17 @@ void bsm_mesh::AddSwapCandidate(bsm_point* p, bsm_point* q)
     AddSwapCandidateOf(s);
 }
 
-void bsm_mesh::AddSwapCandidateOf(bsm_lineseg* s)
+void bsm_mesh::AddSwapCandidateOf(bsm_lineseg* s, bool testNow)
 {
     if (s->IsPreservedOrFacetBoundary())
         return;
-    if (bsm_lineseg_hash_traits::FindJoining(swap_candidates, s->From, s->To))
+    if (bsm_lineseg* held = bsm_lineseg_hash_traits::FindJoining(swap_candidates, s->From, s->To)) {
+        held->swap_verdict = 0;
         return;
+    }
     auto* record = new bsm_lineseg(s->From, s->To);
+    if (testNow)
+        record->swap_verdict = static_cast<uint8_t>(1 + TestSwap(s, false, false));
     swap_candidates.InsertNew(record); // not held: looked for above
     // A set that grew moved its records to other buckets: mark them afresh.
     if (swap_filled.Size() != static_cast<size_t>(swap_candidates.BucketCount())) {
@@ -203,6 +222,12 @@ bsm_lineseg* bsm_mesh::FirstSwapCandidate() const
     if (b == level_bitmap::npos)
         return nullptr;
     return swap_candidates.BucketFront(static_cast<int>(b));
+}
+
+void bsm_mesh::ForgetSwapVerdict(bsm_point* p, bsm_point* q)
+{
+    if (bsm_lineseg* record = bsm_lineseg_hash_traits::FindJoining(swap_candidates, p, q))
+        record->swap_verdict = 0;
 }
 
 void bsm_mesh::DropSwapCandidate(bsm_lineseg* record)
@@ -249,9 +274,19 @@ bool bsm_mesh::SwapCandidates()
     while (bsm_lineseg* record = FirstSwapCandidate()) {
         bsm_point* p = record->From;
         bsm_point* q = record->To;
+        const int verdict = swap_verdicts_live ? record->swap_verdict : 0;
         // The first record is the set's only one for its pair: it goes as
         // RemoveSwapCandidate(p, q) would take it, without looking it up.
         DropSwapCandidate(record);
+        if (verdict != 0) {
+            // The test ran when the record went in, on a segment that is
+            // still there and unchanged; it counts now, where it would run.
+            ++bsm::Counters().swapTests;
+            if (verdict == 1 + should_swap)
+                if (bsm_lineseg* s = FindLineSeg(p, q, false))
+                    SwapEdge(s, true);
+            continue;
+        }
         bsm_lineseg* s = FindLineSeg(p, q, false);
         if (s && SwapTest(s, false, false) == should_swap)
             SwapEdge(s, true);
@@ -259,10 +294,47 @@ bool bsm_mesh::SwapCandidates()
     return true;
 }
 
+namespace {
+// Keeps the records' answers trusted for one whole-mesh pass; a pass left by
+// an exception leaves no answer behind on the records still held.
+class SwapVerdictPass {
+public:
+    SwapVerdictPass(bool& live, bsm_lineseg_hash& records, bool on) : m_live(live), m_records(records), m_was(live)
+    {
+        m_live = on;
+    }
+    SwapVerdictPass(const SwapVerdictPass&) = delete;
+    SwapVerdictPass& operator=(const SwapVerdictPass&) = delete;
+    ~SwapVerdictPass()
+    {
+        m_live = m_was;
+        if (m_records.Count() == 0)
+            return;
+        for (int b = 0; b < m_records.BucketCount(); ++b)
+            if (!m_records.BucketEmpty(b))
+                for (bsm_lineseg* r : m_records.Bucket(b))
+                    r->swap_verdict = 0;
+    }
+
+private:
+    bool& m_live;
+    bsm_lineseg_hash& m_records;
+    bool m_was;
+};
+} // namespace
+
 bool bsm_mesh::SwapAllEdges()
 {
+    // The swap tests change nothing, so where nothing outside the mesh takes
+    // part in them (no client test, no true mid points) each segment is
+    // tested here, in memory order, while the loop has it at hand, and its
+    // record carries the answer; the candidates then leave in bucket order
+    // touching only their records. A swap makes the records of the segments
+    // it changes test afresh.
+    const bool testNow = !client_swaptest_fn && !keep_true_midpts;
+    SwapVerdictPass pass(swap_verdicts_live, swap_candidates, testNow);
     // Each segment is at hand: no need to look it up by its ends.
     for (bsm_lineseg* s = FirstLineSeg(); s; s = NextLineSeg(s))
-        AddSwapCandidateOf(s);
+        AddSwapCandidateOf(s, testNow);
     return SwapCandidates();
 }

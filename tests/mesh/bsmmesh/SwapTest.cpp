@@ -1,9 +1,13 @@
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <random>
 #include <gtest/gtest.h>
 
 #include "MeshTestUtil.h"
 #include "StlFixture.h"
 #include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_process_state.h"
 
 namespace {
 
@@ -219,6 +223,120 @@ TEST(Swap, WorkListLeavesLowestBucketFirstAndDrainsLargeMeshes)
     EXPECT_TRUE(head.SwapAllEdges());
     EXPECT_EQ(head.NumSwapCandidates(), 0);
     EXPECT_EQ(head.element_list.size(), elements);
+}
+
+// A client test that lets every test go on: a whole-mesh pass then tests each
+// candidate as it leaves the set, the road taken with a client test.
+int LetTestGoOn(bsm_lineseg*, bool, bsm_mesh*, bool) { return 0; }
+
+// A grid of n x n cells with its points moved by up to 0.3 and each cell's
+// diagonal drawn at random: many of its edges swap.
+void MakeShakenGrid(bsm_mesh& mesh, int n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> shake(-0.3, 0.3);
+    mesh.SetBoundingBox(-1, -1, 0, n + 1, n + 1, 0);
+    std::vector<bsm_point*> pts;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+            pts.push_back(mesh.IssuePoint(i + shake(random), j + shake(random), 0, true, false));
+    auto at = [&](int i, int j) { return pts[static_cast<size_t>(j * (n + 1) + i)]; };
+    bsm_facet* facet = mesh.IssueFacet(2, L"shaken", 0, -1);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            if (random() % 2) {
+                mesh.IssueTriangle(at(i, j), at(i + 1, j), at(i + 1, j + 1), facet);
+                mesh.IssueTriangle(at(i, j), at(i + 1, j + 1), at(i, j + 1), facet);
+            } else {
+                mesh.IssueTriangle(at(i, j), at(i + 1, j), at(i, j + 1), facet);
+                mesh.IssueTriangle(at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), facet);
+            }
+        }
+}
+
+// A strip of n + 1 points on each of two lines 0.3 apart, zipped into
+// triangles advancing along one line or the other at random: long thin
+// triangles whose swaps make their neighbours swap in turn.
+void MakeZippedStrip(bsm_mesh& mesh, int n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> shake(-0.4, 0.4);
+    mesh.SetBoundingBox(-1, -1, 0, n + 1, 1, 0);
+    std::vector<bsm_point*> low, high;
+    for (int i = 0; i <= n; ++i) {
+        low.push_back(mesh.IssuePoint(i + shake(random), 0, 0, true, false));
+        high.push_back(mesh.IssuePoint(i + shake(random), 0.3, 0, true, false));
+    }
+    bsm_facet* facet = mesh.IssueFacet(2, L"strip", 0, -1);
+    size_t a = 0, b = 0;
+    while (a < low.size() - 1 || b < high.size() - 1) {
+        const bool alongLow = b == high.size() - 1 || (a < low.size() - 1 && random() % 2);
+        if (alongLow) {
+            mesh.IssueTriangle(low[a], low[a + 1], high[b], facet);
+            ++a;
+        } else {
+            mesh.IssueTriangle(low[a], high[b + 1], high[b], facet);
+            ++b;
+        }
+    }
+}
+
+// The elements in list order, each as its points' ids.
+std::vector<std::array<int, 3>> ElementsById(bsm_mesh& mesh)
+{
+    std::vector<std::array<int, 3>> out;
+    for (const auto& e : mesh.element_list)
+        out.push_back({e->GetPoint(0)->id, e->GetPoint(1)->id, e->GetPoint(2)->id});
+    return out;
+}
+
+// Testing each segment as the pass lists it and testing each candidate as it
+// leaves the set give the same swaps in the same order, the same number of
+// tests and the same mesh: on the bench's grid (nothing swaps), on shaken
+// grids (many swaps, the outer edges tested afresh) and with candidates held
+// before the pass.
+TEST(Swap, WholeMeshPassSwapsAsTestingAtTheSet)
+{
+    struct Case {
+        const char* name;
+        std::function<void(bsm_mesh&)> build;
+        bool swaps;
+    };
+    const Case cases[] = {
+        {"bench grid", [](bsm_mesh& m) { meshtest::MakeGrid(m, 100, 100); }, false},
+        {"shaken grid", [](bsm_mesh& m) { MakeShakenGrid(m, 60, 7); }, true},
+        {"shaken grid, other seed", [](bsm_mesh& m) { MakeShakenGrid(m, 45, 1234); }, true},
+        {"zipped strip", [](bsm_mesh& m) { MakeZippedStrip(m, 2000, 5); }, true},
+        {"shaken grid, candidates held",
+         [](bsm_mesh& m) {
+             MakeShakenGrid(m, 30, 99);
+             int k = 0;
+             for (bsm_lineseg* s = m.FirstLineSeg(); s; s = m.NextLineSeg(s))
+                 if (++k % 5 == 0)
+                     m.AddSwapCandidate(s->To, s->From);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Both start from the same point ids (a point's hash value is its id).
+        bsm::ResetProcessState();
+        bsm_mesh early(L"early", -1);
+        c.build(early);
+        const auto start = ElementsById(early);
+        EXPECT_TRUE(early.SwapAllEdges());
+        const long earlyTests = bsm::Counters().swapTests;
+        bsm::ResetProcessState();
+        bsm_mesh atSet(L"at set", -1);
+        c.build(atSet);
+        atSet.client_swaptest_fn = &LetTestGoOn;
+        EXPECT_TRUE(atSet.SwapAllEdges());
+        const long atSetTests = bsm::Counters().swapTests;
+        EXPECT_EQ(earlyTests, atSetTests);
+        EXPECT_EQ(ElementsById(early) != start, c.swaps);
+        EXPECT_EQ(early.NumSwapCandidates(), 0);
+        EXPECT_EQ(ElementsById(early), ElementsById(atSet));
+    }
 }
 
 } // namespace

@@ -88,6 +88,10 @@ public:
     // The second preserved flag, also called locked.
     uint8_t preserved_b = 0;
     bool has_list_pos = false;
+    // On a swap-candidate record during a whole-mesh swap pass: 1 plus the
+    // swap test's answer for the record's segment, taken when the record went
+    // in; 0 when the test is still to run.
+    uint8_t swap_verdict = 0;
     bsm_lineseg_list::iterator list_pos{};
 };
 

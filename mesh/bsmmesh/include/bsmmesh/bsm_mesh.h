@@ -647,8 +647,15 @@ private:
     bsm_element* IssueFileElement(int nodes, int eid, const int ids[4], int fid, int bits, bool assertFacet);
     void StartRecordingFromEnvironment();
     void CloseRecording();
-    // AddSwapCandidate for a segment of the mesh at hand.
-    void AddSwapCandidateOf(bsm_lineseg* segment);
+    // AddSwapCandidate for a segment of the mesh at hand; with testNow, a
+    // record it makes carries the swap test's answer for the segment.
+    void AddSwapCandidateOf(bsm_lineseg* segment, bool testNow = false);
+    // SwapTest without counting the call.
+    SwapTestResult TestSwap(bsm_lineseg* edge, bool skipQualityCheck, bool verbose);
+    // Drops the answer carried by the record of the pair, if any.
+    void ForgetSwapVerdict(bsm_point* p, bsm_point* q);
+    // Whether the records' answers hold (inside SwapAllEdges only).
+    bool swap_verdicts_live = false;
     void DropSwapCandidate(bsm_lineseg* record);
     void ClearSwapCandidates();
     level_bitmap swap_filled;
