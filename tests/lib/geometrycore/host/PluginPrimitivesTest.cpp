@@ -89,7 +89,7 @@ protected:
 
 TEST_F(PluginPrimitivesTest, AnInstalledPluginIsInTheTreeAndKeepsBuildingItsPartAcrossARefresh)
 {
-    Install(NAMED_BOX_PLUGIN, "Boxes/libNamedBox.so");
+    ASSERT_NO_FATAL_FAILURE(Install(NAMED_BOX_PLUGIN, "Boxes/libNamedBox.so"));
     IUserDefinedPrimitiveDLLManager* plugins = session->GetManager().GetUDPDLLManager();
     ASSERT_NE(plugins, nullptr);
     UDPTreeNode tree;
@@ -140,7 +140,7 @@ TEST_F(PluginPrimitivesTest, AnInstalledPluginIsInTheTreeAndKeepsBuildingItsPart
 // a message naming it; the design keeps no part and the session goes on.
 TEST_F(PluginPrimitivesTest, APluginThatThrowsWhileBuildingFailsTheCommandAndChangesNothing)
 {
-    Install(UDP_HOSTILE, "libHostile.so");
+    ASSERT_NO_FATAL_FAILURE(Install(UDP_HOSTILE, "libHostile.so"));
     ScopedEnv fault("HOSTILE_PLUGIN_FAULT", "CreatePrimitive:throw");
     AssertCapture capture;
     CUserDefinedPrimitiveParameters parameters(&session->GetManager());
