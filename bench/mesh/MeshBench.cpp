@@ -87,11 +87,10 @@ void IssueIntoOctree(benchmark::State& state)
         mesh.reset();
         state.ResumeTiming();
     }
-    // Where the bytes go: the point object and its list node (each cut from
-    // the small-object pool), and the octree's nodes and item blocks.
+    // Where the bytes go: the point object (cut from the small-object pool,
+    // the point list's links inside it), and the octree's nodes and item blocks.
     state.counters["bytes_per_point"] = bytesPerPoint;
     state.counters["point_object_bytes"] = static_cast<double>(sizeof(bsm_point));
-    state.counters["list_node_bytes"] = static_cast<double>(sizeof(void*) * 2 + sizeof(bsm::refptr<bsm_point>));
     state.counters["octree_bytes_per_point"] = treeBytes;
     state.counters["octree_nodes_per_point"] = treeNodes;
     state.SetItemsProcessed(state.iterations() * kIssueCount);

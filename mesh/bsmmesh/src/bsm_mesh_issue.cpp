@@ -27,8 +27,7 @@ bsm_point* bsm_mesh::IssuePoint(double x, double y, double z, bool useTree, bool
         pt_id_map_valid = false;
     }
     bsm_point* p = NewPoint(x, y, z);
-    p->list_pos = point_list.insert(point_list.end(), bsm::refptr<bsm_point>(p));
-    p->has_list_pos = true;
+    point_list.push_back(bsm::refptr<bsm_point>(p));
     p->id = bsm::TakePointId();
     ++change_count;
     // After a search that found nothing the octree skips its own check.
@@ -104,8 +103,7 @@ void bsm_mesh::IssuePoints(std::span<const bsm_pos> positions, std::vector<bsm_p
     }
     for (size_t i = 0; i < n; ++i) {
         bsm_point* p = held[i].get();
-        p->list_pos = point_list.insert(point_list.end(), std::move(held[i]));
-        p->has_list_pos = true;
+        point_list.push_back(std::move(held[i]));
         p->id = bsm::TakePointId();
         // A point's hash value is the id it is about to take when it is
         // made (IssuePoint makes it just before); these were all made first.
@@ -511,8 +509,7 @@ bool bsm_mesh::UnissuePoint(bsm_point* p)
         if (it != pt_id_map.end() && it->second == p)
             pt_id_map.erase(it);
     }
-    p->has_list_pos = false;
-    point_list.erase(p->list_pos);
+    point_list.erase(point_list.position(p));
     ++change_count;
     return true;
 }
@@ -810,9 +807,7 @@ bool bsm_mesh::MovePointToEnd(bsm_point* p)
 {
     if (!p || !p->has_list_pos)
         return false;
-    auto old = p->list_pos;
-    p->list_pos = point_list.insert(point_list.end(), bsm::refptr<bsm_point>(p));
-    point_list.erase(old);
+    point_list.move_to_back(p);
     return true;
 }
 

@@ -28,6 +28,92 @@ bsm_point::~bsm_point() = default;
 
 void bsm_point::CopyUserData(const bsm_point*) {}
 
+bsm_point_list::iterator::reference bsm_point_list::iterator::operator*() const
+{
+    return m_list->LinkTo(m_point);
+}
+
+bsm_point_list::iterator& bsm_point_list::iterator::operator++()
+{
+    m_point = m_point->m_listNext.get();
+    return *this;
+}
+
+const bsm::refptr<bsm_point>& bsm_point_list::back() const
+{
+    static const bsm::refptr<bsm_point> none;
+    return m_last ? LinkTo(m_last) : none;
+}
+
+bsm::refptr<bsm_point>& bsm_point_list::LinkTo(bsm_point* p)
+{
+    return p->m_listPrev ? p->m_listPrev->m_listNext : m_first;
+}
+
+const bsm::refptr<bsm_point>& bsm_point_list::LinkTo(const bsm_point* p) const
+{
+    return p->m_listPrev ? p->m_listPrev->m_listNext : m_first;
+}
+
+bsm_point_list::iterator bsm_point_list::insert(iterator where, bsm::refptr<bsm_point> p)
+{
+    bsm_point* q = p.get();
+    if (!q || q->has_list_pos) {
+        TAV_ASSERT_TEXT(false, "point not in a list");
+        return end();
+    }
+    bsm_point* after = where.m_point;
+    bsm_point* before = after ? after->m_listPrev : m_last;
+    bsm::refptr<bsm_point>& link = before ? before->m_listNext : m_first;
+    q->m_listNext = std::move(link);
+    q->m_listPrev = before;
+    link = std::move(p);
+    if (after)
+        after->m_listPrev = q;
+    else
+        m_last = q;
+    q->has_list_pos = true;
+    ++m_size;
+    return iterator(this, q);
+}
+
+bsm_point_list::iterator bsm_point_list::erase(iterator where)
+{
+    bsm_point* p = where.m_point;
+    bsm_point* before = p->m_listPrev;
+    bsm_point* after = p->m_listNext.get();
+    if (after)
+        after->m_listPrev = before;
+    else
+        m_last = before;
+    p->m_listPrev = nullptr;
+    p->has_list_pos = false;
+    --m_size;
+    // The link to p takes p's link to the next point; the reference to p
+    // goes last, as p may go with it.
+    bsm::refptr<bsm_point>& link = before ? before->m_listNext : m_first;
+    bsm::refptr<bsm_point> held = std::move(link);
+    link = std::move(p->m_listNext);
+    return iterator(this, after);
+}
+
+void bsm_point_list::move_to_back(bsm_point* p)
+{
+    if (p == m_last)
+        return;
+    bsm::refptr<bsm_point> held(p);
+    erase(position(p));
+    insert(end(), std::move(held));
+}
+
+void bsm_point_list::clear()
+{
+    while (m_first)
+        erase(begin());
+}
+
+bsm_point* bsm_point_list::next(const bsm_point* p) { return p->m_listNext.get(); }
+
 double bsm_point::Length() const { return std::sqrt(Dot(*this)); }
 
 void bsm_point::LogPosition(const wchar_t* label, const bsm_point* p)

@@ -536,6 +536,97 @@ TEST(Issue, LookupsTraversalAndTexts)
     EXPECT_EQ(mesh.FindLineSeg(r, p, true), w->FindLineSeg(p, r));
 }
 
+// The points of a mesh in issue order, read the three ways callers walk them.
+std::vector<bsm_point*> ListOrder(const bsm_mesh& mesh)
+{
+    std::vector<bsm_point*> byRange, byWalk;
+    for (const auto& p : mesh.point_list)
+        byRange.push_back(p.get());
+    for (bsm_point* p = mesh.FirstPoint(); p; p = mesh.NextPoint(p))
+        byWalk.push_back(p);
+    EXPECT_EQ(byRange, byWalk);
+    EXPECT_EQ(mesh.point_list.size(), byRange.size());
+    EXPECT_EQ(mesh.point_list.empty(), byRange.empty());
+    EXPECT_EQ(mesh.point_list.back().get(), byRange.empty() ? nullptr : byRange.back());
+    return byRange;
+}
+
+TEST(Issue, PointListKeepsIssueOrderThroughRemovalsAndMoves)
+{
+    // Each case: the points unissued (by index, in order), then one moved to
+    // the end (-1 for none), and the order left.
+    struct Case {
+        std::vector<int> unissued;
+        int moved;
+        std::vector<int> left;
+    };
+    const std::vector<Case> cases = {
+        {{0}, -1, {1, 2, 3, 4}},
+        {{2}, -1, {0, 1, 3, 4}},
+        {{4}, -1, {0, 1, 2, 3}},
+        {{4, 3, 2, 1, 0}, -1, {}},
+        {{}, 0, {1, 2, 3, 4, 0}},
+        {{}, 2, {0, 1, 3, 4, 2}},
+        {{}, 4, {0, 1, 2, 3, 4}},
+        {{0, 1, 2, 3}, 4, {4}},
+        {{1, 3}, 0, {2, 4, 0}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        bsm_mesh mesh(L"list", -1);
+        std::vector<bsm::refptr<bsm_point>> points;
+        for (int i = 0; i < 5; ++i)
+            points.emplace_back(mesh.IssuePoint(i, 0, 0, false, true));
+        // An iterator at a point that stays is still good after the others go.
+        const Case& k = cases[c];
+        const int kept = k.left.empty() ? -1 : k.left.front();
+        auto at = mesh.point_list.begin();
+        while (kept >= 0 && at->get() != points[static_cast<size_t>(kept)].get())
+            ++at;
+        for (int i : k.unissued) {
+            bsm_point* p = points[static_cast<size_t>(i)].get();
+            ASSERT_TRUE(mesh.UnissuePoint(p));
+            EXPECT_FALSE(p->has_list_pos);
+            EXPECT_EQ(mesh.NextPoint(p), nullptr);
+            EXPECT_FALSE(mesh.UnissuePoint(p));
+        }
+        if (k.moved >= 0) {
+            EXPECT_TRUE(mesh.MovePointToEnd(points[static_cast<size_t>(k.moved)].get()));
+        }
+        std::vector<bsm_point*> expected;
+        for (int i : k.left)
+            expected.push_back(points[static_cast<size_t>(i)].get());
+        EXPECT_EQ(ListOrder(mesh), expected);
+        if (kept >= 0) {
+            EXPECT_EQ(at->get(), points[static_cast<size_t>(kept)].get());
+        }
+        // An unissued point comes back at the end, once.
+        if (!k.unissued.empty()) {
+            bsm_point* back = points[static_cast<size_t>(k.unissued.front())].get();
+            mesh.point_list.push_back(bsm::refptr<bsm_point>(back));
+            expected.push_back(back);
+            EXPECT_EQ(ListOrder(mesh), expected);
+        }
+    }
+}
+
+TEST(Issue, PointsOutliveTheirMeshAndALongListGoesQuietly)
+{
+    bsm::refptr<bsm_point> held;
+    {
+        bsm_mesh mesh(L"long", -1);
+        // Long enough that letting go of the points one through the next
+        // would overflow the stack.
+        for (int i = 0; i < 300000; ++i)
+            mesh.IssuePoint(i, 0, 0, false, true);
+        held = mesh.point_list.begin()->get();
+        EXPECT_EQ(held->RefCount(), 2);
+    }
+    EXPECT_EQ(held->RefCount(), 1);
+    EXPECT_FALSE(held->has_list_pos);
+    EXPECT_EQ(held->x(), 0.0);
+}
+
 TEST(Issue, NewMeshIsPlainAndVisitStampsAreFresh)
 {
     HookMesh derived;

@@ -689,7 +689,10 @@ auto NextIn(const List& list, const Entity* e) -> decltype(list.front().get())
 } // namespace bsm_walk
 
 inline bsm_point* bsm_mesh::FirstPoint() const { return point_list.empty() ? nullptr : point_list.front().get(); }
-inline bsm_point* bsm_mesh::NextPoint(const bsm_point* p) const { return bsm_walk::NextIn(point_list, p); }
+inline bsm_point* bsm_mesh::NextPoint(const bsm_point* p) const
+{
+    return p && p->has_list_pos ? bsm_point_list::next(p) : nullptr;
+}
 inline bsm_lineseg* bsm_mesh::FirstLineSeg() const { return lineseg_list.empty() ? nullptr : lineseg_list.front().get(); }
 inline bsm_lineseg* bsm_mesh::NextLineSeg(const bsm_lineseg* seg) const { return bsm_walk::NextIn(lineseg_list, seg); }
 inline bsm_element* bsm_mesh::FirstElement() const { return element_list.empty() ? nullptr : element_list.front().get(); }
