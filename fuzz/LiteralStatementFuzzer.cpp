@@ -15,6 +15,22 @@ namespace {
 
 using scripthost::ScriptLiteral;
 
+// The code points of the reader's UTF-8 (surrogates included).
+std::u32string CodePoints(const std::string& utf8)
+{
+    std::u32string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t cp = n == 1 ? b : n == 2 ? (b & 0x1Fu) : n == 3 ? (b & 0x0Fu) : (b & 0x07u);
+        for (size_t k = 1; k < n && i + k < utf8.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        out += cp;
+        i += n;
+    }
+    return out;
+}
+
 std::string Write(const ScriptLiteral& literal)
 {
     using Kind = ScriptLiteral::Kind;
@@ -33,7 +49,7 @@ std::string Write(const ScriptLiteral& literal)
     }
     case Kind::kText: {
         std::string text = "'";
-        for (char32_t c : literal.text) {
+        for (char32_t c : CodePoints(literal.text)) {
             if (c >= 0x20 && c < 0x7F && c != '\'' && c != '\\') {
                 text += char(c);
             } else {

@@ -25,7 +25,7 @@ struct ScriptLiteral {
     Kind kind = Kind::kNone;
     std::string digits;       // kInt: decimal digits, with a leading '-' when negative
     double number = 0;        // kFloat
-    std::u32string text;      // kText: code points (a lone surrogate stays, as in Python)
+    std::string text;         // kText: UTF-8 (a lone surrogate stays, in the bytes Python's "surrogatepass" reads)
     std::vector<ScriptLiteral> items; // kList, kTuple
 
     bool operator==(const ScriptLiteral&) const = default;

@@ -16,7 +16,6 @@ namespace {
 // (their line tables are relative to co_firstlineno); a syntax error and the
 // warnings of the compiler are given the lines of the whole file.
 const char* const kChunkCompiler = R"py(
-import re as _re
 import types as _types
 import warnings as _warnings
 
@@ -38,7 +37,8 @@ def compile_chunk(text, filename, by):
         if error.filename == filename and error.lineno is not None:
             end = None if error.end_lineno is None else error.end_lineno + by
             # "expected an indented block after 'if' statement on line 6" names a line of its own.
-            msg = _re.sub(r"on line (\d+)", lambda m: "on line %d" % (int(m.group(1)) + by), error.msg)
+            import re
+            msg = re.sub(r"on line (\d+)", lambda m: "on line %d" % (int(m.group(1)) + by), error.msg)
             # The parser reads the line it shows from the file, at the chunk's own number.
             lines = text.splitlines(True)
             shown = lines[error.lineno - 1] if 0 < error.lineno <= len(lines) else error.text
@@ -65,9 +65,23 @@ py::object ChunkCompiler()
     return scope["compile_chunk"];
 }
 
+py::object Checked(PyObject* made)
+{
+    if (!made)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(made);
+}
+
 // The code of `text` standing at `line` of the file; raises its syntax error.
 py::object CompileAt(const std::string& text, int line, const std::string& filename)
 {
+    if (line == 1) {
+        // As compile() of a str does, without compile()'s first-call set-up of the ast module.
+        PyCompilerFlags flags = _PyCompilerFlags_INIT;
+        flags.cf_flags = PyCF_IGNORE_COOKIE | PyCF_SOURCE_IS_UTF8;
+        const py::str name(filename);
+        return Checked(Py_CompileStringObject(text.c_str(), name.ptr(), Py_file_input, &flags, -1));
+    }
     py::object text_ = py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(text.data(), Py_ssize_t(text.size()), "strict"));
     if (!text_)
         throw py::error_already_set();
@@ -79,19 +93,12 @@ py::object CompileAt(const std::string& text, int line, const std::string& filen
     return result;
 }
 
-py::object Checked(PyObject* made)
-{
-    if (!made)
-        throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(made);
-}
-
 // A text as Python makes a constant of it (names are interned).
-py::object MakeText(const std::u32string& text)
+py::object MakeText(const std::string& text)
 {
-    py::object made = Checked(PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, text.data(), Py_ssize_t(text.size())));
-    const bool nameLike = std::all_of(text.begin(), text.end(), [](char32_t c) {
-        return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
+    py::object made = Checked(PyUnicode_DecodeUTF8(text.data(), Py_ssize_t(text.size()), "surrogatepass"));
+    const bool nameLike = std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     });
     if (nameLike) {
         PyObject* interned = made.release().ptr();

@@ -71,6 +71,17 @@ size_t Utf8Length(std::string_view s, size_t at, char32_t* codePoint = nullptr)
     return length;
 }
 
+// Appends the code point as UTF-8; a surrogate takes the three bytes that
+// Python's "surrogatepass" reads back.
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    static constexpr unsigned char kLead[] = {0x00, 0xC0, 0xE0, 0xF0};
+    const int tail = cp < 0x80 ? 0 : cp < 0x800 ? 1 : cp < 0x10000 ? 2 : 3;
+    out += char(kLead[tail] | (cp >> (6 * tail)));
+    for (int k = tail - 1; k >= 0; --k)
+        out += char(0x80 | ((cp >> (6 * k)) & 0x3F));
+}
+
 bool Refuse(std::string* why, const char* reason)
 {
     if (why)
@@ -84,6 +95,11 @@ bool CheckText(std::string_view s, bool readsCoding, std::string* why)
     if (s.size() >= 3 && std::memcmp(s.data(), "\xEF\xBB\xBF", 3) == 0)
         return Refuse(why, "a byte-order mark");
     for (size_t i = 0; i < s.size();) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80 && b != '\0' && b != '\r') {
+            ++i;
+            continue;
+        }
         if (s[i] == '\0')
             return Refuse(why, "a NUL byte");
         if (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))
@@ -355,11 +371,20 @@ private:
             }
             if (c == '\n' || c == '\r')
                 return false;
+            if (c != '\\' && static_cast<unsigned char>(c) < 0x80) {
+                size_t run = m_at + 1;
+                while (run < m_s.size() && m_s[run] != quote && m_s[run] != '\\' && m_s[run] != '\n' &&
+                       m_s[run] != '\r' && static_cast<unsigned char>(m_s[run]) < 0x80)
+                    ++run;
+                literal.text.append(m_s.substr(m_at, run - m_at));
+                m_at = run;
+                continue;
+            }
             if (c == '\\') {
                 if (raw) {
                     if (m_at + 1 >= m_s.size() || m_s[m_at + 1] == '\n' || m_s[m_at + 1] == '\r')
                         return false;
-                    literal.text += U'\\';
+                    literal.text += '\\';
                     ++m_at; // the next character is kept as it stands, a quote too
                     if (!CodePoint(literal.text))
                         return false;
@@ -373,19 +398,18 @@ private:
         }
     }
 
-    bool CodePoint(std::u32string& out)
+    bool CodePoint(std::string& out)
     {
-        char32_t cp = 0;
-        const size_t n = Utf8Length(m_s, m_at, &cp);
+        const size_t n = Utf8Length(m_s, m_at);
         if (!n)
             return false;
-        out += cp;
+        out.append(m_s.substr(m_at, n));
         m_at += n;
         return true;
     }
 
     // The escapes that Python reads without a warning; others go to Python.
-    bool Escape(std::u32string& out)
+    bool Escape(std::string& out)
     {
         ++m_at; // the backslash
         const char c = Peek();
@@ -394,7 +418,7 @@ private:
         static constexpr std::string_view kSimple = "\\'\"abfnrtv";
         static constexpr char32_t kValues[] = {U'\\', U'\'', U'"', 7, 8, 12, 10, 13, 9, 11};
         if (const size_t i = kSimple.find(c); i != std::string_view::npos) {
-            out += kValues[i];
+            AppendUtf8(out, kValues[i]);
             ++m_at;
             return true;
         }
@@ -404,7 +428,7 @@ private:
                 value = value * 8 + char32_t(m_s[m_at++] - '0');
             if (value > 0377)
                 return false;
-            out += value;
+            AppendUtf8(out, value);
             return true;
         }
         const int width = c == 'x' ? 2 : c == 'u' ? 4 : c == 'U' ? 8 : 0;
@@ -421,7 +445,7 @@ private:
         }
         if (value > kMaxCodePoint)
             return false;
-        out += value;
+        AppendUtf8(out, value);
         return true;
     }
 
@@ -443,23 +467,23 @@ public:
         while (m_at < m_s.size()) {
             const size_t begin = m_at;
             const int line = m_line;
+            // A line that reads whole as a call is one logical line of its own
+            // (its brackets and strings close, and no backslash ends it).
+            LiteralCall call;
+            if (IsAsciiNameStart(m_s[begin])) {
+                const size_t lineEnd = std::min(m_s.find('\n', begin), m_s.size());
+                const size_t end = lineEnd > begin && m_s[lineEnd - 1] == '\r' ? lineEnd - 1 : lineEnd;
+                if (LiteralStatementReader::ReadCall(m_s.substr(begin, end - begin), call)) {
+                    m_at = std::min(lineEnd + 1, m_s.size());
+                    m_line += lineEnd < m_s.size() ? 1 : 0;
+                    AddCall(begin, end, line, std::move(call));
+                    continue;
+                }
+            }
             size_t end = 0;
             bool hasTokens = false;
             if (!LogicalLine(end, hasTokens))
                 return false;
-            LiteralCall call;
-            if (m_line - line <= 1 && IsAsciiNameStart(m_s[begin]) &&
-                LiteralStatementReader::ReadCall(m_s.substr(begin, end - begin), call)) {
-                CloseChunk(begin);
-                ScriptSegment segment;
-                segment.isCall = true;
-                segment.line = line;
-                segment.begin = begin;
-                segment.end = end;
-                segment.call = std::move(call);
-                m_segments.push_back(std::move(segment));
-                continue;
-            }
             if (!m_chunkOpen) {
                 m_chunkOpen = true;
                 m_chunkBegin = begin;
@@ -473,6 +497,18 @@ public:
     }
 
 private:
+    void AddCall(size_t begin, size_t end, int line, LiteralCall call)
+    {
+        CloseChunk(begin);
+        ScriptSegment segment;
+        segment.isCall = true;
+        segment.line = line;
+        segment.begin = begin;
+        segment.end = end;
+        segment.call = std::move(call);
+        m_segments.push_back(std::move(segment));
+    }
+
     void CloseChunk(size_t end)
     {
         if (m_chunkOpen && m_chunkHasTokens) {
