@@ -8,7 +8,8 @@
 //   records and runs the command, which keeps its undo records and records
 //   its script line, and the editor takes its update.
 // - Replay: the script that the Script side recorded (its whole text) run
-//   on a fresh design.
+//   on a fresh design through the script host's runner, as solidra-script
+//   runs a recorded script.
 // - Core: a geometry-core session makes the same 1,000 boxes, each as one
 //   operation of its own (CGeometryCoreSession::Run) from the same texts,
 //   and names each part.
@@ -81,9 +82,7 @@ def record():
     return text
 
 def replay(text):
-    scope = {"__builtins__": __builtins__}
-    exec(compile(text, "recorded.py", "exec"), scope)
-    return scope
+    return solidra.RunScript(text, "recorded.py", {"__builtins__": __builtins__})
 
 def close_replayed(scope):
     scope["oProject"].CloseDesign(scope["oDesign"])

@@ -6,6 +6,7 @@
 
 #include "../desktop/host/DesktopTestSupport.h"
 #include "FakeEditor.h"
+#include "scripthost/LiteralStatementReader.h"
 #include "scripthost/ScriptHost.h"
 
 namespace py = pybind11;
@@ -281,4 +282,272 @@ TEST_F(ScriptHostTest, TheExitStatusIsTheScriptsOwn)
     std::string errors;
     EXPECT_EQ(scripthost::RunScriptFile((m_folder / "missing.py").string(), {}, errors), 2);
     EXPECT_NE(errors.find("cannot read"), std::string::npos);
+}
+
+namespace {
+// Python objects for the runner's tests: a recorder of calls, and both ways
+// of running a text (exec() of its compiled whole, and the runner) to compare.
+const char* const kRunnerSupport = R"(
+import solidra, traceback
+class Recorder:
+    def __init__(self, name):
+        self.name, self.calls = name, []
+    def __getattr__(self, method):
+        if method.startswith("__"):
+            raise AttributeError(method)
+        return lambda *args, **keywords: self.calls.append((self.name, method, args, keywords)) or len(self.calls)
+class Echo:
+    @staticmethod
+    def Echo(*arguments):
+        return arguments
+def fresh():
+    return {"__builtins__": __builtins__, "oEditor": Recorder("oEditor"), "Recorder": Recorder}
+def outcome(scope):
+    names = sorted((k, repr(v)) for k, v in scope.items() if k not in ("__builtins__", "oEditor", "Recorder"))
+    return scope["oEditor"].calls, names
+def both(text):
+    results = []
+    for run in (lambda scope: exec(compile(text, "case.py", "exec"), scope),
+                lambda scope: solidra.RunScript(text, "case.py", scope)):
+        scope = fresh()
+        try:
+            run(scope)
+            failed = None
+        except Exception as error:
+            failed = repr(error), [f.lineno for f in traceback.extract_tb(error.__traceback__) if f.filename == "case.py"]
+        results.append((outcome(scope), failed))
+    return tuple(results)
+)";
+
+// Whether the reader takes line `line` of the text as a literal call.
+bool IsCallAt(const std::string& text, int line)
+{
+    std::vector<scripthost::ScriptSegment> segments;
+    if (!scripthost::LiteralStatementReader::Read(text, true, segments))
+        return false;
+    for (const auto& s : segments)
+        if (s.line == line)
+            return s.isCall;
+    return false;
+}
+
+// Runs `line` through the runner with `o` answering its arguments; answers r.
+py::object EchoThrough(const py::dict& support, const std::string& line)
+{
+    py::dict globals;
+    globals["o"] = support["Echo"]();
+    scripthost::RunScriptSource(py::str(line), "case.py", globals);
+    return globals["r"];
+}
+} // namespace
+
+TEST_F(ScriptHostTest, OnlyLiteralCallsAloneOnTheirLineSkipPython)
+{
+    py::dict support = Run(kRunnerSupport);
+    // Whether line 2 of each text is run directly (false: left to Python);
+    // either way the text does what exec() makes of it. A binding made just
+    // before a call is the one the call reaches; a name that only the
+    // builtins have is found there.
+    const struct {
+        const char* text;
+        bool direct;
+    } lines[] = {
+        {"x = '''\noEditor.A(1)\n'''\n", false},
+        {"x = \"\"\"a \\\"\"\"\noEditor.A(1)\n\"\"\"\n", false},
+        {"x = r'''\\'''\noEditor.A(1)\n'''\n", false},
+        {"y = 1 + \\\noEditor.A(1)\n", false},
+        {"z = [0,\noEditor.A(1)\n]\n", false},
+        {"z = (0, # )\noEditor.A(1))\n", false},
+        {"a = 2\noEditor.A(a)\n", false},
+        {"x = 0\noEditor.A(1) + 1\n", false},
+        {"x = 0\noEditor.A(x=1)\n", false},
+        {"x = 0\noEditor.A(1); oEditor.B(2)\n", false},
+        {"if True:\n    oEditor.A(1)\n", false},
+        {"x = 0\noEditor.A(1)(2)\n", false},
+        {"x = 0\noEditor.A.B(1)\n", false},
+        {"x = 0\noEditor.A(*[1])\n", false},
+        {"x = 0\noEditor.A(-True)\n", false},
+        {"x = 0\noEditor.A('a' 'b')\n", false},
+        {"x = 0\noEditor.A(b'a')\n", false},
+        {"x = 0\noEditor.A(1_000, 0x10, 0o7, 1j, 1e999, 1e-999)\n", false},
+        {"x = 0\noEditor.A('\\N{BULLET}')\n", false},
+        {"x = 0\nx = y = oEditor.A(1)\n", false},
+        {"x = 0\nx == oEditor.A(1)\n", false},
+        {"x = 0\n(oEditor).A(1)\n", false},
+        {"x = 0\noEditor.A({1: 2}, {3})\n", false},
+        {"x = 0\noEditor.A(1) \\\n\n", false},
+        {"oEditor = Recorder('other')\noEditor.A(1)\n", true},
+        {"import math\nx = math.floor(2.5)\n", true},
+        {"oEditor.A(1)\nr = oEditor.B([1, (2, [3])], 'x')  # recorded\n", true},
+        {"\"doc\"\noEditor.A(1)\n\"not a docstring\"\n", true},
+        {"x = 1\nx = int.bit_length(7)\n", true},
+        {"x = 1\nint.from_bytes(1)\n", true},
+        {"x = 1\nint.nothere(1)\n", true},
+        {"x = 1\nnothere.A(1)\n", true},
+    };
+    for (const auto& c : lines) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(IsCallAt(c.text, 2), c.direct);
+        const py::tuple results = support["both"](c.text);
+        EXPECT_TRUE(results[0].equal(results[1])) << py::repr(results).cast<std::string>();
+    }
+    // Texts that go to Python whole.
+    const char* const wholeTexts[] = {
+        "from __future__ import annotations\noEditor.A(1)\n",
+        "# -*- coding: latin-1 -*-\noEditor.A(1)\n",
+        "x = f'{1}'\noEditor.A(1)\n",
+        "global x\noEditor.A(1)\n",
+        "\xEF\xBB\xBFoEditor.A(1)\n",
+        "x = 1\roEditor.A(1)\n",
+        "x = '\xC3'\noEditor.A(1)\n",
+        "x = (1\noEditor.A(1)\n",
+        "x = 1]\noEditor.A(1)\n",
+        "x = 'a\noEditor.A(1)\n",
+        "x = 1 \\ 2\noEditor.A(1)\n",
+    };
+    for (const char* text : wholeTexts) {
+        SCOPED_TRACE(text);
+        std::string why;
+        std::vector<scripthost::ScriptSegment> segments;
+        EXPECT_FALSE(scripthost::LiteralStatementReader::Read(text, true, segments, &why));
+        EXPECT_FALSE(why.empty());
+    }
+    EXPECT_TRUE(IsCallAt("# coding: utf-8\noEditor.A(1)\n", 2));
+    EXPECT_TRUE(IsCallAt("# coding: latin-1\noEditor.A(1)\n", 2) == false);
+    EXPECT_TRUE(IsCallAt("\n\n# coding: latin-1\noEditor.A(1)\n", 4)) << "only lines 1 and 2 declare a coding";
+}
+
+TEST_F(ScriptHostTest, LiteralsReadAsPythonReadsThem)
+{
+    py::dict support = Run(kRunnerSupport);
+    const char* const literals[] = {
+        R"("plain")", R"('single "inner"')", R"("esc \\ \' \" \a \b \f \n \r \t \v \0 \101 \7 \x41 \xfF")",
+        R"("\u00e9\U0001F600\ud800")", R"(r"raw \d \' \\")", R"(R'\n')", R"(u"text")", R"(U'x')",
+        R"("äß€😀")", R"('''a"b'c''')", R"("""""")", R"("")", R"("NAME:BoxParameters")", "0", "-0", "7",
+        "-2147483649", "123456789012345678901234567890", "1.5", "-0.0", "0.0", "1e300", "2.5E-3", ".5",
+        "5.", "-1e5", "1.7976931348623157e308", "5e-324", "4.9e-324", "0.1", "1E+2", "007.5", "00e1",
+        "True", "False", "None", "[]", "()", "(1)", "(1,)", "((1,),)", "[1, [2, (3, [])], ()]",
+        "[ 1 ,\t2 , ]", "- 3", "-\t.25", "(\"a\" , 'b')",
+    };
+    const py::object literalEval = py::module_::import("ast").attr("literal_eval");
+    for (const char* literal : literals) {
+        SCOPED_TRACE(literal);
+        const std::string line = std::string("r = o.Echo(") + literal + ")\n";
+        ASSERT_TRUE(IsCallAt(line, 1));
+        const py::object got = EchoThrough(support, line);
+        const py::object expected = py::make_tuple(literalEval(literal));
+        EXPECT_EQ(py::repr(got).cast<std::string>(), py::repr(expected).cast<std::string>());
+        EXPECT_TRUE(py::type::of(got[py::int_(0)]).is(py::type::of(expected[py::int_(0)])));
+    }
+}
+
+// A sample of literal texts, made and mangled at random: what the reader
+// takes, ast.literal_eval reads to the same value.
+TEST_F(ScriptHostTest, WhatTheReaderTakesLiteralEvalReadsTheSame)
+{
+    py::dict support = Run(kRunnerSupport);
+    py::dict scope = Run(R"py(
+import ast, random
+rng = random.Random(34)
+pieces = ["0", "1", "-", ".", "e", "E", "+", "9", "_", "x", "j", "'", '"', "\\", "n", "u", "U", "0041", "d83d",
+          "r", "b", "f", "(", ")", "[", "]", ",", " ", "True", "None", "#", "\n", "\t", "é", "'''", "N{", "777"]
+def literal(depth):
+    kind = rng.randrange(7 if depth < 3 else 4)
+    if kind == 0:
+        return repr(rng.choice([0, 1, -1, 10**rng.randrange(30), -7, 2**31]))
+    if kind == 1:
+        return repr(rng.choice([0.0, -0.0, 1.5, 1e300, 5e-324, 0.1, -2.5e-7, rng.random() * 10**rng.randrange(-30, 30)]))
+    if kind == 2:
+        return repr("".join(chr(rng.choice([rng.randrange(32, 127), rng.randrange(0x80, 0x2FFFF)]))
+                            for _ in range(rng.randrange(6))))
+    if kind == 3:
+        return rng.choice(["True", "False", "None", "'a\\tb'", "r'\\q'", "'\\x4a\\u00e9'", ".5", "5.", "1E5"])
+    items = [literal(depth + 1) for _ in range(rng.randrange(4))]
+    if kind == 4:
+        return "[" + ", ".join(items) + "]"
+    if kind == 5:
+        return "(" + ", ".join(items) + ("," if len(items) == 1 else "") + ")"
+    return "(" + (items[0] if items else "1") + ")"
+def mangle(text):
+    for _ in range(rng.randrange(1, 3)):
+        at = rng.randrange(len(text) + 1)
+        text = text[:at] + rng.choice(pieces) + text[at + rng.randrange(2):]
+    return text
+sample = [literal(0) for _ in range(400)] + [mangle(literal(0)) for _ in range(1600)]
+def check(text, value):
+    try:
+        expected = ast.literal_eval("([" + text + "],)")
+    except Exception as error:
+        return "literal_eval refuses it: %r" % error
+    if repr(expected) != repr(value):
+        return "%r against %r" % (value, expected)
+    return ""
+)py");
+    int taken = 0;
+    for (py::handle item : scope["sample"]) {
+        const std::string literal = item.cast<std::string>();
+        // The arguments of a call read as the items of a tuple; the brackets keep them from being none.
+        const std::string line = "r = o.Echo([" + literal + "])";
+        if (!IsCallAt(line, 1))
+            continue;
+        ++taken;
+        EXPECT_EQ(scope["check"](literal, EchoThrough(support, line)).cast<std::string>(), "") << literal;
+    }
+    EXPECT_GT(taken, 600) << "the sample reaches the reader";
+}
+
+TEST_F(ScriptHostTest, AFailingLineIsReportedAsWhenPythonCompiledTheWholeFile)
+{
+    const std::string start = "oProject = oDesktop.NewProject(\"Project1\")\n"
+                              "oDesign = oProject.InsertDesign(\"Design1\", \"Solidra\")\n"
+                              "oEditor = oDesign.SetActiveEditor(\"3D Modeler\")\n"
+                              "oEditor.SetLabel([\"NAME:Label\", \"Text:=\", \"one\"])\n";
+    const struct {
+        const char* tail;
+        const char* says;
+        size_t labels; // 0: stopped before the first line ran
+    } cases[] = {
+        {"oEditor.SetLabel([\"NAME:Label\"])  # fails\n", "stopped at line 5: ScriptError: SetLabel: error 514", 1},
+        {"oEditor.Nope(1)\n", "stopped at line 5: UnknownMethodError", 1},
+        {"oEditr.SetLabel([\"NAME:Label\"])\n", "stopped at line 5: NameError: name 'oEditr' is not defined", 1},
+        {"x = oDesign.SetVariable(\"h\", \"2*\")\n", "stopped at line 5: ScriptError: SetVariable: error 515", 1},
+        {"oDesign.SetVariable(\"h\", \"3mm\")\nif True:\n    1/0\n", "stopped at line 7: ZeroDivisionError", 1},
+        {"def f():\n    oEditor.Nope()\noDesign.SetVariable(\"h\", \"3mm\")\nf()\n", "stopped at line 6: UnknownMethodError",
+         1},
+        {"oDesign.SetVariable(\"h\", \"3mm\")\n\n\nx = (1,\n     2 +)\n", "stopped at line 9: SyntaxError", 0},
+        {"oDesign.SetVariable(\"h\", \"3mm\")\nif True:\nx = 1\n", "stopped at line 7: IndentationError", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tail);
+        std::string errors[2];
+        for (int whole = 0; whole < 2; ++whole) {
+            ScriptSession::Get().Reset();
+            UseFakeEditors();
+            // A word in a comment at the end sends the whole file through Python's compile(), as before.
+            const std::string path =
+                WriteScript("fails.py", start + c.tail + (whole ? "# __future__\n" : "") + "print('not reached')\n");
+            EXPECT_EQ(scripthost::RunScriptFile(path, {}, errors[whole]), 1);
+            EXPECT_NE(errors[whole].find("solidra-script: " + path + " " + c.says), std::string::npos) << errors[whole];
+            EXPECT_EQ(m_fakes.size(), c.labels);
+            if (!m_fakes.empty()) {
+                EXPECT_EQ(m_fakes[0]->labels.size(), c.labels);
+            }
+        }
+        EXPECT_EQ(errors[0], errors[1]);
+    }
+}
+
+TEST_F(ScriptHostTest, WarningsOfTheCompilerNameTheirLine)
+{
+    Run(std::string(kRunnerSupport) + R"(
+import warnings
+def warned(text):
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        solidra.RunScript(text, "warned.py", {"o": Echo()})
+    return [(w.category, w.lineno, str(w.message)) for w in caught]
+text = 'o.Echo(1)\no.Echo(2)\nx = "\\d"\n'
+got, whole = warned(text), warned(text + "# __future__\n")
+assert got == whole and got and got[0][1] == 3, (got, whole)
+)");
 }

@@ -127,6 +127,22 @@ class ScriptPrograms(unittest.TestCase):
         self.assertEqual(self.read("again.py").decode(), recorded)
         with open(os.path.join(work, "patch_antenna.design"), "rb") as f:
             self.assertEqual(self.read("again.design"), f.read())
+        # Under python3, exec() of the compiled text and the module's runner give the same bytes.
+        runner = self.write("runner.py", "import os, sys, solidra\n"
+                            "text = open(sys.argv[1], 'rb').read()\n"
+                            "scope = {'__builtins__': __builtins__, '__name__': '__main__'}\n"
+                            "if os.environ['HOW'] == 'exec':\n"
+                            "    exec(compile(text, sys.argv[1], 'exec'), scope)\n"
+                            "else:\n"
+                            "    solidra.RunScript(text, sys.argv[1], scope)\n")
+        for how in ("exec", "runner"):
+            with self.subTest(how=how):
+                result = subprocess.run([sys.executable, runner, replay], capture_output=True, text=True,
+                                        env=environment(HOW=how, RECORD_TO=self.path(how + ".py"),
+                                                        SAVE_TO=self.path(how + ".design")))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(self.read(how + ".py"), self.read("again.py"))
+                self.assertEqual(self.read(how + ".design"), self.read("again.design"))
 
     def test_a_refused_command_raises_its_code_and_text_and_changes_nothing(self):
         script = self.write("refused.py", "import os, solidra\n"

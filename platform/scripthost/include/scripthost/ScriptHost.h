@@ -124,9 +124,22 @@ void DefineModule(pybind11::module_& module);
 // it in messages ("oEditor").
 pybind11::object WrapDispatch(IDispatch* dispatch, CDesign* design, const std::string& label);
 
+// Runs `source` (a str, or bytes that may declare their coding) in `globals`
+// as exec(compile(source, filename, "exec", dont_inherit=True), globals)
+// does, raising what that would raise (error_already_set). A statement that
+// is one call of a method of a named object with literal arguments, alone on
+// its line at column 0 (what the script recorder writes), runs without
+// Python compiling it: the object is looked up in `globals`, then in its
+// builtins, when the statement's turn comes, and its method called with the
+// values. Every other line is compiled in chunks, all before the first
+// statement runs, so a syntax error anywhere still stops the script before
+// it starts; tracebacks and warnings name the lines of the whole text. A
+// tracing function (sys.settrace) sees no line events of the direct calls.
+void RunScriptSource(const pybind11::object& source, const std::string& filename, const pybind11::dict& globals);
+
 // Runs a script file as the program solidra-script does: sys.argv is the
 // file and `arguments`, the file's folder comes first on sys.path, and
-// `oDesktop` is predefined. Answers the exit status: 0 when the script ran
+// `oDesktop` is predefined (run as RunScriptSource does). Answers the exit status: 0 when the script ran
 // to its end (or called sys.exit(0)), sys.exit's status, 2 when the file
 // cannot be read, 1 on a Python error or a failed call, which is reported on
 // `errors` with its traceback and the line that stopped the script. Needs a

@@ -222,6 +222,22 @@ void DefineModule(py::module_& module)
             return DesktopHandle{session.GetGeneration()};
         },
         "The desktop of the process (made at the first call).");
+    module.def(
+        "RunScript",
+        [](const py::object& source, const std::string& filename, py::object globals) {
+            if (globals.is_none()) {
+                py::dict fresh;
+                fresh["__name__"] = "__main__";
+                globals = fresh;
+            }
+            if (!PyDict_Check(globals.ptr()))
+                throw py::type_error("RunScript: globals must be a dict");
+            RunScriptSource(source, filename, py::reinterpret_borrow<py::dict>(globals));
+            return globals;
+        },
+        py::arg("source"), py::arg("filename") = "<string>", py::arg("globals") = py::none(),
+        "Runs a script's text (str or bytes) in `globals` (a fresh module scope when None) as exec() of its "
+        "compiled text would, its recorded command lines without compiling them; answers the globals.");
     // Closes the desktop with everything of it (tests; the end of the interpreter).
     module.def("_reset", [] { ScriptSession::Get().Reset(); });
     py::module_::import("atexit").attr("register")(module.attr("_reset"));
