@@ -11,8 +11,9 @@
 // - Update100, Update1000: one round per iteration on that design.
 // - Pairs: a round on each design in turn, the order swapping, each timed
 //   on the thread CPU clock; reports the median of the pairs' ratios
-//   (ratio = 1,000 parts over 100 parts) with its quartiles and range, and
-//   each design's median round (us100, us1000).
+//   (ratio = 1,000 parts over 100 parts) with its quartiles and range,
+//   each design's median round (us100, us1000), and each design's median
+//   update after the command and after the undo (cmd100, undo100, ...).
 // - PairsCold: the same, but before each timed update the core's caches
 //   are filled with other data, so that both updates start from the same
 //   cold cache whatever the command or the undo before them touched (the
@@ -141,22 +142,31 @@ double ThreadSeconds()
     benchmark::DoNotOptimize(buffer.data());
 }
 
-// One round on the design; the seconds the tree's two updates took
-// (negative on failure). `cold`: each update starts from a cold cache.
-double Round(Design& d, bool cold = false)
+// The seconds of one round's two updates.
+struct Updates {
+    double afterCommand = -1, afterUndo = -1;
+    bool Failed() const { return afterCommand < 0 || afterUndo < 0; }
+    double Total() const { return afterCommand + afterUndo; }
+};
+
+// One round on the design (a failed command leaves Failed()). `cold`:
+// each update starts from a cold cache.
+Updates Round(Design& d, bool cold = false)
 {
+    Updates u;
     // The new box sorts in the middle of the names.
     CHubCommand* command = BoxesCommand(d.editor->GetManager(), 1, d.parts / 2);
     if (!d.design->ExecuteCommand(command))
-        return -1;
+        return u;
     if (cold)
         PushOutCaches();
-    double seconds = UpdateTree(d, command);
+    u.afterCommand = UpdateTree(d, command);
     if (!d.design->Undo())
-        return -1;
+        return u;
     if (cold)
         PushOutCaches();
-    return seconds + UpdateTree(d, command);
+    u.afterUndo = UpdateTree(d, command);
+    return u;
 }
 
 void Run(benchmark::State& state, bool large)
@@ -168,12 +178,12 @@ void Run(benchmark::State& state, bool large)
     }
     Design& d = large ? f.large : f.small;
     for (auto _ : state) {
-        const double seconds = Round(d);
-        if (seconds < 0) {
+        const Updates u = Round(d);
+        if (u.Failed()) {
             state.SkipWithError("a command failed");
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(u.Total());
     }
 }
 
@@ -202,10 +212,10 @@ void RunPairs(benchmark::State& state, bool cold)
         state.SkipWithError(f.why.c_str());
         return;
     }
-    std::vector<double> ratios, smalls, larges;
+    std::vector<double> ratios, smalls, larges, commands[2], undos[2];
     bool largeFirst = false;
     for (auto _ : state) {
-        double small = 0, large = 0;
+        Updates small, large;
         if (largeFirst) {
             large = Round(f.large, cold);
             small = Round(f.small, cold);
@@ -214,18 +224,26 @@ void RunPairs(benchmark::State& state, bool cold)
             large = Round(f.large, cold);
         }
         largeFirst = !largeFirst;
-        if (small <= 0 || large < 0) {
+        if (small.Failed() || large.Failed() || small.Total() <= 0) {
             state.SkipWithError("a command failed");
             return;
         }
-        ratios.push_back(large / small);
-        smalls.push_back(small);
-        larges.push_back(large);
+        ratios.push_back(large.Total() / small.Total());
+        smalls.push_back(small.Total());
+        larges.push_back(large.Total());
+        commands[0].push_back(small.afterCommand);
+        commands[1].push_back(large.afterCommand);
+        undos[0].push_back(small.afterUndo);
+        undos[1].push_back(large.afterUndo);
     }
     if (ratios.empty())
         return;
     state.counters["us100"] = 1e6 * Quantile(smalls, 0.5);
     state.counters["us1000"] = 1e6 * Quantile(larges, 0.5);
+    state.counters["cmd100"] = 1e6 * Quantile(commands[0], 0.5);
+    state.counters["cmd1000"] = 1e6 * Quantile(commands[1], 0.5);
+    state.counters["undo100"] = 1e6 * Quantile(undos[0], 0.5);
+    state.counters["undo1000"] = 1e6 * Quantile(undos[1], 0.5);
     state.counters["ratio"] = Quantile(ratios, 0.5);
     state.counters["ratio_q1"] = Quantile(ratios, 0.25);
     state.counters["ratio_q3"] = Quantile(ratios, 0.75);

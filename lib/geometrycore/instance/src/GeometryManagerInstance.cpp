@@ -214,6 +214,11 @@ void CGeometryManagerInstance::RegenerateAllParts(COperationEvaluationContext& c
     TAV_ASSERT_TEXT(ops, "oprnsMgr");
     if (!ops)
         return;
+    // Only operations this evaluation made are looked at: with none made
+    // (a pass that found every body in place), the walk over every
+    // operation of the model would find nothing.
+    if (context.GetEvaluatedCount() == 0)
+        return;
     std::vector<CGeometryDependencyObject*> objects;
     ops->CollectReferenceObjects(objects);
     std::map<int, CGeometryDependencyObject*> kept;
@@ -245,10 +250,15 @@ void CGeometryManagerInstance::NotifyBodyEdited(int bodyID)
 
 void CGeometryManagerInstance::DropChangedBodies()
 {
+    // Both maps are ordered by operation id: the stamps are walked beside
+    // the bodies rather than looked up once per body.
+    auto stamp = m_registeredStamps.begin();
     for (auto it = m_bodies.begin(); it != m_bodies.end();) {
+        while (stamp != m_registeredStamps.end() && stamp->first < it->first)
+            ++stamp;
         IBody* body = it->second;
-        auto stamp = m_registeredStamps.find(it->first);
-        const bool same = body && stamp != m_registeredStamps.end() && stamp->second == body->GetStateStamp();
+        const bool registered = stamp != m_registeredStamps.end() && stamp->first == it->first;
+        const bool same = body && registered && stamp->second == body->GetStateStamp();
         if (!body || same) {
             ++it;
             continue;
@@ -261,8 +271,8 @@ void CGeometryManagerInstance::DropChangedBodies()
             body->DetachBody();
         body->ReleaseBody();
         m_polylines.erase(it->first);
-        if (stamp != m_registeredStamps.end())
-            m_registeredStamps.erase(stamp);
+        if (registered)
+            stamp = m_registeredStamps.erase(stamp);
         it = m_bodies.erase(it);
     }
 }

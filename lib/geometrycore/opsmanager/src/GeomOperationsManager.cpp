@@ -48,6 +48,15 @@ struct CGeomOperationsManager::EditRun {
 };
 
 namespace {
+// The body the instance holds for the part (its last body operation's),
+// as the instance's own look-up by part id finds it, without finding the
+// part again.
+IBody* BodyOf(const IModelInstance& instance, const CPart* part)
+{
+    const CGeometryDependencyObject* last = part ? part->GetLastBodyOperation() : nullptr;
+    return last ? instance.LookupBody(last->GetID()) : nullptr;
+}
+
 // Runs the edit action and keeps the nodes it reached.
 class ReachedNodes : public DependencyAction {
 public:
@@ -857,7 +866,7 @@ void CGeomOperationsManager::GenerateAllDerivedData(COperationEvaluationContext&
     // The region follows the other parts: it is made after them.
     std::vector<int> parts;
     for (const auto& [id, part] : m_parts)
-        if (!instance->GetPartBody(id) && !IsRegionPart(id))
+        if (!BodyOf(*instance, part) && !IsRegionPart(id))
             parts.push_back(id);
     const bool ret = UpdateParts(parts, context, true);
     TAV_ASSERT_TEXT(ret == true, "ret == true");

@@ -414,8 +414,24 @@ void CSolidraDataManager::AddPartToCache(int partID)
 void CSolidraDataManager::RemovePartFromCache(int partID)
 {
     m_parts.erase(partID);
-    if (m_drawingOfPart.erase(partID))
-        std::erase_if(m_partDrawings, [&](const auto& d) { return d->GetPartID() == partID; });
+    // A part's drawing and property server are made and dropped together,
+    // so they stand at the same place in their lists. The drawing is found
+    // by its address (the list itself is read, not every drawing), and the
+    // server beside it is checked before any walk through the servers.
+    const auto drawing = m_drawingOfPart.find(partID);
+    if (drawing != m_drawingOfPart.end()) {
+        const auto at = std::find_if(m_partDrawings.begin(), m_partDrawings.end(),
+                                     [&](const auto& d) { return d.get() == drawing->second; });
+        m_drawingOfPart.erase(drawing);
+        if (at != m_partDrawings.end()) {
+            const auto index = at - m_partDrawings.begin();
+            m_partDrawings.erase(at);
+            if (index < std::ssize(m_partProperties) && m_partProperties[index]->GetPartID() == partID) {
+                m_partProperties.erase(m_partProperties.begin() + index);
+                return;
+            }
+        }
+    }
     std::erase_if(m_partProperties, [&](const auto& p) { return p->GetPartID() == partID; });
 }
 
