@@ -4,7 +4,10 @@
 // counters (ratio, ratio_q1, ratio_q3, ratio_min, ratio_max).
 #include <algorithm>
 #include <ctime>
+#include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +16,46 @@ inline double ThreadSeconds()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// What the kernel did for the calling thread so far: minor page faults and
+// system CPU seconds, beside the user CPU seconds.
+struct ThreadUsage {
+    double minorFaults = 0;
+    double systemSeconds = 0;
+    double userSeconds = 0;
+
+    static ThreadUsage Now()
+    {
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        const auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+        return {double(u.ru_minflt), seconds(u.ru_stime), seconds(u.ru_utime)};
+    }
+    ThreadUsage operator-(const ThreadUsage& o) const
+    {
+        return {minorFaults - o.minorFaults, systemSeconds - o.systemSeconds, userSeconds - o.userSeconds};
+    }
+    ThreadUsage& operator+=(const ThreadUsage& o)
+    {
+        minorFaults += o.minorFaults;
+        systemSeconds += o.systemSeconds;
+        userSeconds += o.userSeconds;
+        return *this;
+    }
+};
+
+// The means per pair of each side's usage as counters <prefix>_faults,
+// <prefix>_sys_ms and <prefix>_user_ms.
+inline void ReportUsage(benchmark::State& state, const char* prefix, const ThreadUsage& total, size_t pairs)
+{
+    if (!pairs)
+        return;
+    const double n = double(pairs);
+    const std::string p(prefix);
+    state.counters[p + "_faults"] = total.minorFaults / n;
+    state.counters[p + "_sys_ms"] = 1e3 * total.systemSeconds / n;
+    state.counters[p + "_user_ms"] = 1e3 * total.userSeconds / n;
 }
 
 inline void ReportRatios(benchmark::State& state, std::vector<double> ratios)

@@ -10,7 +10,9 @@
 // - Pairs: both in one process and loop, taking turns on which goes first,
 //   each timed on the thread CPU clock without making and closing the design
 //   or session; reports the median of the pairs' ratios (ratio,
-//   ThroughScript over CoreAlone) with quartiles and range.
+//   ThroughScript over CoreAlone) with quartiles and range, and for each
+//   side the means per pair of the thread's minor page faults, system and
+//   user CPU milliseconds (script_faults, script_sys_ms, ..., core_user_ms).
 // - MixedPairs: the same pairing for a recorded script of mixed commands,
 //   50 rounds of two boxes, a move of the first, a unite of the two and a
 //   duplicate of the result along a line (250 commands), replayed through
@@ -54,6 +56,8 @@
 namespace {
 namespace fs = std::filesystem;
 constexpr int kBoxes = 1000;
+// What the kernel did for the thread in the last timed side that notes it.
+ThreadUsage g_timedUsage;
 
 VARIANT Text(const std::wstring& text)
 {
@@ -91,9 +95,11 @@ double WithFreshDesign(const char* tag, Work work)
         IDispatch* object = editor ? editor->CreateScriptingObject(nullptr) : nullptr;
         if (!object)
             return -1;
+        const ThreadUsage usage = ThreadUsage::Now();
         const double start = ThreadSeconds();
         if (work(*design, object))
             seconds = ThreadSeconds() - start;
+        g_timedUsage = ThreadUsage::Now() - usage;
         object->Release();
     }
     std::error_code ec;
@@ -177,10 +183,13 @@ double CoreAlone()
     auto session = OpenQuietSession();
     if (!session)
         return -1;
+    const ThreadUsage usage = ThreadUsage::Now();
     const double start = ThreadSeconds();
     if (!CoreBoxes(*session))
         return -1;
-    return ThreadSeconds() - start;
+    const double seconds = ThreadSeconds() - start;
+    g_timedUsage = ThreadUsage::Now() - usage;
+    return seconds;
 }
 
 // ---- a recorded script of mixed commands ----
@@ -306,6 +315,7 @@ double MixedCoreAlone()
     const auto length = [&](double v) { return Value(Units::ConvertToSI(v, mm), mm); };
     CGeometryManager* manager = &session->GetManager();
     CGeomOperationsManager& operations = session->GetOperations();
+    const ThreadUsage usage = ThreadUsage::Now();
     const double start = ThreadSeconds();
     for (int i = 0; i < kRounds; ++i) {
         int ids[2] = {-1, -1};
@@ -338,7 +348,9 @@ double MixedCoreAlone()
         if (!ok)
             return -1;
     }
-    return ThreadSeconds() - start;
+    const double seconds = ThreadSeconds() - start;
+    g_timedUsage = ThreadUsage::Now() - usage;
+    return seconds;
 }
 
 // ---- a recorded script of 1,000 mixed commands ----
@@ -478,6 +490,7 @@ double ReplayCoreAlone()
             return operations.Move(parameters);
         });
     };
+    const ThreadUsage usage = ThreadUsage::Now();
     const double start = ThreadSeconds();
     for (int i = 0; i < kReplayRounds; ++i) {
         int a = -1, b = -1, c = -1, copy = -1;
@@ -513,7 +526,9 @@ double ReplayCoreAlone()
         if (!ok)
             return -1;
     }
-    return ThreadSeconds() - start;
+    const double seconds = ThreadSeconds() - start;
+    g_timedUsage = ThreadUsage::Now() - usage;
+    return seconds;
 }
 
 void Side(benchmark::State& state, double (*side)())
@@ -552,12 +567,15 @@ void MixedCoreSide(benchmark::State& state)
 void PairsOf(benchmark::State& state, double (*script)(), double (*core)())
 {
     std::vector<double> ratios;
+    ThreadUsage scriptUsage, coreUsage;
     bool scriptFirst = true;
     for (auto _ : state) {
         double scriptSeconds = 0, coreSeconds = 0;
         for (int turn = 0; turn < 2; ++turn) {
             const bool isScript = (turn == 0) == scriptFirst;
+            g_timedUsage = {};
             (isScript ? scriptSeconds : coreSeconds) = isScript ? script() : core();
+            (isScript ? scriptUsage : coreUsage) += g_timedUsage;
         }
         if (scriptSeconds < 0 || coreSeconds < 0) {
             state.SkipWithError("a command failed (does the kernel library load?)");
@@ -566,6 +584,9 @@ void PairsOf(benchmark::State& state, double (*script)(), double (*core)())
         ratios.push_back(scriptSeconds / coreSeconds);
         scriptFirst = !scriptFirst;
     }
+    // The kernel's share (page faults, system time), where the side notes it.
+    ReportUsage(state, "script", scriptUsage, ratios.size());
+    ReportUsage(state, "core", coreUsage, ratios.size());
     ReportRatios(state, std::move(ratios));
 }
 

@@ -175,6 +175,11 @@ void CPartAttributes::RemapCoordinateSystemID(const ISolidraIDMap& map)
     m_partCSID = map.MapOperationID(m_partCSID);
 }
 
+bool CPartAttributes::WritesScriptKey(const AString& key)
+{
+    return key != L"MaterialName" && io::CStreamio_block_object::WritesScriptKey(key);
+}
+
 io::ReadError CPartAttributes::DoDataExchange(io::CBlock& block, bool reading)
 {
     // The keys as texts made once: the attributes are exchanged on every

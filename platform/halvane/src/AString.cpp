@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdarg>
 #include <cstdlib>
@@ -104,8 +105,70 @@ AString AString::Format(const wchar_t* format, ...)
     return r;
 }
 
+namespace {
+// %.<significant>g of a finite value from its shortest round-trip digits,
+// or false when those need more digits than asked for. Up to 15 digits the
+// shortest digits are then the correctly rounded ones: the value is within
+// half a unit in the 17th digit of them, far less than half a unit in the
+// 15th, so no other text of that many digits is nearer. Much cheaper than
+// rounding to a precision. Subnormal values hold too few bits for this.
+bool FormatShortReal(double value, int significant, AString& out)
+{
+    char digits[32];
+    const std::to_chars_result r =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific);
+    if (r.ec != std::errc())
+        return false;
+    // "-d.ddde+XX": the sign, the digits without the point, the exponent.
+    const char* p = digits;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    const char* end = r.ptr;
+    const char* e = std::find(p, end, 'e');
+    if (e == end)
+        return false;
+    char mantissa[24];
+    int count = 0;
+    for (const char* q = p; q != e; ++q)
+        if (*q != '.')
+            mantissa[count++] = *q;
+    if (count > significant)
+        return false;
+    int exponent = 0;
+    if (std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent).ec != std::errc())
+        return false;
+    if (exponent < -4 || exponent >= significant) {
+        // printf's exponent form with trailing zeros gone is the shortest one.
+        out.assign(static_cast<const char*>(digits), end);
+        return true;
+    }
+    out.clear();
+    if (negative)
+        out += L'-';
+    if (exponent < 0) {
+        out += L"0.";
+        out.append(size_t(-exponent - 1), L'0');
+        out.append(mantissa, mantissa + count);
+        return true;
+    }
+    const int whole = exponent + 1;
+    for (int i = 0; i < whole; ++i)
+        out += i < count ? wchar_t(mantissa[i]) : L'0';
+    if (count > whole) {
+        out += L'.';
+        out.append(mantissa + whole, mantissa + count);
+    }
+    return true;
+}
+} // namespace
+
 AString AString::FormatReal(double value, int significant)
 {
+    AString shortText;
+    const bool shortFits = significant >= 1 && significant <= 15 && (std::isnormal(value) || value == 0);
+    if (shortFits && FormatShortReal(value, significant, shortText))
+        return shortText;
     // to_chars writes what printf writes in the C locale, which is the only
     // locale the process runs in.
     char buffer[64];

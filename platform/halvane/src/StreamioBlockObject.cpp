@@ -52,4 +52,16 @@ bool CStreamio_block_object::WriteToScriptBlock(CBlock& block) {
     return ExchangeCatching(block, false) == kNoError;
 }
 
+bool CStreamio_block_object::WritesScriptKey(const AString& key) {
+    // Asked after a read: what the write records leaves the read's status.
+    const CReadError readStatus = m_readStatus;
+    CBlock written;
+    WriteToScriptBlock(written);
+    m_readStatus = readStatus;
+    for (const CBlock_item& item : written)
+        if (item.Name() == key)
+            return true;
+    return false;
+}
+
 } // namespace io

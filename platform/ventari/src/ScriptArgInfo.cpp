@@ -50,17 +50,26 @@ bool ScriptArgInfo::GetData(io::CStreamio_block_object& object, AString* problem
         return fail(L"the block is named \"" + m_block.Name() + L"\", not \"" + expected + L"\"");
     // Only keys that the record itself records are required: an optional
     // key it reads but does not write ("MaterialName" beside "MaterialValue")
-    // may be left out.
+    // may be left out. They are the keys of the record as it was before the
+    // read, unless its keys are the same whatever the read sets: then only
+    // a key the read missed is asked after, and most reads miss none.
+    const bool fixedKeys = object.HasFixedScriptKeys();
     io::CBlock recorded;
-    object.WriteToScriptBlock(recorded);
+    if (!fixedKeys)
+        object.WriteToScriptBlock(recorded);
     const io::ReadError status = object.ReadFromScriptBlock(m_block);
+    const auto recordedHas = [&](const AString& key) {
+        if (fixedKeys)
+            return object.WritesScriptKey(key);
+        for (const io::CBlock_item& item : recorded)
+            if (item.Name() == key)
+                return true;
+        return false;
+    };
     std::vector<AString> missing;
     for (const AString& key : m_block.MissingKeys())
-        for (const io::CBlock_item& item : recorded)
-            if (item.Name() == key) {
-                missing.push_back(key);
-                break;
-            }
+        if (recordedHas(key))
+            missing.push_back(key);
     const std::vector<AString> unknown = m_block.UnfoundKeys();
     AString text;
     if (!missing.empty())

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -28,9 +29,16 @@ TEST(AStringTest, FormatRealWritesWhatPrintfWrites)
         double any = 0;
         std::memcpy(&any, &bits, sizeof any);
         all.push_back(any);
+        // Values of few digits (lengths and millimetres as typed), whose
+        // shortest text is printf's up to 15 digits, on either side of the
+        // point where printf changes to the exponent form.
+        const int digits = 1 + int(random() % 16);
+        const double mantissa = double(1 + random() % uint64_t(std::pow(10.0, digits) - 1));
+        all.push_back((k % 2 ? -1 : 1) * mantissa * std::pow(10.0, int(random() % 40) - 24));
+        all.push_back(double(k) * 0.001 * 1000.0);
     }
     for (double value : all)
-        for (int significant : {1, 6, 15, 17}) {
+        for (int significant : {1, 2, 6, 14, 15, 16, 17}) {
             const AString format = L"%." + std::to_wstring(significant) + L"g";
             ASSERT_EQ(AString::FormatReal(value, significant), AString::Format(format.c_str(), value))
                 << significant << " digits of " << value;

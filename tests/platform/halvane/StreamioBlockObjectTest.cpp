@@ -125,6 +125,17 @@ TEST(StreamioBlockObjectTest, ScriptBlocksAreExchangedInScripting) {
         EXPECT_TRUE(back.IsInScripting());
     }
     EXPECT_FALSE(back.IsInScripting());
+
+    // Which keys the script block holds, asked after a read that missed
+    // one: the answer is the script block's, and the read's status stays.
+    CBlock partial(L"SampleParameters");
+    partial.Add(L"Name", L"n");
+    EXPECT_EQ(back.ReadFromScriptBlock(partial), io::kKeyNotFound);
+    EXPECT_TRUE(back.WritesScriptKey(L"Size"));
+    EXPECT_FALSE(back.WritesScriptKey(L"KernelVersion"));
+    EXPECT_FALSE(back.WritesScriptKey(L"Sizee"));
+    EXPECT_EQ(back.GetReadStatus(), io::kKeyNotFound);
+    EXPECT_FALSE(back.IsInScripting());
 }
 
 TEST(StreamioBlockObjectTest, ExchangeContextAnswersItsFolders) {

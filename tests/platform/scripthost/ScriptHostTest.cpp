@@ -112,7 +112,8 @@ looped = []
 looped.append(looped)
 for value, kind, says in [(2**31, ValueError, "outside 32 bits"), (-2**31 - 1, ValueError, "outside 32 bits"),
                           ({}, TypeError, "a dict cannot be passed"), (object(), TypeError, "cannot be passed"),
-                          (looped, ValueError, "nested more than")]:
+                          (looped, ValueError, "nested more than"),
+                          (("in", ("a", "tuple", {})), TypeError, "a dict cannot be passed")]:
     try:
         oEditor.Echo("first", ["NAME:X", value])
         raise AssertionError("passed: %r" % (value,))

@@ -18,6 +18,8 @@ public:
     int GetMessageContextCode() const override { return 120001; }
     AString GetBlockName() const override { return L"BoxParameters"; }
     io::ReadError DoDataExchange(io::CBlock& block, bool reading) override;
+    // Its six values, whatever they are.
+    bool HasFixedScriptKeys() const override { return true; }
 
     void GetValues(Value& xPosition, Value& yPosition, Value& zPosition, Value& xSize, Value& ySize,
                    Value& zSize) const;

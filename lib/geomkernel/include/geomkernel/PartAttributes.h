@@ -40,6 +40,10 @@ public:
     AString GetBlockName() const override { return L"Attributes"; }
     // The manager must be set first (coordinate-system names of script blocks).
     io::ReadError DoDataExchange(io::CBlock& block, bool reading) override;
+    // The keys follow only the material-only flag, which no read sets;
+    // "MaterialName" is read and never written.
+    bool HasFixedScriptKeys() const override { return true; }
+    bool WritesScriptKey(const AString& key) override;
 
     void SetBasicGeometryManager(IBasicGeometryManager* manager) { m_pBasicGeomManager = manager; }
     IBasicGeometryManager* GetBasicGeometryManager() const { return m_pBasicGeomManager; }

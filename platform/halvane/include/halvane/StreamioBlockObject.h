@@ -45,6 +45,16 @@ public:
     ReadError ReadFromScriptBlock(const CBlock& block);
     bool WriteToScriptBlock(CBlock& block);
 
+    // Whether the keys WriteToScriptBlock writes stay the same whatever a
+    // read of a script block sets (false, the default, for a record whose
+    // keys follow a value it reads, a kind or a type). A reader that asks
+    // which keys the record writes may then ask after reading
+    // (WritesScriptKey) rather than write the record out before it.
+    virtual bool HasFixedScriptKeys() const { return false; }
+    // Whether WriteToScriptBlock writes the key, as the record is now. By
+    // default the block is written and looked through.
+    virtual bool WritesScriptKey(const AString& key);
+
     // True while the object is exchanged as a script-argument block.
     bool IsInScripting() const { return m_inScripting; }
     void SetInScripting(bool inScripting) { m_inScripting = inScripting; }

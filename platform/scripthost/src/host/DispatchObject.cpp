@@ -112,7 +112,7 @@ py::object DispatchObject::Call(DISPID member, const std::string& name, const py
     values.values.reserve(count);
     // Automation passes the last argument first.
     for (size_t i = count; i-- > 0;)
-        values.values.push_back(ToVariant(arguments[i], "argument " + std::to_string(i + 1) + " of " + name));
+        values.values.push_back(ArgumentToVariant(arguments[i], i + 1, name));
     DISPPARAMS params;
     params.rgvarg = values.values.empty() ? nullptr : values.values.data();
     params.cArgs = uint32_t(count);

@@ -33,8 +33,24 @@ BSTR BstrOfNarrowText(PyObject* text)
     return out;
 }
 
-VARIANT ToVariantAt(py::handle value, const std::string& what, int depth)
+// Names the value in messages; made only when one is raised, as calls pass
+// many values and nearly all convert.
+struct Place {
+    const std::string* what = nullptr; // a given name, or
+    size_t argument = 0;               // argument `argument` of `method`
+    const std::string* method = nullptr;
+
+    std::string Text() const
+    {
+        if (what)
+            return *what;
+        return "argument " + std::to_string(argument) + " of " + *method;
+    }
+};
+
+VARIANT ToVariantAt(py::handle value, const Place& place, int depth)
 {
+    const auto what = [&place] { return place.Text(); };
     if (value.is_none())
         return VARIANT();
     if (PyBool_Check(value.ptr()))
@@ -43,7 +59,7 @@ VARIANT ToVariantAt(py::handle value, const std::string& what, int depth)
         int overflow = 0;
         const long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
         if (overflow || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-            throw py::value_error(what + ": the integer " + py::str(value).cast<std::string>() +
+            throw py::value_error(what() + ": the integer " + py::str(value).cast<std::string>() +
                                   " is outside 32 bits (pass it as a float or a text)");
         return MakeVariantInt(int32_t(v));
     }
@@ -67,17 +83,26 @@ VARIANT ToVariantAt(py::handle value, const std::string& what, int depth)
     }
     if (PyList_Check(value.ptr()) || PyTuple_Check(value.ptr())) {
         if (depth >= kMaxNesting)
-            throw py::value_error(what + ": lists nested more than " + std::to_string(kMaxNesting) +
+            throw py::value_error(what() + ": lists nested more than " + std::to_string(kMaxNesting) +
                                   " deep (a list that holds itself?)");
-        const py::sequence items = py::reinterpret_borrow<py::sequence>(value);
-        const size_t count = items.size();
+        // The items are borrowed from the list or tuple, which the caller
+        // holds while it is read (no reference made per item).
+        const bool isList = PyList_Check(value.ptr());
+        const size_t count = size_t(isList ? PyList_GET_SIZE(value.ptr()) : PyTuple_GET_SIZE(value.ptr()));
         SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, uint32_t(count));
         VARIANT v;
         v.vt = VT_ARRAY | VT_VARIANT;
         v.parray = array;
         try {
-            for (size_t i = 0; i < count; ++i)
-                array->elements[i] = ToVariantAt(items[i], what, depth + 1);
+            for (size_t i = 0; i < count; ++i) {
+                // Converting an item runs no Python code, so the list keeps
+                // its length; it is checked all the same, never read past.
+                if (isList && size_t(PyList_GET_SIZE(value.ptr())) <= i)
+                    throw py::value_error(what() + ": the list changed while it was passed");
+                PyObject* item = isList ? PyList_GET_ITEM(value.ptr(), Py_ssize_t(i))
+                                        : PyTuple_GET_ITEM(value.ptr(), Py_ssize_t(i));
+                array->elements[i] = ToVariantAt(py::handle(item), place, depth + 1);
+            }
         } catch (...) {
             VariantClear(&v);
             throw;
@@ -87,21 +112,26 @@ VARIANT ToVariantAt(py::handle value, const std::string& what, int depth)
     if (py::isinstance<DispatchObject>(value)) {
         IDispatch* dispatch = value.cast<DispatchObject&>().Get();
         if (!dispatch)
-            throw py::value_error(what + ": the scripting object was released (its design is closed)");
+            throw py::value_error(what() + ": the scripting object was released (its design is closed)");
         dispatch->AddRef();
         VARIANT v;
         v.vt = VT_DISPATCH;
         v.pdispVal = dispatch;
         return v;
     }
-    throw py::type_error(what + ": a " + std::string(Py_TYPE(value.ptr())->tp_name) +
+    throw py::type_error(what() + ": a " + std::string(Py_TYPE(value.ptr())->tp_name) +
                          " cannot be passed (texts, numbers, True/False, None and lists can)");
 }
 } // namespace
 
 VARIANT ToVariant(py::handle value, const std::string& what)
 {
-    return ToVariantAt(value, what, 0);
+    return ToVariantAt(value, Place{&what}, 0);
+}
+
+VARIANT ArgumentToVariant(py::handle value, size_t argument, const std::string& method)
+{
+    return ToVariantAt(value, Place{nullptr, argument, &method}, 0);
 }
 
 py::object FromVariant(const VARIANT& value, CDesign* owner)

@@ -23,6 +23,9 @@ inline constexpr int kMaxNesting = 64;
 
 // `what` names the value in messages ("argument 2 of CreateBox").
 VARIANT ToVariant(pybind11::handle value, const std::string& what);
+// The same for argument `argument` (from 1) of `method`; the name is only
+// made when a message needs it.
+VARIANT ArgumentToVariant(pybind11::handle value, size_t argument, const std::string& method);
 // Scripting objects in the answer belong to `owner` (released when it closes).
 pybind11::object FromVariant(const VARIANT& value, CDesign* owner);
 

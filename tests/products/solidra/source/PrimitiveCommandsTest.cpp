@@ -306,6 +306,16 @@ TEST_F(PrimitiveCommandsTest, BadArgumentsAnswer515WithTheirTextAndChangeNothing
         {"a zero size", [] { return std::vector<VARIANT>{BoxParameters(L"0mm"), Attributes(L"")}; }, L"7/6"},
         {"a misspelt key",
          [] { return std::vector<VARIANT>{BoxParameters(L"1mm", L"XSizee"), Attributes(L"")}; }, L"keys it does not take: \"XSizee\""},
+        {"a box without its height",
+         [] {
+             return std::vector<VARIANT>{Block(L"BoxParameters", {{L"XPosition", S(L"0mm")},
+                                                                  {L"YPosition", S(L"0mm")},
+                                                                  {L"ZPosition", S(L"0mm")},
+                                                                  {L"XSize", S(L"1mm")},
+                                                                  {L"YSize", S(L"2mm")}}),
+                                         Attributes(L"")};
+         },
+         L"has no \"ZSize\""},
         {"a text where a block belongs", [] { return std::vector<VARIANT>{I(3), Attributes(L"")}; }, L"no list"},
         {"a block of another name",
          [] { return std::vector<VARIANT>{Block(L"SphereParameters", {}), Attributes(L"")}; }, L"SphereParameters"},
