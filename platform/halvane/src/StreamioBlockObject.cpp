@@ -58,10 +58,7 @@ bool CStreamio_block_object::WritesScriptKey(const AString& key) {
     CBlock written;
     WriteToScriptBlock(written);
     m_readStatus = readStatus;
-    for (const CBlock_item& item : written)
-        if (item.Name() == key)
-            return true;
-    return false;
+    return written.Has(key);
 }
 
 } // namespace io

@@ -58,17 +58,9 @@ bool ScriptArgInfo::GetData(io::CStreamio_block_object& object, AString* problem
     if (!fixedKeys)
         object.WriteToScriptBlock(recorded);
     const io::ReadError status = object.ReadFromScriptBlock(m_block);
-    const auto recordedHas = [&](const AString& key) {
-        if (fixedKeys)
-            return object.WritesScriptKey(key);
-        for (const io::CBlock_item& item : recorded)
-            if (item.Name() == key)
-                return true;
-        return false;
-    };
     std::vector<AString> missing;
     for (const AString& key : m_block.MissingKeys())
-        if (recordedHas(key))
+        if (fixedKeys ? object.WritesScriptKey(key) : recorded.Has(key))
             missing.push_back(key);
     const std::vector<AString> unknown = m_block.UnfoundKeys();
     AString text;
