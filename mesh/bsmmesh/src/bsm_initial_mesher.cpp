@@ -209,18 +209,34 @@ bsm_point* bsm_initial_mesher::LocatedInput(const bsm_point& p) const
 
 bsm_point* bsm_initial_mesher::MatchingMeshPoint(const bsm_pos& p) const
 {
+    TreeSearch search;
+    return MatchingMeshPoint(p, search);
+}
+
+bsm_point* bsm_initial_mesher::MatchingMeshPoint(const bsm_pos& p, TreeSearch& search) const
+{
+    search.leaf = nullptr;
+    search.searched = 0.0;
     if (bsm_point* q = LocatedBefore(p))
         return q;
+    bsm_point_tree* tree = m_mesh->point_tree.get();
+    if (!tree)
+        return nullptr;
     // Two points match within the larger of MinD and the manufacturing
     // tolerance (both squared comparisons inclusive); the search takes a
     // hair more, and the distance of what it finds is tested as
     // IsSamePoint tests it.
     const double reachSqr = std::fmax(bsm::MinDSqr, m_manufTolSqr);
-    bsm_point* q = m_mesh->FindPointWithin(p, std::sqrt(reachSqr) * (1.0 + 1e-9));
-    if (!q)
+    const double reach = std::sqrt(reachSqr) * (1.0 + 1e-9);
+    bsm_point** found = tree->FindWithin(p.x(), p.y(), p.z(), reach, &search.leaf, search.near);
+    if (search.leaf)
+        search.near = search.leaf;
+    if (!found) {
+        search.searched = reach;
         return nullptr;
-    const double d = (*q - p).LengthSquared();
-    return d <= bsm::MinDSqr || d <= m_manufTolSqr ? q : nullptr;
+    }
+    const double d = (**found - p).LengthSquared();
+    return d <= bsm::MinDSqr || d <= m_manufTolSqr ? *found : nullptr;
 }
 
 bsm_point* bsm_initial_mesher::NearestMeshPoint(const bsm_point* p) const

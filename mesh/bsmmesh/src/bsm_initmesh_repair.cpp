@@ -299,6 +299,9 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
         if (keptPairs.Insert(a->id, b->id))
             m_keptSides.emplace_back(a, b);
     };
+    // Each polygon point's search starts from the leaf of the one before
+    // (the next point along the polygon lies close by).
+    TreeSearch search;
     for (auto& poly : m_polygons) {
         bool wasClosed = poly->IsClosed();
         bsm_point* previous = nullptr;
@@ -309,14 +312,16 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
                 m_located.Prefetch(pts[i + 8].get());
             const auto& p = pts[i];
             ++k;
-            bsm_point* q = MatchingMeshPoint(*p);
+            bsm_point* q = MatchingMeshPoint(*p, search);
             if (!q || !IsSamePoint(*q, *p)) {
                 if (verbose)
                     TavDebug(L"BsmMesh", 1, L"  %d::%d [%le %le %le] Why no snap??\n", poly->Serial(), k, p->x(),
                              p->y(), p->z());
                 // Nothing lies within the matching distance, which is at
                 // least MinD: the reuse search would find nothing either.
-                q = m_mesh->IssuePoint(p->x(), p->y(), p->z(), true, true);
+                // The point goes into the leaf the search ended in, and
+                // the next search starts there.
+                q = m_mesh->IssueSearchedPoint(p->x(), p->y(), p->z(), search.leaf, search.searched);
             }
             if (!q) {
                 TavDebug(L"BsmMesh", 1, L"  %d::%d NULL??\n", poly->Serial(), k);

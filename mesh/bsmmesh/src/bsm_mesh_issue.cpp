@@ -22,6 +22,17 @@ bsm_point* bsm_mesh::IssuePoint(double x, double y, double z, bool useTree, bool
         if (bsm_point** near = point_tree->FindWithin(x, y, z, bsm::MinD, &leaf))
             return *near;
     }
+    return IssueNewPoint(x, y, z, tree, leaf, forceNew ? 0.0 : bsm::MinD);
+}
+
+bsm_point* bsm_mesh::IssueSearchedPoint(double x, double y, double z, bsm_point_tree::Node* leaf, double searched)
+{
+    return IssueNewPoint(x, y, z, point_tree != nullptr, leaf, searched);
+}
+
+bsm_point* bsm_mesh::IssueNewPoint(double x, double y, double z, bool tree, bsm_point_tree::Node* leaf,
+                                   double searched)
+{
     if (pt_id_map_valid) {
         pt_id_map.clear();
         pt_id_map_valid = false;
@@ -30,8 +41,9 @@ bsm_point* bsm_mesh::IssuePoint(double x, double y, double z, bool useTree, bool
     point_list.push_back(bsm::refptr<bsm_point>(p));
     p->id = bsm::TakePointId();
     ++change_count;
-    // After a search that found nothing the octree skips its own check.
-    if (tree && !(forceNew ? point_tree->InsertAt(&p, leaf) : point_tree->InsertFound(&p, leaf, bsm::MinD))) {
+    // After a search that found nothing the octree skips its own check (a
+    // tolerance of 0 keeps it).
+    if (tree && !point_tree->InsertFound(&p, leaf, searched)) {
         ++bsm::Counters().treeInsertFailures;
         TavDebug(L"", 1, L"%ls:Error in issuing point. p=%d (%lg %lg %lg)\n", name.c_str(), p->id, x, y, z);
     }

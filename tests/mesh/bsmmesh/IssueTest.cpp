@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "bsmmesh/bsm_basic.h"
 #include "bsmmesh/bsm_ids.h"
 #include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_process_state.h"
 
 namespace {
 
@@ -169,6 +171,87 @@ TEST(Issue, ManyPointsAtOnceAsOneByOne)
         }
         const auto reused = std::count(one.made.begin(), one.made.end(), false);
         EXPECT_EQ(reused, (c.repeatInBatch ? 1 : 0) + (c.repeatInMesh ? 1 : 0)) << c.name;
+    }
+}
+
+// A point issued into the leaf its search ended in (the search started from
+// the leaf of the point before) goes where a forced issue puts it: the same
+// ids, octree and refusals, also where the search found a point (the
+// octree's own check then stays), the skip filter hid the points from it, or
+// the position lies outside the octree (no leaf).
+TEST(Issue, SearchedPointGoesWhereAForcedIssuePutsIt)
+{
+    struct Case {
+        const char* name;
+        bool nearEarlier; // one position within MinD of an earlier one
+        bool filter;
+        bool outside;
+    };
+    const Case cases[] = {{"distinct", false, false, false},
+                          {"within MinD of an earlier point", true, false, false},
+                          {"skip filter", true, true, false},
+                          {"outside the octree", false, false, true}};
+    for (const Case& c : cases) {
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        std::vector<bsm_pos> positions;
+        // Along a curve, as polygon points come, so that each search starts
+        // from a leaf near its position (and that leaf may split).
+        for (int i = 0; i < 2000; ++i) {
+            const double a = 6.283185307179586 * i / 2000.0;
+            positions.emplace_back(0.5 + 0.4 * std::cos(a) + 1e-4 * u(rng), 0.5 + 0.4 * std::sin(a), 0);
+        }
+        if (c.nearEarlier)
+            positions[1500] = {positions[700].x() + 0.3e-8, positions[700].y(), 0};
+        if (c.outside)
+            positions[900] = {3.0, 0.5, 0};
+        struct Result {
+            std::vector<int> ids;
+            int treeItems = 0;
+            int treeNodes = 0;
+            long refused = 0;
+        };
+        auto run = [&](bool searched) {
+            bsm::SetNextPointId(1);
+            bsm_mesh mesh(L"m", -1);
+            mesh.SetBoundingBox(0, 0, 0, 1, 1, 0);
+            mesh.SetPointTreeFilter(c.filter);
+            const long refusedBefore = bsm::Counters().treeInsertFailures;
+            Result r;
+            std::vector<bsm_point*> points;
+            bsm_point_tree::Node* near = nullptr;
+            for (const bsm_pos& v : positions) {
+                if (!searched) {
+                    points.push_back(mesh.IssuePoint(v.x(), v.y(), v.z(), true, true));
+                    continue;
+                }
+                const double reach = 2.0 * bsm::MinD;
+                bsm_point_tree::Node* leaf = nullptr;
+                const bool found = mesh.point_tree->FindWithin(v.x(), v.y(), v.z(), reach, &leaf, near) != nullptr;
+                near = leaf ? leaf : near;
+                points.push_back(mesh.IssueSearchedPoint(v.x(), v.y(), v.z(), leaf, found ? 0.0 : reach));
+            }
+            r.refused = bsm::Counters().treeInsertFailures - refusedBefore;
+            mesh.SetPointTreeFilter(false);
+            for (bsm_point* p : points) {
+                r.ids.push_back(p->id);
+                if (p->x() <= 1.0 && !(c.nearEarlier && p == points[1500])) {
+                    EXPECT_EQ(mesh.FindPointWithin(*p, 0.5 * bsm::MinD), p) << c.name;
+                }
+            }
+            r.treeItems = mesh.point_tree->ItemCount();
+            r.treeNodes = mesh.point_tree->NodeCount();
+            return r;
+        };
+        const Result forced = run(false), searched = run(true);
+        EXPECT_EQ(searched.ids, forced.ids) << c.name;
+        EXPECT_EQ(searched.treeItems, forced.treeItems) << c.name;
+        EXPECT_EQ(searched.treeNodes, forced.treeNodes) << c.name;
+        EXPECT_EQ(searched.refused, forced.refused) << c.name;
+        // The octree refuses the point within MinD of another, and takes
+        // every point in its box otherwise.
+        const int inside = static_cast<int>(positions.size()) - (c.outside ? 1 : 0);
+        EXPECT_EQ(forced.treeItems, inside - (c.nearEarlier ? 1 : 0)) << c.name;
     }
 }
 

@@ -270,6 +270,15 @@ private:
     // null; only the cells within the matching distance are searched. For
     // the callers that use a nearest point only when it matches.
     bsm_point* MatchingMeshPoint(const bsm_pos& p) const;
+    // Where a point octree search of MatchingMeshPoint starts and what it
+    // found out, for a new point issued at p right after it (see
+    // bsm_mesh::IssueSearchedPoint).
+    struct TreeSearch {
+        bsm_point_tree::Node* near = nullptr; // a node near p, or null (given)
+        bsm_point_tree::Node* leaf = nullptr; // p's leaf (null: not searched)
+        double searched = 0.0;                // the reach when nothing was found
+    };
+    bsm_point* MatchingMeshPoint(const bsm_pos& p, TreeSearch& search) const;
     // NearestMeshPoint for a point of this builder's mesh (the ends of the
     // recovery edges): a point still issued is its own nearest point (any
     // other lies at least MinD away); one no longer issued is searched for.

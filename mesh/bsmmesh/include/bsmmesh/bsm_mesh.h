@@ -339,6 +339,12 @@ public:
 
     // ---- Issuing and unissuing ----
     bsm_point* IssuePoint(double x, double y, double z, bool useTree, bool forceNew);
+    // IssuePoint(x, y, z, true, true) after a search of the point octree at
+    // the position (FindWithin): `leaf` is the leaf it gave, where the point
+    // goes without a second walk; `searched` is its tolerance when it found
+    // nothing (the octree's own distance check is then left out when that
+    // is at least MinD), else 0.
+    bsm_point* IssueSearchedPoint(double x, double y, double z, bsm_point_tree::Node* leaf, double searched);
     // Issues points at the positions, in their order, as IssuePoint(x, y, z,
     // true, false) for each in turn would: `points` receives, per position,
     // the point issued, or the point already in the mesh or issued before it
@@ -640,6 +646,9 @@ protected:
     void TakeOutElement(bsm_element* e);
 
 private:
+    // A new point at the position, listed and numbered, entered into the
+    // octree (with `tree`) from `leaf` as InsertFound enters it.
+    bsm_point* IssueNewPoint(double x, double y, double z, bool tree, bsm_point_tree::Node* leaf, double searched);
     // Points and elements read from a file.
     void StartPointIdMap(int count);
     bsm_point* IssueFilePoint(int pid, double x, double y, double z);
