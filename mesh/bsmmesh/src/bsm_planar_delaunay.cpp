@@ -154,6 +154,54 @@ inline bool IsClearlyPlainTriangleInsertion(const bsm_pos& p, const bsm_pos& a, 
     const double nz = ux * vy - uy * vx;
     return nz > 0.0 && nz * nz >= bsm::MinDSqr * bsm::MinDSqr;
 }
+// PointInsideSegment(a, b, p) is sure to be false: p lies clearly off the
+// line (its first test, `limit` 4 MinD^2), or beyond an end of the segment
+// (its parameter test, in the same arithmetic), as along a polygon's
+// collinear points.
+inline bool IsClearlyOutsideSegment(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p, double limit)
+{
+    if (IsClearOfLine(a, b, p, limit))
+        return true;
+    const bsm_vec d = b - a;
+    const double along = (p - a).Dot(d), squared = d.Dot(d);
+    return bsm::zerotol >= 0.0 && !(along > 0.0 && along < squared);
+}
+
+// IsPlainEdgeInsertion(p, a, b, c, d) for the common case, inlined: true only
+// where that test is sure to pass, false where it has to decide. p splits
+// the edge a-b of the triangles a b c and b a d; what is left of the test is
+// the distances to the nodes, the lengths of the edges, p's test against
+// the other four edges and the test of each node of either triangle against
+// the lines from the other nodes to p, which the two cheap rejections of
+// PointInsideSegment above settle for most points, and p's own test on a-b.
+inline bool IsClearlyPlainEdgeInsertion(const bsm_pos& p, const bsm_pos& a, const bsm_pos& b, const bsm_pos& c,
+                                        const bsm_pos& d, double lineLimit)
+{
+    // std::fmax, inlined.
+    auto larger = [](double u, double w) { return u < w || std::isnan(u) ? w : u; };
+    const double nodeLimit = larger(bsm::MinDSqr, bsm::ManufTolSqr);
+    const double edgeLimit = 2.0 * bsm::ManufTolSqr;
+    const bsm_pos* nodes[4] = {&a, &b, &c, &d};
+    for (const bsm_pos* n : nodes)
+        if (!((*n - p).LengthSquared() >= nodeLimit))
+            return false;
+    const bsm_pos* ends[5][2] = {{&a, &b}, {&b, &c}, {&c, &a}, {&a, &d}, {&d, &b}};
+    for (const auto& end : ends)
+        if (!((*end[1] - *end[0]).LengthSquared() >= edgeLimit))
+            return false;
+    for (int k = 1; k < 5; ++k)
+        if (!IsClearlyOutsideSegment(*ends[k][0], *ends[k][1], p, lineLimit))
+            return false;
+    // No node of a triangle lies inside the segment from another of its
+    // nodes to p.
+    const bsm_pos* triangles[2][3] = {{&a, &b, &c}, {&b, &a, &d}};
+    for (const auto& t : triangles)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                if (i != j && !IsClearlyOutsideSegment(*t[i], p, *t[j], lineLimit))
+                    return false;
+    return PointInsideSegment(a, b, p);
+}
 } // namespace
 
 int Orient2dFiltered(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c) { return Orient2dSign(a, b, c); }
@@ -385,7 +433,7 @@ int32_t PlanarDelaunay::SplitEdge(int32_t t, int e, const bsm_pos& p)
     // As the mesh splits a segment at a point on it: the point lies on the
     // segment within MinD and on no other edge, away from the four nodes,
     // and no edge of the two triangles is too short.
-    if (!IsPlainEdgeInsertion(p, a, b, c, d))
+    if (!IsClearlyPlainEdgeInsertion(p, a, b, c, d, 4.0 * bsm::MinDSqr) && !IsPlainEdgeInsertion(p, a, b, c, d))
         return -1;
 
     const auto v = static_cast<int32_t>(m_points.size());

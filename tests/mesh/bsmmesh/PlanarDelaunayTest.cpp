@@ -76,8 +76,8 @@ TEST(PlanarDelaunay, RandomPointsGiveAnEmptyCircleTriangulation)
 }
 
 // Points the mesh must place itself: near an edge (within MinD, not on it),
-// at a vertex or within MinD of one, on the start polygon's boundary,
-// outside it. Each is refused and changes nothing. A point exactly on an
+// at a vertex or within MinD of one (also exactly on an edge), on the start
+// polygon's boundary, outside it. Each is refused and changes nothing. A point exactly on an
 // edge splits the two triangles beside it into four.
 TEST(PlanarDelaunay, PointsOnOrNearEdgesAndVerticesAreRefusedUnchanged)
 {
@@ -89,6 +89,8 @@ TEST(PlanarDelaunay, PointsOnOrNearEdgesAndVerticesAreRefusedUnchanged)
         {0.5 + 0.3 * m, 0.5, 0},         // within MinD of the diagonal from (-1, -1) to (2, 2)
         {2, 2, 0},                       // at a vertex
         {2 - 0.5 * m, 2 - 0.2 * m, 0},   // within MinD of one
+        {2 - 0.5 * m, 2 - 0.5 * m, 0},   // on the diagonal within MinD of its end (an edge split)
+        {-1 + 0.7 * m, -1 + 0.7 * m, 0}, // the same at its other end
         {2, 0.5, 0},                     // on the boundary
         {3, 0.5, 0},                     // outside
     };
