@@ -82,12 +82,14 @@ bool MayHaveCrossings(const std::vector<bsm_initial_mesher::BareSide>& sides)
         }
         extents += MaxOf(box.hi[0] - box.lo[0], box.hi[1] - box.lo[1]);
     }
-    auto mayCross = [&](size_t i, size_t j) {
+    auto boxesMeet = [&boxes](size_t i, size_t j) {
         const Box& a = boxes[i];
         const Box& b = boxes[j];
-        if (b.lo[0] > a.hi[0] || b.hi[0] < a.lo[0] || b.lo[1] > a.hi[1] || b.hi[1] < a.lo[1] || b.lo[2] > a.hi[2] ||
-            b.hi[2] < a.lo[2])
-            return false;
+        return !(b.lo[0] > a.hi[0] || b.hi[0] < a.lo[0] || b.lo[1] > a.hi[1] || b.hi[1] < a.lo[1] ||
+                 b.lo[2] > a.hi[2] || b.hi[2] < a.lo[2]);
+    };
+    // Two sides whose boxes meet.
+    auto crossWhereBoxesMeet = [&](size_t i, size_t j) {
         const bsm_initial_mesher::BareSide* outer = &sides[i];
         const bsm_initial_mesher::BareSide* inner = &sides[j];
         if (inner->from == outer->from || inner->from == outer->to || inner->to == outer->from ||
@@ -102,6 +104,7 @@ bool MayHaveCrossings(const std::vector<bsm_initial_mesher::BareSide>& sides)
         return o.Intersect(in, x, mu, dsqr, false) == 4 && bsm::zerotol < mu && mu < 1.0 - bsm::zerotol &&
                o.ContainsPointInside(x) && in.ContainsPointInside(x);
     };
+    auto mayCross = [&](size_t i, size_t j) { return boxesMeet(i, j) && crossWhereBoxesMeet(i, j); };
     // The cell side: twice the mean extent, and no more than 2^30 cells
     // along either axis (nor a zero or undefined side).
     const double width = all[2] - all[0], height = all[3] - all[1];
@@ -173,9 +176,13 @@ bool MayHaveCrossings(const std::vector<bsm_initial_mesher::BareSide>& sides)
         for (size_t u = g; u < end; ++u)
             for (size_t v = u + 1; v < end; ++v) {
                 const uint32_t i = entries[u].side, j = entries[v].side;
-                // The lower corner of where the two boxes meet.
+                // Most pairs of a cell have boxes apart; of the others, the
+                // pair is tested in the cell of the lower corner of where
+                // the two boxes meet.
+                if (!boxesMeet(i, j))
+                    continue;
                 const uint64_t corner = cellOf(std::max(range[i][0], range[j][0]), std::max(range[i][2], range[j][2]));
-                if (corner == entries[g].cell && mayCross(i, j))
+                if (corner == entries[g].cell && crossWhereBoxesMeet(i, j))
                     return true;
             }
         g = end;
