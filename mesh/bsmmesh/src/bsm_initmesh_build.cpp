@@ -994,18 +994,23 @@ bool bsm_initial_mesher::CollectPolygonPointsFromMesh()
 {
     const int n = static_cast<int>(m_polygons.size());
     int k = 0;
+    // The leaves of one root at a time (most roots are their own leaf): one
+    // vector for all, emptied for each.
+    std::vector<recovery_edge*> leaves;
     for (auto& poly : m_polygons) {
         if (n > 0)
             m_progress.SetPercent(k++ * 100 / n);
         poly->mesh_points.clear();
         poly->mesh_edges.clear();
         const auto& roots = poly->recovery_roots;
+        poly->mesh_points.reserve(roots.size() + 1);
+        poly->mesh_edges.reserve(roots.size());
         auto rootEnds = [&roots](size_t j) { return std::pair(roots[j]->From, roots[j]->To); };
         for (size_t r = 0; r < roots.size(); ++r) {
             // Most roots are their own leaf: their segments are fetched ahead.
             m_mesh->PrefetchLineSegsAhead(r, roots.size(), rootEnds);
             const auto& root = roots[r];
-            std::vector<recovery_edge*> leaves;
+            leaves.clear();
             root->CollectLeaves(leaves);
             poly->mesh_points.push_back(root->From);
             for (size_t i = 0; i < leaves.size(); ++i) {
