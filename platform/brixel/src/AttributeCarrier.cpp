@@ -52,6 +52,26 @@ ImageFunction ImagesOf(const Handle(BRepTools_History)& history)
     };
 }
 
+ImageFunction BooleanImages(const Handle(BRepTools_History)& history)
+{
+    return [history](const TopoDS_Shape& input, TopTools_ListOfShape& images) {
+        if (history.IsNull()) {
+            images.Append(input);
+            return;
+        }
+        try {
+            if (history->IsRemoved(input))
+                return;
+            const TopTools_ListOfShape& modified = history->Modified(input);
+            if (modified.IsEmpty())
+                images.Append(input);
+            else
+                AppendAll(images, modified);
+        } catch (const Standard_Failure&) {
+        }
+    };
+}
+
 ImageFunction UnchangedImages()
 {
     return [](const TopoDS_Shape& input, TopTools_ListOfShape& images) { images.Append(input); };
