@@ -17,6 +17,11 @@ prints them. Pin the run with taskset (the child processes inherit it):
 
 Prints each round, then the ratio's median, quartiles and range, each side's
 median time and counters, and the load average seen during the run.
+`--each` prints each round's counters as well, so that slow and fast rounds
+can be set side by side. `--fixed-layout` runs every process with the
+address space laid out alike (`setarch -R`: no address randomisation), so
+that what a process's layout does to its time can be told from the machine's
+load.
 """
 import argparse
 import json
@@ -29,9 +34,9 @@ import sys
 MS_PER_UNIT = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
 
-def run(binary, name, extra):
+def run(binary, name, extra, prefix=()):
     """One benchmark in a fresh process: its time in ms (CPU and real) and counters."""
-    command = [binary, f"--benchmark_filter=^{re.escape(name)}$", "--benchmark_format=json", *extra]
+    command = [*prefix, binary, f"--benchmark_filter=^{re.escape(name)}$", "--benchmark_format=json", *extra]
     done = subprocess.run(command, capture_output=True, text=True, check=True)
     if not done.stdout.strip():
         sys.exit(f"{name}: no result ({done.stderr.strip()}; see --benchmark_list_tests)")
@@ -75,13 +80,17 @@ def main():
     parser.add_argument("--time", choices=("cpu", "real"), default="cpu",
                         help="the time compared: CPU time of the benchmark's thread, or elapsed time")
     parser.add_argument("--args", default="", help="further arguments for the benchmark, e.g. --benchmark_min_time=2")
+    parser.add_argument("--each", action="store_true", help="print each round's counters")
+    parser.add_argument("--fixed-layout", action="store_true",
+                        help="run the processes without address randomisation (setarch -R)")
     options = parser.parse_args()
     extra = options.args.split()
+    prefix = ("setarch", "-R") if options.fixed_layout else ()
     loads, ratios, times, counters = [], [], ([], []), ([], [])
     for i in range(options.rounds):
         loads.append(os.getloadavg()[0])
         if options.denominator is None:
-            time, found = run(options.binary, options.numerator, extra)
+            time, found = run(options.binary, options.numerator, extra, prefix)
             times[0].append(time[options.time])
             counters[0].append(found)
             print(f"round {i + 1}: {times[0][-1]:.4g} ms, " +
@@ -91,13 +100,17 @@ def main():
         order = (0, 1) if i % 2 == 0 else (1, 0)
         measured = [None, None]
         for side in order:
-            measured[side] = run(options.binary, sides[side], extra)
+            measured[side] = run(options.binary, sides[side], extra, prefix)
         for side in (0, 1):
             times[side].append(measured[side][0][options.time])
             counters[side].append(measured[side][1])
         ratios.append(times[0][-1] / times[1][-1])
         print(f"round {i + 1}: {times[0][-1]:.4g} ms / {times[1][-1]:.4g} ms = {ratios[-1]:.3f}, "
               f"load {loads[-1]:.1f}", flush=True)
+        if options.each:
+            for side in (0, 1):
+                print(f"    {sides[side]}: " + ", ".join(f"{k} {number(v)}" for k, v in sorted(measured[side][1].items())),
+                      flush=True)
     loads.append(os.getloadavg()[0])
     print(f"--- {options.rounds} rounds, {options.time} time, load average {min(loads):.1f} to {max(loads):.1f}")
     if options.denominator is None:

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
 #include <BRepAdaptor_Surface.hxx>
@@ -177,6 +180,28 @@ gp_Vec HolePosition(int i, int n)
     return gp_Vec(corner + 4.0 * (i % perRow) + 2.0, corner + 4.0 * (i / perRow) + 2.0, 0.0);
 }
 
+// The process's memory at the end of a chain, its states still alive, as
+// counters: the heap's bytes in use and free, its free chunks (how scattered
+// the free space is) and the bytes mapped apart from it (the C library's
+// figures: with the system allocator only), the minor page faults and the
+// peak resident set so far. Not timed.
+void ReportChainMemory(benchmark::State& state)
+{
+    state.PauseTiming();
+#ifdef __GLIBC__
+    const struct mallinfo2 heap = mallinfo2();
+    state.counters["heap_used_kb"] = double(heap.uordblks) / 1024;
+    state.counters["heap_free_kb"] = double(heap.fordblks) / 1024;
+    state.counters["heap_free_chunks"] = double(heap.ordblks);
+    state.counters["mapped_kb"] = double(heap.hblkhd) / 1024;
+#endif
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["minor_faults"] = double(usage.ru_minflt);
+    state.counters["max_rss_kb"] = double(usage.ru_maxrss);
+    state.ResumeTiming();
+}
+
 // A plate drilled with n holes through the kernel, each hole one
 // transaction, as HolesThroughKernel drills it (the kernel's journal holds a
 // step for every hole).
@@ -212,6 +237,7 @@ void HolesThroughKernel(benchmark::State& state)
         INativeKernel* kernel = factory->CreateKernel(0);
         IBody* plate = DrilledPlate(kernel, n);
         benchmark::DoNotOptimize(plate->GetNumFaces());
+        ReportChainMemory(state);
         plate->DetachBody();
         plate->ReleaseBody();
         kernel->ReleaseKernel();
@@ -262,6 +288,7 @@ void DrillDirect(benchmark::State& state, bool keep)
         for (TopExp_Explorer ex(plate, TopAbs_FACE); ex.More(); ex.Next())
             ++faces;
         benchmark::DoNotOptimize(faces);
+        ReportChainMemory(state);
     }
 }
 

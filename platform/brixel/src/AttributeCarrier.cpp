@@ -13,43 +13,58 @@ void AppendAll(TopTools_ListOfShape& to, const TopTools_ListOfShape& from)
     for (TopTools_ListIteratorOfListOfShape it(from); it.More(); it.Next())
         to.Append(it.Value());
 }
+
+// What `input` became: nothing when `removed()`, else what `modified()`
+// lists, or the shape itself when that is empty. Some algorithms raise for
+// shapes they were not given: those have no image.
+template <class Removed, class Modified>
+void AppendImages(const TopoDS_Shape& input, TopTools_ListOfShape& images, Removed removed, Modified modified)
+{
+    try {
+        if (removed())
+            return;
+        const TopTools_ListOfShape& list = modified();
+        if (list.IsEmpty())
+            images.Append(input);
+        else
+            AppendAll(images, list);
+    } catch (const Standard_Failure&) {
+    }
+}
+
+// Images from a history; with `followedKindsOnly` a shape of a kind the
+// history does not follow (a wire, a shell) has none, else it is its own.
+ImageFunction HistoryImages(const Handle(BRepTools_History)& history, bool followedKindsOnly)
+{
+    return [history, followedKindsOnly](const TopoDS_Shape& input, TopTools_ListOfShape& images) {
+        if (history.IsNull()) {
+            images.Append(input);
+            return;
+        }
+        if (followedKindsOnly && !BRepTools_History::IsSupportedType(input))
+            return;
+        AppendImages(input, images, [&] { return history->IsRemoved(input); },
+                     [&]() -> const TopTools_ListOfShape& { return history->Modified(input); });
+    };
+}
 } // namespace
 
 ImageFunction ImagesOf(BRepBuilderAPI_MakeShape& maker)
 {
     return [&maker](const TopoDS_Shape& input, TopTools_ListOfShape& images) {
-        // Some algorithms raise for shapes they were not given: those have no image.
-        try {
-            if (maker.IsDeleted(input))
-                return;
-            const TopTools_ListOfShape& modified = maker.Modified(input);
-            if (modified.IsEmpty())
-                images.Append(input);
-            else
-                AppendAll(images, modified);
-        } catch (const Standard_Failure&) {
-        }
+        AppendImages(input, images, [&] { return maker.IsDeleted(input); },
+                     [&]() -> const TopTools_ListOfShape& { return maker.Modified(input); });
     };
 }
 
 ImageFunction ImagesOf(const Handle(BRepTools_History)& history)
 {
-    return [history](const TopoDS_Shape& input, TopTools_ListOfShape& images) {
-        if (history.IsNull()) {
-            images.Append(input);
-            return;
-        }
-        try {
-            if (!BRepTools_History::IsSupportedType(input) || history->IsRemoved(input))
-                return;
-            const TopTools_ListOfShape& modified = history->Modified(input);
-            if (modified.IsEmpty())
-                images.Append(input);
-            else
-                AppendAll(images, modified);
-        } catch (const Standard_Failure&) {
-        }
-    };
+    return HistoryImages(history, true);
+}
+
+ImageFunction BooleanImages(const Handle(BRepTools_History)& history)
+{
+    return HistoryImages(history, false);
 }
 
 ImageFunction UnchangedImages()

@@ -27,6 +27,10 @@ using ImageFunction = std::function<void(const TopoDS_Shape& input, TopTools_Lis
 ImageFunction ImagesOf(BRepBuilderAPI_MakeShape& maker);
 // History of algorithms that give a BRepTools_History.
 ImageFunction ImagesOf(const Handle(BRepTools_History)& history);
+// A boolean's history as its algorithm answers it (BRepAlgoAPI_BuilderAlgo
+// asks the history it keeps), so that the algorithm can go first: a shape of
+// a kind the history does not follow (a wire, a shell) is its own image.
+ImageFunction BooleanImages(const Handle(BRepTools_History)& history);
 // The entities are in the result unchanged.
 ImageFunction UnchangedImages();
 // The composition of two histories: first `first`, then `second` on its result.

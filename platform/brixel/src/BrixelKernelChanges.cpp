@@ -265,9 +265,14 @@ IBody* CBrixelKernel::Boolean(int kind, IBody* toolIn, IBody* blankIn, CFaceIDAs
         // tool subtracted) is no body: the boolean fails.
         if (result.IsNull() || !TopExp_Explorer(result, TopAbs_VERTEX).More())
             return nullptr;
+        // The algorithm's working data go before the result's records are
+        // made: made while they lived, the records (kept by the journal from
+        // step to step) would sit among them and leave the heap in pieces
+        // that each later boolean works through.
+        ImageFunction images = BooleanImages(op->History());
+        op.reset();
         ShareInputWires({blankBefore.shape, toolBefore.shape}, result);
 
-        ImageFunction images = ImagesOf(*op);
         TopologyPtr topology = MakeTopology(result);
         // What a subtraction takes from the tool is new boundary of the
         // blank: it does not keep the tool's IDs.
