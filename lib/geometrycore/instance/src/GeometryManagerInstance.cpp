@@ -68,14 +68,13 @@ void* CGeometryManagerInstance::QueryInterface(const char* key)
 CGeometryManagerInstance::~CGeometryManagerInstance()
 {
     m_privateObjects.reset();
-    for (auto& [id, body] : m_bodies) {
-        if (body) {
-            UnindexBody(body);
-            DropBody(body);
+    for (const BodyStore::Entry& entry : m_bodies) {
+        if (entry.body) {
+            UnindexBody(entry.body);
+            DropBody(entry.body);
         }
     }
-    m_bodies.clear();
-    m_registeredStamps.clear();
+    m_bodies.Clear();
     m_polylines.clear();
     m_faceIndex.Clear();
     m_edgeIndex.Clear();
@@ -116,29 +115,32 @@ void CGeometryManagerInstance::RegisterBody(int operationID, IBody* body, bool f
     }
     if (index)
         IndexBody(body);
-    auto it = m_bodies.find(operationID);
-    if (it != m_bodies.end()) {
-        TAV_ASSERT_TEXT(it->second == nullptr, "(*iter).second.first == NULL");
-        if (it->second && it->second != body) {
-            UnindexBody(it->second);
-            DropBody(it->second);
+    if (BodyStore::Entry* entry = m_bodies.Find(operationID)) {
+        TAV_ASSERT_TEXT(entry->body == nullptr, "(*iter).second.first == NULL");
+        if (entry->body && entry->body != body) {
+            UnindexBody(entry->body);
+            DropBody(entry->body);
         }
-        it->second = body;
+        entry->body = body;
+        entry->stamped = true;
+        entry->stamp = body->GetStateStamp();
     } else {
-        m_bodies[operationID] = body;
+        BodyStore::Entry& made = m_bodies.Insert(operationID);
+        made.body = body;
+        made.stamped = true;
+        made.stamp = body->GetStateStamp();
         IGeometryUIManager* ui = m_mainMgr ? m_mainMgr->GetUIManager() : nullptr;
         if (ui && ui->GetVisualizeHistoryOperations() == 1)
             m_polylines[operationID] = BuildHistoryPolylines(body);
     }
-    m_registeredStamps[operationID] = body->GetStateStamp();
     if (m_interrogationManager)
         m_interrogationManager->BodyHasBeenEdited(body->GetID());
 }
 
 IBody* CGeometryManagerInstance::LookupBody(int operationID) const
 {
-    auto it = m_bodies.find(operationID);
-    return it == m_bodies.end() ? nullptr : it->second;
+    const BodyStore::Entry* entry = m_bodies.Find(operationID);
+    return entry ? entry->body : nullptr;
 }
 
 IBody* CGeometryManagerInstance::GetPartBody(int partID) const
@@ -156,33 +158,32 @@ IBasicGeometryManager* CGeometryManagerInstance::GetBasicGeometryManager() const
 
 IBody* CGeometryManagerInstance::GetBodyChecked(int operationID)
 {
-    auto it = m_bodies.find(operationID);
-    TAV_ASSERT_TEXT(it != m_bodies.end(), "0");
-    if (it == m_bodies.end())
+    BodyStore::Entry* entry = m_bodies.Find(operationID);
+    TAV_ASSERT_TEXT(entry, "0");
+    if (!entry)
         return nullptr;
-    TAV_ASSERT_TEXT(it->second, "foundBody");
-    IBody* body = it->second;
+    TAV_ASSERT_TEXT(entry->body, "foundBody");
+    IBody* body = entry->body;
     if (body) {
         UnindexBody(body);
         body->OnTakenFromInstance();
     }
-    it->second = nullptr;
-    m_registeredStamps.erase(operationID);
+    entry->body = nullptr;
+    entry->stamped = false;
     return body;
 }
 
 void CGeometryManagerInstance::RemoveCachedObject(int id, bool keepEntry)
 {
-    auto bit = m_bodies.find(id);
-    if (bit != m_bodies.end()) {
-        m_registeredStamps.erase(id);
-        if (bit->second) {
-            UnindexBody(bit->second);
-            DropBody(bit->second);
-            bit->second = nullptr;
+    if (BodyStore::Entry* entry = m_bodies.Find(id)) {
+        entry->stamped = false;
+        if (entry->body) {
+            UnindexBody(entry->body);
+            DropBody(entry->body);
+            entry->body = nullptr;
         }
         if (!keepEntry) {
-            m_bodies.erase(bit);
+            m_bodies.Erase(id);
             m_polylines.erase(id);
         }
         return;
@@ -230,9 +231,10 @@ void CGeometryManagerInstance::RegenerateAllParts(COperationEvaluationContext& c
     bool restart = true;
     while (restart) {
         restart = false;
-        for (auto& [id, body] : m_bodies) {
+        for (const BodyStore::Entry& entry : m_bodies) {
+            const int id = entry.operationID;
             auto k = kept.find(id);
-            if (!body || k == kept.end() || ops->IsOperationActive(k->second))
+            if (!entry.body || k == kept.end() || ops->IsOperationActive(k->second))
                 continue;
             TavDebug(L"GeometryManagerInstance", 1, L"Clearing the extra body operation with the ID %ld", long(id));
             RemoveCachedObject(id, true);
@@ -250,19 +252,13 @@ void CGeometryManagerInstance::NotifyBodyEdited(int bodyID)
 
 void CGeometryManagerInstance::DropChangedBodies()
 {
-    // Both maps are ordered by operation id: the stamps are walked beside
-    // the bodies rather than looked up once per body.
-    auto stamp = m_registeredStamps.begin();
-    for (auto it = m_bodies.begin(); it != m_bodies.end();) {
-        while (stamp != m_registeredStamps.end() && stamp->first < it->first)
-            ++stamp;
-        IBody* body = it->second;
-        const bool registered = stamp != m_registeredStamps.end() && stamp->first == it->first;
-        const bool same = body && registered && stamp->second == body->GetStateStamp();
-        if (!body || same) {
-            ++it;
-            continue;
-        }
+    // One pass in operation order; a changed entry's body is let go before
+    // the next entry is checked (two entries may share a body object). The
+    // letting go reads neither the store nor its entries.
+    m_bodies.Filter([this](const BodyStore::Entry& entry) {
+        IBody* body = entry.body;
+        if (!body || (entry.stamped && entry.stamp == body->GetStateStamp()))
+            return true;
         UnindexBody(body);
         // A body whose state is gone is only released; one that holds an
         // earlier operation's state is taken out of the kernel too.
@@ -270,11 +266,9 @@ void CGeometryManagerInstance::DropChangedBodies()
         if (editable && editable->IsAlive())
             body->DetachBody();
         body->ReleaseBody();
-        m_polylines.erase(it->first);
-        if (registered)
-            stamp = m_registeredStamps.erase(stamp);
-        it = m_bodies.erase(it);
-    }
+        m_polylines.erase(entry.operationID);
+        return false;
+    });
 }
 
 const CPolylinelist* CGeometryManagerInstance::GetPolylines(int operationID) const
@@ -322,12 +316,16 @@ std::unique_ptr<CGeometryManagerInstance> CGeometryManagerInstance::Clone(bool i
     m_faceIndex.ForEach(collect);
     m_edgeIndex.ForEach(collect);
     m_vertexIndex.ForEach(collect);
-    for (const auto& [operationID, body] : m_bodies) {
+    for (const BodyStore::Entry& entry : m_bodies) {
+        const IBody* body = entry.body;
         IEditableBody* newBody = body ? body->Copy() : nullptr;
         TAV_ASSERT_TEXT(!body || newBody, "newBody");
-        copy->m_bodies[operationID] = newBody;
-        if (newBody)
-            copy->m_registeredStamps[operationID] = newBody->GetStateStamp();
+        BodyStore::Entry& copied = copy->m_bodies.Insert(entry.operationID);
+        copied.body = newBody;
+        if (newBody) {
+            copied.stamped = true;
+            copied.stamp = newBody->GetStateStamp();
+        }
         // The copy's index holds the copied body's own entities, never the
         // handles of this instance's bodies.
         if (newBody && indexed.count(body))

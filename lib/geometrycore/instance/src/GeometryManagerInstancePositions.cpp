@@ -100,7 +100,8 @@ bool CGeometryManagerInstance::EvaluatePositionWithValues(CGeometryPosition& pos
     };
     // Vertices of wire bodies.
     if (flags & kWireVertices) {
-        for (const auto& [operationID, body] : m_bodies) {
+        for (const BodyStore::Entry& entry : m_bodies) {
+            const IBody* body = entry.body;
             if (!body || body->GetKind() != IBody::kWire)
                 continue;
             TAV_ASSERT_TEXT(body->GetID() != id::invalidID, "wireID != id::invalidID");

@@ -149,7 +149,7 @@ void CGeometryManagerInstance::GetFaceIDsOfBody(std::vector<int>& faceIDs, int p
 bool CGeometryManagerInstance::GetPolylineList(int operationID, CPolylinelist& polylines) const
 {
     auto it = m_polylines.find(operationID);
-    if (m_bodies.find(operationID) == m_bodies.end() || it == m_polylines.end() || !it->second)
+    if (!m_bodies.Find(operationID) || it == m_polylines.end() || !it->second)
         return false;
     for (const CPolyline* line : *it->second)
         polylines.push_back(line ? new CPolyline(*line) : new CPolyline);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geometrycore/BodyStore.h"
 #include "geometrycore/EntityIDTable.h"
 #include "geometrycore/IModelInstance.h"
 #include "geometrycore/SharedKernel.h"
@@ -82,7 +83,6 @@ public:
     // before it, and the undo gives the object that operation's state back).
     // Their entries are removed so that the next pass makes them again.
     void DropChangedBodies();
-    const std::map<int, IBody*>& GetBodyStore() const { return m_bodies; }
     // The display polylines of the operation's body (made at the entry's
     // first registration while history display is on), or null.
     const CPolylinelist* GetPolylines(int operationID) const;
@@ -177,10 +177,9 @@ private:
     // curved faces (when the UI manager shows them) and its tessellated edges.
     std::unique_ptr<CPolylinelist> BuildHistoryPolylines(const IBody* body) const;
 
-    std::map<int, IBody*> m_bodies;
-    // Per entry that holds a body, the body's state stamp when it was
-    // registered (IBody::GetStateStamp).
-    std::map<int, unsigned long long> m_registeredStamps;
+    // The bodies by operation ID; per entry that holds a body, the body's
+    // state stamp when it was registered (IBody::GetStateStamp).
+    BodyStore m_bodies;
     std::map<int, std::unique_ptr<CPolylinelist>> m_polylines;
     // Index entries: the entity's position in the body's state when it was
     // indexed, the anchor on that state (from which a handle is made when
