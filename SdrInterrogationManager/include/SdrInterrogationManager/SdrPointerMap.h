@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "containers/prefetch.h"
+
 template <class K, class V>
 class SdrPointerMap {
 public:
@@ -31,6 +33,12 @@ public:
             if (!s.key)
                 return nullptr;
         }
+    }
+    // Asks for the memory of the key's home slot (a look-up to come).
+    void Prefetch(const K* key) const
+    {
+        if (m_count != 0)
+            containers::FetchLine(&m_slots[Home(key)]);
     }
     // The record of the key and true when it was added with this value;
     // the stored record and false when the key was there.

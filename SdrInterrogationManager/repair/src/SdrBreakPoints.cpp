@@ -3,9 +3,11 @@
 // inserted), with the predicates these steps use.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
@@ -15,6 +17,7 @@
 #include "StitchVertexGrid.h"
 #include "StitcherInternal.h"
 #include "bsmmesh/bsm_predicates.h"
+#include "containers/prefetch.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_progress.h"
 #include "threadlib/cmu_text_error.h"
@@ -316,12 +319,25 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
         known = &ClearEdges();
         known->Update(*model->GetMesh(), m2, pad, model->excused[kExcusedEdgeBreakPoint].size());
     }
+    // The edges are listed first, so that the records and links of those a
+    // few places ahead are asked for while one is tested; the record first:
+    // it reads the edge and its link, where the test of an edge not preserved
+    // reads its body edges and their triangles.
+    std::vector<SdrEdge*> candidates;
+    ForEachChangedEdge(model, [&](SdrEdge* e) { candidates.push_back(e); });
     std::vector<SdrEdge*> searched;
-    ForEachChangedEdge(model, [&](SdrEdge* e) {
-        if ((preservedOnly && !IsPreservedGlobalEdge(e)) || (known && known->FoundNothing(e)))
-            return;
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        SdrEdge* e = candidates[i];
+        if (known && i + kAhead < candidates.size()) {
+            const SdrEdge* ahead = candidates[i + kAhead];
+            known->Prefetch(ahead);
+            containers::FetchLine(ahead->mLink);
+        }
+        if ((known && known->FoundNothing(e)) || (preservedOnly && !IsPreservedGlobalEdge(e)))
+            continue;
         searched.push_back(e);
-    });
+    }
     // Nearly every edge holds no vertex but its ends: a grid of the vertices
     // finds those edges, and only the others search the octree, so what is
     // found and its order stay those of searching every edge.

@@ -42,10 +42,6 @@ StitchClearEdges::EdgeRecord StitchClearEdges::RecordOf(SdrEdge* e)
     EdgeRecord r;
     r.from = e->From;
     r.to = e->To;
-    SdrVertex* gf = stitch::GlobalOf(SdrAsVertex(e->From));
-    SdrVertex* gt = stitch::GlobalOf(SdrAsVertex(e->To));
-    r.fromId = gf ? gf->GetId() : -1;
-    r.toId = gt ? gt->GetId() : -1;
     for (int k = 0; k < 3; ++k) {
         r.at[k] = e->From ? (*e->From)[k] : 0.0;
         r.at[3 + k] = e->To ? (*e->To)[k] : 0.0;
@@ -78,6 +74,7 @@ void StitchClearEdges::Update(SdrMesh& mesh, double tolSqr, double pad, std::siz
     // records of vertices gone are dropped.
     ++mPass;
     mChanged.clear();
+    mChangedEnds.clear();
     bool tooMany = false;
     for (bsm_point* p = mesh.FirstPoint(); p; p = mesh.NextPoint(p)) {
         SdrVertex* v = SdrAsVertex(p);
@@ -94,24 +91,31 @@ void StitchClearEdges::Update(SdrMesh& mesh, double tolSqr, double pad, std::siz
             *stored = r;
         }
         mGrid.reset();
-        if (mChanged.size() >= 3 * kMostChangedVertices)
+        if (mChanged.size() >= 3 * kMostChangedVertices) {
             tooMany = true;
-        else
+        } else {
             mChanged.insert(mChanged.end(), r.at, r.at + 3);
+            mChangedEnds.push_back(v);
+        }
     }
-    mVertices.EraseIf([this](SdrVertex*, const VertexRecord& r) {
+    mVertices.EraseIf([this](SdrVertex* v, const VertexRecord& r) {
         if (r.seen == mPass)
             return false;
         mGrid.reset();
+        mChangedEnds.push_back(v);
         return true;
     });
     if (tooMany) {
         mEdges.Clear();
         return;
     }
-    if (mChanged.empty() || mEdges.Empty())
+    if (mChangedEnds.empty() || mEdges.Empty())
         return;
+    std::sort(mChangedEnds.begin(), mChangedEnds.end());
     mEdges.EraseIf([this](SdrEdge*, const EdgeRecord& r) {
+        if (std::binary_search(mChangedEnds.begin(), mChangedEnds.end(), r.from) ||
+            std::binary_search(mChangedEnds.begin(), mChangedEnds.end(), r.to))
+            return true;
         bool near = false;
         for (std::size_t i = 0; i < mChanged.size() && !near; i += 3)
             near = BoxMayHold(r, &mChanged[i]);
@@ -124,21 +128,22 @@ bool StitchClearEdges::FoundNothing(SdrEdge* edge) const
     const EdgeRecord* found = mEdges.Find(edge);
     if (!found)
         return false;
-    // Field by field, the cheap ones first: what RecordOf(edge) would give.
+    // The ends' places and model numbers are those of the record: an end
+    // that changed since, or went, took the record with it at an Update
+    // (the ends were in the point list when the edge was noted).
     const EdgeRecord& r = *found;
-    if (r.from != edge->From || r.to != edge->To || !edge->From || !edge->To ||
-        r.ownTarget != !(edge->mLink && edge->mLink->mTarget != edge))
-        return false;
-    const double at[6] = {(*edge->From)[0], (*edge->From)[1], (*edge->From)[2],
-                          (*edge->To)[0],   (*edge->To)[1],   (*edge->To)[2]};
-    if (std::memcmp(at, r.at, sizeof at) != 0)
-        return false;
-    SdrVertex* gf = stitch::GlobalOf(SdrAsVertex(edge->From));
-    SdrVertex* gt = stitch::GlobalOf(SdrAsVertex(edge->To));
-    return r.fromId == (gf ? gf->GetId() : -1) && r.toId == (gt ? gt->GetId() : -1);
+    return r.from == edge->From && r.to == edge->To && edge->From && edge->To &&
+           r.ownTarget == !(edge->mLink && edge->mLink->mTarget != edge);
 }
 
-void StitchClearEdges::NoteFoundNothing(SdrEdge* edge) { mEdges.Assign(edge, RecordOf(edge)); }
+void StitchClearEdges::NoteFoundNothing(SdrEdge* edge)
+{
+    const auto listed = [](bsm_point* p) { return p && p->has_list_pos && SdrAsVertex(p); };
+    if (listed(edge->From) && listed(edge->To))
+        mEdges.Assign(edge, RecordOf(edge));
+    else
+        mEdges.Erase(edge);
+}
 
 const StitchVertexGrid& StitchClearEdges::VertexGrid(SdrMesh& mesh)
 {

@@ -11,9 +11,11 @@
 // grow, and on the tolerance and the box padding. An edge is remembered
 // together with all that of its own; at each collection every vertex is
 // compared with its record of the last one, and an edge whose box holds a
-// vertex that is new or changed is forgotten. A remembered edge whose own
-// record is unchanged would find nothing again, so a collection passes over
-// it: what is found, and its order, stay those of searching every edge.
+// vertex that is new or changed is forgotten, as is an edge whose end is a
+// vertex that changed, came or went. A remembered edge with the same ends
+// (and the same link target) would find nothing again, so a collection
+// passes over it without reading its ends: what is found, and its order,
+// stay those of searching every edge.
 //
 // The grid of the vertices that a collection asks for is kept as well, while
 // every vertex stays as recorded: the same vertices at the same places file
@@ -38,9 +40,15 @@ public:
     // break points. Other tolerances or fewer excused points forget every
     // edge; so does a change to too many vertices to compare one by one.
     void Update(SdrMesh& mesh, double tolSqr, double pad, std::size_t excused);
-    // Whether the edge, as it is now, was searched and found nothing.
+    // Whether the edge, as it is now, was searched and found nothing; the
+    // mesh must be as it was at the last Update (its vertices were compared
+    // there, so only the edge's own fields are read here).
     bool FoundNothing(SdrEdge* edge) const;
+    // Remembers the edge, as the mesh is at the last Update; an edge with an
+    // end outside the mesh's point list is not remembered.
     void NoteFoundNothing(SdrEdge* edge);
+    // Asks for the memory FoundNothing(edge) will read, a few edges ahead.
+    void Prefetch(const SdrEdge* edge) const { mEdges.Prefetch(edge); }
     void Forget(SdrEdge* edge) { mEdges.Erase(edge); }
     std::size_t Remembered() const { return mEdges.Size(); }
     // The grid of the mesh's vertices as of the last Update: the kept one
@@ -57,12 +65,13 @@ private:
         std::uint32_t seen = 0;
         bool SameAs(const VertexRecord& other) const;
     };
+    // What FoundNothing reads (the ends and the target flag) lies at the
+    // front, beside the key of its slot.
     struct EdgeRecord {
         bsm_point* from = nullptr;
         bsm_point* to = nullptr;
-        std::int32_t fromId = 0, toId = 0;
-        double at[6] = {0, 0, 0, 0, 0, 0};
         bool ownTarget = true;
+        double at[6] = {0, 0, 0, 0, 0, 0};
     };
     static VertexRecord RecordOf(SdrVertex* v);
     static EdgeRecord RecordOf(SdrEdge* e);
@@ -75,6 +84,9 @@ private:
     SdrPointerMap<SdrVertex, VertexRecord> mVertices;
     SdrPointerMap<SdrEdge, EdgeRecord> mEdges;
     std::vector<double> mChanged;
+    // The vertices new, changed or gone at the last Update: edges ending at
+    // one of them are forgotten.
+    std::vector<const bsm_point*> mChangedEnds;
     std::optional<StitchVertexGrid> mGrid;
     int mGridsBuilt = 0;
 };

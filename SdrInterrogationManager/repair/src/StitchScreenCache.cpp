@@ -9,25 +9,10 @@
 StitchScreenCache::StitchScreenCache() = default;
 StitchScreenCache::~StitchScreenCache() = default;
 
-bool StitchScreenCache::EdgeRecord::operator==(const EdgeRecord& other) const
-{
-    // Coordinates compared bit for bit: a screen built on them files the same.
-    return edge == other.edge && from == other.from && to == other.to && std::memcmp(at, other.at, sizeof at) == 0;
-}
-
-StitchScreenCache::EdgeRecord StitchScreenCache::RecordOf(SdrEdge* edge)
-{
-    EdgeRecord r{edge, edge->From, edge->To, {0, 0, 0, 0, 0, 0}};
-    for (int k = 0; k < 3; ++k) {
-        r.at[k] = edge->From ? (*edge->From)[k] : 0.0;
-        r.at[3 + k] = edge->To ? (*edge->To)[k] : 0.0;
-    }
-    return r;
-}
-
 bool StitchScreenCache::Matches(SdrMesh& mesh) const
 {
-    // Field by field, the cheap ones first: what RecordOf(e) == mEdges[i] tells.
+    if (!mEndsListed)
+        return false;
     size_t i = 0;
     for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e), ++i) {
         if (i >= mEdges.size())
@@ -35,15 +20,20 @@ bool StitchScreenCache::Matches(SdrMesh& mesh) const
         const EdgeRecord& r = mEdges[i];
         if (r.edge != e || r.from != e->From || r.to != e->To)
             return false;
-        double at[6] = {0, 0, 0, 0, 0, 0};
-        for (int k = 0; k < 3; ++k) {
-            at[k] = e->From ? (*e->From)[k] : 0.0;
-            at[3 + k] = e->To ? (*e->To)[k] : 0.0;
-        }
-        if (std::memcmp(at, r.at, sizeof at) != 0)
+    }
+    if (i != mEdges.size())
+        return false;
+    // Coordinates compared bit for bit: a screen built on them files the same.
+    i = 0;
+    for (bsm_point* p = mesh.FirstPoint(); p; p = mesh.NextPoint(p), ++i) {
+        if (i >= mPoints.size())
+            return false;
+        const PointRecord& r = mPoints[i];
+        const double at[3] = {(*p)[0], (*p)[1], (*p)[2]};
+        if (r.point != p || std::memcmp(at, r.at, sizeof at) != 0)
             return false;
     }
-    return i == mEdges.size();
+    return i == mPoints.size();
 }
 
 bool StitchScreenCache::Describes(SdrMesh& mesh, double tolSqr, double catchSqr)
@@ -65,8 +55,14 @@ SdrIntersectionScreen& StitchScreenCache::Screen(SdrMesh& mesh, double tolSqr, d
     mCrossesNothing.clear();
     mClearTriangles.clear();
     mEdges.clear();
-    for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e))
-        mEdges.push_back(RecordOf(e));
+    mPoints.clear();
+    mEndsListed = true;
+    for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e)) {
+        mEdges.push_back({e, e->From, e->To});
+        mEndsListed = mEndsListed && e->From && e->To && e->From->has_list_pos && e->To->has_list_pos;
+    }
+    for (bsm_point* p = mesh.FirstPoint(); p; p = mesh.NextPoint(p))
+        mPoints.push_back({p, {(*p)[0], (*p)[1], (*p)[2]}});
     mScreen = std::make_unique<SdrIntersectionScreen>(mesh, tolSqr, catchSqr);
     mMesh = &mesh;
     mTolSqr = tolSqr;

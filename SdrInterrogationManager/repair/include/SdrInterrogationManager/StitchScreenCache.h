@@ -4,11 +4,13 @@
 // collections of crossing edges and of edges through triangles often follow
 // each other with no change to the mesh in between, and then the screen
 // already built answers exactly as a new one would. The cache records, for
-// every edge in the mesh's order, the edge, its two ends and their
-// coordinates: a screen is reused only when the mesh, the tolerances and that
-// record are all the same as when it was built, so no account of the changes
-// made meanwhile is needed. Reading the record costs a walk over the edges,
-// far less than filing them again.
+// every edge in the mesh's order, the edge and its two ends, and for every
+// point in the mesh's order, the point and its coordinates: a screen is
+// reused only when the mesh, the tolerances and that record are all the same
+// as when it was built, so no account of the changes made meanwhile is
+// needed. The ends of the edges are points of the mesh, so their coordinates
+// are those recorded; the walk over the edges reads the edges only, the one
+// over the points each point once, far less than filing the edges again.
 //
 // While the screen is kept, the cache also remembers the edges whose search
 // for crossing edges (with the screen's tolerances) found nothing: on the
@@ -89,16 +91,22 @@ private:
         SdrEdge* edge;
         bsm_point* from;
         bsm_point* to;
-        double at[6];
-        bool operator==(const EdgeRecord& other) const;
     };
-    static EdgeRecord RecordOf(SdrEdge* edge);
+    struct PointRecord {
+        bsm_point* point;
+        double at[3];
+    };
     bool Matches(SdrMesh& mesh) const;
 
     std::unique_ptr<SdrIntersectionScreen> mScreen;
     SdrMesh* mMesh = nullptr;
     double mTolSqr = 0.0, mCatchSqr = 0.0;
     std::vector<EdgeRecord> mEdges;
+    std::vector<PointRecord> mPoints;
+    // Every edge had both ends in a point list when the record was made (an
+    // edge of the mesh has them in the mesh's): otherwise the record is
+    // never matched.
+    bool mEndsListed = false;
     std::unordered_set<const SdrEdge*> mCrossesNothing;
     using Corners = std::array<const SdrVertex*, 3>;
     std::unordered_set<Corners, StitchCornersHash<const SdrVertex>> mClearTriangles;
