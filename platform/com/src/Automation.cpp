@@ -171,17 +171,18 @@ std::wstring WideFromBstr(const OLECHAR* text)
     if (!text)
         return out;
     const uint32_t length = TerminatedLength(text);
-    // Texts without surrogates (nearly all) widen unit by unit.
-    uint32_t plain = 0;
-    while (plain < length && (text[plain] < 0xD800 || text[plain] > 0xDFFF))
-        ++plain;
-    out.resize(plain);
-    for (uint32_t i = 0; i < plain; ++i)
-        out[i] = wchar_t(text[i]);
-    if (plain == length)
-        return out;
-    out.reserve(length);
-    DecodeUtf16(text + plain, length - plain, [&](char32_t c) { out.push_back(wchar_t(c)); });
+    // Texts without surrogates (nearly all) widen unit by unit, in one pass;
+    // from the first surrogate on the rest is decoded.
+    out.resize(length);
+    for (uint32_t i = 0; i < length; ++i) {
+        const OLECHAR c = text[i];
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            out.resize(i);
+            DecodeUtf16(text + i, length - i, [&](char32_t d) { out.push_back(wchar_t(d)); });
+            return out;
+        }
+        out[i] = wchar_t(c);
+    }
     return out;
 }
 

@@ -2,6 +2,11 @@
 
 namespace io {
 
+namespace {
+// About the most keys a command's record writes for its script line.
+constexpr size_t kUsualScriptKeys = 8;
+} // namespace
+
 ReadError CStreamio_block_object::ExchangeCatching(CBlock& block, bool reading) {
     try {
         return DoDataExchange(block, reading);
@@ -49,6 +54,9 @@ ReadError CStreamio_block_object::ReadFromScriptBlock(const CBlock& block) {
 bool CStreamio_block_object::WriteToScriptBlock(CBlock& block) {
     ScriptingScope scope(*this);
     block.SetName(GetBlockName());
+    // A script block is written for one call and dropped: room for a
+    // record's usual few keys saves the growth steps of each.
+    block.Reserve(block.Items().size() + kUsualScriptKeys);
     return ExchangeCatching(block, false) == kNoError;
 }
 

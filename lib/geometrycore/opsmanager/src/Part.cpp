@@ -57,7 +57,7 @@ int CPart::GetID() const
     if (m_operations.empty())
         return id::invalidID;
     CGeometryDependencyObject* initial = m_operations.front();
-    auto* op = initial && initial->HasBody() ? dynamic_cast<CGeometryOperation*>(initial) : nullptr;
+    const CGeometryOperation* op = initial && initial->HasBody() ? initial->AsGeometryOperation() : nullptr;
     return op && op->GetIdentity() ? static_cast<int>(op->GetBodyID()) : id::invalidID;
 }
 

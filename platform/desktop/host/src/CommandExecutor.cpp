@@ -112,12 +112,27 @@ void AppendEscaped(AString& out, std::wstring_view text)
     out.append(text.substr(plain));
 }
 
-void AppendQuoted(AString& out, std::wstring_view text, std::wstring_view suffix = {})
+void AppendQuoted(AString& out, std::wstring_view text)
 {
     out += L'"';
     AppendEscaped(out, text);
-    AppendEscaped(out, suffix);
     out += L'"';
+}
+
+// A block's "NAME:<name>" and an item's "<key>:=": the fixed part needs no
+// escapes, so only the name is scanned.
+void AppendQuotedName(AString& out, std::wstring_view name)
+{
+    out.append(L"\"NAME:", 6);
+    AppendEscaped(out, name);
+    out += L'"';
+}
+
+void AppendQuotedKey(AString& out, std::wstring_view key)
+{
+    out += L'"';
+    AppendEscaped(out, key);
+    out.append(L":=\"", 3);
 }
 
 void AppendInteger(AString& out, long long value)
@@ -197,10 +212,10 @@ void AppendElement(AString& out, const ScriptArgInfo::Element& element)
 void AppendBlock(AString& out, const io::CBlock& block)
 {
     out += L'[';
-    AppendQuoted(out, L"NAME:", block.Name());
+    AppendQuotedName(out, block.Name());
     for (const io::CBlock_item& item : block) {
         out += L", ";
-        AppendQuoted(out, item.Name(), L":=");
+        AppendQuotedKey(out, item.Name());
         out += L", ";
         AppendItem(out, item);
     }
@@ -237,7 +252,7 @@ AString CCommandExecutor::FormatScriptLine(const TarvexCommand& command)
         line += L'[';
         bool first = arguments[i].GetName().empty();
         if (!first)
-            AppendQuoted(line, L"NAME:", arguments[i].GetName());
+            AppendQuotedName(line, arguments[i].GetName());
         for (const ScriptArgInfo::Element& element : arguments[i].GetElements()) {
             if (!first)
                 line += L", ";

@@ -352,6 +352,9 @@ public:
     void SetName(const AString& name) { m_name = name; }
 
     // ---- adding (always at the end) ----
+    // Room for `count` items in all, so that a block whose size is about known
+    // grows without moving its items.
+    void Reserve(size_t count) { m_items.reserve(count); }
     void Add(const AString& key, bool v);
     void Add(const AString& key, int v);
     void Add(const AString& key, short v);

@@ -41,6 +41,21 @@ private:
     bool m_succeed;
 };
 
+// A command that records the arguments it is given.
+class RecordedCommand : public TarvexCommand {
+public:
+    explicit RecordedCommand(std::vector<ScriptArgInfo> arguments)
+        : TarvexCommand(nullptr, nullptr, nullptr), m_arguments(std::move(arguments))
+    {
+    }
+    bool DoIt() override { return true; }
+    AString GetScriptCommand() const override { return L"Named"; }
+    void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const override { arguments = m_arguments; }
+
+private:
+    std::vector<ScriptArgInfo> m_arguments;
+};
+
 struct Counter : winsys::IModelObserver {
     int changes = 0;
     void OnModelChanged(const winsys::ModelChange&) override { ++changes; }
@@ -77,6 +92,33 @@ TEST_F(DesktopServicesTest, CommandsAreUndoneRedoneAndRecorded)
     EXPECT_EQ(lines[2], L"oDesign.Undo()");
     EXPECT_EQ(lines[3], L"oDesign.Redo()");
     EXPECT_EQ(lines[4], L"oDesign.Undo()");
+}
+
+// The names a record carries are escaped in its line; the fixed "NAME:" and
+// ":=" around them stand as they are.
+TEST_F(DesktopServicesTest, ScriptLinesEscapeBlockNamesKeysAndListNames)
+{
+    struct Case {
+        const wchar_t* blockName;
+        const wchar_t* key;
+        const wchar_t* listName;
+        const wchar_t* line;
+    };
+    const Case cases[] = {
+        {L"Plain", L"Key", L"Faces", L"oEditor.Named([\"NAME:Plain\", \"Key:=\", 1], [\"NAME:Faces\", 7])"},
+        {L"say \"hi\"", L"a\\b", L"tab\there",
+         L"oEditor.Named([\"NAME:say \\\"hi\\\"\", \"a\\\\b:=\", 1], [\"NAME:tab\\there\", 7])"},
+        {L"", L"line\nend\x01", L"", L"oEditor.Named([\"NAME:\", \"line\\nend\\x01:=\", 1], [7])"},
+    };
+    for (const Case& c : cases) {
+        io::CBlock block{AString(c.blockName)};
+        block.Add(AString(c.key), 1);
+        std::vector<ScriptArgInfo> arguments;
+        arguments.emplace_back(std::move(block));
+        arguments.emplace_back(AString(c.listName), std::vector<int>{7});
+        const RecordedCommand command(std::move(arguments));
+        EXPECT_EQ(CCommandExecutor::FormatScriptLine(command), AString(c.line)) << c.blockName;
+    }
 }
 
 TEST_F(DesktopServicesTest, PreferencesLiveInTheRegistryUnderTheDesktopsKey)

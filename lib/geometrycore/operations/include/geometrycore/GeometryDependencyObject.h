@@ -14,6 +14,7 @@
 #include "halvane/Diagnostics.h"
 
 class CCoordinateSystem;
+class CGeometryOperation;
 class IOperationsManager;
 class IGeometryCoreManager;
 class CGeometryTarvexCommandInfo;
@@ -59,6 +60,9 @@ public:
     virtual void SetReferenceCSPointer(CCoordinateSystem* cs) { m_referenceCS = cs; }
     virtual void ReassignID(ISolidraIDMap& map, TarvexRangedIDServerManager& idSource);
     virtual bool HasBody() const { return false; }
+    // The object as the operation that makes a body (null when it makes none),
+    // for the hot paths that would otherwise cast.
+    virtual const CGeometryOperation* AsGeometryOperation() const { return nullptr; }
     virtual void OnParentChanged(CGeometryDependencyObject* parent, IBody* body, COperationEvaluationContext& context) {}
     virtual void RecordParameterChange(int fromUnits, int toUnits, bool rescale, double factor);
     virtual void ApplyIDMap(const ISolidraIDMap& map);

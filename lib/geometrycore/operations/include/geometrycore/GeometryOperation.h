@@ -20,6 +20,7 @@ public:
     bool ValidateState() override;
     void ReassignID(ISolidraIDMap& map, TarvexRangedIDServerManager& idSource) override;
     bool HasBody() const override { return true; }
+    const CGeometryOperation* AsGeometryOperation() const override { return this; }
     void OnParentChanged(CGeometryDependencyObject* parent, IBody* body, COperationEvaluationContext& context) override;
     void ApplyIDMap(const ISolidraIDMap& map) override;
     bool DependsOn(COperationEvaluationContext& context, CGeometryDependencyObject* child) override;

@@ -94,6 +94,8 @@ bool ReadBlock(const VARIANT& v, io::CBlock& block, std::wstring& problem, size_
     StartsWithName(v, &name);
     block = io::CBlock(AString(name));
     const std::vector<VARIANT>& items = v.parray->elements;
+    // A key and its value for each item after the name (sub-blocks take one).
+    block.Reserve(items.size() / 2);
     for (size_t i = 1; i < items.size(); ++i) {
         std::wstring key;
         if (StartsWithName(items[i], nullptr)) {

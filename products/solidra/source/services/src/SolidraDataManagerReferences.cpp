@@ -25,6 +25,11 @@ Drawing* FindReferenceDrawing(const std::vector<std::unique_ptr<Drawing>>& drawi
 template <class Drawing, class IdOf, class Make>
 void SyncDrawings(std::vector<std::unique_ptr<Drawing>>& drawings, const std::vector<int>& ids, IdOf idOf, Make make)
 {
+    // Nearly every command leaves the objects as they were: one drawing per
+    // id, in the ids' order, is what the sync would leave.
+    if (drawings.size() == ids.size() &&
+        std::equal(ids.begin(), ids.end(), drawings.begin(), [&](int id, const auto& d) { return idOf(*d) == id; }))
+        return;
     const std::set<int> present(ids.begin(), ids.end());
     std::erase_if(drawings, [&](const auto& d) { return !present.count(idOf(*d)); });
     for (int id : ids)
