@@ -92,18 +92,6 @@ inline int InCircleSign(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, co
     return 0;
 }
 
-// The first test of PointInsideSegment(a, b, p), inlined in the same
-// arithmetic: p lies clearly more than twice MinD from the line through a
-// and b in the x-y plane (`limit` is 4 MinD^2), and so is not inside the
-// segment.
-inline bool IsClearOfLine(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p, double limit)
-{
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double t1 = dx * (p.y() - a.y()), t2 = dy * (p.x() - a.x());
-    const double cross = std::fabs(t1 - t2) - 1e-15 * (std::fabs(t1) + std::fabs(t2));
-    return cross > 0.0 && cross * cross > limit * (dx * dx + dy * dy);
-}
-
 // PointInsideSegment(a, b, p), its first test (which most points pass)
 // inlined.
 inline bool InsideSegment(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p, double limit)
@@ -154,19 +142,6 @@ inline bool IsClearlyPlainTriangleInsertion(const bsm_pos& p, const bsm_pos& a, 
     const double nz = ux * vy - uy * vx;
     return nz > 0.0 && nz * nz >= bsm::MinDSqr * bsm::MinDSqr;
 }
-// PointInsideSegment(a, b, p) is sure to be false: p lies clearly off the
-// line (its first test, `limit` 4 MinD^2), or beyond an end of the segment
-// (its parameter test, in the same arithmetic), as along a polygon's
-// collinear points.
-inline bool IsClearlyOutsideSegment(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p, double limit)
-{
-    if (IsClearOfLine(a, b, p, limit))
-        return true;
-    const bsm_vec d = b - a;
-    const double along = (p - a).Dot(d), squared = d.Dot(d);
-    return bsm::zerotol >= 0.0 && !(along > 0.0 && along < squared);
-}
-
 // IsPlainEdgeInsertion(p, a, b, c, d) for the common case, inlined: true only
 // where that test is sure to pass, false where it has to decide. p splits
 // the edge a-b of the triangles a b c and b a d; what is left of the test is

@@ -11,22 +11,10 @@
 
 bool PointInsideSegment(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p)
 {
-    // Most points lie far from the line: seen in the x-y plane, where no
-    // distance is longer than in space, clearly more than twice MinD from it
-    // (the rounding of the cross product taken off), they lie farther than
-    // MinD from it in space, and the division below is not needed.
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double t1 = dx * (p.y() - a.y()), t2 = dy * (p.x() - a.x());
-    const double cross = std::fabs(t1 - t2) - 1e-15 * (std::fabs(t1) + std::fabs(t2));
-    if (cross > 0.0 && cross * cross > 4.0 * bsm::MinDSqr * (dx * dx + dy * dy))
+    if (IsClearlyOutsideSegment(a, b, p, 4.0 * bsm::MinDSqr))
         return false;
-    bsm_vec d = b - a;
+    const bsm_vec d = b - a;
     const double along = (p - a).Dot(d), squared = d.Dot(d);
-    // A point beyond an end (mu outside 0 to 1, as on the line through a
-    // polygon's collinear points) fails the parameter test without the
-    // division.
-    if (bsm::zerotol >= 0.0 && !(along > 0.0 && along < squared))
-        return false;
     double mu = along / squared;
     bsm_pos foot = a + d * mu;
     return Sqr(p - foot) < bsm::MinDSqr && bsm::zerotol < mu && mu < 1.0 - bsm::zerotol;

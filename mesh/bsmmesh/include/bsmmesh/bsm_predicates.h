@@ -2,8 +2,10 @@
 // The tolerant predicates of the surface mesher. All compare against the
 // process-wide tolerances (bsm::MinD, bsm::MinDSqr, bsm::zerotol).
 #include <cfloat>
+#include <cmath>
 
 #include "bsmmesh/bsm_point.h"
+#include "bsmmesh/bsm_tolerance.h"
 
 class bsm_lineseg;
 class bsm_triangle;
@@ -33,6 +35,32 @@ private:
 // Strictly inside the segment a->b (within MinD of it, parameter strictly
 // between the zero tolerance and 1 minus it).
 bool PointInsideSegment(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p);
+
+// The cheap rejections that open PointInsideSegment, inline for the hot
+// paths that test many points. Most points lie far from the line: seen in
+// the x-y plane, where no distance is longer than in space, clearly more
+// than twice MinD from it (`limit` is 4 MinD^2; the rounding of the cross
+// product taken off), they lie farther than MinD from it in space.
+inline bool IsClearOfLine(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p, double limit)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double t1 = dx * (p.y() - a.y()), t2 = dy * (p.x() - a.x());
+    const double cross = std::fabs(t1 - t2) - 1e-15 * (std::fabs(t1) + std::fabs(t2));
+    return cross > 0.0 && cross * cross > limit * (dx * dx + dy * dy);
+}
+
+// PointInsideSegment(a, b, p) is sure to be false: p lies clearly off the
+// line, or beyond an end of the segment (its parameter outside 0 to 1, as
+// on the line through a polygon's collinear points), found without the
+// division.
+inline bool IsClearlyOutsideSegment(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p, double limit)
+{
+    if (IsClearOfLine(a, b, p, limit))
+        return true;
+    const bsm_vec d = b - a;
+    const double along = (p - a).Dot(d), squared = d.Dot(d);
+    return bsm::zerotol >= 0.0 && !(along > 0.0 && along < squared);
+}
 
 // Position of pf against the triangle p1 p2 p3: 0 degenerate or missing
 // argument, 1 inside, 2 outside, 3/4/5 strictly inside side p1p2/p2p3/p3p1,
