@@ -128,12 +128,17 @@ inline bool IsClearlyPlainTriangleInsertion(const bsm_pos& p, const bsm_pos& a, 
         // takes it, is positive: p lies on the inner side of the edge.
         const double ex = m.x() - n.x(), ey = m.y() - n.y();
         const double fx = p.x() - n.x(), fy = p.y() - n.y();
-        if (!(ex * fy - ey * fx > 0.0))
+        const double t1 = ex * fy, t2 = ey * fx;
+        const double cross = t1 - t2;
+        if (!(cross > 0.0))
             return false;
         // Clearly off the edge's line, and the other two nodes clearly off
-        // the line from this node to p.
-        if (!IsClearOfLine(n, m, p, lineLimit) || !IsClearOfLine(n, p, m, lineLimit) ||
-            !IsClearOfLine(n, p, *nodes[kPrev[i]], lineLimit))
+        // the line from this node to p. The first two are IsClearOfLine of
+        // (n, m, p) and of (n, p, m): the same two products, so the same
+        // cross product, against the length of n->m and of n->p.
+        const double clear = cross - 1e-15 * (std::fabs(t1) + std::fabs(t2));
+        if (!(clear > 0.0) || !(clear * clear > lineLimit * (ex * ex + ey * ey)) ||
+            !(clear * clear > lineLimit * (fx * fx + fy * fy)) || !IsClearOfLine(n, p, *nodes[kPrev[i]], lineLimit))
             return false;
     }
     // The doubled area squared, as PointInTriangle takes it, is not below
