@@ -455,24 +455,25 @@ void PlanarDelaunay::Legalize(int32_t v, size_t count)
     const double limit = 4.0 * bsm::MinDSqr;
     const bool allowSlivers = m_allowSlivers;
     std::pair<int32_t, int32_t>* stack = m_stack.data();
+    // No triangle or point is added here: the arrays stay where they are.
+    Triangle* const triangles = m_triangles.data();
+    const bsm_pos* const points = m_points.data();
+    const bsm_pos& pp = points[static_cast<size_t>(v)];
     while (count > 0) {
         const auto [t, e] = stack[--count];
-        Triangle& tri = m_triangles[static_cast<size_t>(t)];
+        Triangle& tri = triangles[static_cast<size_t>(t)];
         const int32_t u = tri.across[e];
-        if (u < 0)
+        if (u < 0 || tri.node[kPrev[e]] != v)
             continue;
-        Triangle& other = m_triangles[static_cast<size_t>(u)];
+        Triangle& other = triangles[static_cast<size_t>(u)];
         const int j = EdgeBack(other.across, t);
         if (j == 3)
             continue;
-        const int32_t na = tri.node[e], nb = tri.node[kNext[e]], np = tri.node[kPrev[e]];
+        const int32_t na = tri.node[e], nb = tri.node[kNext[e]], np = v;
         const int32_t nq = other.node[kPrev[j]];
-        if (np != v)
-            continue;
-        const bsm_pos& pa = m_points[static_cast<size_t>(na)];
-        const bsm_pos& pb = m_points[static_cast<size_t>(nb)];
-        const bsm_pos& pp = m_points[static_cast<size_t>(np)];
-        const bsm_pos& pq = m_points[static_cast<size_t>(nq)];
+        const bsm_pos& pa = points[static_cast<size_t>(na)];
+        const bsm_pos& pb = points[static_cast<size_t>(nb)];
+        const bsm_pos& pq = points[static_cast<size_t>(nq)];
         if (InCircleSign(pa, pb, pp, pq) <= 0)
             continue;
         // The mesh's swap test refuses a swap with a point within MinD of
