@@ -128,12 +128,17 @@ inline bool IsClearlyPlainTriangleInsertion(const bsm_pos& p, const bsm_pos& a, 
         // takes it, is positive: p lies on the inner side of the edge.
         const double ex = m.x() - n.x(), ey = m.y() - n.y();
         const double fx = p.x() - n.x(), fy = p.y() - n.y();
-        if (!(ex * fy - ey * fx > 0.0))
+        const double t1 = ex * fy, t2 = ey * fx;
+        const double cross = t1 - t2;
+        if (!(cross > 0.0))
             return false;
         // Clearly off the edge's line, and the other two nodes clearly off
-        // the line from this node to p.
-        if (!IsClearOfLine(n, m, p, lineLimit) || !IsClearOfLine(n, p, m, lineLimit) ||
-            !IsClearOfLine(n, p, *nodes[kPrev[i]], lineLimit))
+        // the line from this node to p. The first two are IsClearOfLine of
+        // (n, m, p) and of (n, p, m): the same two products, so the same
+        // cross product, against the length of n->m and of n->p.
+        const double clear = cross - 1e-15 * (std::fabs(t1) + std::fabs(t2));
+        if (!(clear > 0.0) || !(clear * clear > lineLimit * (ex * ex + ey * ey)) ||
+            !(clear * clear > lineLimit * (fx * fx + fy * fy)) || !IsClearOfLine(n, p, *nodes[kPrev[i]], lineLimit))
             return false;
     }
     // The doubled area squared, as PointInTriangle takes it, is not below
@@ -211,46 +216,59 @@ int32_t PlanarDelaunay::Locate(const bsm_pos& p, int (&sides)[3], int32_t start)
 {
     if (m_triangles.empty())
         return -1;
-    int32_t t = start;
-    int32_t previous = -1;
     // A walk that tries the edges from a random first one does not cycle; the
     // limit only guards against a triangulation damaged by undecided tests.
-    // Each step takes the signs of all three edges and then the first edge,
-    // from the random one on, that p lies clearly outside of (the edge back
-    // to the triangle the walk came from left out): the same edge a test of
-    // one edge after the other would take, without a branch on each sign.
+    // Each step takes the signs of the edges and then the first edge, from
+    // the random one on, that p lies clearly outside of: the same edge a test
+    // of one edge after the other would take, without a branch on each sign.
+    // The edge back to the triangle the walk came from is not tested: its
+    // sign is the exact negation of the one that made the walk cross it (the
+    // same two products, subtracted the other way), so p lies clearly on its
+    // inner side.
     const size_t limit = 64 + 4 * m_triangles.size();
-    for (size_t step = 0; step < limit; ++step) {
-        const Triangle& tri = m_triangles[static_cast<size_t>(t)];
+    int32_t t = start;
+    const Triangle* tri = &m_triangles[static_cast<size_t>(t)];
+    auto edgeSign = [&](int k) {
+        return Orient2dSign(m_points[static_cast<size_t>(tri->node[k])],
+                            m_points[static_cast<size_t>(tri->node[kNext[k]])], p);
+    };
+    auto allSigns = [&]() {
+        for (int k = 0; k < 3; ++k)
+            sides[k] = edgeSign(k);
+        return static_cast<unsigned>(sides[0] < 0) | static_cast<unsigned>(sides[1] < 0) << 1 |
+               static_cast<unsigned>(sides[2] < 0) << 2;
+    };
+    m_rng = m_rng * 1664525u + 1013904223u;
+    int i = kFirstSet.edge[(m_rng >> 16) % 3][allSigns()];
+    // The edge back and the signs of the other two, from the last step.
+    int back = 3, s1 = 0, s2 = 0;
+    for (size_t step = 1; i < 3; ++step) {
+        const int32_t next = tri->across[i];
+        if (next < 0 || step >= limit)
+            return -1;
+        const int32_t previous = t;
+        t = next;
+        tri = &m_triangles[static_cast<size_t>(t)];
         m_rng = m_rng * 1664525u + 1013904223u;
         const unsigned first = (m_rng >> 16) % 3;
-        const bsm_pos& a = m_points[static_cast<size_t>(tri.node[0])];
-        const bsm_pos& b = m_points[static_cast<size_t>(tri.node[1])];
-        const bsm_pos& c = m_points[static_cast<size_t>(tri.node[2])];
-        const int o0 = Orient2dSign(a, b, p), o1 = Orient2dSign(b, c, p), o2 = Orient2dSign(c, a, p);
-        unsigned outside = static_cast<unsigned>(o0 < 0) | static_cast<unsigned>(o1 < 0) << 1 |
-                           static_cast<unsigned>(o2 < 0) << 2;
-        if (previous >= 0)
-            outside &= ~(static_cast<unsigned>(tri.across[0] == previous) |
-                         static_cast<unsigned>(tri.across[1] == previous) << 1 |
-                         static_cast<unsigned>(tri.across[2] == previous) << 2);
-        const int i = kFirstSet.edge[first][outside];
-        if (i == 3) {
-            // The edge the walk came over is on p's inner side (the walk
-            // crossed it towards p); Insert checks all three signs (p may lie
-            // on an edge).
-            sides[0] = o0;
-            sides[1] = o1;
-            sides[2] = o2;
-            return t;
+        back = EdgeBack(tri->across, previous);
+        if (back == 3) {
+            // Links that do not lead back: all three are tested.
+            i = kFirstSet.edge[first][allSigns()];
+            continue;
         }
-        const int32_t next = tri.across[i];
-        if (next < 0)
-            return -1;
-        previous = t;
-        t = next;
+        const int e1 = kNext[back], e2 = kPrev[back];
+        s1 = edgeSign(e1);
+        s2 = edgeSign(e2);
+        i = kFirstSet.edge[first][static_cast<unsigned>(s1 < 0) << e1 | static_cast<unsigned>(s2 < 0) << e2];
     }
-    return -1;
+    // Insert checks all three signs (p may lie on an edge).
+    if (back < 3) {
+        sides[back] = 1;
+        sides[kNext[back]] = s1;
+        sides[kPrev[back]] = s2;
+    }
+    return t;
 }
 
 int32_t PlanarDelaunay::Insert(const bsm_pos& p, bool allowSlivers, int32_t* near)
@@ -437,24 +455,25 @@ void PlanarDelaunay::Legalize(int32_t v, size_t count)
     const double limit = 4.0 * bsm::MinDSqr;
     const bool allowSlivers = m_allowSlivers;
     std::pair<int32_t, int32_t>* stack = m_stack.data();
+    // No triangle or point is added here: the arrays stay where they are.
+    Triangle* const triangles = m_triangles.data();
+    const bsm_pos* const points = m_points.data();
+    const bsm_pos& pp = points[static_cast<size_t>(v)];
     while (count > 0) {
         const auto [t, e] = stack[--count];
-        Triangle& tri = m_triangles[static_cast<size_t>(t)];
+        Triangle& tri = triangles[static_cast<size_t>(t)];
         const int32_t u = tri.across[e];
-        if (u < 0)
+        if (u < 0 || tri.node[kPrev[e]] != v)
             continue;
-        Triangle& other = m_triangles[static_cast<size_t>(u)];
+        Triangle& other = triangles[static_cast<size_t>(u)];
         const int j = EdgeBack(other.across, t);
         if (j == 3)
             continue;
-        const int32_t na = tri.node[e], nb = tri.node[kNext[e]], np = tri.node[kPrev[e]];
+        const int32_t na = tri.node[e], nb = tri.node[kNext[e]], np = v;
         const int32_t nq = other.node[kPrev[j]];
-        if (np != v)
-            continue;
-        const bsm_pos& pa = m_points[static_cast<size_t>(na)];
-        const bsm_pos& pb = m_points[static_cast<size_t>(nb)];
-        const bsm_pos& pp = m_points[static_cast<size_t>(np)];
-        const bsm_pos& pq = m_points[static_cast<size_t>(nq)];
+        const bsm_pos& pa = points[static_cast<size_t>(na)];
+        const bsm_pos& pb = points[static_cast<size_t>(nb)];
+        const bsm_pos& pq = points[static_cast<size_t>(nq)];
         if (InCircleSign(pa, pb, pp, pq) <= 0)
             continue;
         // The mesh's swap test refuses a swap with a point within MinD of
