@@ -12,9 +12,8 @@ bsm_lineseg::bsm_lineseg() { bsm_lineseg::ResetCachedValues(); }
 bsm_lineseg::bsm_lineseg(bsm_point* from, bsm_point* to) : From(from), To(to) { bsm_lineseg::ResetCachedValues(); }
 
 bsm_lineseg::bsm_lineseg(const bsm_lineseg& other)
-    : bsm_base(other), From(other.From), To(other.To), elements(other.elements), length(other.length),
-      preserved_a(other.preserved_a), preserved_b(other.preserved_b), has_list_pos(other.has_list_pos),
-      list_pos(other.list_pos)
+    : bsm_base(other), preserved_a(other.preserved_a), preserved_b(other.preserved_b), From(other.From), To(other.To),
+      elements(other.elements), length(other.length)
 {
 }
 

@@ -134,7 +134,7 @@ bsm_lineseg* bsm_mesh::IssueLineSeg(bsm_point* p, bsm_point* q)
         return nullptr;
     bsm_lineseg* s = NewLineSeg(p, q);
     s->id = bsm::TakeLineSegId();
-    s->list_pos = lineseg_list.insert(lineseg_list.end(), bsm::refptr<bsm_lineseg>(s));
+    lineseg_list.push_back(bsm::refptr<bsm_lineseg>(s));
     s->has_list_pos = true;
     lineseg_hash.Insert(s);
     ++change_count;
@@ -147,7 +147,7 @@ bsm_lineseg* bsm_mesh::IssueLineSeg(bsm_point* p, bsm_point* q)
 // puts it on its facet and makes it the element of its nodes.
 void bsm_mesh::InsertElement(bsm_element* e, bsm_facet* facet, bsm_point* const* nodes, int n)
 {
-    e->list_pos = element_list.insert(element_cursor, bsm::refptr<bsm_element>(e));
+    element_list.insert(element_cursor, bsm::refptr<bsm_element>(e));
     e->has_list_pos = true;
     if (e->IsTriangle())
         ++num_triangles;
@@ -329,7 +329,7 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
                 bsm_point* q = rec.nodes[(k + 1) % 3];
                 bsm_lineseg* s = NewLineSeg(p, q);
                 s->id = bsm::TakeLineSegId();
-                s->list_pos = lineseg_list.insert(lineseg_list.end(), bsm::refptr<bsm_lineseg>(s));
+                lineseg_list.push_back(bsm::refptr<bsm_lineseg>(s));
                 s->has_list_pos = true;
                 ++change_count;
                 segments.push_back(s);
@@ -341,7 +341,7 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
             continue;
         }
         auto* t = static_cast<bsm_triangle*>(made[r]);
-        t->list_pos = element_list.insert(element_cursor, bsm::refptr<bsm_element>(t));
+        element_list.insert(element_cursor, bsm::refptr<bsm_element>(t));
         t->has_list_pos = true;
         ++num_triangles;
         t->id = bsm::TakeElementId();
@@ -363,7 +363,7 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
                 if (fresh) {
                     s = NewLineSeg(p, q);
                     s->id = bsm::TakeLineSegId();
-                    s->list_pos = lineseg_list.insert(lineseg_list.end(), bsm::refptr<bsm_lineseg>(s));
+                    lineseg_list.push_back(bsm::refptr<bsm_lineseg>(s));
                     s->has_list_pos = true;
                     ++change_count;
                     segments.push_back(s);
@@ -546,7 +546,7 @@ void bsm_mesh::TakeOutLineSeg(bsm_lineseg* seg)
     lineseg_hash.RemoveFirstIf(seg, [seg](const bsm_lineseg* x) { return x == seg; });
     if (seg->has_list_pos) {
         seg->has_list_pos = false;
-        lineseg_list.erase(seg->list_pos);
+        lineseg_list.erase(lineseg_list.position(seg));
     }
     ++change_count;
 }
@@ -664,17 +664,17 @@ int bsm_mesh::UnissueElements(const std::vector<bsm_element*>& elements)
             if (s && s->NumElements() == 0 && s->has_list_pos) {
                 hold.emplace_back(s);
                 s->has_list_pos = false;
-                lineseg_list.erase(s->list_pos);
+                lineseg_list.erase(lineseg_list.position(s));
                 ++change_count;
                 goneSegments.push_back(s);
             }
         }
         for (int i = 0; i < n; ++i)
             e->SetLineSeg(static_cast<unsigned>(i), nullptr);
-        if (element_cursor == e->list_pos)
+        if (element_cursor == element_list.position(e))
             ++element_cursor;
         e->has_list_pos = false;
-        element_list.erase(e->list_pos);
+        element_list.erase(element_list.position(e));
         ++change_count;
         gone.push_back(e);
         ++unissued;
@@ -687,10 +687,10 @@ int bsm_mesh::UnissueElements(const std::vector<bsm_element*>& elements)
 void bsm_mesh::TakeOutElement(bsm_element* e)
 {
     element_hash.RemoveFirstIf(e, [e](const bsm_element* x) { return x == e; });
-    if (element_cursor == e->list_pos)
+    if (element_cursor == element_list.position(e))
         ++element_cursor;
     e->has_list_pos = false;
-    element_list.erase(e->list_pos);
+    element_list.erase(element_list.position(e));
     ++change_count;
 }
 
@@ -831,8 +831,8 @@ bool bsm_mesh::MoveLineSegToTail(bsm_lineseg* seg)
     }
     bsm::refptr<bsm_lineseg> hold(seg);
     if (seg->has_list_pos)
-        lineseg_list.erase(seg->list_pos);
-    seg->list_pos = lineseg_list.insert(lineseg_list.end(), bsm::refptr<bsm_lineseg>(seg));
+        lineseg_list.erase(lineseg_list.position(seg));
+    lineseg_list.push_back(bsm::refptr<bsm_lineseg>(seg));
     seg->has_list_pos = true;
     return true;
 }

@@ -693,6 +693,72 @@ TEST(Issue, PointListKeepsIssueOrderThroughRemovalsAndMoves)
     }
 }
 
+// The segments and elements of a mesh in list order, read by range and by
+// walk (which must agree).
+template <class Entity, class List, class Next>
+std::vector<Entity*> WalkBothWays(const List& list, Entity* first, Next next)
+{
+    std::vector<Entity*> byRange, byWalk;
+    for (const auto& e : list)
+        byRange.push_back(e.get());
+    for (Entity* e = first; e; e = next(e))
+        byWalk.push_back(e);
+    EXPECT_EQ(byRange, byWalk);
+    EXPECT_EQ(list.size(), byRange.size());
+    return byRange;
+}
+
+TEST(Issue, SegmentAndElementListsKeepOrderAndTheElementCursor)
+{
+    // A fan of four triangles around c.
+    bsm_mesh mesh(L"fan", -1);
+    bsm_point* c = mesh.IssuePoint(0, 0, 0, false, true);
+    std::vector<bsm_point*> ring;
+    for (int i = 0; i < 5; ++i)
+        ring.push_back(mesh.IssuePoint(std::cos(i * 0.7), std::sin(i * 0.7), 0, false, true));
+    std::vector<bsm::refptr<bsm_triangle>> tris;
+    for (int i = 0; i < 4; ++i)
+        tris.emplace_back(mesh.IssueTriangle(c, ring[static_cast<size_t>(i)], ring[static_cast<size_t>(i) + 1], nullptr));
+    const auto elements = [&] {
+        return WalkBothWays<bsm_element>(mesh.element_list, mesh.FirstElement(),
+                                         [&](const bsm_element* e) { return mesh.NextElement(e); });
+    };
+    const auto segments = [&] {
+        return WalkBothWays<bsm_lineseg>(mesh.lineseg_list, mesh.FirstLineSeg(),
+                                         [&](const bsm_lineseg* s) { return mesh.NextLineSeg(s); });
+    };
+    ASSERT_EQ(elements().size(), 4u);
+    const std::vector<bsm_lineseg*> issued = segments();
+    ASSERT_EQ(issued.size(), 9u);
+
+    // New elements go in before the cursor; when the cursor's element goes,
+    // the cursor moves on to the next one.
+    mesh.element_cursor = mesh.element_list.position(tris[1].get());
+    bsm::refptr<bsm_triangle> extra(mesh.IssueTriangle(ring[4], ring[0], c, nullptr));
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(elements(), (std::vector<bsm_element*>{tris[0].get(), extra.get(), tris[1].get(), tris[2].get(),
+                                                     tris[3].get()}));
+    ASSERT_TRUE(mesh.UnissueElement(tris[1].get()));
+    EXPECT_FALSE(tris[1]->has_list_pos);
+    EXPECT_EQ(mesh.NextElement(tris[1].get()), nullptr);
+    EXPECT_EQ(mesh.element_cursor.get(), tris[2].get());
+    mesh.element_cursor = mesh.element_list.end();
+    bsm::refptr<bsm_triangle> last(mesh.IssueTriangle(c, ring[1], ring[2], nullptr));
+    EXPECT_EQ(elements(), (std::vector<bsm_element*>{tris[0].get(), extra.get(), tris[2].get(), tris[3].get(),
+                                                     last.get()}));
+
+    // A segment moved to the tail leaves its place; a copy is in no list.
+    bsm_lineseg* moved = issued.front();
+    ASSERT_TRUE(mesh.MoveLineSegToTail(moved));
+    std::vector<bsm_lineseg*> order = segments();
+    EXPECT_EQ(order.back(), moved);
+    EXPECT_EQ(std::count(order.begin(), order.end(), moved), 1);
+    bsm_lineseg copy(*moved);
+    EXPECT_FALSE(copy.has_list_pos);
+    EXPECT_EQ(mesh.NextLineSeg(&copy), nullptr);
+    EXPECT_EQ(mesh.lineseg_list.size(), order.size());
+}
+
 TEST(Issue, PointsOutliveTheirMeshAndALongListGoesQuietly)
 {
     bsm::refptr<bsm_point> held;

@@ -9,7 +9,10 @@
 
 class bsm_element;
 class bsm_facet;
+// A list of elements with a node each (a facet's elements, the mesh's zombies).
 using bsm_element_list = std::list<bsm::refptr<bsm_element>, pool::allocator<bsm::refptr<bsm_element>>>;
+// The mesh's elements, linked through the elements themselves.
+using bsm_mesh_element_list = bsm_linked_list<bsm_element>;
 
 // Order of a facet's element index: longest edge first; equal keys keep
 // their insertion order.
@@ -85,8 +88,8 @@ public:
     bool has_list_pos = false;
     bool has_facet_pos = false;
     bool has_index_pos = false;
-    int32_t spare[2] = {0, 0};
-    bsm_element_list::iterator list_pos{};
+    // The mesh element list's links (bsm_linked_list).
+    bsm_list_links<bsm_element> list_links;
     // Positions in the owning facet's element list and element index.
     bsm_element_list::iterator facet_pos{};
     bsm_element_index::iterator index_pos{};

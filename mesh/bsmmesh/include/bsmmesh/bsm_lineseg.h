@@ -1,7 +1,6 @@
 #pragma once
 // bsm_lineseg: a line segment (edge) of the mesh, with the elements that use it.
 #include <cstdint>
-#include <list>
 #include <vector>
 
 #include "bsmmesh/bsm_point.h"
@@ -9,14 +8,15 @@
 
 class bsm_facet;
 class bsm_lineseg;
-using bsm_lineseg_list = std::list<bsm::refptr<bsm_lineseg>, pool::allocator<bsm::refptr<bsm_lineseg>>>;
+// The mesh's segments in issue order, linked through the segments themselves.
+using bsm_lineseg_list = bsm_linked_list<bsm_lineseg>;
 
 class bsm_lineseg : public bsm_base {
 public:
     bsm_lineseg();
     bsm_lineseg(bsm_point* from, bsm_point* to);
-    // Copies mark, id, end points, element list, cached length, both
-    // preserved flags and the list position.
+    // Copies mark, id, end points, element list, cached length and both
+    // preserved flags; the copy is in no list.
     bsm_lineseg(const bsm_lineseg& other);
     bsm_lineseg& operator=(const bsm_lineseg&) = delete;
     ~bsm_lineseg() override;
@@ -79,11 +79,8 @@ public:
         return (From == p && To == q) || (From == q && To == p);
     }
 
-    bsm_point* From = nullptr;
-    bsm_point* To = nullptr;
-    // Two elements (a manifold edge) are kept inside the segment itself.
-    small_vector<bsm_element*, 2> elements;
-    double length = -1.0;
+    // The flags come first: they fill the base's tail, and a segment with its
+    // list links stays 88 bytes.
     uint8_t preserved_a = 0;
     // The second preserved flag, also called locked.
     uint8_t preserved_b = 0;
@@ -92,7 +89,13 @@ public:
     // swap test's answer for the record's segment, taken when the record went
     // in; 0 when the test is still to run.
     uint8_t swap_verdict = 0;
-    bsm_lineseg_list::iterator list_pos{};
+    bsm_point* From = nullptr;
+    bsm_point* To = nullptr;
+    // Two elements (a manifold edge) are kept inside the segment itself.
+    small_vector<bsm_element*, 2> elements;
+    double length = -1.0;
+    // The segment list's links (bsm_linked_list).
+    bsm_list_links<bsm_lineseg> list_links;
 };
 
 // True when b is strictly shorter than a.

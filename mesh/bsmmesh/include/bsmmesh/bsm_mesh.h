@@ -531,8 +531,8 @@ public:
     bsm_lineseg_hash swap_candidates;
     bsm_client_swaptest_fn client_swaptest_fn = nullptr;
     bsm_master_slave_hash master_slave_pairs; // owns its records
-    bsm_element_list element_list;
-    bsm_element_list::iterator element_cursor; // new elements go in before it
+    bsm_mesh_element_list element_list;
+    bsm_mesh_element_list::iterator element_cursor; // new elements go in before it
     bsm_element_hash element_hash;
     int32_t num_triangles = 0;
     int32_t num_rectangles = 0;
@@ -684,25 +684,18 @@ private:
 
 // The walks in issue order run over every entity of a mesh in many passes,
 // so they are inline.
-namespace bsm_walk {
-// The entry after e in the list that holds it, or null (also for an entity
-// not in a list).
-template <class List, class Entity>
-auto NextIn(const List& list, const Entity* e) -> decltype(list.front().get())
-{
-    if (!e || !e->has_list_pos)
-        return nullptr;
-    auto it = std::next(e->list_pos);
-    return it == list.end() ? nullptr : it->get();
-}
-} // namespace bsm_walk
-
 inline bsm_point* bsm_mesh::FirstPoint() const { return point_list.empty() ? nullptr : point_list.front().get(); }
 inline bsm_point* bsm_mesh::NextPoint(const bsm_point* p) const
 {
     return p && p->has_list_pos ? bsm_point_list::next(p) : nullptr;
 }
 inline bsm_lineseg* bsm_mesh::FirstLineSeg() const { return lineseg_list.empty() ? nullptr : lineseg_list.front().get(); }
-inline bsm_lineseg* bsm_mesh::NextLineSeg(const bsm_lineseg* seg) const { return bsm_walk::NextIn(lineseg_list, seg); }
+inline bsm_lineseg* bsm_mesh::NextLineSeg(const bsm_lineseg* seg) const
+{
+    return seg && seg->has_list_pos ? bsm_lineseg_list::next(seg) : nullptr;
+}
 inline bsm_element* bsm_mesh::FirstElement() const { return element_list.empty() ? nullptr : element_list.front().get(); }
-inline bsm_element* bsm_mesh::NextElement(const bsm_element* e) const { return bsm_walk::NextIn(element_list, e); }
+inline bsm_element* bsm_mesh::NextElement(const bsm_element* e) const
+{
+    return e && e->has_list_pos ? bsm_mesh_element_list::next(e) : nullptr;
+}

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "bsmmesh/bsm_base.h"
+#include "bsmmesh/bsm_linked_list.h"
 #include "bsmmesh/bsm_user_data.h"
 #include "containers/small_object_pool.h"
 #include "halvane/Diagnostics.h"
@@ -16,7 +17,6 @@ using bsm_pos = CPos3D_T<double>;
 using bsm_vec = CVec3D_T<double>;
 
 class bsm_element;
-class bsm_point_list;
 
 class bsm_point : public bsm_base, public CPos3D_T<double> {
 public:
@@ -61,107 +61,12 @@ public:
     // One element that has this point as a node, or null.
     bsm_element* elem_link = nullptr;
 
-private:
-    friend class bsm_point_list;
-    // The point list's links: the next point (held by this link) and the one
-    // before, both null outside a list. Copies never take them.
-    bsm::refptr<bsm_point> m_listNext;
-    bsm_point* m_listPrev = nullptr;
+    // The point list's links (bsm_linked_list): copies never take them.
+    bsm_list_links<bsm_point> list_links;
 };
 
-// The mesh's points in issue order. The links live in the points themselves
-// (no list node per point): each point is held by the link before it (the
-// list's first link for the first point). Iterators stay valid while other
-// points come and go, as a std::list's do; dereferencing one gives the link
-// that holds its point, read-only.
-class bsm_point_list {
-public:
-    class iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = bsm::refptr<bsm_point>;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const bsm::refptr<bsm_point>*;
-        using reference = const bsm::refptr<bsm_point>&;
-
-        iterator() = default;
-        reference operator*() const;
-        pointer operator->() const { return &**this; }
-        iterator& operator++();
-        iterator operator++(int)
-        {
-            iterator before = *this;
-            ++*this;
-            return before;
-        }
-        bool operator==(const iterator& o) const { return m_point == o.m_point; }
-        bsm_point* get() const { return m_point; }
-
-    private:
-        friend class bsm_point_list;
-        iterator(const bsm_point_list* list, bsm_point* p) : m_list(list), m_point(p) {}
-        const bsm_point_list* m_list = nullptr;
-        bsm_point* m_point = nullptr;
-    };
-    using const_iterator = iterator;
-    using value_type = bsm::refptr<bsm_point>;
-    using size_type = std::size_t;
-
-    bsm_point_list() = default;
-    bsm_point_list(const bsm_point_list&) = delete;
-    bsm_point_list& operator=(const bsm_point_list&) = delete;
-    // Lets go of the points one after another (a chain of a million links is
-    // never released by recursion).
-    ~bsm_point_list() { clear(); }
-
-    iterator begin() const { return iterator(this, m_first.get()); }
-    iterator end() const { return iterator(this, nullptr); }
-    bool empty() const { return m_size == 0; }
-    size_type size() const { return m_size; }
-    const bsm::refptr<bsm_point>& front() const { return m_first; }
-    const bsm::refptr<bsm_point>& back() const;
-
-    // Links p before `where` and marks it as placed (has_list_pos); the list
-    // takes a reference. A point already in a list is refused (an assertion;
-    // insert then gives end()).
-    iterator insert(iterator where, bsm::refptr<bsm_point> p);
-    void push_back(bsm::refptr<bsm_point> p);
-    // Unlinks the point at `where` and lets go of the list's reference; the
-    // iterator after it.
-    iterator erase(iterator where);
-    // Moves p, in this list, to its end.
-    void move_to_back(bsm_point* p);
-    void clear();
-
-    // The point after p in its list, or null.
-    static bsm_point* next(const bsm_point* p);
-    // The iterator at p, a point of this list.
-    iterator position(bsm_point* p) const { return iterator(this, p); }
-
-private:
-    // The link that holds p.
-    bsm::refptr<bsm_point>& LinkTo(bsm_point* p);
-    const bsm::refptr<bsm_point>& LinkTo(const bsm_point* p) const;
-
-    bsm::refptr<bsm_point> m_first;
-    bsm_point* m_last = nullptr;
-    size_type m_size = 0;
-};
-
-// Issuing appends each new point: inline, without the general insert's steps.
-inline void bsm_point_list::push_back(bsm::refptr<bsm_point> p)
-{
-    bsm_point* q = p.get();
-    if (!q || q->has_list_pos) {
-        TAV_ASSERT_TEXT(false, "point not in a list");
-        return;
-    }
-    q->m_listPrev = m_last;
-    (m_last ? m_last->m_listNext : m_first) = std::move(p);
-    m_last = q;
-    q->has_list_pos = true;
-    ++m_size;
-}
+// The mesh's points in issue order, linked through the points themselves.
+using bsm_point_list = bsm_linked_list<bsm_point>;
 
 bsm_point PointAdd(const bsm_pos& p, const bsm_pos& q);
 bsm_point PointSubtract(const bsm_pos& q, const bsm_pos& r);
