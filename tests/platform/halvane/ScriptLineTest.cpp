@@ -32,7 +32,8 @@ Case Text(const wchar_t* what, const wchar_t* key, const wchar_t* text)
 
 Case Stored(const wchar_t* what, const Value& value)
 {
-    return {what, [=](io::CBlock& b) { b.Add(L"V", value); }, [=](io::CScriptLineWriter& w) { w.ValueItem(L"V", value); }};
+    return {what, [=](io::CBlock& b) { b.Add(L"V", value); },
+            [=](io::CScriptLineWriter& w) { w.ValueItem(L"V", value); }};
 }
 
 TEST(ScriptLineTest, ItemsWrittenIntoTheLineReadAsTheBlocksText)
