@@ -442,15 +442,15 @@ TEST_F(ScriptHostTest, LiteralsReadAsPythonReadsThem)
     }
 }
 
-// Name-like texts are interned as Python's compiler interns its constants,
-// on every line that passes them, so that they are the same objects.
-TEST_F(ScriptHostTest, NameLikeTextsAreTheInternedOnesOnEveryLine)
+// Equal texts are one object, as the constants of one compiled file are,
+// and name-like ones the interned object.
+TEST_F(ScriptHostTest, EqualTextsAreOneObjectAndNamesTheInternedOne)
 {
     py::dict support = Run(kRunnerSupport);
     py::dict globals;
     globals["o"] = support["Echo"]();
     scripthost::RunScriptSource(py::str("r = o.Echo(\"Global\", [\"Global\", \"0mm\"], \"a b\")\n"
-                                        "s = o.Echo(\"Global\", \"0mm\")\n"),
+                                        "s = o.Echo(\"Global\", \"0mm\", 'a b')\n"),
                                 "case.py", globals);
     const py::object intern = py::module_::import("sys").attr("intern");
     const py::object r = globals["r"], s = globals["s"];
@@ -460,6 +460,7 @@ TEST_F(ScriptHostTest, NameLikeTextsAreTheInternedOnesOnEveryLine)
     EXPECT_TRUE(inList.is(global));
     EXPECT_TRUE(again.is(global));
     EXPECT_TRUE(unit.is(intern(py::str("0mm"))));
+    EXPECT_TRUE(s[py::int_(2)].cast<py::object>().is(r[py::int_(2)].cast<py::object>()));
     EXPECT_EQ(py::repr(r).cast<std::string>(), "('Global', ['Global', '0mm'], 'a b')");
 }
 
