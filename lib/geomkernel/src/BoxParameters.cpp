@@ -3,6 +3,7 @@
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/ParameterRecordSupport.h"
+#include "halvane/ScriptLine.h"
 
 CBoxParameters::CBoxParameters(IBasicGeometryManager* manager, int units)
     : COperationParameter(manager),
@@ -75,6 +76,21 @@ io::ReadError CBoxParameters::DoDataExchange(io::CBlock& block, bool reading)
                               {L"XSize", &m_xSize}, {L"YSize", &m_ySize}, {L"ZSize", &m_zSize}});
     RecordError(status);
     return status;
+}
+
+bool CBoxParameters::WriteScriptLineBlock(io::CScriptLineWriter& writer)
+{
+    // What DoDataExchange writes in scripting mode, in its order.
+    AdjustKernelVersion();
+    writer.BeginBlock(L"BoxParameters");
+    writer.ValueItem(L"XPosition", m_xPosition);
+    writer.ValueItem(L"YPosition", m_yPosition);
+    writer.ValueItem(L"ZPosition", m_zPosition);
+    writer.ValueItem(L"XSize", m_xSize);
+    writer.ValueItem(L"YSize", m_ySize);
+    writer.ValueItem(L"ZSize", m_zSize);
+    writer.EndBlock();
+    return true;
 }
 
 void CBoxParameters::GetValues(Value& xPosition, Value& yPosition, Value& zPosition, Value& xSize,

@@ -7,6 +7,7 @@
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
+#include "halvane/ScriptLine.h"
 #include "solidrautils/ISolidraIDMap.h"
 
 namespace {
@@ -178,6 +179,26 @@ void CPartAttributes::RemapCoordinateSystemID(const ISolidraIDMap& map)
 bool CPartAttributes::WritesScriptKey(const AString& key)
 {
     return key != L"MaterialName" && io::CStreamio_block_object::WritesScriptKey(key);
+}
+
+bool CPartAttributes::WriteScriptLineBlock(io::CScriptLineWriter& writer)
+{
+    // What DoDataExchange writes in scripting mode, in its order.
+    TAV_ASSERT(m_pBasicGeomManager);
+    writer.BeginBlock(L"Attributes");
+    if (!m_materialOnly) {
+        writer.Text(L"Name", m_name);
+        writer.Text(L"Flags", GetFlagsString());
+        writer.Text(L"Color", GetColorString());
+        writer.Real(L"Transparency", m_transparency);
+        writer.Text(L"PartCoordinateSystem", m_pBasicGeomManager
+                                                 ? m_pBasicGeomManager->GetCoordinateSystemName(m_partCSID)
+                                                 : AString());
+    }
+    writer.ValueItem(L"MaterialValue", m_material);
+    writer.Bool(L"SolveInside", m_solveInside);
+    writer.EndBlock();
+    return true;
 }
 
 io::ReadError CPartAttributes::DoDataExchange(io::CBlock& block, bool reading)

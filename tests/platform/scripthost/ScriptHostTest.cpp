@@ -442,6 +442,28 @@ TEST_F(ScriptHostTest, LiteralsReadAsPythonReadsThem)
     }
 }
 
+// Equal texts are one object, as the constants of one compiled file are,
+// and name-like ones the interned object.
+TEST_F(ScriptHostTest, EqualTextsAreOneObjectAndNamesTheInternedOne)
+{
+    py::dict support = Run(kRunnerSupport);
+    py::dict globals;
+    globals["o"] = support["Echo"]();
+    scripthost::RunScriptSource(py::str("r = o.Echo(\"Global\", [\"Global\", \"0mm\"], \"a b\")\n"
+                                        "s = o.Echo(\"Global\", \"0mm\", 'a b')\n"),
+                                "case.py", globals);
+    const py::object intern = py::module_::import("sys").attr("intern");
+    const py::object r = globals["r"], s = globals["s"];
+    const py::object global = r[py::int_(0)], inList = r[py::int_(1)][py::int_(0)];
+    const py::object again = s[py::int_(0)], unit = s[py::int_(1)];
+    EXPECT_TRUE(global.is(intern(py::str("Global"))));
+    EXPECT_TRUE(inList.is(global));
+    EXPECT_TRUE(again.is(global));
+    EXPECT_TRUE(unit.is(intern(py::str("0mm"))));
+    EXPECT_TRUE(s[py::int_(2)].cast<py::object>().is(r[py::int_(2)].cast<py::object>()));
+    EXPECT_EQ(py::repr(r).cast<std::string>(), "('Global', ['Global', '0mm'], 'a b')");
+}
+
 // A sample of literal texts, made and mangled at random: what the reader
 // takes, ast.literal_eval reads to the same value.
 TEST_F(ScriptHostTest, WhatTheReaderTakesLiteralEvalReadsTheSame)

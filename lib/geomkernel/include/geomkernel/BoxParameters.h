@@ -20,6 +20,7 @@ public:
     io::ReadError DoDataExchange(io::CBlock& block, bool reading) override;
     // Its six values, whatever they are.
     bool HasFixedScriptKeys() const override { return true; }
+    bool WriteScriptLineBlock(io::CScriptLineWriter& writer) override;
 
     void GetValues(Value& xPosition, Value& yPosition, Value& zPosition, Value& xSize, Value& ySize,
                    Value& zSize) const;

@@ -38,6 +38,7 @@ public:
     void CopyAttributes(const CPartAttributes& other);
 
     AString GetBlockName() const override { return L"Attributes"; }
+    bool WriteScriptLineBlock(io::CScriptLineWriter& writer) override;
     // The manager must be set first (coordinate-system names of script blocks).
     io::ReadError DoDataExchange(io::CBlock& block, bool reading) override;
     // The keys follow only the material-only flag, which no read sets;

@@ -12,6 +12,8 @@
 
 namespace io {
 
+class CScriptLineWriter;
+
 class CStreamio_block_object {
 public:
     CStreamio_block_object() = default;
@@ -44,6 +46,11 @@ public:
     // GetBlockName() and appends the items to it.
     ReadError ReadFromScriptBlock(const CBlock& block);
     bool WriteToScriptBlock(CBlock& block);
+    // Writes the block WriteToScriptBlock fills straight into a script line
+    // as the next argument, the same text to the character, without making
+    // the block. False, the default, for a record that has no such writer
+    // (the caller then writes the line from the block).
+    virtual bool WriteScriptLineBlock(CScriptLineWriter& writer) { return false; }
 
     // Whether the keys WriteToScriptBlock writes stay the same whatever a
     // read of a script block sets (false, the default, for a record whose

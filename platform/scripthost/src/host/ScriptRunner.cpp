@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "scripthost/LiteralStatementReader.h"
 #include "scripthost/ScriptHost.h"
@@ -93,22 +94,30 @@ py::object CompileAt(const std::string& text, int line, const std::string& filen
     return result;
 }
 
-// A text as Python makes a constant of it (names are interned).
-py::object MakeText(const std::string& text)
+// The texts a run has made, by their bytes. Python compiles a whole file's
+// equal constants into one object (and interns those that read as names);
+// a recorded script passes the same texts ("XPosition:=", "0mm") line
+// after line, and each is made once and handed out again.
+using RunTexts = std::unordered_map<std::string, py::object>;
+
+py::object MakeText(const std::string& text, RunTexts& texts)
 {
+    if (const auto known = texts.find(text); known != texts.end())
+        return known->second;
     py::object made = Checked(PyUnicode_DecodeUTF8(text.data(), Py_ssize_t(text.size()), "surrogatepass"));
     const bool nameLike = std::all_of(text.begin(), text.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     });
     if (nameLike) {
-        PyObject* interned = made.release().ptr();
-        PyUnicode_InternInPlace(&interned);
-        made = py::reinterpret_steal<py::object>(interned);
+        PyObject* name = made.release().ptr();
+        PyUnicode_InternInPlace(&name);
+        made = py::reinterpret_steal<py::object>(name);
     }
+    texts.emplace(text, made);
     return made;
 }
 
-py::object MakeValue(const ScriptLiteral& literal)
+py::object MakeValue(const ScriptLiteral& literal, RunTexts& texts)
 {
     using Kind = ScriptLiteral::Kind;
     switch (literal.kind) {
@@ -117,17 +126,17 @@ py::object MakeValue(const ScriptLiteral& literal)
     case Kind::kFalse: return py::bool_(false);
     case Kind::kInt: return Checked(PyLong_FromString(literal.digits.c_str(), nullptr, 10));
     case Kind::kFloat: return Checked(PyFloat_FromDouble(literal.number));
-    case Kind::kText: return MakeText(literal.text);
+    case Kind::kText: return MakeText(literal.text, texts);
     case Kind::kList: {
         py::object list = Checked(PyList_New(Py_ssize_t(literal.items.size())));
         for (size_t i = 0; i < literal.items.size(); ++i)
-            PyList_SET_ITEM(list.ptr(), Py_ssize_t(i), MakeValue(literal.items[i]).release().ptr());
+            PyList_SET_ITEM(list.ptr(), Py_ssize_t(i), MakeValue(literal.items[i], texts).release().ptr());
         return list;
     }
     case Kind::kTuple: {
         py::object tuple = Checked(PyTuple_New(Py_ssize_t(literal.items.size())));
         for (size_t i = 0; i < literal.items.size(); ++i)
-            PyTuple_SET_ITEM(tuple.ptr(), Py_ssize_t(i), MakeValue(literal.items[i]).release().ptr());
+            PyTuple_SET_ITEM(tuple.ptr(), Py_ssize_t(i), MakeValue(literal.items[i], texts).release().ptr());
         return tuple;
     }
     }
@@ -234,7 +243,7 @@ private:
         try {
             py::object arguments = Checked(PyTuple_New(Py_ssize_t(call.arguments.size())));
             for (size_t i = 0; i < call.arguments.size(); ++i)
-                PyTuple_SET_ITEM(arguments.ptr(), Py_ssize_t(i), MakeValue(call.arguments[i]).release().ptr());
+                PyTuple_SET_ITEM(arguments.ptr(), Py_ssize_t(i), MakeValue(call.arguments[i], m_texts).release().ptr());
             result = Checked(PyObject_Call(bound.ptr(), arguments.ptr(), nullptr));
             if (!call.target.empty() && PyDict_SetItemString(m_globals.ptr(), call.target.c_str(), result.ptr()) < 0)
                 throw py::error_already_set();
@@ -276,6 +285,7 @@ private:
     const std::string& m_filename;
     py::dict m_globals;
     py::object m_builtins;
+    RunTexts m_texts;
 };
 // The traceback of the error being handled and the line of the script that
 // raised it, as Python prints them.

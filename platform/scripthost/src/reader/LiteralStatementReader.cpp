@@ -11,6 +11,8 @@ namespace {
 
 // Deeper nesting goes to Python (whose parser has a limit of its own).
 constexpr int kMaxDepth = 100;
+constexpr size_t kUsualListItems = 16;
+constexpr size_t kUsualArguments = 4;
 constexpr char32_t kMaxCodePoint = 0x10FFFF;
 
 constexpr std::array<std::string_view, 35> kKeywords = {
@@ -233,6 +235,9 @@ private:
         Spaces();
         if (Eat(close))
             return true;
+        // A recorded block is a list of about a dozen items, a call's
+        // arguments a few: room for them saves the growth steps of each.
+        items.reserve(close == ']' ? kUsualListItems : kUsualArguments);
         for (;;) {
             items.emplace_back();
             if (!Literal(items.back(), depth))

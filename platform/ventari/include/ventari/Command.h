@@ -22,6 +22,9 @@ class MUndoableObject;
 class TarvexCommandInfo;
 class TarvexDeltaState;
 class UndoableSnapshot;
+namespace io {
+class CScriptLineWriter;
+}
 
 // The design a command acts on.
 class TarvexCommandContext {
@@ -85,6 +88,11 @@ public:
     // The recorded command's name.
     virtual AString GetScriptCommand() const = 0;
     virtual void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const {}
+    // Writes the arguments GetScriptArguments gives straight into the
+    // command's script line, the same text to the character. False, the
+    // default, when the command's records cannot write themselves: the line
+    // is then written from GetScriptArguments (what was written is dropped).
+    virtual bool WriteScriptArguments(io::CScriptLineWriter& writer) const { return false; }
     // Whether the command enters the undo stack.
     virtual bool IsUndoable() const { return true; }
 

@@ -269,6 +269,8 @@ TEST_F(PrimitiveCommandsTest, EachPrimitiveIsOneUndoableCommandThatRecordsItsLin
         const AString line = Executor().GetScriptLines().back();
         EXPECT_EQ(line.find(L"oEditor." + AString(c.method) + L"([\"NAME:"), 0u) << line.ToUtf8();
         EXPECT_NE(line.find(L"\"Name:=\", \"" + name + L"\""), AString::npos) << "the final name is recorded";
+        EXPECT_EQ(line, CCommandExecutor::FormatScriptLineFromArguments(*Executor().GetLastCommand()))
+            << "the line reads as the one made from the argument blocks";
         const std::string after = Stored();
         ASSERT_NE(after, before);
         ASSERT_TRUE(Executor().Undo());
@@ -502,6 +504,8 @@ TEST_F(PrimitiveCommandsTest, RecordedArgumentsReplayToTheSameDesignAndTheSameLi
         std::vector<ScriptArgInfo> args;
         Executor().GetLastCommand()->GetScriptArguments(args);
         recorded.push_back(args);
+        EXPECT_EQ(Executor().GetScriptLines().back(),
+                  CCommandExecutor::FormatScriptLineFromArguments(*Executor().GetLastCommand()));
     }
     for (const PrimitiveCase& c : Cases()) {
         SCOPED_TRACE(std::wstring(c.method));

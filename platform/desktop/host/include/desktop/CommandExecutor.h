@@ -64,6 +64,9 @@ public:
     void ClearScript() { m_script.clear(); }
     // The script line of a command.
     static AString FormatScriptLine(const TarvexCommand& command);
+    // The same line made from the command's argument blocks alone
+    // (GetScriptArguments), even when its records can write themselves.
+    static AString FormatScriptLineFromArguments(const TarvexCommand& command);
     // A text as a Python string literal ("a\"b" for a"b; control characters escaped).
     static AString QuoteScriptText(const AString& text);
     // Number of commands that failed.

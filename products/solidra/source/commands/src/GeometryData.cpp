@@ -348,6 +348,16 @@ void CGeometryData::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
         arguments.push_back(ScriptArgInfo::FromObject(*m_pPartAttributes));
 }
 
+bool CGeometryData::WriteRecordsScriptArguments(io::CScriptLineWriter& writer)
+{
+    if (!m_selections.empty())
+        return false;
+    if (m_hasParameters)
+        if (COperationParameter* parameters = GetParameters(); parameters && !parameters->WriteScriptLineBlock(writer))
+            return false;
+    return !(m_hasPartAttributes && m_pPartAttributes) || m_pPartAttributes->WriteScriptLineBlock(writer);
+}
+
 void CGeometryData::GetParametersScriptArgument(std::vector<ScriptArgInfo>& arguments)
 {
     if (COperationParameter* parameters = GetParameters())

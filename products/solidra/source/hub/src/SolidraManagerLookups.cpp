@@ -77,8 +77,12 @@ void CSolidraManager::GetAllPartIDs(std::vector<int>& ids) const
 
 IHistoryPart* CSolidraManager::GetPart(int id, bool operand) const
 {
+    // The parts are the manager's own: found as such, they need no cast.
     CGeomOperationsManager* operations = OperationsOf(m_pGeometryManager);
-    return operations ? dynamic_cast<IHistoryPart*>(operations->GetPart(id, operand)) : nullptr;
+    if (!operations)
+        return nullptr;
+    CPart* part = operations->FindPart(id, false);
+    return part || !operand ? part : operations->FindPart(id, true);
 }
 
 CPart* CSolidraManager::GetPartForEdit(int id, bool operand) const
@@ -88,6 +92,13 @@ CPart* CSolidraManager::GetPartForEdit(int id, bool operand) const
 
 IHistoryPart* CSolidraManager::FindPartByName(const AString& name, bool operand) const
 {
+    // The model's parts in their ID order, read where they are kept.
+    if (CGeomOperationsManager* operations = OperationsOf(m_pGeometryManager); operations && !operand) {
+        for (const auto& [id, part] : operations->GetPartMap())
+            if (part->GetName() == name)
+                return part;
+        return nullptr;
+    }
     std::vector<IPart*> parts;
     GetAllParts(parts, operand);
     for (IPart* p : parts)

@@ -47,6 +47,11 @@ public:
 
     // ---- the record's virtual operations ----
     virtual void GetScriptArguments(std::vector<ScriptArgInfo>& arguments);
+    // Writes the arguments GetScriptArguments gives straight into the
+    // script line; false (the default) when the record cannot. A record
+    // that keeps GetScriptArguments as it is may answer with
+    // WriteRecordsScriptArguments.
+    virtual bool WriteScriptArguments(io::CScriptLineWriter& writer) { return false; }
     // Reads the parameter record from the argument (true without one).
     virtual bool SetFromScriptArgument(const ScriptArgInfo& argument);
     virtual const COperationParameter* GetParameters() const { return nullptr; }
@@ -115,6 +120,9 @@ public:
     bool SetPartAttributesFromScriptArgument(const ScriptArgInfo& argument);
 
 protected:
+    // GetScriptArguments' arguments, each record writing its own block;
+    // false as soon as one cannot (the selections' block never does).
+    bool WriteRecordsScriptArguments(io::CScriptLineWriter& writer);
     // The clone's common part: part attributes, valid flag, selection names, parameters.
     void CopyInto(CGeometryData& clone) const;
     void SetHasPartAttributes(bool has) { m_hasPartAttributes = has; }

@@ -57,6 +57,7 @@ public:
     ~CPrimitiveData() override;
     // A copy without working out default attributes that the copy replaces.
     std::unique_ptr<CGeometryData> Clone() const override;
+    bool WriteScriptArguments(io::CScriptLineWriter& writer) override { return WriteRecordsScriptArguments(writer); }
 
     const COperationParameter* GetParameters() const override { return m_parameters.get(); }
     COperationParameter* GetParameters() override { return m_parameters.get(); }
@@ -84,6 +85,10 @@ public:
     }
     AString GetUndoString() const override { return m_kind.undoText; }
     AString GetScriptCommand() const override { return m_kind.scriptCommand; }
+    bool WriteScriptArguments(io::CScriptLineWriter& writer) const override
+    {
+        return m_pData->WriteScriptArguments(writer);
+    }
     IPart* CreatePart(CGeomOperationsManager& operations) override;
 
 private:
