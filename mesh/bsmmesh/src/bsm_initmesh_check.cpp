@@ -291,7 +291,19 @@ bool bsm_initial_mesher::CleanSelfIntersections(bsm_polygon* polygon)
 bool bsm_initial_mesher::CheckInputSelfIntersections()
 {
     bool anyFailed = false;
+    // A loop RemovePolygonHangingEdges found clean, with the mesh and its
+    // points as they were, locates its points as it did then: at distinct
+    // mesh points, each already noted. It is passed (with the visit stamp
+    // its walk would take).
+    const bool cleanKnown = m_cleanLoopsKnown && m_cleanLoopsChange == m_mesh->change_count;
+    m_cleanLoopsKnown = false;
     for (auto& poly : m_polygons) {
+        const bool clean = cleanKnown && poly->clean_loop_points == poly->NumPoints();
+        poly->clean_loop_points = -1;
+        if (clean) {
+            m_mesh->NewVisitStamp();
+            continue;
+        }
         std::vector<bsm_point*> mapped;
         const auto& pts = poly->points;
         for (size_t k = 0; k < pts.size(); ++k) {
@@ -497,7 +509,9 @@ bool bsm_initial_mesher::RemovePolygonHangingEdges()
             continue;
         }
         // A loop that visits no mesh point twice loses no point.
+        poly->clean_loop_points = -1;
         if (IsCleanLoop(poly)) {
+            poly->clean_loop_points = poly->NumPoints();
             ++i;
             continue;
         }
@@ -529,5 +543,7 @@ bool bsm_initial_mesher::RemovePolygonHangingEdges()
         ++i;
     }
     CheckPolygons();
+    m_cleanLoopsKnown = true;
+    m_cleanLoopsChange = m_mesh->change_count;
     return true;
 }

@@ -355,6 +355,10 @@ private:
     // insertion and the recovery edges' set-up locate each point several
     // times (see LocatedBefore).
     pointer_map<bsm_pos, bsm_point> m_located;
+    // The mesh's change count when RemovePolygonHangingEdges found the clean
+    // loops (their clean_loop_points), valid while it stays.
+    int32_t m_cleanLoopsChange = 0;
+    bool m_cleanLoopsKnown = false;
     // The mesh points the snap gave the input points, by id from
     // m_snappedIdBase (an input point takes its mesh point's id negated), for
     // the same time: the passes over the polygons read them in the order

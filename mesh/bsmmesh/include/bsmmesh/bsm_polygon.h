@@ -85,6 +85,9 @@ public:
     std::vector<recovery_edge*> mesh_edges;
     bool mesh_points_valid = false;
     bool facets_linked = false;
+    // The number of points the loop had when its points were last found
+    // located at distinct mesh points (-1: not known).
+    int clean_loop_points = -1;
     std::vector<bsm_point*> mesh_points;
     std::vector<bsm_facet*> facets;
     bool failed = false;
