@@ -1038,9 +1038,11 @@ bool bsm_initial_mesher::CollectPolygonPointsFromMesh()
             m_progress.SetPercent(k++ * 100 / n);
         poly->mesh_points.clear();
         poly->mesh_edges.clear();
+        poly->mesh_sides.clear();
         const auto& roots = poly->recovery_roots;
         poly->mesh_points.reserve(roots.size() + 1);
         poly->mesh_edges.reserve(roots.size());
+        poly->mesh_sides.reserve(roots.size());
         auto rootEnds = [&roots](size_t j) { return std::pair(roots[j]->From, roots[j]->To); };
         for (size_t r = 0; r < roots.size(); ++r) {
             // Most roots are their own leaf: their segments are fetched ahead.
@@ -1051,7 +1053,8 @@ bool bsm_initial_mesher::CollectPolygonPointsFromMesh()
             poly->mesh_points.push_back(root->From);
             for (size_t i = 0; i < leaves.size(); ++i) {
                 recovery_edge* leaf = leaves[i];
-                if (!m_mesh->FindLineSeg(leaf->From, leaf->To, false)) {
+                bsm_lineseg* seg = m_mesh->FindLineSeg(leaf->From, leaf->To, false);
+                if (!seg) {
                     if (!ResplitRecoveryEdge(leaf))
                         return false;
                     std::vector<recovery_edge*> sub;
@@ -1059,8 +1062,10 @@ bool bsm_initial_mesher::CollectPolygonPointsFromMesh()
                     leaves.erase(leaves.begin() + static_cast<long>(i));
                     leaves.insert(leaves.begin() + static_cast<long>(i), sub.begin(), sub.end());
                     leaf = leaves[i];
+                    seg = nullptr;
                 }
                 poly->mesh_edges.push_back(leaf);
+                poly->mesh_sides.push_back(seg);
                 if (i + 1 < leaves.size()) {
                     if (leaves[i + 1]->From != leaf->To) {
                         TavDebug(L"BsmMesh", 2, L"Something wrong with polygon points connectivity\n");
@@ -1080,6 +1085,8 @@ bool bsm_initial_mesher::CollectPolygonPointsFromMesh()
         TavDebug(L"BsmMesh", 2, L"The points of the polygon %d from the mesh are (npoints=%d) (is_closed=%d)\n",
                  poly->Serial(), static_cast<int>(poly->mesh_points.size()), poly->IsClosed() ? 1 : 0);
     }
+    m_meshSidesKnown = true;
+    m_meshSidesChange = m_mesh->change_count;
     return true;
 }
 

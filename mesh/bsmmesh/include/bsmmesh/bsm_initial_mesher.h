@@ -359,6 +359,9 @@ private:
     // loops (their clean_loop_points), valid while it stays.
     int32_t m_cleanLoopsChange = 0;
     bool m_cleanLoopsKnown = false;
+    // The mesh's change count when the polygons' mesh_sides were collected.
+    int32_t m_meshSidesChange = 0;
+    bool m_meshSidesKnown = false;
     // The mesh points the snap gave the input points, by id from
     // m_snappedIdBase (an input point takes its mesh point's id negated), for
     // the same time: the passes over the polygons read them in the order
