@@ -1093,15 +1093,18 @@ bool bsm_initial_mesher::CollectPolygonPointsFromMesh()
 bool bsm_initial_mesher::CalculateVectorAreaAndPerimeter()
 {
     double total = 0.0;
+    // The perimeters are only reported.
+    const bool report = TavDebugEnabled(L"BsmMesh", 2);
     for (size_t i = 0; i < m_polygons.size();) {
         bsm_polygon* poly = m_polygons[i].get();
         bsm_vec recovered(0, 0, 0), original(0, 0, 0);
         double recoveredPerimeter = 0.0, originalPerimeter = 0.0;
-        auto add = [](bsm_vec& area, double& perimeter, bsm_lineseg* s) {
+        auto add = [report](bsm_vec& area, double& perimeter, bsm_lineseg* s) {
             bsm_vec d = *s->To - *s->From;
             bsm_vec mid = ToVec(*s->From) + d * 0.5;
             area = area + mid.Cross(d) * 0.5;
-            perimeter += s->GetLength();
+            if (report)
+                perimeter += s->GetLength();
         };
         for (recovery_edge* e : poly->mesh_edges)
             add(recovered, recoveredPerimeter, e);

@@ -34,6 +34,7 @@
 #include "bsmmesh/recovery_edge.h"
 #include "containers/page_memory.h"
 #include "containers/pointer_map.h"
+#include "containers/small_vector.h"
 
 // The progress of one initial meshing job, reported to the mesh's client.
 struct MesherProgress {
@@ -51,7 +52,7 @@ struct MesherProgress {
 struct EdgeMapper {
     bsm_point* a = nullptr;
     bsm_point* b = nullptr;
-    std::vector<recovery_edge*> edges;
+    small_vector<recovery_edge*, 1> edges; // most segments carry one edge
 };
 
 class bsm_initial_mesher {
