@@ -159,19 +159,6 @@ int bsm_facet::CountElementsOfLineSeg(const bsm_lineseg* seg) const
     return n;
 }
 
-namespace {
-
-// Grows one side of a facet's box to hold coordinate c, padded by `pad`.
-inline void GrowBoxSide(double c, double pad, double& low, double& high)
-{
-    if (c < low)
-        low = c - pad;
-    if (c > high)
-        high = c + pad;
-}
-
-} // namespace
-
 void bsm_facet::ComputeBoundingBox()
 {
     ResetBox(box);

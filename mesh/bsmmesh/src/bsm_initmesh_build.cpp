@@ -678,6 +678,8 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
         return false;
     bsm_id_pair_map sides; // side -> its number
     sides.Reserve(points);
+    std::vector<std::array<int32_t, 2>> sideList; // by number: its nodes
+    sideList.reserve(points);
     int32_t count = 0;
     int32_t polygon = 0;
     for (const auto& poly : m_polygons) {
@@ -698,14 +700,15 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
                     return false;
                 seenIn[static_cast<size_t>(v)] = polygon;
             }
-            if (previous >= 0 && sides.Insert(previous + 1, v + 1, count))
+            if (previous >= 0 && sides.Insert(previous + 1, v + 1, count)) {
+                sideList.push_back({previous, v});
                 ++count;
+            }
             previous = v;
         }
         ++polygon;
     }
-    // The records' edges on sides: every side must be one. Only an edge
-    // between two polygon points is looked up (seenIn marks them).
+    // The records' edges on sides (see below).
     const size_t n = records.size();
     std::vector<int32_t> sideOf(3 * n, -1);
     // The floods below meet their records far apart: a record a few steps
@@ -718,22 +721,6 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
             containers::FetchLine(&recordNodes[r]);
         }
     };
-    std::vector<uint8_t> found(static_cast<size_t>(count), 0);
-    int32_t foundCount = 0;
-    for (size_t r = 0; r < n; ++r)
-        for (int k = 0; k < 3; ++k) {
-            const int32_t a = recordNodes[r][static_cast<size_t>(k)];
-            const int32_t b = recordNodes[r][static_cast<size_t>((k + 1) % 3)];
-            if (seenIn[static_cast<size_t>(a)] < 0 || seenIn[static_cast<size_t>(b)] < 0)
-                continue;
-            if (const int32_t* side = sides.Find(a + 1, b + 1)) {
-                sideOf[3 * r + static_cast<size_t>(k)] = *side;
-                foundCount += found[static_cast<size_t>(*side)] == 0;
-                found[static_cast<size_t>(*side)] = 1;
-            }
-        }
-    if (foundCount != count)
-        return false;
     // The node links the issue leaves (the last record on each node), and
     // the removal's seed: the element of the first corner.
     std::vector<int32_t>& link = plan.link;
@@ -741,6 +728,47 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
     for (size_t r = 0; r < n; ++r)
         for (int32_t v : recordNodes[r])
             link[static_cast<size_t>(v)] = static_cast<int32_t>(r);
+    // Each side is looked for among the records around its first node,
+    // turning from the node's link one way across the edges leaving the node
+    // and, at the hull's boundary, the other way; the record across the edge
+    // found takes the side too. Every side must be an edge of the records.
+    auto indexOf = [&recordNodes](int32_t r, int32_t v) {
+        const auto& m = recordNodes[static_cast<size_t>(r)];
+        return m[0] == v ? 0 : m[1] == v ? 1 : m[2] == v ? 2 : -1;
+    };
+    for (int32_t side = 0; side < count; ++side) {
+        const auto [a, b] = sideList[static_cast<size_t>(side)];
+        const int32_t start = link[static_cast<size_t>(a)];
+        int32_t at = -1, edge = -1;
+        for (int way = 0; way < 2 && at < 0; ++way) {
+            int32_t r = start;
+            for (size_t steps = 0; r >= 0 && steps <= n; ++steps) {
+                const int i = indexOf(r, a);
+                if (i < 0)
+                    return false;
+                const auto& m = recordNodes[static_cast<size_t>(r)];
+                if (m[static_cast<size_t>((i + 1) % 3)] == b || m[static_cast<size_t>((i + 2) % 3)] == b) {
+                    at = r;
+                    edge = m[static_cast<size_t>((i + 1) % 3)] == b ? i : (i + 2) % 3;
+                    break;
+                }
+                r = records[static_cast<size_t>(r)].across[way == 0 ? i : (i + 2) % 3];
+                if (r == start)
+                    break;
+            }
+        }
+        if (at < 0)
+            return false;
+        sideOf[3 * static_cast<size_t>(at) + static_cast<size_t>(edge)] = side;
+        const int32_t o = records[static_cast<size_t>(at)].across[edge];
+        if (o >= 0) {
+            const auto& m = recordNodes[static_cast<size_t>(at)];
+            const int j = indexOf(o, m[static_cast<size_t>((edge + 1) % 3)]);
+            if (j < 0 || recordNodes[static_cast<size_t>(o)][static_cast<size_t>((j + 1) % 3)] != m[static_cast<size_t>(edge)])
+                return false;
+            sideOf[3 * static_cast<size_t>(o) + static_cast<size_t>(j)] = side;
+        }
+    }
     int32_t seed = -1;
     for (size_t i = 0; i < nodes.size() && i < 8 && seed < 0; ++i)
         if (nodes[i] == m_corners[0])
@@ -766,7 +794,7 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
     }
     // Every side keeps a triangle (a side with the outside on both hands
     // would leave the mesh with it, after edge recovery had used it).
-    std::fill(found.begin(), found.end(), 0);
+    std::vector<uint8_t> found(static_cast<size_t>(count), 0);
     for (size_t r = 0; r < n; ++r)
         if (!out[r])
             for (int k = 0; k < 3; ++k)
@@ -806,12 +834,19 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
         }
         // One closed polygon around one region takes the split's shorter way,
         // where the box grows in the list's order (IsOneRegionInsideOnePolygon).
+        // The box is grown in a local (kept in registers: the points and the
+        // plan's box are both doubles), by the same steps as GrowBox.
         const bool flat = positions.size() == nodes.size();
+        double box[6];
+        bsm_facet::EmptyBox(box);
+        const double pad = bsm::MinD;
         auto grow = [&](size_t r) {
-            for (int32_t v : recordNodes[r])
-                bsm_facet::GrowBox(plan.lastBox, flat ? positions[static_cast<size_t>(v)] : *nodes[static_cast<size_t>(v)]);
+            for (int32_t v : recordNodes[r]) {
+                const bsm_pos& p = flat ? positions[static_cast<size_t>(v)] : *nodes[static_cast<size_t>(v)];
+                for (int k = 0; k < 3; ++k)
+                    bsm_facet::GrowBoxSide(p[k], pad, box[2 * k], box[2 * k + 1]);
+            }
         };
-        bsm_facet::EmptyBox(plan.lastBox);
         if (plan.regionEnds.size() == 1 && m_polygons.size() == 1 && m_polygons[0]->IsClosed()) {
             for (size_t r = 0; r < n; ++r)
                 if (!out[r])
@@ -820,6 +855,7 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
             for (size_t i = plan.regionEnds.size() < 2 ? 0 : plan.regionEnds[plan.regionEnds.size() - 2]; i < order.size(); ++i)
                 grow(static_cast<size_t>(order[i]));
         }
+        std::copy(box, box + 6, plan.lastBox);
     }
     // The elements unissued in the flood's order, as UnissueElements does
     // it: a node whose link is the element takes the element across its
@@ -1002,9 +1038,11 @@ bool bsm_initial_mesher::CollectPolygonPointsFromMesh()
             m_progress.SetPercent(k++ * 100 / n);
         poly->mesh_points.clear();
         poly->mesh_edges.clear();
+        poly->mesh_sides.clear();
         const auto& roots = poly->recovery_roots;
         poly->mesh_points.reserve(roots.size() + 1);
         poly->mesh_edges.reserve(roots.size());
+        poly->mesh_sides.reserve(roots.size());
         auto rootEnds = [&roots](size_t j) { return std::pair(roots[j]->From, roots[j]->To); };
         for (size_t r = 0; r < roots.size(); ++r) {
             // Most roots are their own leaf: their segments are fetched ahead.
@@ -1015,7 +1053,8 @@ bool bsm_initial_mesher::CollectPolygonPointsFromMesh()
             poly->mesh_points.push_back(root->From);
             for (size_t i = 0; i < leaves.size(); ++i) {
                 recovery_edge* leaf = leaves[i];
-                if (!m_mesh->FindLineSeg(leaf->From, leaf->To, false)) {
+                bsm_lineseg* seg = m_mesh->FindLineSeg(leaf->From, leaf->To, false);
+                if (!seg) {
                     if (!ResplitRecoveryEdge(leaf))
                         return false;
                     std::vector<recovery_edge*> sub;
@@ -1023,8 +1062,10 @@ bool bsm_initial_mesher::CollectPolygonPointsFromMesh()
                     leaves.erase(leaves.begin() + static_cast<long>(i));
                     leaves.insert(leaves.begin() + static_cast<long>(i), sub.begin(), sub.end());
                     leaf = leaves[i];
+                    seg = nullptr;
                 }
                 poly->mesh_edges.push_back(leaf);
+                poly->mesh_sides.push_back(seg);
                 if (i + 1 < leaves.size()) {
                     if (leaves[i + 1]->From != leaf->To) {
                         TavDebug(L"BsmMesh", 2, L"Something wrong with polygon points connectivity\n");
@@ -1044,21 +1085,26 @@ bool bsm_initial_mesher::CollectPolygonPointsFromMesh()
         TavDebug(L"BsmMesh", 2, L"The points of the polygon %d from the mesh are (npoints=%d) (is_closed=%d)\n",
                  poly->Serial(), static_cast<int>(poly->mesh_points.size()), poly->IsClosed() ? 1 : 0);
     }
+    m_meshSidesKnown = true;
+    m_meshSidesChange = m_mesh->change_count;
     return true;
 }
 
 bool bsm_initial_mesher::CalculateVectorAreaAndPerimeter()
 {
     double total = 0.0;
+    // The perimeters are only reported.
+    const bool report = TavDebugEnabled(L"BsmMesh", 2);
     for (size_t i = 0; i < m_polygons.size();) {
         bsm_polygon* poly = m_polygons[i].get();
         bsm_vec recovered(0, 0, 0), original(0, 0, 0);
         double recoveredPerimeter = 0.0, originalPerimeter = 0.0;
-        auto add = [](bsm_vec& area, double& perimeter, bsm_lineseg* s) {
+        auto add = [report](bsm_vec& area, double& perimeter, bsm_lineseg* s) {
             bsm_vec d = *s->To - *s->From;
             bsm_vec mid = ToVec(*s->From) + d * 0.5;
             area = area + mid.Cross(d) * 0.5;
-            perimeter += s->GetLength();
+            if (report)
+                perimeter += s->GetLength();
         };
         for (recovery_edge* e : poly->mesh_edges)
             add(recovered, recoveredPerimeter, e);

@@ -131,12 +131,23 @@ bool bsm_initial_mesher::CheckForNonManifoldAndSelfIntersectingPolygons()
         if (!CleanSelfIntersections(bad))
             return false;
     }
+    // The segments the collection of the polygons' mesh points found stand
+    // while the mesh has not changed (none has left it): side i of a
+    // polygon is its mesh_sides[i] where that joins the side's points.
+    const bool sidesKnown = m_meshSidesKnown && m_meshSidesChange == m_mesh->change_count;
     for (auto& poly : m_polygons) {
         const auto& pts = poly->mesh_points;
+        const std::vector<bsm_lineseg*>* known = sidesKnown ? &poly->mesh_sides : nullptr;
+        auto segmentOf = [&](size_t i, bsm_point* a, bsm_point* b) {
+            if (known && i < known->size() && (*known)[i] && (*known)[i]->JoinsPoints(a, b))
+                return (*known)[i];
+            return m_mesh->FindLineSeg(a, b, false);
+        };
         auto side = [&pts](size_t j) { return std::pair(pts[j], pts[j + 1]); };
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
-            m_mesh->PrefetchLineSegsAhead(i, pts.size() - 1, side);
-            bsm_lineseg* s = m_mesh->FindLineSeg(pts[i], pts[i + 1], false);
+            if (!known)
+                m_mesh->PrefetchLineSegsAhead(i, pts.size() - 1, side);
+            bsm_lineseg* s = segmentOf(i, pts[i], pts[i + 1]);
             if (!s) {
                 TavDebug(L"BsmMesh", 1, L"Linesegments still not recovered ???\n");
                 return false;
@@ -144,7 +155,7 @@ bool bsm_initial_mesher::CheckForNonManifoldAndSelfIntersectingPolygons()
             s->preserved_a = 1;
         }
         if (poly->IsClosed() && pts.size() > 1) {
-            bsm_lineseg* s = m_mesh->FindLineSeg(pts.back(), pts.front(), false);
+            bsm_lineseg* s = segmentOf(pts.size() - 1, pts.back(), pts.front());
             if (!s) {
                 TavDebug(L"BsmMesh", 1, L"Linesegment first_pt-last_pt still not recovered ???\n");
                 return false;
@@ -291,7 +302,19 @@ bool bsm_initial_mesher::CleanSelfIntersections(bsm_polygon* polygon)
 bool bsm_initial_mesher::CheckInputSelfIntersections()
 {
     bool anyFailed = false;
+    // A loop RemovePolygonHangingEdges found clean, with the mesh and its
+    // points as they were, locates its points as it did then: at distinct
+    // mesh points, each already noted. It is passed (with the visit stamp
+    // its walk would take).
+    const bool cleanKnown = m_cleanLoopsKnown && m_cleanLoopsChange == m_mesh->change_count;
+    m_cleanLoopsKnown = false;
     for (auto& poly : m_polygons) {
+        const bool clean = cleanKnown && poly->clean_loop_points == poly->NumPoints();
+        poly->clean_loop_points = -1;
+        if (clean) {
+            m_mesh->NewVisitStamp();
+            continue;
+        }
         std::vector<bsm_point*> mapped;
         const auto& pts = poly->points;
         for (size_t k = 0; k < pts.size(); ++k) {
@@ -497,7 +520,9 @@ bool bsm_initial_mesher::RemovePolygonHangingEdges()
             continue;
         }
         // A loop that visits no mesh point twice loses no point.
+        poly->clean_loop_points = -1;
         if (IsCleanLoop(poly)) {
+            poly->clean_loop_points = poly->NumPoints();
             ++i;
             continue;
         }
@@ -529,5 +554,7 @@ bool bsm_initial_mesher::RemovePolygonHangingEdges()
         ++i;
     }
     CheckPolygons();
+    m_cleanLoopsKnown = true;
+    m_cleanLoopsChange = m_mesh->change_count;
     return true;
 }

@@ -328,7 +328,7 @@ bool bsm_initial_mesher::RecoverOneEdgeBySwap(bsm_point* pa, bsm_point* pb, bool
             TavDebug(L"BsmMesh", 2, L"ROEBS: How come recovered edge has no mapper? [%d %d]\n", PointId(c0), PointId(c1));
             return false;
         }
-        std::vector<recovery_edge*> laid = m->edges;
+        std::vector<recovery_edge*> laid(m->edges.begin(), m->edges.end());
         for (recovery_edge* r : laid)
             SplitRecoveryEdge(r, n, true, &recovered);
         return true;
@@ -628,7 +628,7 @@ bsm_point* bsm_initial_mesher::FindAndInsertBreakPoint(recovery_edge* edge, bsm_
     if (!SplitRecoveryEdge(edge, n, false, nullptr))
         return nullptr;
     if (mapper) {
-        std::vector<recovery_edge*> laid = mapper->edges;
+        std::vector<recovery_edge*> laid(mapper->edges.begin(), mapper->edges.end());
         for (recovery_edge* r : laid)
             if (!SplitRecoveryEdge(r, n, true, nullptr))
                 return nullptr;

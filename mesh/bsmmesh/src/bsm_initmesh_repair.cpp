@@ -547,6 +547,8 @@ bool bsm_initial_mesher::LinkPolygonsToFacets()
 {
     m_mesh->NewVisitStamp();
     bool ok = true;
+    int facetsWithElements = -1;
+    std::vector<bsm_element*> flood;
     for (auto& poly : m_polygons) {
         if (!poly->IsClosed())
             continue;
@@ -624,24 +626,39 @@ bool bsm_initial_mesher::LinkPolygonsToFacets()
             m_mesh->NewVisitStamp();
             continue;
         }
-        std::vector<bsm_element*> flood{seed};
+        // Once the flood has met every facet that holds elements, the rest
+        // of it could add none: it stops there (the list keeps its order).
+        if (facetsWithElements < 0) {
+            facetsWithElements = 0;
+            for (auto& f : m_mesh->facet_list)
+                facetsWithElements += f->FirstElement() != nullptr;
+        }
+        flood.assign(1, seed);
         m_mesh->MarkVisited(seed);
-        for (size_t i = 0; i < flood.size(); ++i) {
+        int met = 0;
+        auto reach = [&](bsm_element* e, bsm_lineseg* s) {
+            if (!s || m_mesh->IsVisited(s))
+                return;
+            bsm_element* o = s->OtherElement(e);
+            if (o && !m_mesh->IsVisited(o)) {
+                m_mesh->MarkVisited(o);
+                flood.push_back(o);
+            }
+        };
+        for (size_t i = 0; i < flood.size() && met < facetsWithElements; ++i) {
             FetchFloodAhead(i, flood.size(), [&flood](size_t j) { return flood[j]; });
             bsm_element* e = flood[i];
             if (e->facet && !e->facet->mark) {
                 e->facet->mark = 1;
                 poly->facets.push_back(e->facet);
+                ++met;
             }
-            for (int k = 0; k < e->NumLineSegs(); ++k) {
-                bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(k));
-                if (!s || m_mesh->IsVisited(s))
-                    continue;
-                bsm_element* o = s->OtherElement(e);
-                if (o && !m_mesh->IsVisited(o)) {
-                    m_mesh->MarkVisited(o);
-                    flood.push_back(o);
-                }
+            if (e->IsTriangle()) {
+                for (bsm_lineseg* s : static_cast<const bsm_triangle*>(e)->E)
+                    reach(e, s);
+            } else {
+                for (int k = 0; k < e->NumLineSegs(); ++k)
+                    reach(e, e->GetLineSeg(static_cast<unsigned>(k)));
             }
         }
         for (bsm_facet* f : poly->facets)

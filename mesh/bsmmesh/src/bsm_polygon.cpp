@@ -38,6 +38,7 @@ bsm_polygon::~bsm_polygon()
     facets.clear();
     mesh_points.clear();
     mesh_edges.clear();
+    mesh_sides.clear();
     recovery_roots.clear();
 }
 

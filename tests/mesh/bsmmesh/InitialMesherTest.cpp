@@ -8,7 +8,9 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -200,6 +202,26 @@ INSTANTIATE_TEST_SUITE_P(Polygons, InitialMesherCases, testing::ValuesIn(Cases()
                                      ch = '_';
                              return n;
                          });
+
+// Each closed polygon lists every facet inside it once: the outer square all
+// four, the hole with an island in it two, the others their own.
+TEST(InitialMesher, EachPolygonListsTheFacetsItEncloses)
+{
+    bsm_mesh mesh(L"t", -1);
+    bsm_initial_mesher im(&mesh);
+    for (const Loop& l : {Rect(0, 0, 10, 10), Rect(1, 1, 4, 4), Rect(6, 1, 9, 4), Rect(2, 2, 3, 3)})
+        ASSERT_NE(im.NewPolygon(l, false, true), nullptr);
+    ASSERT_TRUE(im.MakeInitialMesh(false, true));
+    ASSERT_EQ(mesh.facet_list.size(), 4u);
+    std::map<double, size_t> facetsByCorner; // the polygon's first x -> its facets
+    for (int i = 0; i < im.NumPolygons(); ++i) {
+        const bsm_polygon* poly = im.GetPolygon(i);
+        std::set<const bsm_facet*> distinct(poly->facets.begin(), poly->facets.end());
+        EXPECT_EQ(distinct.size(), poly->facets.size()) << "a facet listed twice";
+        facetsByCorner[poly->FirstPoint()->x()] = poly->facets.size();
+    }
+    EXPECT_EQ(facetsByCorner, (std::map<double, size_t>{{0, 4}, {1, 2}, {6, 1}, {2, 1}}));
+}
 
 TEST(InitialMesher, CrossingPolygonsAreRepairedIntoTheirUnion)
 {

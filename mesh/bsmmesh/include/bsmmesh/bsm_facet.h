@@ -51,6 +51,15 @@ public:
     // ExtendBox grows the facet's (for a box worked out before its facet).
     static void EmptyBox(double box[6]);
     static void GrowBox(double box[6], const bsm_pos& p);
+    // One side of such a box grown to hold coordinate c, padded by `pad`
+    // (GrowBox pads by MinD): inline, for loops over many points.
+    static void GrowBoxSide(double c, double pad, double& low, double& high)
+    {
+        if (c < low)
+            low = c - pad;
+        if (c > high)
+            high = c + pad;
+    }
     // ExtendBox for each of the element's first `count` nodes, in order.
     void ExtendBoxByNodes(const bsm_element* e, int count);
     bool BoxContains(const bsm_pos& p) const;

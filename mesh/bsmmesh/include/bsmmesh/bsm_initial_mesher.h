@@ -34,6 +34,7 @@
 #include "bsmmesh/recovery_edge.h"
 #include "containers/page_memory.h"
 #include "containers/pointer_map.h"
+#include "containers/small_vector.h"
 
 // The progress of one initial meshing job, reported to the mesh's client.
 struct MesherProgress {
@@ -51,7 +52,7 @@ struct MesherProgress {
 struct EdgeMapper {
     bsm_point* a = nullptr;
     bsm_point* b = nullptr;
-    std::vector<recovery_edge*> edges;
+    small_vector<recovery_edge*, 1> edges; // most segments carry one edge
 };
 
 class bsm_initial_mesher {
@@ -355,6 +356,13 @@ private:
     // insertion and the recovery edges' set-up locate each point several
     // times (see LocatedBefore).
     pointer_map<bsm_pos, bsm_point> m_located;
+    // The mesh's change count when RemovePolygonHangingEdges found the clean
+    // loops (their clean_loop_points), valid while it stays.
+    int32_t m_cleanLoopsChange = 0;
+    bool m_cleanLoopsKnown = false;
+    // The mesh's change count when the polygons' mesh_sides were collected.
+    int32_t m_meshSidesChange = 0;
+    bool m_meshSidesKnown = false;
     // The mesh points the snap gave the input points, by id from
     // m_snappedIdBase (an input point takes its mesh point's id negated), for
     // the same time: the passes over the polygons read them in the order

@@ -83,8 +83,14 @@ public:
     int32_t serial;
     std::vector<bsm::refptr<recovery_edge>> recovery_roots;
     std::vector<recovery_edge*> mesh_edges;
+    // The mesh's segment of each of mesh_edges as they were collected (a
+    // hint: trusted only while the mesh has not changed since).
+    std::vector<bsm_lineseg*> mesh_sides;
     bool mesh_points_valid = false;
     bool facets_linked = false;
+    // The number of points the loop had when its points were last found
+    // located at distinct mesh points (-1: not known).
+    int clean_loop_points = -1;
     std::vector<bsm_point*> mesh_points;
     std::vector<bsm_facet*> facets;
     bool failed = false;
