@@ -8,6 +8,7 @@
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 
+#include "BodyChangeLog.h"
 #include "BodyFaceter.h"
 #include "BrixelEntity.h"
 #include "Guard.h"
@@ -74,6 +75,7 @@ void CBrixelBody::RestoreState(const BodyState& state)
         m_state.lineage = std::make_shared<EntityLineage>();
     if (!m_state.topology && !m_state.shape.IsNull()) // the journal keeps states without their tables
         m_state.topology = MakeTopology(m_state.shape);
+    BodyChangeLog::Note(this);
 }
 
 void CBrixelBody::Touch(KernelJournal* caller)
@@ -120,6 +122,7 @@ void CBrixelBody::SetShape(const TopoDS_Shape& shape, TopologyPtr topology,
         m_state.entities[k].ids.resize(static_cast<size_t>(m_state.topology->Count(k)), id::invalidID);
     }
     m_state.alive = true;
+    BodyChangeLog::Note(this);
 }
 
 void CBrixelBody::SetShapeSameOrder(const TopoDS_Shape& shape, TopologyPtr topology)
@@ -128,6 +131,7 @@ void CBrixelBody::SetShapeSameOrder(const TopoDS_Shape& shape, TopologyPtr topol
     m_state.shape = shape;
     m_state.topology = std::move(topology);
     m_state.alive = true;
+    BodyChangeLog::Note(this);
 }
 
 void CBrixelBody::Kill()
@@ -138,6 +142,7 @@ void CBrixelBody::Kill()
     m_state.topology.reset();
     for (EntityAttributes& a : m_state.entities)
         a.Reset(0);
+    BodyChangeLog::Note(this);
 }
 
 id::ID CBrixelBody::EntityID(int kind, int index) const

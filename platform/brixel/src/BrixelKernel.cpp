@@ -10,6 +10,7 @@
 #include <GProp_GProps.hxx>
 #include <TopLoc_Location.hxx>
 
+#include "BodyChangeLog.h"
 #include "BrixelEntity.h"
 #include "BrixelKernelFactory.h"
 #include "FaceOverlap.h"
@@ -63,6 +64,16 @@ long long CBrixelKernel::GetLatestKernelStep() const
 void CBrixelKernel::ForgetKernelStep(long long step)
 {
     m_journal->Forget(step);
+}
+
+unsigned long long CBrixelKernel::GetBodyChangeMark() const
+{
+    return BodyChangeLog::Next();
+}
+
+bool CBrixelKernel::CollectBodyChanges(unsigned long long& mark, std::vector<const IBody*>& bodies) const
+{
+    return BodyChangeLog::Collect(mark, bodies);
 }
 
 void CBrixelKernel::ReleaseKernel()

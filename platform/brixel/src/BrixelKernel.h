@@ -29,6 +29,8 @@ public:
     bool RedoKernelState() override;
     long long GetLatestKernelStep() const override;
     void ForgetKernelStep(long long step) override;
+    unsigned long long GetBodyChangeMark() const override;
+    bool CollectBodyChanges(unsigned long long& mark, std::vector<const IBody*>& bodies) const override;
     int KernelCall83() override { return 0; }
     int KernelCall84() override { return 0; }
 

@@ -1,6 +1,24 @@
 #include "geometrycore/BasicDependencyObject.h"
 
+#include <atomic>
+
 #include "halvane/Diagnostics.h"
+
+namespace {
+std::atomic<unsigned long long> g_idChanges{0};
+} // namespace
+
+void CBasicDependencyObject::SetObjectID(long id)
+{
+    if (id != m_objectID)
+        g_idChanges.fetch_add(1, std::memory_order_relaxed);
+    m_objectID = id;
+}
+
+unsigned long long CBasicDependencyObject::GetIDChangeCount()
+{
+    return g_idChanges.load(std::memory_order_relaxed);
+}
 
 namespace {
 void Visit(DependencyObject* node, bool exclude, bool descendants, std::set<DependencyObject*>& visited,

@@ -2,6 +2,8 @@
 #include "geometrycore/GeomCoreReplayRecorder.h"
 #include "geometrycore/GeomInterrogationManagerRecorder.h"
 
+#include <algorithm>
+#include <atomic>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -21,9 +23,17 @@
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/Diagnostics.h"
 
+namespace {
+unsigned long long NextSerial()
+{
+    static std::atomic<unsigned long long> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
 CGeometryManagerInstance::CGeometryManagerInstance(IGeometryCoreManager* manager, const VariableValues& values,
                                                    bool isMain)
-    : m_isMain(isMain), m_mainMgr(manager), m_values(values)
+    : m_serial(NextSerial()), m_isMain(isMain), m_mainMgr(manager), m_values(values)
 {
     TAV_ASSERT_TEXT(m_mainMgr, "m_mainMgr");
     INativeKernelFactory* factory = m_mainMgr ? m_mainMgr->GetNativeKernelFactory() : nullptr;
@@ -49,6 +59,8 @@ CGeometryManagerInstance::CGeometryManagerInstance(IGeometryCoreManager* manager
     SetReservedIDRanges(ranges);
     m_idServer.InitializeIDRanges(ranges);
     m_privateObjects = std::make_unique<CGeometryManagerInstanceForPrivateObjects>(this);
+    if (m_nativeKernel)
+        m_bodyChangeMark = m_nativeKernel->GetBodyChangeMark();
 }
 
 void CGeometryManagerInstance::SetReservedIDRanges(TarvexRangedIDServerManager::RangeMap& ranges)
@@ -75,6 +87,7 @@ CGeometryManagerInstance::~CGeometryManagerInstance()
         }
     }
     m_bodies.Clear();
+    m_holders.clear();
     m_polylines.clear();
     m_faceIndex.Clear();
     m_edgeIndex.Clear();
@@ -95,6 +108,60 @@ void CGeometryManagerInstance::DropBody(IBody* body)
 {
     body->DetachBody();
     body->ReleaseBody();
+}
+
+void CGeometryManagerInstance::HoldBody(BodyStore::Entry& entry, IBody* body)
+{
+    if (entry.body != body) {
+        LetGoOfBody(entry);
+        m_holders.emplace(body, entry.operationID);
+    }
+    entry.body = body;
+    entry.stamped = true;
+    entry.stamp = body->GetStateStamp();
+}
+
+void CGeometryManagerInstance::ForgetHolder(const IBody* body, int operationID)
+{
+    auto [first, last] = m_holders.equal_range(body);
+    for (auto it = first; it != last; ++it)
+        if (it->second == operationID) {
+            m_holders.erase(it);
+            return;
+        }
+}
+
+void CGeometryManagerInstance::NoteLostBody(int operationID)
+{
+    // Beyond this many the list would cost more than a walk over the parts.
+    constexpr size_t kMostListed = 4096;
+    if (m_lostOverflow)
+        return;
+    if (m_lostBodies.size() >= kMostListed) {
+        m_lostOverflow = true;
+        m_lostBodies.clear();
+        return;
+    }
+    m_lostBodies.push_back(operationID);
+}
+
+bool CGeometryManagerInstance::TakeLostBodies(std::vector<int>& operationIDs)
+{
+    const bool listed = !m_lostOverflow;
+    operationIDs.insert(operationIDs.end(), m_lostBodies.begin(), m_lostBodies.end());
+    m_lostBodies.clear();
+    m_lostOverflow = false;
+    return listed;
+}
+
+void CGeometryManagerInstance::LetGoOfBody(BodyStore::Entry& entry)
+{
+    if (entry.body) {
+        ForgetHolder(entry.body, entry.operationID);
+        NoteLostBody(entry.operationID);
+    }
+    entry.body = nullptr;
+    entry.stamped = false;
 }
 
 // ---- body store ----
@@ -121,14 +188,9 @@ void CGeometryManagerInstance::RegisterBody(int operationID, IBody* body, bool f
             UnindexBody(entry->body);
             DropBody(entry->body);
         }
-        entry->body = body;
-        entry->stamped = true;
-        entry->stamp = body->GetStateStamp();
+        HoldBody(*entry, body);
     } else {
-        BodyStore::Entry& made = m_bodies.Insert(operationID);
-        made.body = body;
-        made.stamped = true;
-        made.stamp = body->GetStateStamp();
+        HoldBody(m_bodies.Insert(operationID), body);
         IGeometryUIManager* ui = m_mainMgr ? m_mainMgr->GetUIManager() : nullptr;
         if (ui && ui->GetVisualizeHistoryOperations() == 1)
             m_polylines[operationID] = BuildHistoryPolylines(body);
@@ -168,8 +230,7 @@ IBody* CGeometryManagerInstance::GetBodyChecked(int operationID)
         UnindexBody(body);
         body->OnTakenFromInstance();
     }
-    entry->body = nullptr;
-    entry->stamped = false;
+    LetGoOfBody(*entry);
     return body;
 }
 
@@ -177,10 +238,10 @@ void CGeometryManagerInstance::RemoveCachedObject(int id, bool keepEntry)
 {
     if (BodyStore::Entry* entry = m_bodies.Find(id)) {
         entry->stamped = false;
-        if (entry->body) {
-            UnindexBody(entry->body);
-            DropBody(entry->body);
-            entry->body = nullptr;
+        if (IBody* body = entry->body) {
+            UnindexBody(body);
+            LetGoOfBody(*entry);
+            DropBody(body);
         }
         if (!keepEntry) {
             m_bodies.Erase(id);
@@ -250,25 +311,59 @@ void CGeometryManagerInstance::NotifyBodyEdited(int bodyID)
         m_interrogationManager->BodyHasBeenEdited(bodyID);
 }
 
+void CGeometryManagerInstance::DropChangedBody(const BodyStore::Entry& entry)
+{
+    IBody* body = entry.body;
+    UnindexBody(body);
+    ForgetHolder(body, entry.operationID);
+    NoteLostBody(entry.operationID);
+    // A body whose state is gone is only released; one that holds an
+    // earlier operation's state is taken out of the kernel too.
+    auto* editable = dynamic_cast<IEditableBody*>(body);
+    if (editable && editable->IsAlive())
+        body->DetachBody();
+    body->ReleaseBody();
+    m_polylines.erase(entry.operationID);
+}
+
 void CGeometryManagerInstance::DropChangedBodies()
 {
-    // One pass in operation order; a changed entry's body is let go before
-    // the next entry is checked (two entries may share a body object). The
-    // letting go reads neither the store nor its entries.
-    m_bodies.Filter([this](const BodyStore::Entry& entry) {
-        IBody* body = entry.body;
-        if (!body || (entry.stamped && entry.stamp == body->GetStateStamp()))
-            return true;
-        UnindexBody(body);
-        // A body whose state is gone is only released; one that holds an
-        // earlier operation's state is taken out of the kernel too.
-        auto* editable = dynamic_cast<IEditableBody*>(body);
-        if (editable && editable->IsAlive())
-            body->DetachBody();
-        body->ReleaseBody();
-        m_polylines.erase(entry.operationID);
-        return false;
-    });
+    // In operation order; a changed entry's body is let go before the next
+    // entry is checked (two entries may share a body object).
+    auto changed = [](const BodyStore::Entry& entry) {
+        return entry.body && !(entry.stamped && entry.stamp == entry.body->GetStateStamp());
+    };
+    std::vector<const IBody*> bodies;
+    if (!m_nativeKernel || !m_nativeKernel->CollectBodyChanges(m_bodyChangeMark, bodies)) {
+        // One pass over every entry; the letting go reads neither the store
+        // nor its entries.
+        m_lastBodyChecks = m_bodies.Size();
+        m_bodies.Filter([&](const BodyStore::Entry& entry) {
+            if (!changed(entry))
+                return true;
+            DropChangedBody(entry);
+            return false;
+        });
+        return;
+    }
+    // Only the entries of bodies whose stamp changed since the last check can
+    // differ from their registration.
+    std::vector<int> ids;
+    for (const IBody* body : bodies) {
+        auto [first, last] = m_holders.equal_range(body);
+        for (auto it = first; it != last; ++it)
+            ids.push_back(it->second);
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    m_lastBodyChecks = ids.size();
+    for (int id : ids) {
+        const BodyStore::Entry* entry = m_bodies.Find(id);
+        if (!entry || !changed(*entry))
+            continue;
+        DropChangedBody(*entry);
+        m_bodies.Erase(id);
+    }
 }
 
 const CPolylinelist* CGeometryManagerInstance::GetPolylines(int operationID) const
@@ -321,11 +416,8 @@ std::unique_ptr<CGeometryManagerInstance> CGeometryManagerInstance::Clone(bool i
         IEditableBody* newBody = body ? body->Copy() : nullptr;
         TAV_ASSERT_TEXT(!body || newBody, "newBody");
         BodyStore::Entry& copied = copy->m_bodies.Insert(entry.operationID);
-        copied.body = newBody;
-        if (newBody) {
-            copied.stamped = true;
-            copied.stamp = newBody->GetStateStamp();
-        }
+        if (newBody)
+            copy->HoldBody(copied, newBody);
         // The copy's index holds the copied body's own entities, never the
         // handles of this instance's bodies.
         if (newBody && indexed.count(body))

@@ -864,12 +864,15 @@ void CGeomOperationsManager::GenerateAllDerivedData(COperationEvaluationContext&
     VariableValuesContext values(instance->GetVariableValues());
     context.SetUseInstanceValues(false);
     // The region follows the other parts: it is made after them.
-    std::vector<int> parts;
-    for (const auto& [id, part] : m_parts)
-        if (!BodyOf(*instance, part) && !IsRegionPart(id))
-            parts.push_back(id);
+    const std::vector<int> parts = PartsWithoutBody(*instance);
     const bool ret = UpdateParts(parts, context, true);
     TAV_ASSERT_TEXT(ret == true, "ret == true");
+    // What the next pass over this instance starts from: the parts still
+    // without a body (those that failed).
+    m_partPass.bodiless.clear();
+    for (int id : parts)
+        if (auto it = m_parts.find(id); it != m_parts.end() && !BodyOf(*instance, it->second))
+            m_partPass.bodiless.push_back(id);
     if (HasRegion() && !instance->GetPartBody(GetRegionPartID())) {
         instance->ResetModelBoundingBox();
         UpdateParts({GetRegionPartID()}, context, false);
@@ -889,6 +892,101 @@ void CGeomOperationsManager::GenerateAllDerivedData(COperationEvaluationContext&
         if (!instance->HasCachedPoint(id))
             points.push_back(id);
     UpdatePoints(points, instance, context.AllowsRenumbering());
+}
+
+void NotePartsMoved(const std::map<int, CPart*>& inserted, const std::map<int, CPart*>& removed)
+{
+    for (const auto* items : {&inserted, &removed})
+        for (const auto& [id, part] : *items)
+            if (CGeomOperationsManager* ops = part ? part->GetOperationsManager() : nullptr)
+                ops->NotePartChanged(id);
+}
+
+void CPartOperationsDeltaState::UndoIt()
+{
+    ListDeltaState::UndoIt();
+    if (m_part)
+        m_part->NoteHistoryChanged();
+}
+
+void CPartOperationsDeltaState::RedoIt()
+{
+    ListDeltaState::RedoIt();
+    if (m_part)
+        m_part->NoteHistoryChanged();
+}
+
+void CGeomOperationsManager::NotePartChanged(int partID)
+{
+    // Beyond this many a walk over every part is as quick.
+    constexpr size_t kMostNoted = 4096;
+    PartPass& pass = m_partPass;
+    if (pass.unknown)
+        return;
+    if (partID == id::invalidID || pass.changedParts.size() >= kMostNoted) {
+        pass.unknown = true;
+        pass.changedParts.clear();
+        return;
+    }
+    pass.changedParts.push_back(partID);
+}
+
+std::vector<int> CGeomOperationsManager::PartsWithoutBody(IModelInstance& instance)
+{
+    // A part can be without a body only when it was after the last pass,
+    // when its last body operation's entry let go of its body, or when its
+    // history or its place changed; an ID change of any operation makes
+    // the record of the parts by operation ID unsure.
+    PartPass& pass = m_partPass;
+    std::vector<int> lost;
+    const bool listed = instance.TakeLostBodies(lost);
+    const bool known = listed && !pass.unknown && pass.instance == instance.GetSerial() &&
+                       pass.idChanges == CBasicDependencyObject::GetIDChangeCount() &&
+                       pass.partsByLastOperation.size() <= 2 * m_parts.size() + 1024;
+    std::vector<int> changed;
+    changed.swap(pass.changedParts);
+    pass.unknown = false;
+    pass.instance = instance.GetSerial();
+    pass.idChanges = CBasicDependencyObject::GetIDChangeCount();
+
+    std::vector<int> parts;
+    if (!known) {
+        pass.partsByLastOperation.clear();
+        for (const auto& [id, part] : m_parts) {
+            const CGeometryDependencyObject* last = part->GetLastBodyOperation();
+            if (last)
+                pass.partsByLastOperation.emplace(last->GetID(), id);
+            if (!(last && instance.LookupBody(last->GetID())) && !IsRegionPart(id))
+                parts.push_back(id);
+        }
+        m_lastPartChecks = m_parts.size();
+        return parts;
+    }
+    std::vector<int> candidates = pass.bodiless;
+    for (int id : changed) {
+        candidates.push_back(id);
+        auto it = m_parts.find(id);
+        const CGeometryDependencyObject* last = it != m_parts.end() ? it->second->GetLastBodyOperation() : nullptr;
+        if (!last)
+            continue;
+        auto [first, end] = pass.partsByLastOperation.equal_range(last->GetID());
+        if (std::none_of(first, end, [id](const auto& entry) { return entry.second == id; }))
+            pass.partsByLastOperation.emplace(last->GetID(), id);
+    }
+    for (int operationID : lost) {
+        auto [first, end] = pass.partsByLastOperation.equal_range(operationID);
+        for (auto it = first; it != end; ++it)
+            candidates.push_back(it->second);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    m_lastPartChecks = candidates.size();
+    for (int id : candidates) {
+        auto it = m_parts.find(id);
+        if (it != m_parts.end() && !BodyOf(instance, it->second) && !IsRegionPart(id))
+            parts.push_back(id);
+    }
+    return parts;
 }
 
 bool CGeomOperationsManager::UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context,

@@ -67,7 +67,7 @@ void CGeomOperationsManager::MovePartToOperands(int partID)
     if (!part)
         return;
     // The part stays in the model (as an operand): the record owns nothing.
-    auto delta = std::make_unique<MapDeltaState<int, CPart>>(m_parts, false, false, &m_operandParts);
+    auto delta = std::make_unique<CPartMapDeltaState>(m_parts, false, false, &m_operandParts);
     delta->RecordItem(partID, part, false);
     delta->RedoIt();
     if (CGeometryTarvexCommandInfo* info = CommandInfo())

@@ -169,6 +169,7 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
                 continue;
             }
             (*map)[id] = part;
+            m_partPass.unknown = true;
         }
         err += status;
     }

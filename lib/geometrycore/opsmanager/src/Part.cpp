@@ -320,6 +320,12 @@ void CPart::GetMaterialVariables(std::vector<Variable*>& variables) const
 
 // ---- history ----
 
+void CPart::NoteHistoryChanged() const
+{
+    if (m_oprnsMgr)
+        m_oprnsMgr->NotePartChanged(m_operations.empty() ? id::invalidID : GetID());
+}
+
 CGeometryDependencyObject* CPart::GetLastBodyOperation() const
 {
     TAV_ASSERT_TEXT(!m_operations.empty(), "m_operations.empty() == false");
@@ -426,6 +432,7 @@ void CPart::RemoveUnusedPlaceHolders()
             if (parent)
                 op->RemoveParent(parent);
         }
+        NoteHistoryChanged();
         it = m_operations.erase(it);
         delete op;
     }

@@ -71,6 +71,17 @@ public:
     // undone, the later ones when it can be redone). Nothing for a step that
     // is gone already.
     virtual void ForgetKernelStep(long long step) = 0;
+    // ---- body changes ----
+    // Every change of a body's state stamp (GetStateStamp) is numbered, over
+    // the bodies of every kernel object of this kind. The number the next
+    // change will have:
+    virtual unsigned long long GetBodyChangeMark() const = 0;
+    // Appends the bodies whose stamp changed from change `mark` on (a body
+    // may come more than once) and moves `mark` past the latest change. False
+    // when the kernel no longer keeps all of those changes: the caller then
+    // checks every body it holds.
+    virtual bool CollectBodyChanges(unsigned long long& mark, std::vector<const IBody*>& bodies) const = 0;
+
     // Two calls no caller gives a meaning; both answer 0.
     virtual int KernelCall83() = 0;
     virtual int KernelCall84() = 0;

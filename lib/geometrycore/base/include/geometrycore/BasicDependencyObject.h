@@ -20,7 +20,10 @@ public:
     ~CBasicDependencyObject() override = default;
 
     long GetObjectID() const { return m_objectID; }
-    void SetObjectID(long id) { m_objectID = id; }
+    void SetObjectID(long id);
+    // How many times a node's ID was changed after it was made, over every
+    // node: a record keyed by node IDs holds while the count stays the same.
+    static unsigned long long GetIDChangeCount();
 
     virtual bool CanEvaluate() { return true; }
 

@@ -76,13 +76,19 @@ public:
     void RemoveCachedObject(int id, bool keepEntry) override;
     // Drops the bodies of operations the pass evaluated that are no longer active.
     void RegenerateAllParts(COperationEvaluationContext& context) override;
+    unsigned long long GetSerial() const override { return m_serial; }
+    bool TakeLostBodies(std::vector<int>& operationIDs) override;
     void NotifyBodyEdited(int bodyID);
     // Bodies in the store whose kernel state an undo or redo changed: gone,
     // or another state than the one their operation made (an operation that
     // built on a body in place shares the body object with the operation
     // before it, and the undo gives the object that operation's state back).
     // Their entries are removed so that the next pass makes them again.
+    // Only the entries of bodies the kernel changed since the last call are
+    // compared (all of them when the kernel cannot tell).
     void DropChangedBodies();
+    // The entries the last DropChangedBodies compared.
+    size_t GetLastBodyCheckCount() const { return m_lastBodyChecks; }
     // The display polylines of the operation's body (made at the entry's
     // first registration while history display is on), or null.
     const CPolylinelist* GetPolylines(int operationID) const;
@@ -173,6 +179,14 @@ private:
     void IndexBody(IBody* body);
     void UnindexBody(IBody* body);
     static void DropBody(IBody* body);
+    // Sets the entry's body with its current stamp, and back to none.
+    void HoldBody(BodyStore::Entry& entry, IBody* body);
+    void LetGoOfBody(BodyStore::Entry& entry);
+    void ForgetHolder(const IBody* body, int operationID);
+    // Notes that the operation's entry no longer holds a body.
+    void NoteLostBody(int operationID);
+    // Lets go of a body whose kernel state an undo or redo changed.
+    void DropChangedBody(const BodyStore::Entry& entry);
     // The polylines drawn for a body in history display: isolines of its
     // curved faces (when the UI manager shows them) and its tessellated edges.
     std::unique_ptr<CPolylinelist> BuildHistoryPolylines(const IBody* body) const;
@@ -180,6 +194,18 @@ private:
     // The bodies by operation ID; per entry that holds a body, the body's
     // state stamp when it was registered (IBody::GetStateStamp).
     BodyStore m_bodies;
+    // The operations whose entries hold each body (a body built on in place
+    // is held by several), so that the bodies the kernel reports changed
+    // are found without a walk over every entry.
+    std::unordered_multimap<const IBody*, int> m_holders;
+    // The kernel's number of the next body change after the last check.
+    unsigned long long m_bodyChangeMark = 0;
+    size_t m_lastBodyChecks = 0;
+    // The operations whose entries let go of their body since the last
+    // TakeLostBodies, unless they were too many (`m_lostOverflow`).
+    std::vector<int> m_lostBodies;
+    bool m_lostOverflow = false;
+    const unsigned long long m_serial;
     std::map<int, std::unique_ptr<CPolylinelist>> m_polylines;
     // Index entries: the entity's position in the body's state when it was
     // indexed, the anchor on that state (from which a handle is made when

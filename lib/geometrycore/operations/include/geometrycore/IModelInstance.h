@@ -39,6 +39,12 @@ public:
     void ForgetObject(int id) { RemoveCachedObject(id, false); }
     // Drops the bodies of operations the pass evaluated that are no longer active.
     virtual void RegenerateAllParts(COperationEvaluationContext& context) = 0;
+    // A number no other instance of the process has.
+    virtual unsigned long long GetSerial() const = 0;
+    // Appends the operations whose entries let go of their body since the
+    // last call (an operation may come more than once). False when there
+    // were too many to keep: any operation may have.
+    virtual bool TakeLostBodies(std::vector<int>& operationIDs) = 0;
 
     // ---- entities of a given body ----
     // A new handle on the entity of that ID in the body (the caller releases it), or null.

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -649,7 +650,18 @@ public:
     // again, the model asserted valid, the all-objects list refreshed and
     // the entity lists pruned of what the edit took away (message 50).
     void FinishOperationEdit(bool regenerate);
+    // Evaluates what the instance holds no result for: the parts without a
+    // body (the region after the others), coordinate systems, planes and
+    // points. The parts looked at are those that may have lost their body
+    // since the last pass over the same instance (every part the first time
+    // or when that cannot be told).
     void GenerateAllDerivedData(COperationEvaluationContext& context);
+    // The parts the last GenerateAllDerivedData looked at.
+    size_t GetLastPartCheckCount() const { return m_lastPartChecks; }
+    // The part's history or its place in the model changed (it came into
+    // the top-level parts or left them): the next pass looks at it.
+    // id::invalidID: any part may have.
+    void NotePartChanged(int partID);
     bool UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context, bool cleanUp);
     bool UpdateCoordinateSystems(const std::vector<int>& ids, IModelInstance* instance, bool renumber) override;
     void RegenerateInstance(IModelInstance* instance, bool renumber);
@@ -820,7 +832,11 @@ public:
     CGeometryDependencyObject* ReadOperationBlock(const io::CBlock& block, io::CReadError& error) override;
 
     // Maps for the undo records of the model maps.
-    std::map<int, CPart*>& PartMapForUndo() { return m_parts; }
+    std::map<int, CPart*>& PartMapForUndo()
+    {
+        m_partPass.unknown = true;
+        return m_parts;
+    }
     std::map<int, CPart*>& OperandPartMapForUndo() { return m_operandParts; }
     std::map<int, CPlane3DDefinition*>& PlaneMapForUndo() { return m_planes; }
     std::map<int, CPoint3DDefinition*>& PointMapForUndo() { return m_points; }
@@ -988,4 +1004,22 @@ private:
     // what each edit would otherwise collect again from every part.
     struct EditRun;
     std::unique_ptr<EditRun> m_editRun;
+    // The parts without a body in the instance, in ID order, without the
+    // region part: those the record of the last pass tells may have lost
+    // theirs, or every part when it cannot tell.
+    std::vector<int> PartsWithoutBody(IModelInstance& instance);
+    // What the last pass over the parts of an instance left, and what
+    // changed since, for the next pass over the same instance.
+    struct PartPass {
+        unsigned long long instance = 0; // its serial; 0 before the first pass
+        unsigned long long idChanges = 0; // the nodes' ID changes when it began
+        bool unknown = true; // changes of the parts were not all noted
+        std::vector<int> bodiless; // parts it left without a body
+        std::vector<int> changedParts; // noted since it began
+        // Each part under its last body operation as last seen (a part
+        // also under earlier ones until the next walk over every part).
+        std::unordered_multimap<int, int> partsByLastOperation;
+    };
+    PartPass m_partPass;
+    size_t m_lastPartChecks = 0;
 };

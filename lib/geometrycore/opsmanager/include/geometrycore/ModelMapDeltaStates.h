@@ -6,6 +6,8 @@
 // already. The records of real model changes own what they keep out of the
 // model and delete it when the undo step is dropped.
 #include <list>
+#include <map>
+#include <type_traits>
 
 #include "halvane/DeltaState.h"
 
@@ -16,6 +18,10 @@ class CPoint3DDefinition;
 class CGeometryEntityListOperation;
 class CGeometryDependencyObject;
 
+// Tells each part's operations manager that the part came into its map or
+// left it (see CGeomOperationsManager::NotePartChanged).
+void NotePartsMoved(const std::map<int, CPart*>& inserted, const std::map<int, CPart*>& removed);
+
 template <class T>
 class CModelMapDeltaState : public MapDeltaState<int, T> {
 public:
@@ -23,6 +29,23 @@ public:
     CModelMapDeltaState(MapType& map, bool applied, bool owns = true, MapType* mirror = nullptr)
         : MapDeltaState<int, T>(map, applied, owns, mirror) {}
     void Apply() { this->RedoIt(); }
+    void UndoIt() override
+    {
+        MapDeltaState<int, T>::UndoIt();
+        NoteMoved();
+    }
+    void RedoIt() override
+    {
+        MapDeltaState<int, T>::RedoIt();
+        NoteMoved();
+    }
+
+private:
+    void NoteMoved()
+    {
+        if constexpr (std::is_same_v<T, CPart>)
+            NotePartsMoved(this->GetInsertedItems(), this->GetRemovedItems());
+    }
 };
 
 // Top-level parts; with a mirror, a part that leaves the top-level map goes
@@ -40,6 +63,8 @@ public:
     CPartOperationsDeltaState(CPart* part, std::list<CGeometryDependencyObject*>& operations, bool applied)
         : ListDeltaState(operations, applied, true), m_part(part) {}
     void Apply() { RedoIt(); }
+    void UndoIt() override;
+    void RedoIt() override;
     CPart* GetPart() const { return m_part; }
 
 private:

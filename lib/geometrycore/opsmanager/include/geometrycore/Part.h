@@ -88,7 +88,14 @@ public:
 
     // ---- history ----
     const OperationList& GetOperationList() const override { return m_operations; }
-    OperationList& GetOperationListForEdit() { return m_operations; }
+    // The history to change: the operations manager notes the part.
+    OperationList& GetOperationListForEdit()
+    {
+        NoteHistoryChanged();
+        return m_operations;
+    }
+    // Tells the operations manager that the part's history changed.
+    void NoteHistoryChanged() const;
     CGeometryDependencyObject* GetLastBodyOperation() const override;
     int GetOperationIndex(const CGeometryDependencyObject* operation) const;
     void GetOperations(std::vector<IGeometryOperation*>& operations) const;
