@@ -55,7 +55,12 @@ bool bsm_facet::AddElement(bsm_element* e)
     if (!e)
         return false;
     ExtendBoxByNodes(e, 3);
-    if (e->facet != this)
+    return AddElementInBox(e);
+}
+
+bool bsm_facet::AddElementInBox(bsm_element* e)
+{
+    if (!e || e->facet != this)
         return false;
     e->facet_pos = elements.insert(elements.end(), bsm::refptr<bsm_element>(e));
     e->has_facet_pos = true;
