@@ -239,9 +239,12 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
                 if (o >= 0 && static_cast<size_t>(o) < n)
                     __builtin_prefetch(&records[static_cast<size_t>(o)]);
         const TriangleRecord& t = records[r];
-        for (int k = 0; k < 3; ++k) {
-            if (!t.nodes[k] || t.nodes[k] == t.nodes[(k + 1) % 3])
+        {
+            const bsm_point *a = t.nodes[0], *b = t.nodes[1], *c = t.nodes[2];
+            if (!a || !b || !c || a == b || b == c || c == a)
                 return false;
+        }
+        for (int k = 0; k < 3; ++k) {
             const int32_t o = t.across[k];
             if (o < -1 || o >= static_cast<int32_t>(n) || o == static_cast<int32_t>(r))
                 return false;
