@@ -15,6 +15,23 @@ void ResetBox(double box[6])
     box[1] = box[3] = box[5] = -bsm::ModelSize;
 }
 
+// The box grown by the triangle's first `count` nodes (GrowBox's steps), its
+// sides kept in locals: the points' coordinates and the box are both
+// doubles, which would make every side be read back after each store.
+[[gnu::always_inline]] inline void GrowBoxByTriangle(double box[6], const bsm_triangle* t, int count)
+{
+    const double pad = bsm::MinD;
+    double x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3], z0 = box[4], z1 = box[5];
+    for (int i = 0; i < count && i < 3; ++i)
+        if (const bsm_point* p = t->P[i]) {
+            bsm_facet::GrowBoxSide(p->x(), pad, x0, x1);
+            bsm_facet::GrowBoxSide(p->y(), pad, y0, y1);
+            bsm_facet::GrowBoxSide(p->z(), pad, z0, z1);
+        }
+    const double grown[6] = {x0, x1, y0, y1, z0, z1};
+    std::copy(grown, grown + 6, box);
+}
+
 double VectorAreaSqr(const bsm_polygon* p)
 {
     const bsm_point* v = p->GetVectorArea();
@@ -55,7 +72,12 @@ bool bsm_facet::AddElement(bsm_element* e)
     if (!e)
         return false;
     ExtendBoxByNodes(e, 3);
-    if (e->facet != this)
+    return AddElementInBox(e);
+}
+
+bool bsm_facet::AddElementInBox(bsm_element* e)
+{
+    if (!e || e->facet != this)
         return false;
     e->facet_pos = elements.insert(elements.end(), bsm::refptr<bsm_element>(e));
     e->has_facet_pos = true;
@@ -77,7 +99,11 @@ bool bsm_facet::TakeElement(bsm_element* e)
         e->facet = this;
         return AddElement(e);
     }
-    ExtendBoxByNodes(e, 3);
+    // A split moves every element of a facet: the box grows inline.
+    if (e->IsTriangle())
+        GrowBoxByTriangle(box, static_cast<const bsm_triangle*>(e), 3);
+    else
+        ExtendBoxByNodes(e, 3);
     elements.splice(elements.end(), from->elements, e->facet_pos);
     e->facet = this;
     return true;
@@ -188,21 +214,9 @@ void bsm_facet::ExtendBoxByNodes(const bsm_element* e, int count)
                 ExtendBox(*p);
         return;
     }
-    // A triangle's nodes are read from it directly and the sides are kept in
-    // locals (the points' coordinates and the box are both doubles, which
-    // would make every side be read back after each store): a large mesh
-    // grows its facets' boxes once per element.
-    const auto* t = static_cast<const bsm_triangle*>(e);
-    const double pad = bsm::MinD;
-    double x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3], z0 = box[4], z1 = box[5];
-    for (int i = 0; i < count && i < 3; ++i)
-        if (const bsm_point* p = t->P[i]) {
-            GrowBoxSide(p->x(), pad, x0, x1);
-            GrowBoxSide(p->y(), pad, y0, y1);
-            GrowBoxSide(p->z(), pad, z0, z1);
-        }
-    const double grown[6] = {x0, x1, y0, y1, z0, z1};
-    std::copy(grown, grown + 6, box);
+    // A triangle's nodes are read from it directly: a large mesh grows its
+    // facets' boxes once per element.
+    GrowBoxByTriangle(box, static_cast<const bsm_triangle*>(e), count);
 }
 
 bool bsm_facet::BoxContains(const bsm_pos& p) const

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "bsm_mesher_state.h"
 #include "bsmmesh/bsm_command_recorder.h"
@@ -287,8 +288,11 @@ int bsm_initial_mesher::RandomIndex(int a, int b, bool reseed)
 
 void bsm_initial_mesher::ShufflePointList(std::vector<bsm::refptr<bsm_point>>& list)
 {
-    std::vector<bsm::refptr<bsm_point>> slots = list;
-    list.clear();
+    // The points move from their slots to the list: no reference is taken
+    // or let go.
+    std::vector<bsm::refptr<bsm_point>> slots;
+    slots.swap(list);
+    list.reserve(slots.size());
     std::srand(1);
     const int n = static_cast<int>(slots.size());
     // Each draw takes the first slot still full at or after the one drawn,
@@ -320,8 +324,7 @@ void bsm_initial_mesher::ShufflePointList(std::vector<bsm::refptr<bsm_point>>& l
         if (j >= n)
             j = n - 1;
         j = fullAtOrAfter(j);
-        list.push_back(slots[static_cast<size_t>(j)]);
-        slots[static_cast<size_t>(j)] = nullptr;
+        list.push_back(std::move(slots[static_cast<size_t>(j)]));
         ahead[static_cast<size_t>(j)] = j + 1;
     }
 }

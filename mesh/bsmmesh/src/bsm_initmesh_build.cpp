@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <utility>
 
 #include "bsm_id_pairs.h"
 #include "bsm_mesher_state.h"
@@ -312,6 +313,10 @@ bool bsm_initial_mesher::InsertPoints(bool fixInput)
 
 bool bsm_initial_mesher::SetupPointList(std::vector<bsm::refptr<bsm_point>>& list)
 {
+    size_t count = list.size();
+    for (const auto& poly : m_polygons)
+        count += poly->points.size();
+    list.reserve(count);
     for (const auto& poly : m_polygons)
         for (const auto& p : poly->points)
             list.push_back(p);
@@ -319,14 +324,14 @@ bool bsm_initial_mesher::SetupPointList(std::vector<bsm::refptr<bsm_point>>& lis
     ShufflePointList(list);
     // The shuffled order decides each point's round; within a round the
     // points follow each other closely.
-    std::vector<bsm_pos> positions;
-    positions.reserve(list.size());
-    for (const auto& p : list)
-        positions.push_back(*p);
+    std::vector<bsm_pos> positions(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        positions[i] = *list[i];
     std::vector<bsm::refptr<bsm_point>> shuffled;
     shuffled.swap(list);
+    list.reserve(shuffled.size());
     for (size_t i : bsm::SpatialInsertionOrder(positions))
-        list.push_back(shuffled[i]);
+        list.push_back(std::move(shuffled[i]));
     m_mesh->initial_meshing = true;
     m_progress.SetPercent(50);
     return true;
@@ -593,16 +598,19 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
         position[t] = static_cast<int32_t>(slot[firstNode(flat[t])]++);
     std::vector<bsm_mesh::TriangleRecord> records(flat.size());
     std::vector<std::array<int32_t, 3>> recordNodes(flat.size()); // the nodes by their flat index
+    // A clockwise mesh takes the nodes in reverse: node k of the record is
+    // flat node (3 - k) % 3, edge k flat edge 2 - k.
+    const int nodeOf[3] = {0, clockwise ? 2 : 1, clockwise ? 1 : 2};
+    const int edgeOf[3] = {clockwise ? 2 : 0, 1, clockwise ? 0 : 2};
     for (size_t t = 0; t < flat.size(); ++t) {
         const auto& f = flat[t];
-        bsm_mesh::TriangleRecord& r = records[static_cast<size_t>(position[t])];
+        const auto at = static_cast<size_t>(position[t]);
+        bsm_mesh::TriangleRecord& r = records[at];
         for (int k = 0; k < 3; ++k) {
-            // A clockwise mesh takes the nodes in reverse: edge k of the
-            // record is flat edge 2 - k.
-            const int32_t v = f.node[clockwise ? (3 - k) % 3 : k];
-            recordNodes[static_cast<size_t>(position[t])][static_cast<size_t>(k)] = v;
+            const int32_t v = f.node[nodeOf[k]];
+            recordNodes[at][static_cast<size_t>(k)] = v;
             r.nodes[k] = nodes[static_cast<size_t>(v)];
-            const int32_t o = f.across[clockwise ? 2 - k : k];
+            const int32_t o = f.across[edgeOf[k]];
             r.across[k] = o < 0 ? o : position[static_cast<size_t>(o)];
         }
     }

@@ -1,5 +1,6 @@
 // bsm_mesh: issuing and unissuing mesh entities, zombies, facet merging and
 // renumbering, list reordering and wire subdivision.
+#include <algorithm>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -238,9 +239,12 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
                 if (o >= 0 && static_cast<size_t>(o) < n)
                     __builtin_prefetch(&records[static_cast<size_t>(o)]);
         const TriangleRecord& t = records[r];
-        for (int k = 0; k < 3; ++k) {
-            if (!t.nodes[k] || t.nodes[k] == t.nodes[(k + 1) % 3])
+        {
+            const bsm_point *a = t.nodes[0], *b = t.nodes[1], *c = t.nodes[2];
+            if (!a || !b || !c || a == b || b == c || c == a)
                 return false;
+        }
+        for (int k = 0; k < 3; ++k) {
             const int32_t o = t.across[k];
             if (o < -1 || o >= static_cast<int32_t>(n) || o == static_cast<int32_t>(r))
                 return false;
@@ -272,24 +276,56 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     // memory, written in order.
     constexpr size_t kListNode = 3 * sizeof(void*);
     pool::BulkScope bulk(n * (sizeof(bsm_triangle) + 2 * kListNode) + edges * (sizeof(bsm_lineseg) + kListNode));
+    // The arrays below are sized for every record and edge at once and
+    // written by index (no growth test per entry).
     std::vector<bsm_element*> made(n, nullptr);
-    std::vector<bsm_element*> kept;
-    kept.reserve(n);
+    std::vector<bsm_element*> kept(n);
+    size_t keptCount = 0;
     for (size_t r = 0; r < n; ++r) {
         const TriangleRecord& rec = records[r];
         if (!left(r))
-            kept.push_back(made[r] = NewTriangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]));
+            kept[keptCount++] = made[r] = NewTriangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]);
     }
-    std::vector<int32_t> elementKeys;
-    std::vector<uint32_t> elementTags;
-    elementKeys.reserve(checkElements ? 0 : n);
-    elementTags.reserve(checkElements ? 0 : n);
-    std::vector<bsm_lineseg*> segments;
-    std::vector<int32_t> segmentKeys;
-    std::vector<uint32_t> segmentTags;
-    segments.reserve(edges);
-    segmentKeys.reserve(findSegments ? 0 : edges);
-    segmentTags.reserve(findSegments ? 0 : edges);
+    kept.resize(keptCount);
+    std::vector<int32_t> elementKeys(checkElements ? 0 : keptCount);
+    std::vector<uint32_t> elementTags(checkElements ? 0 : keptCount);
+    size_t elementCount = 0;
+    std::vector<bsm_lineseg*> segments(edges);
+    std::vector<int32_t> segmentKeys(findSegments ? 0 : edges);
+    std::vector<uint32_t> segmentTags(findSegments ? 0 : edges);
+    size_t segmentCount = 0;
+    // A fresh segment of the edge p-q: in the segment list, and in the
+    // arrays for the bulk hash insert or (a mesh that had segments looks
+    // each edge up, so a segment made here is found at once) in the hash.
+    auto freshSegment = [&](bsm_point* p, bsm_point* q) {
+        bsm_lineseg* s = NewLineSeg(p, q);
+        s->id = bsm::TakeLineSegId();
+        lineseg_list.push_back(bsm::refptr<bsm_lineseg>(s));
+        s->has_list_pos = true;
+        ++change_count;
+        if (findSegments)
+            lineseg_hash.InsertNew(s);
+        else {
+            segmentKeys[segmentCount] = bsm_lineseg_hash_traits::KeyOf(p, q);
+            segmentTags[segmentCount] = bsm_lineseg_hash_traits::TagOf(p, q);
+        }
+        segments[segmentCount++] = s;
+        return s;
+    };
+    // The facet's box grows by every record's nodes in the records' order
+    // (as AddElement and ExtendBox grow it), here in locals, and is written
+    // back once.
+    double box[6];
+    if (facet)
+        std::copy(facet->box, facet->box + 6, box);
+    const double pad = bsm::MinD;
+    auto grow = [&](const TriangleRecord& rec) {
+        for (const bsm_point* p : rec.nodes) {
+            bsm_facet::GrowBoxSide(p->x(), pad, box[0], box[1]);
+            bsm_facet::GrowBoxSide(p->y(), pad, box[2], box[3]);
+            bsm_facet::GrowBoxSide(p->z(), pad, box[4], box[5]);
+        }
+    };
     // Each triangle is completed while it is at hand: its segments,
     // neighbours, facet and nodes in one visit. A segment made with the
     // record before it across an edge is already in that edge's slot (the
@@ -313,8 +349,7 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
             bsm::TakeElementId();
             change_count += 2;
             if (facet)
-                for (bsm_point* p : rec.nodes)
-                    facet->ExtendBox(*p);
+                grow(rec);
             for (int k = 0; k < 3; ++k) {
                 const int32_t o = rec.across[k];
                 if (o >= 0 && static_cast<size_t>(o) < r)
@@ -325,16 +360,7 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
                     change_count += 2;
                     continue;
                 }
-                bsm_point* p = rec.nodes[k];
-                bsm_point* q = rec.nodes[(k + 1) % 3];
-                bsm_lineseg* s = NewLineSeg(p, q);
-                s->id = bsm::TakeLineSegId();
-                lineseg_list.push_back(bsm::refptr<bsm_lineseg>(s));
-                s->has_list_pos = true;
-                ++change_count;
-                segments.push_back(s);
-                segmentKeys.push_back(bsm_lineseg_hash_traits::KeyOf(p, q));
-                segmentTags.push_back(bsm_lineseg_hash_traits::TagOf(p, q));
+                bsm_lineseg* s = freshSegment(rec.nodes[k], rec.nodes[(k + 1) % 3]);
                 s->elements.push_back(other);
                 static_cast<bsm_triangle*>(other)->E[match[3 * r + static_cast<size_t>(k)]] = s;
             }
@@ -349,8 +375,8 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
         if (checkElements)
             element_hash.Insert(t);
         else {
-            elementKeys.push_back(bsm_triangle::HashOfNodes(t->P[0], t->P[1], t->P[2]));
-            elementTags.push_back(bsm_triangle::TagOfNodes(t->P[0], t->P[1], t->P[2]));
+            elementKeys[elementCount] = bsm_triangle::HashOfNodes(t->P[0], t->P[1], t->P[2]);
+            elementTags[elementCount++] = bsm_triangle::TagOfNodes(t->P[0], t->P[1], t->P[2]);
         }
         for (int k = 0; k < 3; ++k) {
             const int32_t o = rec.across[k];
@@ -360,22 +386,8 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
                 bsm_point* q = rec.nodes[(k + 1) % 3];
                 bsm_lineseg* s = findSegments ? FindLineSeg(p, q, false) : nullptr;
                 const bool fresh = !s;
-                if (fresh) {
-                    s = NewLineSeg(p, q);
-                    s->id = bsm::TakeLineSegId();
-                    lineseg_list.push_back(bsm::refptr<bsm_lineseg>(s));
-                    s->has_list_pos = true;
-                    ++change_count;
-                    segments.push_back(s);
-                    // A mesh that had segments looks each edge up: a segment
-                    // made here is found at once.
-                    if (findSegments)
-                        lineseg_hash.InsertNew(s);
-                    else {
-                        segmentKeys.push_back(bsm_lineseg_hash_traits::KeyOf(p, q));
-                        segmentTags.push_back(bsm_lineseg_hash_traits::TagOf(p, q));
-                    }
-                }
+                if (fresh)
+                    s = freshSegment(p, q);
                 // A segment made here holds no element yet, and the two
                 // triangles beside it differ: they go in without a search.
                 if (fresh) {
@@ -397,11 +409,16 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
                 t->N[k] = other;
         }
         t->facet = facet;
-        if (facet)
-            facet->AddElement(t);
+        if (facet) {
+            grow(rec);
+            facet->AddElementInBox(t);
+        }
         for (bsm_point* p : t->P)
             p->elem_link = t;
     }
+    if (facet)
+        std::copy(box, box + 6, facet->box);
+    segments.resize(segmentCount);
     if (!checkElements)
         element_hash.InsertNewMany(kept.data(), elementKeys.data(), elementTags.data(), kept.size());
     if (!findSegments)

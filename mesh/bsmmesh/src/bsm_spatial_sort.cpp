@@ -2,58 +2,58 @@
 #include "bsmmesh/bsm_spatial_sort.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
 namespace {
 
-// Spreads the low 16 bits of v to the even bits of the result.
-uint32_t SpreadBits(uint32_t v)
+// The Hilbert curve of order 16 read four levels at a time. At each level
+// the cell's quadrant is taken in the frame the levels above turned it to (a
+// turn: x and y swapped, bit 0; both flipped, bit 1): the quadrant digit is
+// 3x ^ y, and a quadrant in the bottom row turns the frame further (a swap,
+// and in the bottom right a flip too). Entry (turn << 8 | x << 4 | y), for
+// four bits of x and of y, holds the four digits in its low 8 bits and the
+// turn after them above.
+constexpr std::array<uint16_t, 1024> MakeHilbertTable()
 {
-    v &= 0xFFFFu;
-    v = (v | (v << 8)) & 0x00FF00FFu;
-    v = (v | (v << 4)) & 0x0F0F0F0Fu;
-    v = (v | (v << 2)) & 0x33333333u;
-    v = (v | (v << 1)) & 0x55555555u;
-    return v;
+    std::array<uint16_t, 1024> table{};
+    for (uint32_t turn = 0; turn < 4; ++turn)
+        for (uint32_t x = 0; x < 16; ++x)
+            for (uint32_t y = 0; y < 16; ++y) {
+                uint32_t now = turn, digits = 0;
+                for (int level = 3; level >= 0; --level) {
+                    uint32_t qx = (x >> level) & 1u, qy = (y >> level) & 1u;
+                    if (now & 1u)
+                        std::swap(qx, qy);
+                    if (now & 2u) {
+                        qx ^= 1u;
+                        qy ^= 1u;
+                    }
+                    digits = (digits << 2) | ((3u * qx) ^ qy);
+                    if (qy == 0)
+                        now ^= qx == 1 ? 3u : 1u;
+                }
+                table[(turn << 8) | (x << 4) | y] = static_cast<uint16_t>(digits | (now << 8));
+            }
+    return table;
 }
 
+constexpr std::array<uint16_t, 1024> kHilbertTable = MakeHilbertTable();
+
 // The distance along the Hilbert curve of order 16 of the cell (x, y),
-// 0 <= x, y < 65536, the curve starting at (0, 0) and ending at (65535, 0).
-// Without a loop over the 16 levels: each level's quadrant turn (a swap of x
-// and y, a flip of both, both or neither) is one of four states that
-// compose like a group, so the turn in force at every level is a prefix
-// scan over the levels' own turns, done on all 16 bits at once with shifts
-// of 1, 2, 4 and 8 (A, B: the composed turns; C, D: their effect on a cell's
-// digit pair).
+// 0 <= x, y < 65536, the curve starting at (0, 0) and ending at (65535, 0):
+// four table steps of four levels.
 uint32_t HilbertIndex(uint32_t x, uint32_t y)
 {
-    uint32_t A, B, C, D;
-    {
-        const uint32_t a = x ^ y;
-        const uint32_t b = 0xFFFFu ^ a;
-        const uint32_t c = 0xFFFFu ^ (x | y);
-        const uint32_t d = x & (y ^ 0xFFFFu);
-        A = a | (b >> 1);
-        B = (a >> 1) ^ a;
-        C = ((c >> 1) ^ (b & (d >> 1))) ^ c;
-        D = ((a & (c >> 1)) ^ (d >> 1)) ^ d;
+    uint32_t turn = 0, index = 0;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        const uint32_t e = kHilbertTable[(turn << 8) | (((x >> shift) & 15u) << 4) | ((y >> shift) & 15u)];
+        index = (index << 8) | (e & 0xFFu);
+        turn = e >> 8;
     }
-    for (uint32_t shift = 2; shift <= 8; shift <<= 1) {
-        const uint32_t a = A, b = B, c = C, d = D;
-        if (shift < 8) {
-            A = (a & (a >> shift)) ^ (b & (b >> shift));
-            B = (a & (b >> shift)) ^ (b & ((a ^ b) >> shift));
-        }
-        C ^= (a & (c >> shift)) ^ (b & (d >> shift));
-        D ^= (b & (c >> shift)) ^ ((a ^ b) & (d >> shift));
-    }
-    const uint32_t a = C ^ (C >> 1);
-    const uint32_t b = D ^ (D >> 1);
-    const uint32_t low = x ^ y;
-    const uint32_t high = b | (0xFFFFu ^ (low | a));
-    return (SpreadBits(high) << 1) | SpreadBits(low);
+    return index;
 }
 
 // Each position's Hilbert index over the positions' box in the high 32 bits,

@@ -42,6 +42,41 @@ TEST(SpatialSort, OrderFollowsAContinuousCurveOverTheBox)
     }
 }
 
+// The curve's finest levels: the cells of an aligned 64 x 64 block, anywhere
+// in the box (its levels above turn the block's frame every way), come one
+// after another in one run, each a step from the one before.
+TEST(SpatialSort, OrderStepsCellByCellInsideAlignedBlocks)
+{
+    const std::pair<int, int> origins[] = {{0x0040, 0}, {0x7380, 0x2A40}, {0xFF80, 0xFFC0}, {0x1240, 0xE5C0},
+                                           {0xA000, 0x0040}, {0x5540, 0xAA80}};
+    for (const auto& [ox, oy] : origins) {
+        std::vector<bsm_pos> points;
+        std::mt19937 rng(static_cast<unsigned>(ox + oy));
+        std::vector<int> cells(64 * 64);
+        std::iota(cells.begin(), cells.end(), 0);
+        std::shuffle(cells.begin(), cells.end(), rng);
+        for (int c : cells)
+            points.emplace_back(ox + c % 64, oy + c / 64, 0);
+        // The box's corners make it 65536 cells of 1 wide.
+        points.emplace_back(0.0, 0.0, 0);
+        points.emplace_back(65535.0, 65535.0, 0);
+        std::vector<size_t> order = bsm::SpatialOrder(points);
+        std::vector<std::pair<int, int>> run;
+        for (size_t i : order)
+            if (i < cells.size())
+                run.emplace_back(static_cast<int>(points[i].x()), static_cast<int>(points[i].y()));
+        ASSERT_EQ(run.size(), cells.size());
+        for (size_t k = 1; k < run.size(); ++k)
+            ASSERT_EQ(std::abs(run[k].first - run[k - 1].first) + std::abs(run[k].second - run[k - 1].second), 1)
+                << "block at " << ox << ", " << oy << ", step " << k;
+        // The run is contiguous along the curve: no corner point falls in it.
+        const auto first = std::find_if(order.begin(), order.end(), [&](size_t i) { return i < cells.size(); });
+        EXPECT_TRUE(std::all_of(first, first + static_cast<std::ptrdiff_t>(cells.size()),
+                                [&](size_t i) { return i < cells.size(); }))
+            << "block at " << ox << ", " << oy;
+    }
+}
+
 // The insertion order takes every point once; its last round is the second
 // half of the input, along the curve.
 TEST(SpatialSort, InsertionOrderEndsWithTheSecondHalfAlongTheCurve)

@@ -30,6 +30,9 @@ public:
 
     // The element must already name this facet as its owner.
     bool AddElement(bsm_element* e);
+    // AddElement for an element whose nodes the box already holds (a caller
+    // adding many grows the box itself, by the same steps).
+    bool AddElementInBox(bsm_element* e);
     bool RemoveElement(bsm_element* e);
     // Moves an element from the facet that holds it to the end of this one,
     // as RemoveElement there and AddElement here do, but keeps its list node.
