@@ -110,9 +110,7 @@ bsm_polygon* bsm_initial_mesher::NewPolygon(const std::vector<bsm_pos>& points, 
     if (m_boxSet)
         return nullptr;
     auto* polygon = new bsm_polygon;
-    polygon->points.reserve(points.size() + 1);
-    for (const bsm_pos& p : points)
-        polygon->AddPoint(&p);
+    polygon->AddPoints(points);
     if (close && polygon->NumPoints() > 0 &&
         (*polygon->FirstPoint() - *polygon->LastPoint()).LengthSquared() > bsm::MinDSqr) {
         bsm_pos first = *polygon->FirstPoint();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <utility>
 
 #include "bsm_mesher_state.h"
 #include "bsmmesh/bsm_command_recorder.h"
@@ -217,11 +218,14 @@ bool bsm_initial_mesher::PreserveEdgesBySwap(bool& fatal, std::vector<bsm::refpt
         ++recoveredHere;
     };
     auto pendingEnds = [this](size_t j) { return std::pair(m_pending[j]->From, m_pending[j]->To); };
+    // Ends that lie close together are only told of (and the matching test
+    // only speaks when asked to).
+    const bool noteClose = m_verboseMatching || TavDebugEnabled(L"BsmMesh", 2);
     while (!m_pending.empty()) {
         // The segments of the edges next in line are fetched ahead (most of
         // their ends are their own nearest mesh points).
         m_mesh->PrefetchLineSegsAhead(0, m_pending.size(), pendingEnds);
-        bsm::refptr<recovery_edge> edge = m_pending.front();
+        bsm::refptr<recovery_edge> edge = std::move(m_pending.front());
         m_pending.pop_front();
         bsm_point* pa = NearestMeshPoint(edge->From);
         bsm_point* pb = NearestMeshPoint(edge->To);
@@ -229,7 +233,7 @@ bool bsm_initial_mesher::PreserveEdgesBySwap(bool& fatal, std::vector<bsm::refpt
             return false;
         if (pa == pb)
             continue;
-        if (IsSamePoint(*pa, *pb))
+        if (noteClose && IsSamePoint(*pa, *pb))
             TavDebug(L"BsmMesh", 2, L"PEBS:The end-points are very close?\n");
         if (bsm_lineseg* seg = m_mesh->FindLineSeg(pa, pb, false)) {
             markRecovered(edge.get(), seg, pa, pb);
