@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <unordered_map>
 #include <utility>
 
 #include "bsm_mesher_state.h"
@@ -24,6 +25,17 @@ uint64_t PairKey(const bsm_point* a, const bsm_point* b)
     if (x > y)
         std::swap(x, y);
     return (static_cast<uint64_t>(x) << 32) | y;
+}
+
+// The mapper of the pair's key, made with the pair's ends if it is new.
+EdgeMapper& MapperOf(std::unordered_map<uint64_t, EdgeMapper>& mappers, uint64_t key, bsm_point* a, bsm_point* b)
+{
+    auto [it, made] = mappers.try_emplace(key);
+    if (made) {
+        it->second.a = a;
+        it->second.b = b;
+    }
+    return it->second;
 }
 
 void Preserve(bsm_lineseg* s)
@@ -66,7 +78,7 @@ bool bsm_initial_mesher::IsPointOnSegment(const bsm_lineseg& seg, const bsm_pos&
 void bsm_initial_mesher::LayOnSegment(bsm_point* a, bsm_point* b, recovery_edge* edge)
 {
     if (!m_mappersMade) {
-        m_laidEdges.push_back({a, b, edge});
+        m_laidEdges.push_back({PairKey(a, b), a, b, edge});
         return;
     }
     GetMapper(a, b, true)->edges.push_back(edge);
@@ -79,7 +91,7 @@ void bsm_initial_mesher::MakeMappers()
     m_mappersMade = true;
     m_mappers.reserve(m_mappers.size() + m_laidEdges.size());
     for (const LaidEdge& laid : m_laidEdges)
-        GetMapper(laid.a, laid.b, true)->edges.push_back(laid.edge);
+        MapperOf(m_mappers, laid.key, laid.a, laid.b).edges.push_back(laid.edge);
     std::vector<LaidEdge>().swap(m_laidEdges);
 }
 
@@ -94,12 +106,7 @@ EdgeMapper* bsm_initial_mesher::GetMapper(bsm_point* a, bsm_point* b, bool creat
         auto it = m_mappers.find(key);
         return it != m_mappers.end() ? &it->second : nullptr;
     }
-    auto [it, made] = m_mappers.try_emplace(key);
-    if (made) {
-        it->second.a = a;
-        it->second.b = b;
-    }
-    return &it->second;
+    return &MapperOf(m_mappers, key, a, b);
 }
 
 bool bsm_initial_mesher::SplitRecoveryEdge(recovery_edge* edge, bsm_point* point, bool preservedMode,

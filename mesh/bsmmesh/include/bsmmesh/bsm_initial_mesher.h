@@ -357,6 +357,7 @@ private:
     // order they were laid: most recoveries never look a mapper up, and the
     // mappers are made from these only when one is (see GetMapper).
     struct LaidEdge {
+        uint64_t key; // the pair's key, taken when the edge was laid
         bsm_point* a;
         bsm_point* b;
         recovery_edge* edge;
