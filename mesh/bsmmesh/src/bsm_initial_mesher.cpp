@@ -111,8 +111,7 @@ bsm_polygon* bsm_initial_mesher::NewPolygon(const std::vector<bsm_pos>& points, 
     if (m_boxSet)
         return nullptr;
     auto* polygon = new bsm_polygon;
-    for (const bsm_pos& p : points)
-        polygon->AddPoint(&p);
+    polygon->AddPoints(points);
     if (close && polygon->NumPoints() > 0 &&
         (*polygon->FirstPoint() - *polygon->LastPoint()).LengthSquared() > bsm::MinDSqr) {
         bsm_pos first = *polygon->FirstPoint();
@@ -271,19 +270,30 @@ std::string bsm_initial_mesher::OutputPath(const std::string& name) const
 
 // ---- Input points with deferral ----
 
-int bsm_initial_mesher::RandomIndex(int a, int b, bool reseed)
+namespace {
+// One draw of the mesher's generator: the state advanced, and a number in
+// [0, 1) from it.
+double NextDraw(int32_t& state)
 {
     const int32_t IA = 16807, IM = 2147483647, IQ = 127773, IR = 2836, MASK = 123459876;
+    state ^= MASK;
+    const int32_t k = state / IQ;
+    state = IA * (state - k * IQ) - IR * k;
+    if (state < 0)
+        state += IM;
+    const double r = static_cast<double>(state) / IM;
+    state ^= MASK;
+    return r;
+}
+constexpr int32_t kRandomSeed = 18;
+} // namespace
+
+int bsm_initial_mesher::RandomIndex(int a, int b, bool reseed)
+{
+    int32_t& state = bsm::Mesher().randomState;
     if (reseed)
-        bsm::Mesher().randomState = 18;
-    bsm::Mesher().randomState ^= MASK;
-    int32_t k = bsm::Mesher().randomState / IQ;
-    bsm::Mesher().randomState = IA * (bsm::Mesher().randomState - k * IQ) - IR * k;
-    if (bsm::Mesher().randomState < 0)
-        bsm::Mesher().randomState += IM;
-    double r = static_cast<double>(bsm::Mesher().randomState) / IM;
-    bsm::Mesher().randomState ^= MASK;
-    return a + static_cast<int>((b - a) * r);
+        state = kRandomSeed;
+    return a + static_cast<int>((b - a) * NextDraw(state));
 }
 
 void bsm_initial_mesher::ShufflePointList(std::vector<bsm::refptr<bsm_point>>& list)
@@ -319,14 +329,19 @@ void bsm_initial_mesher::ShufflePointList(std::vector<bsm::refptr<bsm_point>>& l
         }
         return -1;
     };
+    // The draws of RandomIndex(0, n), reseeded for the first, on a local copy
+    // of the generator's state (stored back after the last draw).
+    int32_t state = kRandomSeed;
     for (int i = 0; i < n; ++i) {
-        int j = RandomIndex(0, n, i == 0);
+        int j = static_cast<int>(n * NextDraw(state));
         if (j >= n)
             j = n - 1;
         j = fullAtOrAfter(j);
         list.push_back(std::move(slots[static_cast<size_t>(j)]));
         ahead[static_cast<size_t>(j)] = j + 1;
     }
+    if (n > 0)
+        bsm::Mesher().randomState = state;
 }
 
 bool bsm_initial_mesher::InsertPointsInList(std::vector<bsm::refptr<bsm_point>>& list)

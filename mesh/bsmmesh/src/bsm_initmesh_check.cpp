@@ -492,13 +492,20 @@ bool bsm_initial_mesher::IsCleanLoop(bsm_polygon* polygon)
     for (size_t i = 0; i < n && clean; ++i) {
         // LocateRefPoint without its messages: a point it cannot locate
         // sends the polygon through the removals, which report it.
+        // A point the snapping gave its mesh point (found by its id) is
+        // noted with it already.
         const bsm_pos& p = *pts[i];
-        bsm_point* q = NearestMeshPoint(pts[i].get());
+        const bool selfPoint = pts[i]->has_list_pos && m_mesh->point_tree && !m_mesh->point_tree->GetSkipFilter();
+        bsm_point* q = selfPoint ? nullptr : LocatedInput(*pts[i]);
+        const bool noted = q != nullptr;
+        if (!q)
+            q = NearestMeshPoint(pts[i].get());
         if (!q || (*q - p).LengthSquared() > bsm::MinDSqr) {
             clean = false;
             break;
         }
-        m_located.Set(&p, q);
+        if (!noted)
+            m_located.Set(&p, q);
         if (i == 0)
             first = q;
         if (i + 1 == n && q == first)

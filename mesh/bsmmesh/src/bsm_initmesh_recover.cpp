@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <unordered_map>
+#include <utility>
 
 #include "bsm_mesher_state.h"
 #include "bsmmesh/bsm_command_recorder.h"
@@ -23,6 +25,17 @@ uint64_t PairKey(const bsm_point* a, const bsm_point* b)
     if (x > y)
         std::swap(x, y);
     return (static_cast<uint64_t>(x) << 32) | y;
+}
+
+// The mapper of the pair's key, made with the pair's ends if it is new.
+EdgeMapper& MapperOf(std::unordered_map<uint64_t, EdgeMapper>& mappers, uint64_t key, bsm_point* a, bsm_point* b)
+{
+    auto [it, made] = mappers.try_emplace(key);
+    if (made) {
+        it->second.a = a;
+        it->second.b = b;
+    }
+    return it->second;
 }
 
 void Preserve(bsm_lineseg* s)
@@ -62,21 +75,38 @@ bool bsm_initial_mesher::IsPointOnSegment(const bsm_lineseg& seg, const bsm_pos&
     return on;
 }
 
+void bsm_initial_mesher::LayOnSegment(bsm_point* a, bsm_point* b, recovery_edge* edge)
+{
+    if (!m_mappersMade) {
+        m_laidEdges.push_back({PairKey(a, b), a, b, edge});
+        return;
+    }
+    GetMapper(a, b, true)->edges.push_back(edge);
+}
+
+void bsm_initial_mesher::MakeMappers()
+{
+    // The mappers as laying each edge in turn would have made them: the
+    // first edge laid on a segment names its ends, the edges keep their order.
+    m_mappersMade = true;
+    m_mappers.reserve(m_mappers.size() + m_laidEdges.size());
+    for (const LaidEdge& laid : m_laidEdges)
+        MapperOf(m_mappers, laid.key, laid.a, laid.b).edges.push_back(laid.edge);
+    std::vector<LaidEdge>().swap(m_laidEdges);
+}
+
 EdgeMapper* bsm_initial_mesher::GetMapper(bsm_point* a, bsm_point* b, bool create)
 {
     if (!a || !b)
         return nullptr;
+    if (!m_mappersMade)
+        MakeMappers();
     uint64_t key = PairKey(a, b);
     if (!create) {
         auto it = m_mappers.find(key);
         return it != m_mappers.end() ? &it->second : nullptr;
     }
-    auto [it, made] = m_mappers.try_emplace(key);
-    if (made) {
-        it->second.a = a;
-        it->second.b = b;
-    }
-    return &it->second;
+    return &MapperOf(m_mappers, key, a, b);
 }
 
 bool bsm_initial_mesher::SplitRecoveryEdge(recovery_edge* edge, bsm_point* point, bool preservedMode,
@@ -106,13 +136,13 @@ bool bsm_initial_mesher::SplitRecoveryEdge(recovery_edge* edge, bsm_point* point
     for (int i = 0; i < 2; ++i) {
         if (list)
             list->emplace_back(children[i]);
-        EdgeMapper* m = GetMapper(parts[i]->From, parts[i]->To, true);
-        if (!m) {
+        if (!parts[i]->From || !parts[i]->To) {
             TavDebug(L"BsmMesh", 2, i == 0 ? L"Mapper not found! line 752\n" : L"Mapper not found! line 764\n");
             return false;
         }
-        m->edges.push_back(children[i]);
+        LayOnSegment(parts[i]->From, parts[i]->To, children[i]);
         children[i]->mapped_segment = parts[i];
+        children[i]->mapped_change = m_mesh->change_count;
     }
     return true;
 }
@@ -120,7 +150,10 @@ bool bsm_initial_mesher::SplitRecoveryEdge(recovery_edge* edge, bsm_point* point
 bool bsm_initial_mesher::RecoverEdges(bool& definite)
 {
     std::vector<bsm::refptr<recovery_edge>> recovered;
-    m_mappers.reserve(m_mappers.size() + static_cast<size_t>(NumPending()));
+    if (m_mappersMade)
+        m_mappers.reserve(m_mappers.size() + static_cast<size_t>(NumPending()));
+    else
+        m_laidEdges.reserve(m_laidEdges.size() + static_cast<size_t>(NumPending()));
     const double start = GetThreadCpuSeconds();
     for (int pass = 0; pass < 20; ++pass) {
         TavDebug(L"BsmMesh", 2, L"Preserving by swap...pass %d %d edges\n", pass, NumPending());
@@ -186,16 +219,20 @@ bool bsm_initial_mesher::PreserveEdgesBySwap(bool& fatal, std::vector<bsm::refpt
     auto markRecovered = [&](recovery_edge* edge, bsm_lineseg* seg, bsm_point* pa, bsm_point* pb) {
         Preserve(seg);
         recovered.emplace_back(edge);
-        GetMapper(pa, pb, true)->edges.push_back(edge);
+        LayOnSegment(pa, pb, edge);
         edge->mapped_segment = seg;
+        edge->mapped_change = m_mesh->change_count;
         ++recoveredHere;
     };
     auto pendingEnds = [this](size_t j) { return std::pair(m_pending[j]->From, m_pending[j]->To); };
+    // Ends that lie close together are only told of (and the matching test
+    // only speaks when asked to).
+    const bool noteClose = m_verboseMatching || TavDebugEnabled(L"BsmMesh", 2);
     while (!m_pending.empty()) {
         // The segments of the edges next in line are fetched ahead (most of
         // their ends are their own nearest mesh points).
         m_mesh->PrefetchLineSegsAhead(0, m_pending.size(), pendingEnds);
-        bsm::refptr<recovery_edge> edge = m_pending.front();
+        bsm::refptr<recovery_edge> edge = std::move(m_pending.front());
         m_pending.pop_front();
         bsm_point* pa = NearestMeshPoint(edge->From);
         bsm_point* pb = NearestMeshPoint(edge->To);
@@ -203,7 +240,7 @@ bool bsm_initial_mesher::PreserveEdgesBySwap(bool& fatal, std::vector<bsm::refpt
             return false;
         if (pa == pb)
             continue;
-        if (IsSamePoint(*pa, *pb))
+        if (noteClose && IsSamePoint(*pa, *pb))
             TavDebug(L"BsmMesh", 2, L"PEBS:The end-points are very close?\n");
         if (bsm_lineseg* seg = m_mesh->FindLineSeg(pa, pb, false)) {
             markRecovered(edge.get(), seg, pa, pb);
@@ -534,8 +571,9 @@ bool bsm_initial_mesher::PreserveEdgesByPtInsertion(bool& fatal, std::vector<bsm
                      edge->attempts, edge->id, PointId(edge->From), PointId(edge->To), edge->id);
         if (bsm_lineseg* seg = m_mesh->FindLineSeg(edge->From, edge->To, false)) {
             Preserve(seg);
-            GetMapper(edge->From, edge->To, true)->edges.push_back(edge.get());
+            LayOnSegment(edge->From, edge->To, edge.get());
             edge->mapped_segment = seg;
+            edge->mapped_change = m_mesh->change_count;
             recovered.push_back(edge);
             continue;
         }
@@ -669,13 +707,21 @@ bool bsm_initial_mesher::VerifyPointsBetweenPoints(const std::vector<bsm::refptr
 {
     auto ends = [&list](size_t j) { return std::pair(list[j]->From, list[j]->To); };
     for (size_t i = 0; i < list.size(); ++i) {
-        m_mesh->PrefetchLineSegsAhead(i, list.size(), ends);
         const auto& e = list[i];
         // An edge that is a segment of the mesh: GetPointsOnLine would give
         // its ends, and with this build's commands recorded it records
-        // nothing either.
-        if (m_mesh->command_recorded && m_mesh->FindLineSeg(e->From, e->To, false))
-            continue;
+        // nothing either. A segment found joining the edge's ends with the
+        // mesh as it is now still stands (most edges were found so, with
+        // nothing changed since): it is not looked up, nor are the
+        // segments ahead fetched for it.
+        if (m_mesh->command_recorded) {
+            if (e->mapped_segment && e->mapped_change == m_mesh->change_count &&
+                e->mapped_segment->JoinsPoints(e->From, e->To))
+                continue;
+            m_mesh->PrefetchLineSegsAhead(i, list.size(), ends);
+            if (m_mesh->FindLineSeg(e->From, e->To, false))
+                continue;
+        }
         std::vector<bsm_point*> points;
         if (!GetPointsOnLine(e->From, e->To, points)) {
             TavDebug(L"BsmMesh", 2, L"NGPBP Failed for re [%d %d]\n", PointId(e->From), PointId(e->To));

@@ -296,13 +296,29 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
     size_t points = 0;
     for (const auto& poly : m_polygons)
         points += poly->points.size();
-    if (m_keepSides)
-        keptPairs.Reserve(points);
     m_located.Reserve(m_located.Size() + points);
     m_snappedById.clear();
     m_snappedById.reserve(points);
     m_snappedIdBase = bsm::NextPointId();
-    auto keep = [&](bsm_point* a, bsm_point* b) {
+    // A side is new when it ends at the point issued for this input point,
+    // or starts at the one issued for the input point before and does not
+    // go back along the side before (the only side that point has). The
+    // pairs are made from the sides kept so far only when another side
+    // comes: most input has none (the closing side of a loop starts at
+    // the point issued for the one before).
+    const size_t keptBefore = m_keptSides.size();
+    bool pairsMade = false;
+    auto keep = [&](bsm_point* a, bsm_point* b, bool isNew) {
+        if (!pairsMade) {
+            if (isNew) {
+                m_keptSides.emplace_back(a, b);
+                return;
+            }
+            pairsMade = true;
+            keptPairs.Reserve(points);
+            for (size_t i = keptBefore; i < m_keptSides.size(); ++i)
+                keptPairs.Insert(m_keptSides[i].first->id, m_keptSides[i].second->id);
+        }
         if (keptPairs.Insert(a->id, b->id))
             m_keptSides.emplace_back(a, b);
     };
@@ -312,6 +328,8 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
     for (auto& poly : m_polygons) {
         bool wasClosed = poly->IsClosed();
         bsm_point* previous = nullptr;
+        bsm_point* beforePrevious = nullptr;
+        bool previousIssued = false;
         int k = 0;
         const auto& pts = poly->points;
         for (size_t i = 0; i < pts.size(); ++i) {
@@ -320,6 +338,7 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
             const auto& p = pts[i];
             ++k;
             bsm_point* q = MatchingMeshPoint(*p, search);
+            bool issuedNow = false;
             if (!q || !IsSamePoint(*q, *p)) {
                 if (verbose)
                     TavDebug(L"BsmMesh", 1, L"  %d::%d [%le %le %le] Why no snap??\n", poly->Serial(), k, p->x(),
@@ -329,6 +348,7 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
                 // The point goes into the leaf the search ended in, and
                 // the next search starts there.
                 q = m_mesh->IssueSearchedPoint(p->x(), p->y(), p->z(), search.leaf, search.searched);
+                issuedNow = q != nullptr;
             }
             if (!q) {
                 TavDebug(L"BsmMesh", 1, L"  %d::%d NULL??\n", poly->Serial(), k);
@@ -343,11 +363,19 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
                     m_snappedById.resize(std::max(at + 1, 2 * m_snappedById.size()), nullptr);
                 m_snappedById[at] = q;
             }
-            if (previous && previous != q && !m_mesh->FindLineSeg(previous, q, false)) {
+            // While the sides are kept back no segment is issued: a point
+            // issued by this snapping has none.
+            if (previous && previous != q &&
+                ((m_keepSides && (q->id >= m_snappedIdBase || previous->id >= m_snappedIdBase)) ||
+                 !m_mesh->FindLineSeg(previous, q, false))) {
                 if (m_keepSides)
-                    keep(previous, q);
+                    keep(previous, q, issuedNow || (previousIssued && q != beforePrevious));
                 else if (!m_mesh->IssueLineSeg(previous, q))
                     TavDebug(L"BsmMesh", 1, L"      Lineseg is NULL? [%d %d]\n", previous->id, q->id);
+            }
+            if (previous != q) {
+                beforePrevious = previous;
+                previousIssued = issuedNow;
             }
             previous = q;
         }

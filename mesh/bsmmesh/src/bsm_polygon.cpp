@@ -62,6 +62,14 @@ bool bsm_polygon::AddPoint(const bsm_pos* p)
     return true;
 }
 
+void bsm_polygon::AddPoints(const std::vector<bsm_pos>& list)
+{
+    points.reserve(points.size() + list.size() + 1);
+    for (const bsm_pos& p : list)
+        points.push_back(Copy(p));
+    UpdateOpenEnds();
+}
+
 bool bsm_polygon::PrependPoint(const bsm_pos* p)
 {
     if (!p)

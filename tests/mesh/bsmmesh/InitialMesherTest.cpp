@@ -489,7 +489,8 @@ std::string Everything(const bsm_mesh& mesh)
 // updated once); a mesh with a bulletin board takes the long ones, each
 // entity issued and unissued in turn. Both end with the same mesh, ids and
 // counts: input without crossings, with crossings (the kept sides issued after
-// all), with sides that need swaps, with free points.
+// all), with sides that need swaps, with free points, with sides met twice
+// (loops sharing sides or corners, a spike going out and back).
 TEST(InitialMesher, AWatchedMeshAndAPlainOneEndTheSame)
 {
     Loop comb = {{0, 0, 0}, {2.95, 0, 0}};
@@ -514,6 +515,9 @@ TEST(InitialMesher, AWatchedMeshAndAPlainOneEndTheSame)
         {"crossing squares", {Rect(0, 0, 2, 2), Rect(1, 1, 3, 3)}, {}},
         {"comb", {comb}, {}},
         {"free points", {Rect(0, 0, 1, 1)}, free},
+        {"squares sharing an edge", {Rect(0, 0, 1, 1), Rect(1, 0, 2, 1), Rect(0, 1, 1, 2)}, {}},
+        {"holes touching at a corner", {Rect(0, 0, 4, 4), Reversed(Rect(1, 1, 2, 2)), Reversed(Rect(2, 2, 3, 3))}, {}},
+        {"a spike out and back", {{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {3, 1, 0}, {2, 1, 0}, {2, 2, 0}, {0, 2, 0}}}, {}},
     };
     for (const Input& in : inputs) {
         SCOPED_TRACE(in.name);

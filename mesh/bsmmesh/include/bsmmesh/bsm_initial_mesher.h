@@ -221,6 +221,8 @@ public:
     bool CollectVerticesOnLine(bsm_point* pa, bsm_point* pb, std::vector<bsm_point*>& out);
     bool IsPointOnSegment(const bsm_lineseg& seg, const bsm_pos& p, bsm_pos& foot, double& mu) const;
     EdgeMapper* GetMapper(bsm_point* a, bsm_point* b, bool create);
+    // Lays the edge on the segment between a and b (its mapper's edges).
+    void LayOnSegment(bsm_point* a, bsm_point* b, recovery_edge* edge);
     int NumPending() const { return static_cast<int>(m_pending.size()); }
 
     // ---- Input repair and super-hull removal ----
@@ -351,6 +353,18 @@ private:
     double m_swapTime = 0.0;
     double m_insertionTime = 0.0;
     std::unordered_map<uint64_t, EdgeMapper> m_mappers;
+    // The edges laid on segments before any mapper was asked for, in the
+    // order they were laid: most recoveries never look a mapper up, and the
+    // mappers are made from these only when one is (see GetMapper).
+    struct LaidEdge {
+        uint64_t key; // the pair's key, taken when the edge was laid
+        bsm_point* a;
+        bsm_point* b;
+        recovery_edge* edge;
+    };
+    std::vector<LaidEdge> m_laidEdges;
+    bool m_mappersMade = false;
+    void MakeMappers();
     // Input points (by address) and the mesh points they were snapped to or
     // located at, while the input points are inserted: the repair, the
     // insertion and the recovery edges' set-up locate each point several

@@ -29,6 +29,9 @@ public:
 
     // ---- Editing (a null argument gives false) ----
     bool AddPoint(const bsm_pos* p);
+    // Copies of the positions appended in order (as AddPoint each), with
+    // room for one more point.
+    void AddPoints(const std::vector<bsm_pos>& list);
     bool PrependPoint(const bsm_pos* p);
     // Shared, not copied.
     bool AppendPoints(const bsm_polygon* other);

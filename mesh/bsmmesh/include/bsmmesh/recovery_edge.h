@@ -26,6 +26,9 @@ public:
     bsm::refptr<recovery_edge> right;
     bsm_point* split_point = nullptr;
     bsm_lineseg* mapped_segment = nullptr;
+    // The mesh's change count when mapped_segment was found joining this
+    // edge's ends: while the count stays, the segment stands.
+    int32_t mapped_change = -1;
     int attempts = 0;
     int reserved = 0;
 };
