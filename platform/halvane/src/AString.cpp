@@ -112,6 +112,7 @@ namespace {
 // half a unit in the 17th digit of them, far less than half a unit in the
 // 15th, so no other text of that many digits is nearer. Much cheaper than
 // rounding to a precision. Subnormal values hold too few bits for this.
+// The text is appended to `out`, which is left as it was on false.
 bool FormatShortReal(double value, int significant, AString& out)
 {
     char digits[32];
@@ -140,10 +141,9 @@ bool FormatShortReal(double value, int significant, AString& out)
         return false;
     if (exponent < -4 || exponent >= significant) {
         // printf's exponent form with trailing zeros gone is the shortest one.
-        out.assign(static_cast<const char*>(digits), end);
+        out.append(static_cast<const char*>(digits), end);
         return true;
     }
-    out.clear();
     if (negative)
         out += L'-';
     if (exponent < 0) {
@@ -165,10 +165,27 @@ bool FormatShortReal(double value, int significant, AString& out)
 
 AString AString::FormatReal(double value, int significant)
 {
-    AString shortText;
+    AString text;
+    AppendReal(text, value, significant);
+    return text;
+}
+
+void AString::AppendReal(AString& out, double value, int significant)
+{
+    // A whole number of no more digits than asked for is its integer's
+    // digits (printf writes no point for it, and "-0" keeps its sign).
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                              1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    if (significant >= 1 && significant <= 17 && std::fabs(value) < kPowersOfTen[significant] &&
+        value == std::trunc(value) && (value != 0 || !std::signbit(value))) {
+        char digits[24];
+        const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value));
+        out.append(static_cast<const char*>(digits), static_cast<const char*>(r.ptr));
+        return;
+    }
     const bool shortFits = significant >= 1 && significant <= 15 && (std::isnormal(value) || value == 0);
-    if (shortFits && FormatShortReal(value, significant, shortText))
-        return shortText;
+    if (shortFits && FormatShortReal(value, significant, out))
+        return;
     // to_chars writes what printf writes in the C locale, which is the only
     // locale the process runs in.
     char buffer[64];
@@ -176,9 +193,11 @@ AString AString::FormatReal(double value, int significant)
         significant >= 0 && significant <= 32
             ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significant)
             : std::to_chars_result{buffer, std::errc::invalid_argument};
-    if (r.ec != std::errc())
-        return Format(L"%.*g", significant, value);
-    return AString(std::wstring(buffer, r.ptr));
+    if (r.ec != std::errc()) {
+        out += Format(L"%.*g", significant, value);
+        return;
+    }
+    out.append(static_cast<const char*>(buffer), static_cast<const char*>(r.ptr));
 }
 
 AString& AString::FormatInPlace(const wchar_t* format, ...)

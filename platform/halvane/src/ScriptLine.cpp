@@ -1,5 +1,7 @@
 #include "halvane/ScriptLine.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,12 +11,33 @@
 
 namespace io::script {
 
+namespace {
+bool NeedsEscape(wchar_t c)
+{
+    return c < 0x20 || c == L'\\' || c == L'"';
+}
+
+// Escapes what was appended to `out` from `start` on: a text written in
+// place, which nearly always needs no escapes, is scanned once and moved
+// only when it does.
+void EscapeFrom(AString& out, size_t start)
+{
+    for (size_t k = start; k < out.size(); ++k)
+        if (NeedsEscape(out[k])) {
+            const AString tail = out.substr(start);
+            out.resize(start);
+            AppendEscaped(out, tail);
+            return;
+        }
+}
+} // namespace
+
 void AppendEscaped(AString& out, std::wstring_view text)
 {
     size_t plain = 0; // start of the run of characters taken as they are
     for (size_t k = 0; k < text.size(); ++k) {
         const wchar_t c = text[k];
-        if (c >= 0x20 && c != L'\\' && c != L'"')
+        if (!NeedsEscape(c))
             continue;
         out.append(text.substr(plain, k - plain));
         plain = k + 1;
@@ -63,7 +86,9 @@ void AppendBool(AString& out, bool value)
 
 void AppendInteger(AString& out, long long value)
 {
-    out += std::to_wstring(value);
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(static_cast<const char*>(digits), static_cast<const char*>(r.ptr));
 }
 
 void AppendReal(AString& out, double value)
@@ -76,9 +101,9 @@ void AppendReal(AString& out, double value)
         out += value > 0 ? L"float(\"inf\")" : L"float(\"-inf\")";
         return;
     }
-    const AString text = AString::FormatReal(value, 17);
-    out += text;
-    if (text.find_first_of(L".e") == AString::npos)
+    const size_t start = out.size();
+    AString::AppendReal(out, value, 17);
+    if (out.find_first_of(L".e", start) == AString::npos)
         out += L".0";
 }
 
@@ -89,12 +114,20 @@ void AppendValue(AString& out, const ValueStorage& stored)
 
 void AppendValue(AString& out, const Value& value)
 {
-    // A plain number's text is what GetValueTextOf makes of its storage:
-    // the storage is made only for the other kinds.
-    if (value.IsNumber() && !value.IsInteger())
-        AppendQuoted(out, value.GetValueText());
-    else
+    // The text of a plain number, and of a text value (its storage is the
+    // quoted text, which reads back as the same text), is what
+    // GetValueTextOf makes of its storage: the storage is made only for the
+    // other kinds. The number and its unit, or the quoted text, are written
+    // straight into the line.
+    if ((value.IsNumber() && !value.IsInteger()) || value.IsString()) {
+        out += L'"';
+        const size_t start = out.size();
+        value.AppendValueText(out);
+        EscapeFrom(out, start);
+        out += L'"';
+    } else {
         AppendValue(out, value.GetStorage());
+    }
 }
 
 namespace {
@@ -168,6 +201,14 @@ void CScriptLineWriter::BeginBlock(std::wstring_view name)
 
 void CScriptLineWriter::Key(std::wstring_view key)
 {
+    // A record's keys are plain words: the scan only finds that they need
+    // no escapes, and the key goes in whole.
+    if (std::none_of(key.begin(), key.end(), script::NeedsEscape)) {
+        m_line.append(L", \"", 3);
+        m_line.append(key);
+        m_line.append(L":=\", ", 5);
+        return;
+    }
     m_line.append(L", ", 2);
     script::AppendQuotedKey(m_line, key);
     m_line.append(L", ", 2);

@@ -52,25 +52,48 @@ IValueParser*& ParserHook()
     return parser;
 }
 
-AString FormatNumber(double number)
+void AppendNumber(AString& out, double number)
 {
     if (number == 0.0)
         number = 0.0; // no "-0"
     const AString& format = NumberFormat();
     if (format == L"%.15g")
-        return AString::FormatReal(number, 15);
-    return AString::Format(format.c_str(), number);
+        AString::AppendReal(out, number, 15);
+    else
+        out += AString::Format(format.c_str(), number);
 }
 
-AString Quote(const AString& text)
+AString FormatNumber(double number)
 {
-    AString out = L"\"";
+    AString text;
+    AppendNumber(text, number);
+    return text;
+}
+
+// A number in its unit followed by the unit's text.
+void AppendNumberWithUnit(AString& out, double siValue, int units)
+{
+    const UnitDefinition* unit = Units::GetUnitDef(units);
+    AppendNumber(out, unit ? unit->ConvertFromSI(siValue) : siValue);
+    if (unit)
+        out += unit->GetUnitString();
+}
+
+void AppendQuote(AString& out, const AString& text)
+{
+    out.push_back(L'"');
     for (wchar_t c : text) {
         if (c == L'"' || c == L'\\')
             out.push_back(L'\\');
         out.push_back(c);
     }
     out.push_back(L'"');
+}
+
+AString Quote(const AString& text)
+{
+    AString out;
+    AppendQuote(out, text);
     return out;
 }
 
@@ -285,12 +308,26 @@ AString Value::GetValueText() const
 {
     const Impl& d = *m_impl;
     switch (d.kind) {
-    case Impl::kNumber: return FormatNumber(Units::ConvertFromSI(d.si, d.units)) + Units::GetUnitString(d.units);
+    case Impl::kNumber: {
+        AString text;
+        AppendNumberWithUnit(text, d.si, d.units);
+        return text;
+    }
     case Impl::kInteger: return AString(std::to_wstring(d.intValue));
     case Impl::kString: return Quote(d.text);
     case Impl::kExpression: return d.text;
     }
     return AString();
+}
+
+void Value::AppendValueText(AString& out) const
+{
+    const Impl& d = *m_impl;
+    switch (d.kind) {
+    case Impl::kNumber: AppendNumberWithUnit(out, d.si, d.units); return;
+    case Impl::kString: AppendQuote(out, d.text); return;
+    default: out += GetValueText();
+    }
 }
 
 AString Value::GetValueTextWithoutUnits() const
@@ -583,9 +620,11 @@ AString Value::GetValueTextOf(const ValueStorage& storage)
 {
     // As FromStorage makes it: a number that is no integer in range.
     const bool asInteger = storage.isInteger && storage.siValue >= INT_MIN && storage.siValue <= INT_MAX;
-    if (storage.isNumber && !asInteger)
-        return FormatNumber(Units::ConvertFromSI(storage.siValue, storage.units)) +
-               Units::GetUnitString(storage.units);
+    if (storage.isNumber && !asInteger) {
+        AString text;
+        AppendNumberWithUnit(text, storage.siValue, storage.units);
+        return text;
+    }
     return FromStorage(storage).GetValueText();
 }
 

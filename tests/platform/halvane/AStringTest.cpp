@@ -40,8 +40,12 @@ TEST(AStringTest, FormatRealWritesWhatPrintfWrites)
     for (double value : all)
         for (int significant : {1, 2, 6, 14, 15, 16, 17}) {
             const AString format = L"%." + std::to_wstring(significant) + L"g";
-            ASSERT_EQ(AString::FormatReal(value, significant), AString::Format(format.c_str(), value))
-                << significant << " digits of " << value;
+            const AString printed = AString::Format(format.c_str(), value);
+            ASSERT_EQ(AString::FormatReal(value, significant), printed) << significant << " digits of " << value;
+            // Appended, the text follows what was there, whichever way it is made.
+            AString appended = L"x=";
+            AString::AppendReal(appended, value, significant);
+            ASSERT_EQ(appended, L"x=" + printed) << significant << " digits of " << value;
         }
 }
 

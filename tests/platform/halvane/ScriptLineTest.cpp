@@ -64,6 +64,13 @@ TEST(ScriptLineTest, ItemsWrittenIntoTheLineReadAsTheBlocksText)
         Stored(L"plain number text", Value(L" 3mm ", Units::kMillimeter)),
         Stored(L"integer", Value::MakeInteger(-7)),
         Stored(L"quoted text", Value::MakeString(L"say \"hi\" \\")),
+        Stored(L"empty text", Value::MakeString(L"")),
+        Stored(L"text ending in a backslash", Value::MakeString(L"a\\")),
+        Stored(L"text of quotes alone", Value::MakeString(L"\"\"")),
+        Stored(L"text with control characters", Value::MakeString(L"tab\there\nend\x01")),
+        Stored(L"wide text", Value::MakeString(L"\u00b5m \u4e2d")),
+        Stored(L"whole millimetres", Value(2.0, Units::kMillimeter)),
+        Stored(L"whole negative metres", Value(-1e14, Units::kMeter)),
     };
     for (const Case& c : cases) {
         io::CBlock block(L"Items");

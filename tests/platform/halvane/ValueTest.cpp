@@ -44,6 +44,9 @@ TEST(ValueTest, PlainNumbersKeepSIAndShowTheirUnit)
         EXPECT_NEAR(v.GetValue(), c.si, 1e-15) << AString(c.text).ToUtf8();
         EXPECT_EQ(v.GetUnits(), c.resultUnits) << AString(c.text).ToUtf8();
         EXPECT_EQ(v.GetValueText(), AString(c.shown)) << AString(c.text).ToUtf8();
+        AString appended = L"x=";
+        v.AppendValueText(appended);
+        EXPECT_EQ(appended, L"x=" + AString(c.shown)) << AString(c.text).ToUtf8();
         EXPECT_EQ(v.GetParameterType(), val::kReal) << AString(c.text).ToUtf8();
     }
     Value angle(std::numbers::pi / 2, Units::kDegree);

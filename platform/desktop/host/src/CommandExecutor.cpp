@@ -48,8 +48,10 @@ bool CCommandExecutor::Execute(TarvexCommand* raw)
     }
     // A command without a script name (a paste of a block the desktop
     // handed over) is not recorded.
-    if (!command->GetScriptCommand().empty())
-        m_script.push_back(FormatScriptLine(*command));
+    if (const AString scriptCommand = command->GetScriptCommand(); !scriptCommand.empty()) {
+        WriteScriptLine(*command, scriptCommand, m_line);
+        m_script.emplace_back(m_line);
+    }
     Update(*command);
     if (command->IsUndoable()) {
         m_redo.clear();
@@ -126,16 +128,20 @@ void AppendArguments(AString& line, const TarvexCommand& command)
     }
 }
 
-// "oEditor.<command>(" or "oDesign.<command>(", with room for the arguments.
-AString BeginLine(const TarvexCommand& command)
+// "oEditor.<command>(" or "oDesign.<command>(" in place of what `line` held.
+void BeginLine(const TarvexCommand& command, std::wstring_view scriptCommand, AString& line)
 {
-    const bool ofDesign = dynamic_cast<const CDesignCommand*>(&command) != nullptr;
+    line.assign(command.CallsDesignObject() ? kDesignScriptObject : kEditorScriptObject);
+    line += L'.';
+    line += scriptCommand;
+    line += L'(';
+}
+
+// A fresh line with room for a command's arguments.
+AString NewLine()
+{
     AString line;
     line.reserve(256);
-    line += ofDesign ? kDesignScriptObject : kEditorScriptObject;
-    line += L'.';
-    line += command.GetScriptCommand();
-    line += L'(';
     return line;
 }
 } // namespace
@@ -147,9 +153,9 @@ AString CCommandExecutor::QuoteScriptText(const AString& text)
     return out;
 }
 
-AString CCommandExecutor::FormatScriptLine(const TarvexCommand& command)
+void CCommandExecutor::WriteScriptLine(const TarvexCommand& command, std::wstring_view scriptCommand, AString& line)
 {
-    AString line = BeginLine(command);
+    BeginLine(command, scriptCommand, line);
     // A command whose records write themselves into the line is written in
     // one pass; any other from its argument blocks.
     const size_t arguments = line.size();
@@ -159,12 +165,19 @@ AString CCommandExecutor::FormatScriptLine(const TarvexCommand& command)
         AppendArguments(line, command);
     }
     line += L')';
+}
+
+AString CCommandExecutor::FormatScriptLine(const TarvexCommand& command)
+{
+    AString line = NewLine();
+    WriteScriptLine(command, command.GetScriptCommand(), line);
     return line;
 }
 
 AString CCommandExecutor::FormatScriptLineFromArguments(const TarvexCommand& command)
 {
-    AString line = BeginLine(command);
+    AString line = NewLine();
+    BeginLine(command, command.GetScriptCommand(), line);
     AppendArguments(line, command);
     line += L')';
     return line;

@@ -24,6 +24,8 @@ public:
     AString& FormatInPlace(const wchar_t* format, ...);
     // The text of Format(L"%.<significant>g", value), made without printf.
     static AString FormatReal(double value, int significant);
+    // The same text appended to `out`.
+    static void AppendReal(AString& out, double value, int significant);
 
     // <0, 0, >0 like wcscmp.
     int Compare(const AString& other) const;

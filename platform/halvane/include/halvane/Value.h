@@ -115,6 +115,8 @@ public:
 
     // Text with units as the user sees it: "5mm", "w+2mm", "30deg".
     AString GetValueText() const;
+    // The same text appended to `out`.
+    void AppendValueText(AString& out) const;
     // Text without the value's own trailing unit: "5", "w+2mm".
     AString GetValueTextWithoutUnits() const;
     // Parameter type: val::kReal, val::kText or val::kInteger.

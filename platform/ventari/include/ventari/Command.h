@@ -93,6 +93,9 @@ public:
     // default, when the command's records cannot write themselves: the line
     // is then written from GetScriptArguments (what was written is dropped).
     virtual bool WriteScriptArguments(io::CScriptLineWriter& writer) const { return false; }
+    // Whether the script line calls the design object rather than its
+    // editor's (true for the design's own commands alone).
+    virtual bool CallsDesignObject() const { return false; }
     // Whether the command enters the undo stack.
     virtual bool IsUndoable() const { return true; }
 

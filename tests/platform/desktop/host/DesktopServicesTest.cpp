@@ -121,6 +121,38 @@ TEST_F(DesktopServicesTest, ScriptLinesEscapeBlockNamesKeysAndListNames)
     }
 }
 
+// The executor writes every line in one buffer it keeps: a short line after
+// a long one, and one that fails after another that did, is its own text.
+TEST_F(DesktopServicesTest, RecordedLinesAreEachCommandsOwnLine)
+{
+    const auto named = [](const wchar_t* key, int items) {
+        io::CBlock block{AString(L"Named Parameters")};
+        for (int k = 0; k < items; ++k)
+            block.Add(AString(std::wstring(key) + std::to_wstring(k)), k);
+        std::vector<ScriptArgInfo> arguments;
+        arguments.emplace_back(std::move(block));
+        return arguments;
+    };
+    const std::vector<ScriptArgInfo> sizes[] = {named(L"LongerKeyNumber", 40), named(L"K", 1), named(L"K", 0),
+                                                named(L"Mid", 8)};
+    int value = 0;
+    CCommandExecutor executor(nullptr);
+    std::vector<AString> expected;
+    for (const std::vector<ScriptArgInfo>& arguments : sizes) {
+        auto* command = new RecordedCommand(arguments);
+        expected.push_back(CCommandExecutor::FormatScriptLine(*command));
+        ASSERT_TRUE(executor.Execute(command));
+        EXPECT_FALSE(executor.Execute(new AddCommand(value, 100, false)));
+    }
+    ASSERT_TRUE(executor.Execute(new AddCommand(value, 2, true)));
+    const std::vector<AString>& lines = executor.GetScriptLines();
+    ASSERT_EQ(lines.size(), expected.size() + 1);
+    for (size_t k = 0; k < expected.size(); ++k)
+        EXPECT_EQ(lines[k], expected[k]) << k;
+    EXPECT_EQ(lines[2], L"oEditor.Named([\"NAME:Named Parameters\"])");
+    EXPECT_EQ(lines.back().rfind(L"oEditor.Add([\"NAME:Add Parameters\", \"Step:=\", 2, ", 0), 0u);
+}
+
 TEST_F(DesktopServicesTest, PreferencesLiveInTheRegistryUnderTheDesktopsKey)
 {
     CDesktop desktop(Options());

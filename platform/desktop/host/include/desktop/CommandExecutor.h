@@ -21,6 +21,7 @@
 // integers). Arrays of elements are "NAME:<name>" and the integers.
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "halvane/AString.h"
@@ -37,6 +38,7 @@ inline constexpr const wchar_t* kDesignScriptObject = L"oDesign";
 class CDesignCommand : public TarvexCommand {
 public:
     using TarvexCommand::TarvexCommand;
+    bool CallsDesignObject() const final { return true; }
 };
 
 class CCommandExecutor {
@@ -74,11 +76,16 @@ public:
 
 private:
     void Update(TarvexCommand& command);
+    // The line of a command named `scriptCommand` into `line` (what it held is dropped).
+    static void WriteScriptLine(const TarvexCommand& command, std::wstring_view scriptCommand, AString& line);
 
     std::function<IDesignEditor*()> m_editor;
     std::vector<std::unique_ptr<TarvexCommand>> m_undo;
     std::vector<std::unique_ptr<TarvexCommand>> m_redo;
     std::vector<AString> m_script;
+    // The line being written, kept with its room from one command to the
+    // next; each recorded line is a copy of it that takes only its own length.
+    AString m_line;
     int m_failures = 0;
     bool m_running = false;
 };

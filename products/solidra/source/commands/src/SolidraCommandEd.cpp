@@ -16,6 +16,11 @@ CSolidraCommandEd::CSolidraCommandEd(CSolidraManager* hub, const CGeometryData& 
 {
 }
 
+CSolidraCommandEd::CSolidraCommandEd(CSolidraManager* hub, std::unique_ptr<CGeometryData> data)
+    : CSolidraCommandBase(hub, data->GetContext()), m_pData(std::move(data))
+{
+}
+
 CSolidraCommandEd::~CSolidraCommandEd() = default;
 
 void CSolidraCommandEd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const

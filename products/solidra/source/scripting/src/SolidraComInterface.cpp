@@ -650,7 +650,8 @@ HRESULT CSolidraComInterface::CreatePrimitive(const PrimitiveKind& kind, const V
     MethodNameSpace names(design);
     // The script gives every attribute (an empty name gets the default one
     // when the record is validated), so no defaults are worked out first.
-    CPrimitiveData data(kind, hub, m_designInstance, false);
+    auto record = std::make_unique<CPrimitiveData>(kind, hub, m_designInstance, false);
+    CPrimitiveData& data = *record;
     // Every step runs, so that each posts what is wrong.
     bool ok = true;
     ScriptArgInfo argument;
@@ -674,7 +675,8 @@ HRESULT CSolidraComInterface::CreatePrimitive(const PrimitiveKind& kind, const V
     if (!ok)
         return BadArguments();
     hub->PrepareScriptCommand(true, &data.GetContext());
-    auto* command = new CPrimitiveCmd(data, hub);
+    // The command takes the record: nothing here reads it again.
+    auto* command = new CPrimitiveCmd(std::move(record), hub);
     command->TakeValidatedRecord();
     if (!design->ExecuteCommand(command))
         return CommandFailed();

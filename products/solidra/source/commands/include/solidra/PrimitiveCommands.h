@@ -83,6 +83,12 @@ public:
         : CPrimitiveCommandEd(data, hub), m_kind(data.GetKind())
     {
     }
+    // Takes the record itself rather than a copy (a script's call, which
+    // makes the record for the command alone).
+    CPrimitiveCmd(std::unique_ptr<CPrimitiveData> data, CSolidraManager* hub)
+        : CPrimitiveCommandEd(std::move(data), hub), m_kind(static_cast<const CPrimitiveData&>(*m_pData).GetKind())
+    {
+    }
     AString GetUndoString() const override { return m_kind.undoText; }
     AString GetScriptCommand() const override { return m_kind.scriptCommand; }
     bool WriteScriptArguments(io::CScriptLineWriter& writer) const override

@@ -25,6 +25,8 @@ class IPart;
 class CSolidraCommandEd : public CSolidraCommandBase {
 public:
     CSolidraCommandEd(CSolidraManager* hub, const CGeometryData& data);
+    // Takes the record itself (one the caller has no more use for).
+    CSolidraCommandEd(CSolidraManager* hub, std::unique_ptr<CGeometryData> data);
     ~CSolidraCommandEd() override;
     void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const override;
     virtual bool ShouldNameNewParts() const { return true; }
@@ -37,6 +39,10 @@ protected:
 class CPrimitiveCommandEd : public CSolidraCommandEd {
 public:
     CPrimitiveCommandEd(const CGeometryData& data, CSolidraManager* hub) : CSolidraCommandEd(hub, data) {}
+    CPrimitiveCommandEd(std::unique_ptr<CGeometryData> data, CSolidraManager* hub)
+        : CSolidraCommandEd(hub, std::move(data))
+    {
+    }
     bool DoIt() override;
     // The record was validated just before the command was made from it and
     // nothing ran in between (a script's call): the first DoIt does not
