@@ -264,12 +264,13 @@ constexpr std::size_t kLine = 64;
 // packed. A chunk ends on a line, so the start never passes its end.
 inline char* BulkBlockStart(char* tail, std::size_t bytes)
 {
+    // With the offset o into the line and the block's size less one as whole
+    // lines and a rest r, the block takes one line more than it needs
+    // exactly when o + r reaches past the line.
     const std::size_t offset = reinterpret_cast<std::uintptr_t>(tail) & (kLine - 1);
-    if (bytes < kLine || offset == 0)
-        return tail;
-    const std::size_t lines = (bytes + kLine - 1) / kLine;
-    const std::size_t across = (offset + bytes + kLine - 1) / kLine;
-    return across > lines ? tail + (kLine - offset) : tail;
+    if (bytes >= kLine && offset + ((bytes - 1) & (kLine - 1)) >= kLine)
+        return tail + (kLine - offset);
+    return tail;
 }
 
 // The next block of the open chunk: a bump of its tail, kept small enough to
