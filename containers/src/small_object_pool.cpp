@@ -255,12 +255,30 @@ void OpenBulkChunk(Cache::BulkCursor& b)
     return block;
 }
 
+constexpr std::size_t kLine = 64;
+
+// Where a block of a chunk starts, from the chunk's tail: a block of a cache
+// line or more that would lie across one line more than its size needs
+// starts on the next line (an entity walked field by field then costs its
+// own lines only, not a part of its neighbours' too); smaller blocks stay
+// packed. A chunk ends on a line, so the start never passes its end.
+inline char* BulkBlockStart(char* tail, std::size_t bytes)
+{
+    // With the offset o into the line and the block's size less one as whole
+    // lines and a rest r, the block takes one line more than it needs
+    // exactly when o + r reaches past the line.
+    const std::size_t offset = reinterpret_cast<std::uintptr_t>(tail) & (kLine - 1);
+    if (bytes >= kLine && offset + ((bytes - 1) & (kLine - 1)) >= kLine)
+        return tail + (kLine - offset);
+    return tail;
+}
+
 // The next block of the open chunk: a bump of its tail, kept small enough to
 // be inlined into Allocate (a large structure is built from millions).
 inline void* AllocateBulk(Cache& cache, std::size_t bytes)
 {
     Cache::BulkCursor& b = cache.bulk[cache.bulkStream];
-    char* block = b.tail;
+    char* block = BulkBlockStart(b.tail, bytes);
     if (!b.chunk || bytes > static_cast<std::size_t>(b.end - block))
         return AllocateBulkFromNewChunk(cache, bytes);
     b.tail = block + bytes;

@@ -61,20 +61,35 @@ TEST(SmallObjectPool, BulkScopeCutsBlocksInOrderAndReturnsChunksWhole)
     if (!PoolServesBlocks())
         GTEST_SKIP() << "the pool hands requests to the heap in this build";
     const size_t inUse = pool::BulkChunksInUse();
-    const size_t sizes[] = {200, 24, 88, 24, 8, 256};
+    const size_t sizes[] = {200, 24, 88, 24, 8, 256, 64, 152};
     std::vector<std::pair<char*, size_t>> blocks;
     {
         pool::BulkScope scope(size_t(3) << 20);
-        int breaks = 0; // a block that does not follow the one before: a new chunk
+        // A block follows the one before, or a block of a line or more that
+        // would lie across one line more than its size needs starts on the
+        // next line; any other place is a new chunk.
+        const auto lines = [](std::uintptr_t at, size_t size) { return (at % 64 + size + 63) / 64; };
+        int breaks = 0, moved = 0;
         for (int i = 0; i < 30000; ++i) { // 3 MB: two chunks
-            const size_t size = sizes[i % 6];
+            const size_t size = sizes[i % 8];
             auto* b = static_cast<char*>(pool::Allocate(size));
             std::memset(b, 0x5A, size);
-            if (!blocks.empty() && blocks.back().first + blocks.back().second != b)
-                ++breaks;
+            const auto at = reinterpret_cast<std::uintptr_t>(b);
+            if (size >= 64) {
+                EXPECT_EQ(lines(at, size), (size + 63) / 64) << "size " << size;
+            }
+            if (!blocks.empty()) {
+                const auto after = reinterpret_cast<std::uintptr_t>(blocks.back().first + blocks.back().second);
+                const bool across = size >= 64 && lines(after, size) > (size + 63) / 64;
+                if (across && at == (after + 63) / 64 * 64)
+                    ++moved;
+                else if (at != after)
+                    ++breaks;
+            }
             blocks.emplace_back(b, size);
         }
         EXPECT_LE(breaks, 2);
+        EXPECT_GT(moved, 0);
         // Freed while the scope is open: the chunk stays.
         pool::Deallocate(blocks[0].first, blocks[0].second);
         pool::Deallocate(blocks[1].first, blocks[1].second);

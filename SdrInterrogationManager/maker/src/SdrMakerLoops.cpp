@@ -88,7 +88,7 @@ bool SdrMakerOperations::CreateLoopsOfFacet(SdrFacet* facet, bool verbose, SdrMo
                          previous->id, p->id);
             auto* coedge = new SdrCoedge(loop, edge, sense, id::invalidID);
             loop->mCoedges.Add(coedge);
-            edge->mCoedges.Add(coedge);
+            edge->AddCoedge(coedge);
             previous = p;
         }
     }

@@ -42,18 +42,14 @@ StitchClearEdges::EdgeRecord StitchClearEdges::RecordOf(SdrEdge* e)
     EdgeRecord r;
     r.from = e->From;
     r.to = e->To;
-    for (int k = 0; k < 3; ++k) {
-        r.at[k] = e->From ? (*e->From)[k] : 0.0;
-        r.at[3 + k] = e->To ? (*e->To)[k] : 0.0;
-    }
     r.ownTarget = !(e->mLink && e->mLink->mTarget != e);
     return r;
 }
 
-bool StitchClearEdges::BoxMayHold(const EdgeRecord& e, const double p[3]) const
+bool StitchClearEdges::BoxMayHold(const bsm_point& a, const bsm_point& b, const double p[3]) const
 {
     for (int k = 0; k < 3; ++k) {
-        const double lo = std::min(e.at[k], e.at[3 + k]) - mPad, hi = std::max(e.at[k], e.at[3 + k]) + mPad;
+        const double lo = std::min(a[k], b[k]) - mPad, hi = std::max(a[k], b[k]) + mPad;
         // A margin far above rounding keeps the answer on the safe side.
         const double slack = 1e-9 * (std::fabs(lo) + std::fabs(hi) + mPad) + 1e-300;
         if (!(p[k] >= lo - slack && p[k] <= hi + slack) && std::isfinite(p[k]) && std::isfinite(lo) &&
@@ -116,9 +112,10 @@ void StitchClearEdges::Update(SdrMesh& mesh, double tolSqr, double pad, std::siz
         if (std::binary_search(mChangedEnds.begin(), mChangedEnds.end(), r.from) ||
             std::binary_search(mChangedEnds.begin(), mChangedEnds.end(), r.to))
             return true;
+        // Both ends are vertices as they were when the edge was noted.
         bool near = false;
         for (std::size_t i = 0; i < mChanged.size() && !near; i += 3)
-            near = BoxMayHold(r, &mChanged[i]);
+            near = BoxMayHold(*r.from, *r.to, &mChanged[i]);
         return near;
     });
 }

@@ -65,18 +65,21 @@ private:
         std::uint32_t seen = 0;
         bool SameAs(const VertexRecord& other) const;
     };
-    // What FoundNothing reads (the ends and the target flag) lies at the
-    // front, beside the key of its slot.
+    // What FoundNothing reads: the ends and the target flag, two records to
+    // a cache line with their keys. The ends' places are not kept: while a
+    // record stays, its ends are vertices that have not changed since the
+    // edge was noted (one that changed or went takes the record with it at
+    // the Update that finds it so), so they stand where they stood.
     struct EdgeRecord {
         bsm_point* from = nullptr;
         bsm_point* to = nullptr;
         bool ownTarget = true;
-        double at[6] = {0, 0, 0, 0, 0, 0};
     };
     static VertexRecord RecordOf(SdrVertex* v);
     static EdgeRecord RecordOf(SdrEdge* e);
-    // Whether the search box of the edge (padded by mPad) may hold the point.
-    bool BoxMayHold(const EdgeRecord& e, const double p[3]) const;
+    // Whether the search box of the segment from a to b (padded by mPad) may
+    // hold the point.
+    bool BoxMayHold(const bsm_point& a, const bsm_point& b, const double p[3]) const;
 
     double mTolSqr = -1.0, mPad = -1.0;
     std::size_t mExcused = 0;

@@ -13,7 +13,8 @@ SdrEdge::~SdrEdge()
 {
     // Coedges are deleted by whoever unissues the edge; a leftover one only
     // loses its place in this list.
-    mCoedges.Clear(false);
+    if (mCoedges)
+        mCoedges->Clear(false);
 }
 
 SdrVertex* SdrEdge::GetFromVertex() const { return SdrAsVertex(From); }
@@ -34,11 +35,27 @@ SdrTriangle* SdrEdge::NextTriangle(const SdrTriangle* current) const
     return SdrDownCast<SdrTriangle>(e);
 }
 
-SdrCoedge* SdrEdge::FirstCoedge() const { return mCoedges.FirstAs<SdrCoedge>(); }
+SdrCoedge* SdrEdge::FirstCoedge() const { return mCoedges ? mCoedges->FirstAs<SdrCoedge>() : nullptr; }
 
-SdrCoedge* SdrEdge::NextCoedge(const SdrCoedge* current) const { return mCoedges.NextAs<SdrCoedge>(current); }
+SdrCoedge* SdrEdge::NextCoedge(const SdrCoedge* current) const
+{
+    return mCoedges ? mCoedges->NextAs<SdrCoedge>(current) : nullptr;
+}
 
-void SdrEdge::RemoveCoedge(SdrCoedge* coedge) { mCoedges.Remove(coedge); }
+bool SdrEdge::AddCoedge(SdrCoedge* coedge)
+{
+    if (!coedge)
+        return false;
+    if (!mCoedges)
+        mCoedges = std::make_unique<SdrEntityList>(1);
+    return mCoedges->Add(coedge);
+}
+
+void SdrEdge::RemoveCoedge(SdrCoedge* coedge)
+{
+    if (mCoedges)
+        mCoedges->Remove(coedge);
+}
 
 void SdrEdge::ComputeBox()
 {
@@ -47,7 +64,9 @@ void SdrEdge::ComputeBox()
     mBox.Clear();
     mBox.Expand(*From);
     mBox.Expand(*To);
-    mHasCurvedMid = false;
+    // The first curved mid-point grows the box; the others (of the edge's
+    // other triangles) should be the same point.
+    const CPos3D* curvedMid = nullptr;
     for (SdrTriangle* t = FirstTriangle(); t; t = NextTriangle(t)) {
         if (!t->HasMid())
             continue;
@@ -56,12 +75,11 @@ void SdrEdge::ComputeBox()
             continue;
         // Stored mid-points belong to edges 1, 2, 0 in this order.
         const CPos3D& mid = t->Mid((index + 2) % 3);
-        if (!mHasCurvedMid) {
+        if (!curvedMid) {
             mBox.Expand(mid);
-            mCurvedMid = mid;
-            mHasCurvedMid = true;
+            curvedMid = &mid;
         } else {
-            double d = (mid - mCurvedMid).LengthSquared();
+            double d = (mid - *curvedMid).LengthSquared();
             if (d > 1e-16)
                 TavDebug(L"SdrIM", 2, L"      Edge [%d %d] %d CMP Pt %le away Curved Model?\n", From->id, To->id,
                          GetId(), d);

@@ -75,11 +75,11 @@ TEST_F(SdrMeshContainer, UnissuingAnEdgeDeletesItsCoedges)
     SdrEdge* e = mesh.FindEdge(g.At(0, 0), g.At(1, 0));
     auto* c1 = new SdrCoedge(loop, e, 0, 2);
     loop->mCoedges.Add(c1);
-    e->mCoedges.Add(c1);
+    e->AddCoedge(c1);
     SdrEdge* keep = mesh.FindEdge(g.At(1, 1), g.At(0, 1));
     auto* c2 = new SdrCoedge(loop, keep, 0, 3);
     loop->mCoedges.Add(c2);
-    keep->mCoedges.Add(c2);
+    keep->AddCoedge(c2);
     // Removing the only triangle on the edge removes the edge, and with it its coedge.
     mesh.UnissueElement(e->FirstElement());
     EXPECT_EQ(mesh.FindEdge(g.At(0, 0), g.At(1, 0)), nullptr);
@@ -241,7 +241,7 @@ struct ReleaseFixture {
         SdrEdge* rim = mesh.FindEdge(g.At(0, 0), g.At(1, 0));
         auto* c = new SdrCoedge(loop, rim, 0, 2);
         loop->mCoedges.Add(c);
-        rim->mCoedges.Add(c);
+        rim->AddCoedge(c);
         holds = {bsm::refptr<bsm_base>(heldTriangle), bsm::refptr<bsm_base>(heldEdge),
                  bsm::refptr<bsm_base>(heldVertex)};
     }

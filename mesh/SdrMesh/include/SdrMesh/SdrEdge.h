@@ -1,7 +1,10 @@
 #pragma once
 // SdrEdge: a segment of the model mesh library. It is a bsm_lineseg (its end
-// points and elements) and an SdrBase. It keeps its coedges, a curved mid-point
-// taken from its triangles, a cached box and a link to its model edge.
+// points and elements) and an SdrBase. It keeps its coedges, a cached box
+// (grown by the curved mid-point its triangles give it) and a link to its
+// model edge.
+#include <memory>
+
 #include "SdrMesh/SdrBase.h"
 #include "SdrMesh/SdrLink.h"
 #include "bsmmesh/bsm_lineseg.h"
@@ -33,7 +36,10 @@ public:
 
     SdrCoedge* FirstCoedge() const;
     SdrCoedge* NextCoedge(const SdrCoedge* current) const;
+    // Appends; false for null or for a coedge already on an edge.
+    bool AddCoedge(SdrCoedge* coedge);
     void RemoveCoedge(SdrCoedge* coedge);
+    int NumCoedges() const { return mCoedges ? mCoedges->Count() : 0; }
 
     // Refreshes the cached box and curved mid-point unless the box is legal.
     void ComputeBox();
@@ -52,20 +58,17 @@ public:
 
     // The fields are ordered for the walks over many edges: the link, read by
     // nearly every walk, lies next to the SdrBase part, in the edge's first
-    // two cache lines (an edge is 256 bytes, a block of the small-object
-    // pool that starts on a cache line).
+    // two cache lines. What the walks do not read (the coedges, the box)
+    // follows; the coedge list is made with the first coedge (only the edges
+    // of face loops get any), so that an edge is 192 bytes.
     SdrLink<SdrEdge>* mLink = nullptr;
-    SdrEntityList mCoedges{1};
-    CPos3D mCurvedMid{0, 0, 0};
-    double mValue = 0.0;
+    std::unique_ptr<SdrEntityList> mCoedges;
     CBox3D mBox;
     // The padding of mBox with which the edge was registered in the edge
     // octree, negative while it is not registered. The box is cached (it
     // stays as it is once legal), so mBox padded again is the registered box,
     // which removal uses, so that it finds the edge after a vertex moved.
     double mOctreePad = -1.0;
-    int32_t mInt = 0;
-    bool mHasCurvedMid = false;
     bool InOctree() const { return mOctreePad >= 0.0; }
     // The padded box the edge was registered with in the edge octree.
     CBox3D OctreeBox() const

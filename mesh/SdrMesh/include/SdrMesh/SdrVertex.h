@@ -40,7 +40,6 @@ public:
     // position and the SdrBase part.
     SdrLink<SdrVertex>* mLink = nullptr;
     std::vector<SdrEdge*> mEdges;
-    double mValue = 0.0;
     bool mCurved = false;
     int32_t mWireMark = 0;
 };
