@@ -132,6 +132,13 @@ double ThreadSeconds()
     return ThreadSeconds() - t0;
 }
 
+// The untimed command of a round (out of line for the same reason:
+// --toggle-collect='*RoundCommand*' counts what it reads).
+[[gnu::noinline]] bool RoundCommand(Design& d, CHubCommand* command)
+{
+    return d.design->ExecuteCommand(command);
+}
+
 // Fills the core's caches with other data: writes one byte of each line of
 // a buffer four times the size of a core's L2 (untimed).
 [[gnu::noinline]] void PushOutCaches()
@@ -156,7 +163,7 @@ Updates Round(Design& d, bool cold = false)
     Updates u;
     // The new box sorts in the middle of the names.
     CHubCommand* command = BoxesCommand(d.editor->GetManager(), 1, d.parts / 2);
-    if (!d.design->ExecuteCommand(command))
+    if (!RoundCommand(d, command))
         return u;
     if (cold)
         PushOutCaches();

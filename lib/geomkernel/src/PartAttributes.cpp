@@ -1,5 +1,6 @@
 #include "geomkernel/PartAttributes.h"
 
+#include <atomic>
 #include <charconv>
 
 #include "geomkernel/IBasicGeometryManager.h"
@@ -11,6 +12,8 @@
 #include "solidrautils/ISolidraIDMap.h"
 
 namespace {
+std::atomic<unsigned long long> g_modelFlagChanges{0};
+
 struct FlagWord {
     int bit;
     const wchar_t* word;
@@ -78,9 +81,21 @@ void CPartAttributes::CopyFrom(const MUndoableObject& other)
     CopyAttributes(*attributes);
 }
 
+void CPartAttributes::StoreFlags(int flags)
+{
+    if ((flags ^ m_flags) & (kNonModel | kInvisible))
+        g_modelFlagChanges.fetch_add(1, std::memory_order_relaxed);
+    m_flags = flags;
+}
+
+unsigned long long CPartAttributes::GetModelFlagChangeCount()
+{
+    return g_modelFlagChanges.load(std::memory_order_relaxed);
+}
+
 void CPartAttributes::CopyAttributes(const CPartAttributes& other)
 {
-    m_flags = other.m_flags;
+    StoreFlags(other.m_flags);
     m_color = other.m_color;
     m_transparency = other.m_transparency;
     m_material = other.m_material;
@@ -113,7 +128,7 @@ bool CPartAttributes::SetFlagsFromString(const AString& text)
                 flags |= flag.bit;
         }
     }
-    m_flags = flags;
+    StoreFlags(flags);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "KernelJournal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "BrixelBody.h"
@@ -183,7 +184,14 @@ void KernelJournal::BodySet::Clear()
 {
     if (m_count == 0)
         return;
-    std::fill(m_slots.begin(), m_slots.end(), nullptr);
+    // After a step of many bodies the array is far larger than the usual
+    // step needs; wiping it whole at the end of every later step would cost
+    // as much as that one step. It goes back to the size this step needed.
+    constexpr size_t kSmallest = 64;
+    if (m_slots.size() > kSmallest && m_count * 8 <= m_slots.size())
+        std::vector<const CBrixelBody*>(std::max(kSmallest, std::bit_ceil(m_count * 4)), nullptr).swap(m_slots);
+    else
+        std::fill(m_slots.begin(), m_slots.end(), nullptr);
     m_count = 0;
 }
 

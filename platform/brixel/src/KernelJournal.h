@@ -71,8 +71,9 @@ private:
     Change* OpenChange(CBrixelBody* body);
 
     // The bodies the open step records: pointers in one array (open
-    // addressing), emptied at the end of each step but kept, instead of a
-    // heap node per body and step.
+    // addressing), emptied at the end of each step but kept (cut back to
+    // the step's size after a step that filled an eighth of it or less),
+    // instead of a heap node per body and step.
     class BodySet {
     public:
         // True when the body was not in the set (it is now).

@@ -4,13 +4,17 @@
 #include "GeometryCoreTestSupport.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "brixel/IBody.h"
 #include "geomkernel/BooleanParameters.h"
+#include "geomkernel/GeometryEntityListParameters.h"
+#include "geomkernel/PartAttributes.h"
 #include "geometrycore/BoxOperation.h"
+#include "geometrycore/GeometryEntityListOperation.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
@@ -20,6 +24,17 @@
 namespace {
 
 constexpr int kParts = 1000;
+
+// "AllObjects" would a refresh go over every part: the visible model
+// parts in ID order.
+std::vector<int> VisibleModelParts(const CGeomOperationsManager& ops)
+{
+    std::vector<int> ids;
+    for (const auto& [id, part] : ops.GetPartMap())
+        if (part->IsModel() && part->IsVisible())
+            ids.push_back(id);
+    return ids;
+}
 
 // Each top-level part's body as its volume (in thousandths of mm^3) and face IDs.
 using Bodies = std::map<int, std::pair<long long, std::vector<int>>>;
@@ -132,6 +147,85 @@ TEST_F(UndoScopeTest, UndoAndRedoOfMixedCommandsLookOnlyAtWhatChanged)
         EXPECT_EQ(BodiesNow(), bodies[forward]) << "redo to point " << forward;
         EXPECT_LE(BodyChecks(), kFew) << "redo to point " << forward;
         EXPECT_LE(PartChecks(), kFew) << "redo to point " << forward;
+    }
+}
+
+// The "AllObjects" list through creates, a delete, a rename, hiding and
+// showing a part, a subtraction (its tool leaves the top-level parts), and
+// the undo and redo of each: the stored list and the kept one are what a
+// walk over every part gives, and a step that leaves every part's model and
+// visibility bits alone looks at the parts it changed, not at all of them.
+TEST_F(UndoScopeTest, AllObjectsListFollowsOnlyThePartsAStepChanged)
+{
+    const std::vector<CPart*> row = MakeRow(kParts);
+    ASSERT_EQ(row.size(), size_t(kParts));
+    auto* allObjects = Ops()->GetEntityList(CGeomOperationsManager::kAllObjectsListID);
+    ASSERT_NE(allObjects, nullptr);
+    auto stored = [&] { return allObjects->GetParameters()->GetEntityIDs(); };
+    auto flip = [&](CPart* part) {
+        return Command([&] {
+            part->SetFlags(part->GetFlags() ^ CPartAttributes::kNonModel);
+            return true;
+        });
+    };
+    CPart* tool = nullptr;
+    struct Step {
+        const char* name;
+        bool turnsBits; // a part's model or visibility bit: every part is looked at
+        std::function<bool()> run;
+    };
+    const std::vector<Step> steps = {
+        {"box", false, [&] { return CreateBox(1000, 0, 0, 3, 3, 3) != nullptr; }},
+        // It overlaps box 10 by half: the tool of the subtraction.
+        {"second box", false, [&] { return (tool = CreateBox(20.5, 0, 0, 1, 1, 1)) != nullptr; }},
+        {"delete", false, [&] { return Command([&] { return Ops()->DeletePart(row[20]->GetID()); }); }},
+        {"rename", false, [&] { return Command([&] { row[30]->SetName(L"Renamed"); return true; }); }},
+        {"out of the model", true, [&] { return flip(row[40]); }},
+        {"subtract", false,
+         [&] {
+             CSubtractParameters p(mgr, mm, false, row[10]->GetID());
+             p.AddToolPart(tool->GetID());
+             return Command([&] { return Ops()->Subtract(p); });
+         }},
+        {"back in the model", true, [&] { return flip(row[40]); }},
+    };
+    const size_t kFew = 8;
+    std::vector<std::vector<int>> lists = {VisibleModelParts(*Ops())};
+    ASSERT_EQ(stored(), lists.back());
+    for (const Step& step : steps) {
+        ASSERT_TRUE(step.run()) << step.name;
+        lists.push_back(VisibleModelParts(*Ops()));
+        EXPECT_EQ(stored(), lists.back()) << step.name;
+        EXPECT_EQ(Ops()->GetAllObjectsList(), lists.back()) << step.name;
+        if (!step.turnsBits) {
+            EXPECT_LE(Ops()->GetLastObjectCheckCount(), kFew) << step.name;
+        }
+    }
+    ASSERT_EQ(lists[2].size(), size_t(kParts + 2));
+    ASSERT_EQ(lists[3].size(), size_t(kParts + 1));
+    ASSERT_EQ(lists[4], lists[3]);
+    ASSERT_EQ(lists[5].size(), size_t(kParts));     // row[40] out of the model
+    ASSERT_EQ(lists[6].size(), size_t(kParts - 1)); // the tool is an operand
+    ASSERT_EQ(lists[7].size(), size_t(kParts));
+
+    // Undo and redo give the list back from their records; the next refresh
+    // (the next command's) agrees with them and with a walk.
+    auto check = [&](size_t point, const Step& step, const char* what) {
+        EXPECT_EQ(stored(), lists[point]) << what << " " << step.name;
+        Ops()->UpdateAllObjectsList(false);
+        EXPECT_EQ(Ops()->GetAllObjectsList(), lists[point]) << what << " " << step.name;
+        EXPECT_EQ(stored(), lists[point]) << what << " " << step.name;
+        if (!step.turnsBits) {
+            EXPECT_LE(Ops()->GetLastObjectCheckCount(), kFew) << what << " " << step.name;
+        }
+    };
+    for (size_t back = steps.size(); back > 0; --back) {
+        ASSERT_TRUE(undo->Undo(*mgr));
+        check(back - 1, steps[back - 1], "undo");
+    }
+    for (size_t forward = 1; forward <= steps.size(); ++forward) {
+        ASSERT_TRUE(undo->Redo(*mgr));
+        check(forward, steps[forward - 1], "redo");
     }
 }
 

@@ -920,15 +920,18 @@ void CGeomOperationsManager::NotePartChanged(int partID)
 {
     // Beyond this many a walk over every part is as quick.
     constexpr size_t kMostNoted = 4096;
-    PartPass& pass = m_partPass;
-    if (pass.unknown)
-        return;
-    if (partID == id::invalidID || pass.changedParts.size() >= kMostNoted) {
-        pass.unknown = true;
-        pass.changedParts.clear();
-        return;
-    }
-    pass.changedParts.push_back(partID);
+    auto note = [partID](bool& unknown, std::vector<int>& changed) {
+        if (unknown)
+            return;
+        if (partID == id::invalidID || changed.size() >= kMostNoted) {
+            unknown = true;
+            changed.clear();
+            return;
+        }
+        changed.push_back(partID);
+    };
+    note(m_partPass.unknown, m_partPass.changedParts);
+    note(m_objectsPass.unknown, m_objectsPass.changedParts);
 }
 
 std::vector<int> CGeomOperationsManager::PartsWithoutBody(IModelInstance& instance)
@@ -1061,18 +1064,51 @@ bool CGeomOperationsManager::UpdateCoordinateSystems(const std::vector<int>& ids
     return true;
 }
 
+void CGeomOperationsManager::RefreshAllObjects()
+{
+    auto listed = [](const CPart* part) {
+        return part->IsModel() && !(part->GetFlags() & CPartAttributes::kInvisible);
+    };
+    // The list changes only where a part came into the top-level parts, left
+    // them, or had its model or visibility bit turned (counted apart).
+    ObjectsPass& pass = m_objectsPass;
+    const unsigned long long flagChanges = CPartAttributes::GetModelFlagChangeCount();
+    std::vector<int> changed;
+    changed.swap(pass.changedParts);
+    const bool known = !pass.unknown && pass.flagChanges == flagChanges;
+    pass.unknown = false;
+    pass.flagChanges = flagChanges;
+    if (!known) {
+        m_allObjects.clear();
+        for (const auto& [id, part] : m_parts)
+            if (listed(part))
+                m_allObjects.push_back(id);
+        m_lastObjectChecks = m_parts.size();
+        return;
+    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    m_lastObjectChecks = changed.size();
+    for (int id : changed) {
+        auto it = m_parts.find(id);
+        const bool in = it != m_parts.end() && listed(it->second);
+        auto at = std::lower_bound(m_allObjects.begin(), m_allObjects.end(), id);
+        const bool was = at != m_allObjects.end() && *at == id;
+        if (in && !was)
+            m_allObjects.insert(at, id);
+        else if (!in && was)
+            m_allObjects.erase(at);
+    }
+}
+
 void CGeomOperationsManager::UpdateAllObjectsList(bool withUndo)
 {
-    m_allObjects.clear();
-    for (const auto& [id, part] : m_parts)
-        if (part->IsModel() && !(part->GetFlags() & CPartAttributes::kInvisible))
-            m_allObjects.push_back(id);
+    RefreshAllObjects();
     CGeometryEntityListOperation* list = GetEntityList(kAllObjectsListID);
     if (!list || !list->GetParameters() || list->GetParameters()->GetEntityIDs() == m_allObjects)
         return;
     CGeometryEntityListParameters objects(m_geomManager, 3);
-    for (int id : m_allObjects)
-        objects.AddEntity(id);
+    objects.SetEntityIDs(m_allObjects);
     if (IUndoManager* undo = withUndo ? UndoManager() : nullptr; undo && CommandInfo())
         undo->AddObjectToUndo(list->GetParameters());
     list->SetParametersNoUndo(objects);

@@ -488,6 +488,7 @@ bool CGeomOperationsManager::PasteForImport(CGeomOperationsManager& source, CSol
                     op->RemoveParent(parent);
             delete it->second;
             source.m_parts.erase(it);
+            source.m_objectsPass.unknown = true;
         }
         source.m_regionIdentity.reset();
     }

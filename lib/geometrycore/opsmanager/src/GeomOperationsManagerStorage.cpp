@@ -170,6 +170,7 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
             }
             (*map)[id] = part;
             m_partPass.unknown = true;
+            m_objectsPass.unknown = true;
         }
         err += status;
     }

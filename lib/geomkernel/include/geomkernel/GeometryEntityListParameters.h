@@ -27,6 +27,7 @@ public:
     int GetEntityType() const { return m_entityType; }
     // Duplicates are not refused.
     void AddEntity(int id) { m_entityIDs.push_back(id); }
+    void SetEntityIDs(const std::vector<int>& ids) { m_entityIDs = ids; }
     void ClearEntities() { m_entityIDs.clear(); }
     void GetEntities(std::vector<int>& ids) const { ids = m_entityIDs; }
     const std::vector<int>& GetEntityIDs() const { return m_entityIDs; }

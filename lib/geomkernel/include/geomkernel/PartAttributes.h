@@ -52,7 +52,11 @@ public:
     const AString& GetName() const { return m_name; }
     void SetName(const AString& name) { m_name = name; }
     int GetFlags() const { return m_flags; }
-    void SetFlags(int flags) { m_flags = flags; }
+    void SetFlags(int flags) { StoreFlags(flags); }
+    // How many times, in this process, a change of flags turned the model
+    // or the visibility bit (kNonModel, kInvisible) of any attributes: what
+    // was worked out from those bits holds while the count stays the same.
+    static unsigned long long GetModelFlagChangeCount();
     // The words of the set bits in table order, each followed by "#".
     AString GetFlagsString() const;
     // The bits of the pieces between "#" that are flag words; other pieces are
@@ -88,6 +92,8 @@ public:
     void RemapCoordinateSystemID(const ISolidraIDMap& map);
 
 private:
+    void StoreFlags(int flags);
+
     AString m_name;
     int m_flags = 0;
     int m_color = 0xFF0000;

@@ -659,7 +659,8 @@ public:
     // The parts the last GenerateAllDerivedData looked at.
     size_t GetLastPartCheckCount() const { return m_lastPartChecks; }
     // The part's history or its place in the model changed (it came into
-    // the top-level parts or left them): the next pass looks at it.
+    // the top-level parts or left them): the next pass, and the next refresh
+    // of the all-objects list, look at it.
     // id::invalidID: any part may have.
     void NotePartChanged(int partID);
     bool UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context, bool cleanUp);
@@ -699,8 +700,16 @@ public:
     void MarkPartsUsingChangedVariables(const std::vector<AString>& names, CGeometryTarvexCommandInfo* info) const;
     // The same for the main instance with recording; false without one.
     bool ApplyInstanceValues(const std::vector<AString>& names);
+    // Brings the "AllObjects" list to the visible model parts in ID order
+    // (with undo when `withUndo` and a command is open). Only the parts noted
+    // since the last refresh are looked at, unless that cannot be told (the
+    // first time, after a load, when any part's model or visibility bit
+    // changed, or when the part map was handed out for undo).
     void UpdateAllObjectsList(bool withUndo);
+    // The visible model parts as of the last refresh.
     const std::vector<int>& GetAllObjectsList() const { return m_allObjects; }
+    // The parts the last refresh of the list looked at.
+    size_t GetLastObjectCheckCount() const { return m_lastObjectChecks; }
     void UpdateAllPartBodyAttributes();
     // Re-synchronisation after undo and redo: the undo records restore the
     // model maps and histories themselves; nothing further is needed here.
@@ -835,6 +844,7 @@ public:
     std::map<int, CPart*>& PartMapForUndo()
     {
         m_partPass.unknown = true;
+        m_objectsPass.unknown = true;
         return m_parts;
     }
     std::map<int, CPart*>& OperandPartMapForUndo() { return m_operandParts; }
@@ -1008,6 +1018,8 @@ private:
     // region part: those the record of the last pass tells may have lost
     // theirs, or every part when it cannot tell.
     std::vector<int> PartsWithoutBody(IModelInstance& instance);
+    // Brings m_allObjects up to date (see UpdateAllObjectsList).
+    void RefreshAllObjects();
     // What the last pass over the parts of an instance left, and what
     // changed since, for the next pass over the same instance.
     struct PartPass {
@@ -1022,4 +1034,12 @@ private:
     };
     PartPass m_partPass;
     size_t m_lastPartChecks = 0;
+    // What the next refresh of the all-objects list starts from.
+    struct ObjectsPass {
+        bool unknown = true; // changes of the parts were not all noted
+        unsigned long long flagChanges = 0; // model flag changes when it began
+        std::vector<int> changedParts; // noted since it began
+    };
+    ObjectsPass m_objectsPass;
+    size_t m_lastObjectChecks = 0;
 };
