@@ -21,6 +21,11 @@ namespace pool {
 #ifdef POOL_PASS_THROUGH
 
 void* Allocate(std::size_t size) { return ::operator new(size); }
+void AllocateMany(std::size_t size, std::size_t count, void** out)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = ::operator new(size);
+}
 void Deallocate(void* block, std::size_t) noexcept { ::operator delete(block); }
 void DeallocateUnsized(void* block) noexcept { ::operator delete(block); }
 bool IsPooled(const void*) noexcept { return false; }
@@ -408,6 +413,40 @@ void* Allocate(std::size_t size)
         return AllocateFromNewSlab(cache, c);
     cache.tail[c] = block + bytes;
     return block;
+}
+
+void AllocateMany(std::size_t size, std::size_t count, void** out)
+{
+    Cache& cache = t_cache;
+    if (size == 0 || size > kMaxPooledSize || cache.retired || cache.bulkDepth == 0) {
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = Allocate(size);
+        return;
+    }
+    const std::size_t bytes = BlockSize(ClassOf(size));
+    // The blocks AllocateBulk would cut, the open chunk's tail and count kept
+    // in locals while it lasts.
+    Cache::BulkCursor& b = cache.bulk[cache.bulkStream];
+    std::size_t i = 0;
+    while (i < count) {
+        if (b.chunk) {
+            char* tail = b.tail;
+            char* const end = b.end;
+            const std::size_t first = i;
+            for (; i < count; ++i) {
+                char* block = BulkBlockStart(tail, bytes);
+                if (bytes > static_cast<std::size_t>(end - block))
+                    break;
+                out[i] = block;
+                tail = block + bytes;
+            }
+            b.tail = tail;
+            b.handed += static_cast<std::int64_t>(i - first);
+            if (i == count)
+                break;
+        }
+        out[i++] = AllocateBulkFromNewChunk(cache, bytes);
+    }
 }
 
 bool IsPooled(const void* block) noexcept

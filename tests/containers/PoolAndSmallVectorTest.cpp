@@ -132,6 +132,60 @@ TEST(SmallObjectPool, BulkScopeCutsBlocksInOrderAndReturnsChunksWhole)
     EXPECT_EQ(pool::BulkChunksInUse(), inUse);
 }
 
+// AllocateMany gives the blocks that as many Allocate calls would: inside a
+// bulk scope one run along the chunk (a 104-byte block moved to a line where
+// it would lie across one more), across a chunk's end into the next, followed
+// by the next Allocate; outside one, distinct pooled blocks. All go back as
+// any others and the chunks with them.
+TEST(SmallObjectPool, AllocateManyCutsTheBlocksAllocateWould)
+{
+    if (!PoolServesBlocks())
+        GTEST_SKIP() << "the pool hands requests to the heap in this build";
+    const size_t inUse = pool::BulkChunksInUse();
+    std::vector<void*> many(24000); // 2.5 to 3.1 MB: two chunks
+    {
+        pool::BulkScope scope(size_t(4) << 20);
+        // Where a block of `size` bytes goes after one that ends at `after`.
+        const auto start = [](std::uintptr_t after, size_t size) {
+            return size >= 64 && after % 64 + (size - 1) % 64 >= 64 ? (after + 63) / 64 * 64 : after;
+        };
+        auto* first = static_cast<char*>(pool::Allocate(24));
+        pool::AllocateMany(104, many.size(), many.data());
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(many[0]), start(reinterpret_cast<std::uintptr_t>(first) + 24, 104));
+        int breaks = 0;
+        for (size_t i = 0; i < many.size(); ++i) {
+            if (i > 0 && reinterpret_cast<std::uintptr_t>(many[i]) != start(reinterpret_cast<std::uintptr_t>(many[i - 1]) + 104, 104))
+                ++breaks;
+            std::memset(many[i], 0x5A, 104);
+        }
+        EXPECT_EQ(breaks, 1);
+        auto* next = static_cast<char*>(pool::Allocate(16));
+        EXPECT_EQ(next, static_cast<char*>(many.back()) + 104);
+        pool::Deallocate(first, 24);
+        pool::Deallocate(next, 16);
+    }
+    EXPECT_EQ(pool::BulkChunksInUse(), inUse + 2);
+    for (void* b : many)
+        pool::DeallocateUnsized(b);
+    EXPECT_EQ(pool::BulkChunksInUse(), inUse);
+
+    std::vector<void*> plain(100);
+    pool::AllocateMany(48, plain.size(), plain.data());
+    std::set<void*> distinct(plain.begin(), plain.end());
+    EXPECT_EQ(distinct.size(), plain.size());
+    for (void* b : plain) {
+        EXPECT_TRUE(pool::IsPooled(b));
+        pool::Deallocate(b, 48);
+    }
+    void* big[2];
+    pool::AllocateMany(pool::kMaxPooledSize + 8, 2, big);
+    EXPECT_NE(big[0], big[1]);
+    for (void* b : big) {
+        EXPECT_FALSE(pool::IsPooled(b));
+        pool::DeallocateUnsized(b);
+    }
+}
+
 // Inside a bulk scope each stream cuts its blocks from chunks of its own:
 // blocks asked for in turn from two streams lie in two runs, the stream in
 // force returns when a BulkStream ends, an unknown stream is stream 0, and

@@ -24,6 +24,11 @@ inline constexpr std::size_t kMaxPooledSize = 256;
 
 // At least `size` bytes, aligned to 8. Never null (throws std::bad_alloc).
 void* Allocate(std::size_t size);
+// `count` blocks of `size` bytes into out[0..count): the blocks `count` calls
+// of Allocate would give, one after another, in one call (inside a bulk scope
+// the chunk's tail is bumped in a loop). Should it throw, the blocks already
+// written to `out` are the caller's to give back.
+void AllocateMany(std::size_t size, std::size_t count, void** out);
 // Gives back a block of the size it was allocated with.
 void Deallocate(void* block, std::size_t size) noexcept;
 // Gives back a block from Allocate of any size, or from the global operator

@@ -84,8 +84,17 @@ void bsm_mesh::IssuePoints(std::span<const bsm_pos> positions, std::vector<bsm_p
     // unless a search finds one; then the octree gives them back, they go,
     // and every position is issued one by one.
     std::vector<bsm::refptr<bsm_point>> held(n);
-    for (size_t i = 0; i < n; ++i)
-        held[i] = NewPoint(positions[i].x(), positions[i].y(), positions[i].z());
+    if (typeid(*this) == typeid(bsm_mesh)) {
+        // A plain mesh's points (NewPoint is its own) from blocks cut in one
+        // run: those one allocation after another would give.
+        std::vector<void*> blocks(n);
+        pool::AllocateMany(sizeof(bsm_point), n, blocks.data());
+        for (size_t i = 0; i < n; ++i)
+            held[i] = ::new (blocks[i]) bsm_point(positions[i].x(), positions[i].y(), positions[i].z());
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            held[i] = NewPoint(positions[i].x(), positions[i].y(), positions[i].z());
+    }
     std::vector<size_t> sorted;
     if (!along || along->size() != n) {
         sorted = bsm::SpatialOrder(positions);
@@ -229,7 +238,7 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     // first of the two (which sets both sides): the second only checks that
     // its side was set.
     std::vector<int8_t> match(3 * n, -1);
-    size_t edges = 0;
+    size_t edges = 0, fresh = 0;
     constexpr size_t kAhead = 8;
     for (size_t r = 0; r < n; ++r) {
         // The neighbours of a record a few places ahead are fetched while
@@ -257,8 +266,13 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
             } else if (o >= 0 && match[3 * r + static_cast<size_t>(k)] < 0) {
                 return false;
             }
-            if (o < 0 || static_cast<size_t>(o) > r)
+            if (o < 0 || static_cast<size_t>(o) > r) {
                 ++edges;
+                // The segments made fresh: all but those between two records
+                // left out or on the boundary of one.
+                if (!left(r) || (o >= 0 && !left(static_cast<size_t>(o))))
+                    ++fresh;
+            }
         }
         if (element_hash.Count() > 0 && FindTriangle(t.nodes[0], t.nodes[1], t.nodes[2]))
             return false;
@@ -281,10 +295,28 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     std::vector<bsm_element*> made(n, nullptr);
     std::vector<bsm_element*> kept(n);
     size_t keptCount = 0;
-    for (size_t r = 0; r < n; ++r) {
-        const TriangleRecord& rec = records[r];
-        if (!left(r))
-            kept[keptCount++] = made[r] = NewTriangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]);
+    // A plain mesh makes its triangles and segments itself (NewTriangle and
+    // NewLineSeg are its own): their blocks are cut from the pool in one run
+    // each (the triangles' are those one allocation after another would give).
+    const bool plain = typeid(*this) == typeid(bsm_mesh);
+    std::vector<void*> blocks;
+    if (plain) {
+        const size_t keep = leftOut ? static_cast<size_t>(std::count(leftOut->begin(), leftOut->end(), uint8_t(0))) : n;
+        blocks.resize(keep);
+        pool::AllocateMany(sizeof(bsm_triangle), keep, blocks.data());
+        for (size_t r = 0; r < n; ++r) {
+            const TriangleRecord& rec = records[r];
+            if (!left(r)) {
+                kept[keptCount] = made[r] = ::new (blocks[keptCount]) bsm_triangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]);
+                ++keptCount;
+            }
+        }
+    } else {
+        for (size_t r = 0; r < n; ++r) {
+            const TriangleRecord& rec = records[r];
+            if (!left(r))
+                kept[keptCount++] = made[r] = NewTriangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]);
+        }
     }
     kept.resize(keptCount);
     std::vector<int32_t> elementKeys(checkElements ? 0 : keptCount);
@@ -297,8 +329,17 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     // A fresh segment of the edge p-q: in the segment list, and in the
     // arrays for the bulk hash insert or (a mesh that had segments looks
     // each edge up, so a segment made here is found at once) in the hash.
+    // Without segments before, every segment made here is fresh: a plain
+    // mesh cuts their blocks in one run too, before the triangles' facet
+    // list nodes (which follow in a run of their own).
+    const bool segmentRun = plain && !findSegments;
+    if (segmentRun) {
+        blocks.resize(fresh);
+        pool::AllocateMany(sizeof(bsm_lineseg), fresh, blocks.data());
+    }
     auto freshSegment = [&](bsm_point* p, bsm_point* q) {
-        bsm_lineseg* s = NewLineSeg(p, q);
+        bsm_lineseg* s = segmentRun && segmentCount < blocks.size() ? ::new (blocks[segmentCount]) bsm_lineseg(p, q)
+                                                                    : NewLineSeg(p, q);
         s->id = bsm::TakeLineSegId();
         lineseg_list.push_back(bsm::refptr<bsm_lineseg>(s));
         s->has_list_pos = true;
@@ -419,18 +460,25 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     if (facet)
         std::copy(box, box + 6, facet->box);
     segments.resize(segmentCount);
+    if (segmentRun)
+        for (size_t i = segmentCount; i < blocks.size(); ++i)
+            pool::Deallocate(blocks[i], sizeof(bsm_lineseg));
     if (!checkElements)
         element_hash.InsertNewMany(kept.data(), elementKeys.data(), elementTags.data(), kept.size());
     if (!findSegments)
         lineseg_hash.InsertNewMany(segments.data(), segmentKeys.data(), segmentTags.data(), segments.size());
-    for (bsm_lineseg* s : segments) {
-        OnIssueLineSeg(s);
-        Post(lineseg_issued, s);
-    }
-    for (bsm_element* e : kept) {
-        auto* t = static_cast<bsm_triangle*>(e);
-        OnIssueElement(t);
-        Post(triangle_issued, t);
+    // A plain mesh's own handlers do nothing; without a bulletin board
+    // nobody else hears of the new entities.
+    if (!plain || bboard) {
+        for (bsm_lineseg* s : segments) {
+            OnIssueLineSeg(s);
+            Post(lineseg_issued, s);
+        }
+        for (bsm_element* e : kept) {
+            auto* t = static_cast<bsm_triangle*>(e);
+            OnIssueElement(t);
+            Post(triangle_issued, t);
+        }
     }
     if (madeOut)
         madeOut->swap(made);
