@@ -721,8 +721,8 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
     std::vector<int32_t> sideOf(3 * n, -1);
     // The floods below meet their records far apart: a record a few steps
     // ahead in a flood's order is asked for with its side numbers and nodes.
-    auto fetchAhead = [&](const std::vector<int32_t>& order, size_t i) {
-        if (i + 8 < order.size()) {
+    auto fetchAhead = [&](const std::vector<int32_t>& order, size_t count, size_t i) {
+        if (i + 8 < count) {
             const auto r = static_cast<size_t>(order[i + 8]);
             containers::FetchLine(&records[r]);
             containers::FetchLine(&sideOf[3 * r]);
@@ -785,21 +785,26 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
         return false;
     // RemoveSuperHull's flood, over the records: across every edge that is
     // neither a side nor on the hull's boundary.
+    // The floods write their orders by index into room for every record
+    // (each record is reached once).
     std::vector<uint8_t>& out = plan.leftOut;
     out.assign(n, 0);
-    std::vector<int32_t> order{seed};
+    std::vector<int32_t> order(n);
+    size_t outCount = 0;
+    order[outCount++] = seed;
     out[static_cast<size_t>(seed)] = 1;
-    for (size_t i = 0; i < order.size(); ++i) {
-        fetchAhead(order, i);
+    for (size_t i = 0; i < outCount; ++i) {
+        fetchAhead(order, outCount, i);
         const auto e = static_cast<size_t>(order[i]);
         for (int k = 0; k < 3; ++k) {
             const int32_t o = records[e].across[k];
             if (sideOf[3 * e + static_cast<size_t>(k)] >= 0 || o < 0 || out[static_cast<size_t>(o)])
                 continue;
             out[static_cast<size_t>(o)] = 1;
-            order.push_back(o);
+            order[outCount++] = o;
         }
     }
+    order.resize(outCount);
     // Every side keeps a triangle (a side with the outside on both hands
     // would leave the mesh with it, after edge recovery had used it).
     std::vector<uint8_t> found(static_cast<size_t>(count), 0);
@@ -817,17 +822,18 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
     // order, as its facet's would.
     {
         std::vector<int32_t>& order = plan.regionOrder;
-        order.clear();
+        order.assign(n - outCount, 0);
+        size_t count = 0;
         plan.regionEnds.clear();
         std::vector<uint8_t> reached(n, 0);
         for (size_t seed = 0; seed < n; ++seed) {
             if (out[seed] || reached[seed])
                 continue;
-            const size_t begin = order.size();
-            order.push_back(static_cast<int32_t>(seed));
+            const size_t begin = count;
+            order[count++] = static_cast<int32_t>(seed);
             reached[seed] = 1;
-            for (size_t i = begin; i < order.size(); ++i) {
-                fetchAhead(order, i);
+            for (size_t i = begin; i < count; ++i) {
+                fetchAhead(order, count, i);
                 const auto e = static_cast<size_t>(order[i]);
                 for (int k = 0; k < 3; ++k) {
                     const int32_t o = records[e].across[k];
@@ -835,10 +841,10 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
                         reached[static_cast<size_t>(o)])
                         continue;
                     reached[static_cast<size_t>(o)] = 1;
-                    order.push_back(o);
+                    order[count++] = o;
                 }
             }
-            plan.regionEnds.push_back(order.size());
+            plan.regionEnds.push_back(count);
         }
         // One closed polygon around one region takes the split's shorter way,
         // where the box grows in the list's order (IsOneRegionInsideOnePolygon).
@@ -870,7 +876,7 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
     // edge there, or across its edge before, when that one is still in.
     std::vector<uint8_t> gone(n, 0);
     for (size_t step = 0; step < order.size(); ++step) {
-        fetchAhead(order, step);
+        fetchAhead(order, order.size(), step);
         const int32_t e = order[step];
         const auto& rec = records[static_cast<size_t>(e)];
         for (int i = 0; i < 3; ++i) {
@@ -892,7 +898,7 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
     // elements are its maker's record, then the record across (the maker is
     // the first of the two; its nodes are the segment's ends).
     for (size_t step = 0; step < order.size(); ++step) {
-        fetchAhead(order, step);
+        fetchAhead(order, order.size(), step);
         const int32_t e = order[step];
         const auto& rec = records[static_cast<size_t>(e)];
         for (int k = 0; k < 3; ++k) {
