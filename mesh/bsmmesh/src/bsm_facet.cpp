@@ -128,6 +128,18 @@ bool bsm_facet::RemoveElement(bsm_element* e)
     return true;
 }
 
+void bsm_facet::RemoveAllElements()
+{
+    for (const auto& e : elements) {
+        if (e->facet == this)
+            e->facet = nullptr;
+        e->has_facet_pos = false;
+        e->has_index_pos = false;
+    }
+    element_index.clear();
+    elements.clear(); // may release the last reference to some
+}
+
 bsm_element* bsm_facet::FirstElement() const { return elements.empty() ? nullptr : elements.front().get(); }
 
 bsm_element* bsm_facet::NextElement(const bsm_element* e) const

@@ -123,6 +123,11 @@ void bsm_mesh::Clear()
     // Each element is unlinked and released in one visit (it leaves its
     // facet there too), so that a large mesh is walked once per kind.
     element_hash.Clear(false);
+    // The facets let go of their elements list by list first (the mesh's
+    // list still holds each); an element of a facet not in the mesh's list
+    // leaves it below.
+    for (auto& f : facet_list)
+        f->RemoveAllElements();
     while (!element_list.empty()) {
         bsm_element* e = element_list.front().get();
         if (e->IsTriangle()) {

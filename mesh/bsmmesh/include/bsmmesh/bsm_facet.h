@@ -34,6 +34,9 @@ public:
     // adding many grows the box itself, by the same steps).
     bool AddElementInBox(bsm_element* e);
     bool RemoveElement(bsm_element* e);
+    // Lets go of every element at once (as RemoveElement of each would), for
+    // a mesh that is cleared.
+    void RemoveAllElements();
     // Moves an element from the facet that holds it to the end of this one,
     // as RemoveElement there and AddElement here do, but keeps its list node.
     bool TakeElement(bsm_element* e);
