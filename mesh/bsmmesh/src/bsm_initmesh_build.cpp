@@ -6,7 +6,6 @@
 #include <deque>
 #include <utility>
 
-#include "bsm_id_pairs.h"
 #include "bsm_mesher_state.h"
 #include "bsm_shared_helpers.h"
 #include "bsmmesh/bsm_command_recorder.h"
@@ -684,11 +683,10 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
         points += poly->points.size();
     if (16 * points < records.size())
         return false;
-    bsm_id_pair_map sides; // side -> its number
-    sides.Reserve(points);
-    std::vector<std::array<int32_t, 2>> sideList; // by number: its nodes
+    // The sides in order, a side met again (the same two nodes either way)
+    // too: it is told apart where its edge is found below, already taken.
+    std::vector<std::array<int32_t, 2>> sideList;
     sideList.reserve(points);
-    int32_t count = 0;
     int32_t polygon = 0;
     for (const auto& poly : m_polygons) {
         int32_t previous = -1, first = -1;
@@ -708,10 +706,8 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
                     return false;
                 seenIn[static_cast<size_t>(v)] = polygon;
             }
-            if (previous >= 0 && sides.Insert(previous + 1, v + 1, count)) {
+            if (previous >= 0)
                 sideList.push_back({previous, v});
-                ++count;
-            }
             previous = v;
         }
         ++polygon;
@@ -744,8 +740,9 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
         const auto& m = recordNodes[static_cast<size_t>(r)];
         return m[0] == v ? 0 : m[1] == v ? 1 : m[2] == v ? 2 : -1;
     };
-    for (int32_t side = 0; side < count; ++side) {
-        const auto [a, b] = sideList[static_cast<size_t>(side)];
+    // The sides are numbered in the order they are first met.
+    int32_t count = 0;
+    for (const auto& [a, b] : sideList) {
         const int32_t start = link[static_cast<size_t>(a)];
         int32_t at = -1, edge = -1;
         for (int way = 0; way < 2 && at < 0; ++way) {
@@ -767,6 +764,10 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
         }
         if (at < 0)
             return false;
+        // Two nodes share one edge: a side whose edge is taken was met before.
+        if (sideOf[3 * static_cast<size_t>(at) + static_cast<size_t>(edge)] >= 0)
+            continue;
+        const int32_t side = count++;
         sideOf[3 * static_cast<size_t>(at) + static_cast<size_t>(edge)] = side;
         const int32_t o = records[static_cast<size_t>(at)].across[edge];
         if (o >= 0) {
@@ -823,17 +824,17 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
     {
         std::vector<int32_t>& order = plan.regionOrder;
         order.assign(n - outCount, 0);
-        size_t count = 0;
+        size_t reachedCount = 0;
         plan.regionEnds.clear();
         std::vector<uint8_t> reached(n, 0);
         for (size_t seed = 0; seed < n; ++seed) {
             if (out[seed] || reached[seed])
                 continue;
-            const size_t begin = count;
-            order[count++] = static_cast<int32_t>(seed);
+            const size_t begin = reachedCount;
+            order[reachedCount++] = static_cast<int32_t>(seed);
             reached[seed] = 1;
-            for (size_t i = begin; i < count; ++i) {
-                fetchAhead(order, count, i);
+            for (size_t i = begin; i < reachedCount; ++i) {
+                fetchAhead(order, reachedCount, i);
                 const auto e = static_cast<size_t>(order[i]);
                 for (int k = 0; k < 3; ++k) {
                     const int32_t o = records[e].across[k];
@@ -841,10 +842,10 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
                         reached[static_cast<size_t>(o)])
                         continue;
                     reached[static_cast<size_t>(o)] = 1;
-                    order[count++] = o;
+                    order[reachedCount++] = o;
                 }
             }
-            plan.regionEnds.push_back(count);
+            plan.regionEnds.push_back(reachedCount);
         }
         // One closed polygon around one region takes the split's shorter way,
         // where the box grows in the list's order (IsOneRegionInsideOnePolygon).
