@@ -79,6 +79,9 @@ public:
     static int NextSize(int n) { return simple_hash_detail::NextSize(n); }
 
     int Count() const { return m_count; }
+    // How many times an entry has left the table (or the table was
+    // cleared): an entry found before is still held while this stands.
+    uint64_t Removals() const { return m_removals; }
     int BucketCount() const { return m_bucketCount; }
     short LoadFactor() const { return m_loadFactor; }
     void SetLoadFactor(short f) { m_loadFactor = f; }
@@ -261,6 +264,7 @@ public:
             if (it->key == key && it->tag == tag && Traits::Equal(it->item, entry)) {
                 bucket.erase(it);
                 --m_count;
+                ++m_removals;
                 return true;
             }
         }
@@ -281,6 +285,7 @@ public:
                 T* found = it->item;
                 bucket.erase(it);
                 --m_count;
+                ++m_removals;
                 return found;
             }
         }
@@ -296,6 +301,7 @@ public:
     {
         if (!m_buckets || m_count == 0 || entries.empty())
             return;
+        ++m_removals;
         constexpr size_t kLongBucket = 32;
         pointer_map<T, T> going; // the entries of long buckets
         std::vector<int> longBuckets;
@@ -387,6 +393,7 @@ public:
                 clearBucket(b);
         }
         m_count = 0;
+        ++m_removals;
         m_lowestFilled = m_bucketCount;
         m_filled.clear();
         m_filledListed = true;
@@ -499,6 +506,7 @@ private:
     std::unique_ptr<Bucket_[]> m_buckets;
     int m_bucketCount = 0;
     int m_count = 0;
+    uint64_t m_removals = 0;
     // No bucket below this index holds an entry (a lower bound, raised by First).
     mutable int m_lowestFilled = 0;
     // The buckets filled since the last clear or allocation (a bucket emptied

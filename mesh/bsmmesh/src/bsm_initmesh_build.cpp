@@ -933,31 +933,74 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
 
 bool bsm_initial_mesher::SetupPedgesList()
 {
+    // The sides are noted first, with their segments while every one found
+    // has one; the recovery edges (one per side, in this order, as the
+    // recovery needs them) are made only when one is missing. A side's ends
+    // must be their own nearest mesh points, as the recovery takes them.
+    // Sides left from a build that stopped are made recovery edges first.
+    if (m_presentSides != PresentSides::None)
+        MakeRecoveryRoots(m_presentSides == PresentSides::Preserved ? RootsGo::Laid : RootsGo::Last);
+    bool present = m_pending.empty() && m_mesh->point_tree && !m_mesh->point_tree->GetSkipFilter();
     for (const auto& poly : m_polygons) {
         bsm_point* previous = nullptr;
         int k = 0;
         const auto& pts = poly->points;
+        poly->present_sides.clear();
+        poly->present_sides.reserve(pts.size());
         for (size_t i = 0; i < pts.size(); ++i) {
             const auto& p = pts[i];
             ++k;
             bsm_point* q = NearestMeshPoint(p.get());
             if (!q) {
                 TavDebug(L"BsmMesh", 2, L"Error finding nearest pt.\n");
+                MakeRecoveryRoots(RootsGo::Last);
                 return false;
             }
             if (!IsSamePoint(*q, *p))
                 TavDebug(L"BsmMesh", 2, L"  Poly=%d ; Pt= %d; Vertex not inserted correctly. Fatal? dsqr= %le\n",
                          poly->Serial(), k, (*q - *p).LengthSquared());
             if (previous && previous != q) {
-                bsm::refptr<recovery_edge> root(new recovery_edge(previous, q, NextRecoveryEdgeId()));
-                m_pending.push_back(root);
-                poly->recovery_roots.push_back(root);
+                bsm_lineseg* s = nullptr;
+                if (present && previous->has_list_pos && q->has_list_pos)
+                    s = m_mesh->FindLineSeg(previous, q, false);
+                present = s != nullptr;
+                poly->present_sides.push_back({previous, q, s});
             }
             previous = q;
         }
     }
+    if (present) {
+        // The ids the recovery edges would have taken are taken all the same.
+        for (const auto& poly : m_polygons)
+            bsm::Mesher().recoveryEdgeId += static_cast<int32_t>(poly->present_sides.size());
+        m_presentSides = PresentSides::Noted;
+    } else {
+        MakeRecoveryRoots(RootsGo::Last);
+    }
     m_progress.SetPercent(100);
     return true;
+}
+
+void bsm_initial_mesher::MakeRecoveryRoots(RootsGo where)
+{
+    std::deque<bsm::refptr<recovery_edge>> roots;
+    for (const auto& poly : m_polygons) {
+        for (const auto& side : poly->present_sides) {
+            bsm::refptr<recovery_edge> root(new recovery_edge(side.from, side.to, NextRecoveryEdgeId()));
+            poly->recovery_roots.push_back(root);
+            if (where == RootsGo::Laid) {
+                LayOnSegment(side.from, side.to, root.get());
+                root->mapped_segment = side.segment;
+                root->mapped_change = m_mesh->change_count;
+            } else {
+                roots.push_back(std::move(root));
+            }
+        }
+        std::vector<bsm_polygon::PresentSide>().swap(poly->present_sides);
+    }
+    m_pending.insert(where == RootsGo::First ? m_pending.begin() : m_pending.end(),
+                     std::make_move_iterator(roots.begin()), std::make_move_iterator(roots.end()));
+    m_presentSides = PresentSides::None;
 }
 
 namespace {
@@ -997,7 +1040,22 @@ bool bsm_initial_mesher::PreserveEdgesInList()
     m_timeToEdgePreservation = start - m_startTime;
     m_swappedByRecovery.clear();
     bool ok = false;
-    for (int pass = 0; pass < 100; ++pass) {
+    // Sides noted and never preserved (the build stopped in between) go
+    // ahead of other edges as recovery edges; sides preserved before are
+    // done with.
+    if (m_presentSides == PresentSides::Preserved)
+        MakeRecoveryRoots(RootsGo::Laid);
+    else if (m_presentSides == PresentSides::Noted && !m_pending.empty())
+        MakeRecoveryRoots(RootsGo::First);
+    if (m_presentSides == PresentSides::Noted) {
+        m_progress.SetPercent(0);
+        if (m_progress.IsAborted())
+            return false;
+        PreservePresentSides();
+        m_presentSides = PresentSides::Preserved;
+        ok = true;
+    }
+    for (int pass = 0; pass < 100 && !ok; ++pass) {
         m_progress.SetPercent(pass * 75);
         if (m_progress.IsAborted())
             return false;
@@ -1055,6 +1113,15 @@ bool bsm_initial_mesher::CollectPolygonPointsFromMesh()
         poly->mesh_edges.clear();
         poly->mesh_sides.clear();
         const auto& roots = poly->recovery_roots;
+        if (m_presentSides == PresentSides::Preserved) {
+            // Each side is a segment of the mesh, as it was when noted.
+            poly->mesh_points.reserve(poly->present_sides.size() + 1);
+            poly->mesh_sides.reserve(poly->present_sides.size());
+            for (const auto& side : poly->present_sides) {
+                poly->mesh_points.push_back(side.from);
+                poly->mesh_sides.push_back(side.segment);
+            }
+        }
         poly->mesh_points.reserve(roots.size() + 1);
         poly->mesh_edges.reserve(roots.size());
         poly->mesh_sides.reserve(roots.size());
@@ -1102,6 +1169,7 @@ bool bsm_initial_mesher::CollectPolygonPointsFromMesh()
     }
     m_meshSidesKnown = true;
     m_meshSidesChange = m_mesh->change_count;
+    m_meshSidesRemovals = m_mesh->lineseg_hash.Removals();
     return true;
 }
 
@@ -1114,17 +1182,25 @@ bool bsm_initial_mesher::CalculateVectorAreaAndPerimeter()
         bsm_polygon* poly = m_polygons[i].get();
         bsm_vec recovered(0, 0, 0), original(0, 0, 0);
         double recoveredPerimeter = 0.0, originalPerimeter = 0.0;
-        auto add = [report](bsm_vec& area, double& perimeter, bsm_lineseg* s) {
-            bsm_vec d = *s->To - *s->From;
-            bsm_vec mid = ToVec(*s->From) + d * 0.5;
+        auto add = [report](bsm_vec& area, double& perimeter, const bsm_point* from, const bsm_point* to) {
+            bsm_vec d = *to - *from;
+            bsm_vec mid = ToVec(*from) + d * 0.5;
             area = area + mid.Cross(d) * 0.5;
             if (report)
-                perimeter += s->GetLength();
+                perimeter += std::sqrt(d.LengthSquared());
         };
+        if (m_presentSides == PresentSides::Preserved) {
+            // The recovered sides are the sides themselves.
+            for (const auto& side : poly->present_sides)
+                add(recovered, recoveredPerimeter, side.from, side.to);
+            original = recovered;
+            originalPerimeter = recoveredPerimeter;
+            std::vector<bsm_polygon::PresentSide>().swap(poly->present_sides);
+        }
         for (recovery_edge* e : poly->mesh_edges)
-            add(recovered, recoveredPerimeter, e);
+            add(recovered, recoveredPerimeter, e->From, e->To);
         for (auto& r : poly->recovery_roots)
-            add(original, originalPerimeter, r.get());
+            add(original, originalPerimeter, r->From, r->To);
         double ra = recovered.Length(), oa = original.Length();
         if (ra < bsm::MinDSqr || oa < bsm::MinDSqr) {
             TavDebug(L"BsmMesh", 2, L"Warning polygon no. %d (areasqr=%.16le) has been removed from the mesh\n",
@@ -1143,6 +1219,7 @@ bool bsm_initial_mesher::CalculateVectorAreaAndPerimeter()
         ++i;
     }
     TavDebug(L"BsmMesh", 2, L"The total area of all polygons = %.12lf\n", total);
+    m_presentSides = PresentSides::None;
     return true;
 }
 

@@ -147,6 +147,24 @@ bool bsm_initial_mesher::SplitRecoveryEdge(recovery_edge* edge, bsm_point* point
     return true;
 }
 
+void bsm_initial_mesher::PreservePresentSides()
+{
+    const double start = GetThreadCpuSeconds();
+    size_t count = 0;
+    for (const auto& poly : m_polygons)
+        count += poly->present_sides.size();
+    TavDebug(L"BsmMesh", 2, L"Preserving by swap...pass %d %d edges\n", 0, static_cast<int>(count));
+    const bool noteClose = m_verboseMatching || TavDebugEnabled(L"BsmMesh", 2);
+    for (const auto& poly : m_polygons)
+        for (const auto& side : poly->present_sides) {
+            if (noteClose && IsSamePoint(*side.from, *side.to))
+                TavDebug(L"BsmMesh", 2, L"PEBS:The end-points are very close?\n");
+            Preserve(side.segment);
+        }
+    TavDebug(L"BsmMesh", 2, L"  Recovered ALL edges by swap\n");
+    m_swapTime += GetThreadCpuSeconds() - start;
+}
+
 bool bsm_initial_mesher::RecoverEdges(bool& definite)
 {
     std::vector<bsm::refptr<recovery_edge>> recovered;

@@ -577,6 +577,13 @@ bool bsm_initial_mesher::LinkPolygonsToFacets()
     bool ok = true;
     int facetsWithElements = -1;
     std::vector<bsm_element*> flood;
+    // The segments collected with the polygons' mesh points are all still in
+    // the mesh while none has left its segment hash since (the removal of
+    // the outside and the split into facets take elements, and seldom a
+    // segment): side i of a polygon is its mesh_sides[i] where that joins
+    // the side's points, and is looked up only where it does not.
+    const bool sidesKnown = m_meshSidesKnown && m_meshSidesRemovals == m_mesh->lineseg_hash.Removals();
+    std::vector<std::pair<bsm_lineseg*, bsm_point*>> sides; // and the side's start
     for (auto& poly : m_polygons) {
         if (!poly->IsClosed())
             continue;
@@ -585,14 +592,20 @@ bool bsm_initial_mesher::LinkPolygonsToFacets()
         const bsm_point* va = poly->GetVectorArea();
         bsm_vec n = va && (ToVec(*va)).LengthSquared() > 0 ? ToVec(*va) / ToVec(*va).Length() : bsm_vec(0, 0, 1);
         const auto& pts = poly->mesh_points;
-        std::vector<std::pair<bsm_lineseg*, bsm_point*>> sides; // and the side's start
+        const std::vector<bsm_lineseg*>* known = sidesKnown ? &poly->mesh_sides : nullptr;
+        sides.clear();
+        sides.reserve(pts.size());
         bool missing = false;
         auto side = [&pts](size_t j) { return std::pair(pts[j], pts[(j + 1) % pts.size()]); };
         for (size_t i = 0; i < pts.size() && pts.size() > 1; ++i) {
-            m_mesh->PrefetchLineSegsAhead(i, pts.size(), side);
             bsm_point* a = pts[i];
-            bsm_point* b = pts[(i + 1) % pts.size()];
-            bsm_lineseg* s = m_mesh->FindLineSeg(a, b, false);
+            bsm_point* b = pts[i + 1 < pts.size() ? i + 1 : 0];
+            bsm_lineseg* s = known && i < known->size() ? (*known)[i] : nullptr;
+            if (!s || !s->JoinsPoints(a, b)) {
+                if (!known)
+                    m_mesh->PrefetchLineSegsAhead(i, pts.size(), side);
+                s = m_mesh->FindLineSeg(a, b, false);
+            }
             if (!s) {
                 if (!m_excuseSelfIntersection) {
                     TavDebug(L"BsmMesh", 2, L"Polygon %d may have been split, cant handle this case\n", poly->Serial());

@@ -40,6 +40,7 @@ bsm_polygon::~bsm_polygon()
     mesh_edges.clear();
     mesh_sides.clear();
     recovery_roots.clear();
+    present_sides.clear();
 }
 
 void bsm_polygon::TakeFrame(const bsm_polygon& other)

@@ -484,6 +484,49 @@ std::string Everything(const bsm_mesh& mesh)
     return out.str();
 }
 
+struct MeshInput {
+    const char* name;
+    std::vector<Loop> loops;
+    std::vector<bsm_pos> via;
+};
+
+// The loops (closed) and via points given to the mesher, and the mesh made.
+bool MakeMesh(bsm_initial_mesher& im, const std::vector<Loop>& loops, const std::vector<bsm_pos>& via)
+{
+    for (const Loop& l : loops)
+        im.NewPolygon(l, false, true);
+    for (const bsm_pos& p : via)
+        im.AddViaPoint(p);
+    return im.MakeInitialMesh(false, true);
+}
+
+// A comb of 60 teeth 0.02 wide and 0.03 apart on a bar, each tooth's sides
+// 2 long in `samples` steps.
+Loop Teeth(int samples)
+{
+    Loop comb = {{0, 0, 0}, {2.95, 0, 0}};
+    const double step = 2.0 / samples;
+    for (int t = 59; t >= 0; --t) {
+        const double x0 = t * 0.05, x1 = x0 + 0.02;
+        for (int i = 0; i <= samples; ++i)
+            comb.push_back({x1, 0.2 + step * i, 0});
+        for (int i = samples; i >= 0; --i)
+            comb.push_back({x0, 0.2 + step * i, 0});
+    }
+    return comb;
+}
+
+// n random points, x in 0.05 to 0.95, y within a band about a line.
+std::vector<bsm_pos> FreePoints(unsigned seed, int n, double y, double band)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0.05, 0.95);
+    std::vector<bsm_pos> free;
+    for (int i = 0; i < n; ++i)
+        free.emplace_back(u(rng), y + band * (u(rng) - 0.5), 0);
+    return free;
+}
+
 // A plain mesh that nobody listens to takes shorter ways (the polygon sides
 // looked at before they are issued, the outside removed with the hashes
 // updated once); a mesh with a bulletin board takes the long ones, each
@@ -493,24 +536,9 @@ std::string Everything(const bsm_mesh& mesh)
 // (loops sharing sides or corners, a spike going out and back).
 TEST(InitialMesher, AWatchedMeshAndAPlainOneEndTheSame)
 {
-    Loop comb = {{0, 0, 0}, {2.95, 0, 0}};
-    for (int t = 59; t >= 0; --t) { // 60 teeth 0.02 wide, 0.03 apart, sampled 0.05 along 2
-        const double x0 = t * 0.05, x1 = x0 + 0.02;
-        for (int i = 0; i <= 40; ++i)
-            comb.push_back({x1, 0.2 + 0.05 * i, 0});
-        for (int i = 40; i >= 0; --i)
-            comb.push_back({x0, 0.2 + 0.05 * i, 0});
-    }
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<double> u(0.05, 0.95);
-    std::vector<bsm_pos> free;
-    for (int i = 0; i < 400; ++i)
-        free.emplace_back(u(rng), u(rng), 0);
-    struct Input {
-        const char* name;
-        std::vector<Loop> loops;
-        std::vector<bsm_pos> via;
-    } inputs[] = {
+    const Loop comb = Teeth(40);
+    const std::vector<bsm_pos> free = FreePoints(5, 400, 0.5, 1.0);
+    const MeshInput inputs[] = {
         {"circle with holes", {Circle(0, 0, 10, 600), Reversed(Circle(-4, 0, 1, 60)), Reversed(Circle(4, 1, 2, 80))}, {}},
         {"crossing squares", {Rect(0, 0, 2, 2), Rect(1, 1, 3, 3)}, {}},
         {"comb", {comb}, {}},
@@ -519,7 +547,7 @@ TEST(InitialMesher, AWatchedMeshAndAPlainOneEndTheSame)
         {"holes touching at a corner", {Rect(0, 0, 4, 4), Reversed(Rect(1, 1, 2, 2)), Reversed(Rect(2, 2, 3, 3))}, {}},
         {"a spike out and back", {{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {3, 1, 0}, {2, 1, 0}, {2, 2, 0}, {0, 2, 0}}}, {}},
     };
-    for (const Input& in : inputs) {
+    for (const MeshInput& in : inputs) {
         SCOPED_TRACE(in.name);
         std::string built[2];
         for (int watched = 0; watched < 2; ++watched) {
@@ -529,15 +557,76 @@ TEST(InitialMesher, AWatchedMeshAndAPlainOneEndTheSame)
                 mesh.GetBulletinBoard();
             ASSERT_EQ(mesh.NobodyListens(), watched == 0);
             bsm_initial_mesher im(&mesh);
-            for (const Loop& l : in.loops)
-                im.NewPolygon(l, false, true);
-            for (const bsm_pos& p : in.via)
-                im.AddViaPoint(p);
-            ASSERT_TRUE(im.MakeInitialMesh(false, true));
+            ASSERT_TRUE(MakeMesh(im, in.loops, in.via));
             built[watched] = Everything(mesh);
         }
         EXPECT_GT(built[0].size(), 200u);
         EXPECT_TRUE(built[0] == built[1]);
+    }
+}
+
+// The mesh, ids and counts (Everything) and each polygon's vector area,
+// mesh points and facets, as one 64-bit FNV-1a fingerprint.
+uint64_t Fingerprint(const bsm_mesh& mesh, const bsm_initial_mesher& im)
+{
+    std::ostringstream out;
+    out.precision(17);
+    out << Everything(mesh);
+    for (int i = 0; i < im.NumPolygons(); ++i) {
+        const bsm_polygon* poly = im.GetPolygon(i);
+        const bsm_point* va = poly->GetVectorArea();
+        out << "poly " << (va ? va->x() : 0.0) << ' ' << (va ? va->y() : 0.0) << ' ' << (va ? va->z() : 0.0) << ':';
+        for (const bsm_point* p : poly->mesh_points)
+            out << ' ' << p->id;
+        out << " facets";
+        for (const bsm_facet* f : poly->facets)
+            out << ' ' << f->id;
+        out << '\n';
+    }
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : out.str())
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+// The polygon sides are preserved as they stand where the flat build made
+// every one of them, and recovered otherwise. Either way the mesh, its ids
+// and counts, the polygons' areas, points and facets are those the mesher
+// made before the sides were first looked for: the fingerprints were taken
+// then. Inputs whose sides all stand (holes, touching holes, a side met
+// twice, a point repeated, crossing loops once repaired) and inputs that
+// need recovery (teeth whose long sides the build crosses, a long thin
+// sliver among points).
+TEST(InitialMesher, SidesFoundAsBuiltOrRecoveredEndAsBefore)
+{
+    const Loop comb = Teeth(8);
+    const std::vector<bsm_pos> free = FreePoints(7, 300, 0.5, 0.004);
+    const struct {
+        MeshInput in;
+        uint64_t fingerprint;
+    } cases[] = {
+        {{"circle with holes", {Circle(0, 0, 10, 600), Reversed(Circle(-4, 0, 1, 60)), Reversed(Circle(4, 1, 2, 80))}, {}},
+         6072117467427596402ull},
+        {{"holes touching at a corner", {Rect(0, 0, 4, 4), Reversed(Rect(1, 1, 2, 2)), Reversed(Rect(2, 2, 3, 3))}, {}},
+         15161318527840802346ull},
+        {{"a spike out and back", {{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {3, 1, 0}, {2, 1, 0}, {2, 2, 0}, {0, 2, 0}}}, {}},
+         15029607788577012054ull},
+        {{"a point repeated", {{{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}, {}}, 3599102312462202098ull},
+        {{"sparse teeth", {comb}, {}}, 10929227510687550459ull},
+        {{"crossing squares", {Rect(0, 0, 2, 2), Rect(1, 1, 3, 3)}, {}}, 17823820284389139105ull},
+        {{"a sliver among points",
+          {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0.1, 0.499, 0}, {0.9, 0.5, 0}, {0.1, 0.501, 0}}},
+          free},
+         14346230035437045558ull},
+    };
+    for (const auto& [in, fingerprint] : cases) {
+        SCOPED_TRACE(in.name);
+        bsm::ResetProcessState();
+        bsm_mesh mesh(L"t", -1);
+        bsm_initial_mesher im(&mesh);
+        ASSERT_TRUE(MakeMesh(im, in.loops, in.via));
+        EXPECT_TRUE(bsm_basic::VerifyMesh(&mesh, true, 1));
+        EXPECT_EQ(Fingerprint(mesh, im), fingerprint);
     }
 }
 

@@ -148,6 +148,20 @@ public:
     bool PreserveEdgesInList();
     bool CollectPolygonPointsFromMesh();
     bool CalculateVectorAreaAndPerimeter();
+    // Where every side of every polygon is a segment of the mesh already
+    // (as right after the flat build, most often), SetupPedgesList makes no
+    // recovery edge: each polygon's present_sides stand for its recovery
+    // edges (noted), PreserveEdgesInList preserves them as recovery by swap
+    // would find them (preserved), and the collection of the polygons' mesh
+    // points and their areas take them from there.
+    enum class PresentSides : uint8_t { None, Noted, Preserved };
+    PresentSides m_presentSides = PresentSides::None;
+    void PreservePresentSides();
+    // The recovery edges of the present sides, in their order: pending
+    // (after the edges pending, or ahead of them), or, for sides preserved,
+    // laid on their segments as their recovery would have left them.
+    enum class RootsGo : uint8_t { Last, First, Laid };
+    void MakeRecoveryRoots(RootsGo where);
     bool SplitFacetByPreservedEdges();
 
     // ---- Input point insertion with deferral ----
@@ -374,8 +388,11 @@ private:
     // loops (their clean_loop_points), valid while it stays.
     int32_t m_cleanLoopsChange = 0;
     bool m_cleanLoopsKnown = false;
-    // The mesh's change count when the polygons' mesh_sides were collected.
+    // The mesh's change count when the polygons' mesh_sides were collected,
+    // and the count of segments gone from its segment hash then (while that
+    // stands, each of them is still in the mesh).
     int32_t m_meshSidesChange = 0;
+    uint64_t m_meshSidesRemovals = 0;
     bool m_meshSidesKnown = false;
     // The mesh points the snap gave the input points, by id from
     // m_snappedIdBase (an input point takes its mesh point's id negated), for

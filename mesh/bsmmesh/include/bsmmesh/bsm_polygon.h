@@ -85,6 +85,15 @@ public:
     bsm_point* open_end2 = nullptr;
     int32_t serial;
     std::vector<bsm::refptr<recovery_edge>> recovery_roots;
+    // The sides between the mesh points of consecutive input points, each
+    // with the segment joining them, while every such side of every polygon
+    // is a segment of the mesh (no recovery edge is made then).
+    struct PresentSide {
+        bsm_point* from;
+        bsm_point* to;
+        bsm_lineseg* segment;
+    };
+    std::vector<PresentSide> present_sides;
     std::vector<recovery_edge*> mesh_edges;
     // The mesh's segment of each of mesh_edges as they were collected (a
     // hint: trusted only while the mesh has not changed since).
