@@ -69,6 +69,9 @@ SdrModel::~SdrModel()
     mContacts.Clear(true);
     mBodyTable.clear();
     mFaceHash.Clear(false);
+    // A mesh made later at this address starts its own sweeps.
+    if (SdrStitcher().noIsolatedVerticesIn == mMesh.get())
+        SdrStitcher().noIsolatedVerticesIn = nullptr;
     mMesh.reset();
 }
 

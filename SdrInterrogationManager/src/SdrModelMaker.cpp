@@ -585,6 +585,7 @@ void SdrModelMaker::ClearLinks(SdrMesh* mesh, bool deleteLinks)
         if (!link)
             return;
         entity->mLink = nullptr;
+        ++SdrStitcher().vertexLinksCut;
         if (deleteLinks && link->mTarget == entity)
             DropLink(link, model);
     };
@@ -622,6 +623,7 @@ bool SdrModelMaker::OnBodyVertexUnissued(SdrVertex* v)
     if (!link->Remove(v))
         TavDebug(L"SdrIM", 2, L"      BVHBUI not disconnected from vlink\n");
     v->mLink = nullptr;
+    ++SdrStitcher().vertexLinksCut;
     if (link->GetCount() == 0 && link->mTarget)
         UnIssueIsolatedGlobalVertex(link->mTarget, ModelOf(v));
     return true;

@@ -62,6 +62,48 @@ int SdrMakerOperations::UnIssueBodyMesh(SdrBody* body)
     return removed;
 }
 
+namespace {
+
+// The walk of the sweep for isolated model vertices (and, with kept, of the
+// vertices kept): unissues every model vertex without body vertices, in the
+// mesh's order, and notes a sweep that left none.
+void SweepIsolatedGlobalVertices(SdrModel* model, const std::function<void(SdrVertex*)>* kept)
+{
+    SdrStitcherState& state = SdrStitcher();
+    SdrMesh* mesh = model->GetMesh();
+    std::vector<SdrVertex*> isolated;
+    if (kept) {
+        // The point walk of the vertices kept goes on past a point that is
+        // not a vertex, where the sweep's own walk stops.
+        bool sweeping = true;
+        for (bsm_point* p = mesh->FirstPoint(); p; p = mesh->NextPoint(p)) {
+            SdrVertex* v = SdrAsVertex(p);
+            sweeping = sweeping && v;
+            if (!v)
+                continue;
+            if (sweeping && (!v->mLink || v->mLink->GetCount() == 0))
+                isolated.push_back(v);
+            else
+                (*kept)(v);
+        }
+    } else {
+        for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v))
+            if (!v->mLink || v->mLink->GetCount() == 0)
+                isolated.push_back(v);
+    }
+    int n = 0;
+    for (SdrVertex* v : isolated)
+        n += SdrModelMaker::UnIssueIsolatedGlobalVertex(v, model) ? 1 : 0;
+    // A vertex that would not go is tried again by the next sweep.
+    state.noIsolatedVerticesIn = n == static_cast<int>(isolated.size()) ? mesh : nullptr;
+    state.noIsolatedVerticesAtChange = mesh->change_count;
+    state.noIsolatedVerticesAtCut = state.vertexLinksCut;
+    if (n > 0)
+        TavDebug(L"SdrIM", 2, L"      GMM::UIOGV Found %d isolation global verts\n", n);
+}
+
+} // namespace
+
 bool SdrMakerOperations::UnIssueIsolatedGlobalVertices(SdrModel* model, bool all)
 {
     model = ModelOr(model);
@@ -69,16 +111,27 @@ bool SdrMakerOperations::UnIssueIsolatedGlobalVertices(SdrModel* model, bool all
         return false;
     for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
         b->GetMesh()->UnissueOrphanVertices(all);
-    std::vector<SdrVertex*> isolated;
-    SdrMesh* mesh = model->GetMesh();
-    for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v))
-        if (!v->mLink || v->mLink->GetCount() == 0)
-            isolated.push_back(v);
-    int n = 0;
-    for (SdrVertex* v : isolated)
-        n += SdrModelMaker::UnIssueIsolatedGlobalVertex(v, model) ? 1 : 0;
-    if (n > 0)
-        TavDebug(L"SdrIM", 2, L"      GMM::UIOGV Found %d isolation global verts\n", n);
+    // A sweep that left no isolated vertex holds while the model mesh issues
+    // and unissues nothing and no body vertex leaves a model vertex's link:
+    // the walk over every model vertex is then passed over.
+    const SdrStitcherState& state = SdrStitcher();
+    const SdrMesh* mesh = model->GetMesh();
+    if (state.noIsolatedVerticesIn == mesh && state.noIsolatedVerticesAtChange == mesh->change_count &&
+        state.noIsolatedVerticesAtCut == state.vertexLinksCut)
+        return true;
+    SweepIsolatedGlobalVertices(model, nullptr);
+    return true;
+}
+
+bool SdrMakerOperations::UnIssueIsolatedGlobalVertices(SdrModel* model, bool all,
+                                                       const std::function<void(SdrVertex*)>& kept)
+{
+    model = ModelOr(model);
+    if (!model)
+        return false;
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+        b->GetMesh()->UnissueOrphanVertices(all);
+    SweepIsolatedGlobalVertices(model, &kept);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SdrInterrogationManager/SdrModel.h"
+#include "SdrInterrogationManager/SdrStitcherState.h"
 #include "bsmmesh/bsm_ids.h"
 #include "halvane/AString.h"
 
@@ -46,6 +47,7 @@ void DropLink(SdrLink<T>* link, SdrModel* model)
 {
     if (!link)
         return;
+    ++SdrStitcher().vertexLinksCut;
     for (T* m : link->mMembers)
         if (m->mLink == link)
             m->mLink = nullptr;

@@ -173,6 +173,7 @@ bool SdrMakerOperations::RelinkBodyVertex(SdrVertex* b, SdrVertex* g, SdrBody* b
     SdrLink<SdrVertex>* oldLink = b->mLink;
     if (oldLink && oldLink != g->mLink) {
         oldLink->Remove(b);
+        ++SdrStitcher().vertexLinksCut;
         if (oldLink->GetCount() == 0 && oldLink->mTarget)
             SdrModelMaker::UnIssueIsolatedGlobalVertex(oldLink->mTarget, model);
     }
@@ -252,6 +253,7 @@ bool SdrMakerOperations::UnIssueBodyVertex(SdrVertex* v, SdrBody* body)
     if (SdrLink<SdrVertex>* link = v->mLink) {
         link->Remove(v);
         v->mLink = nullptr;
+        ++SdrStitcher().vertexLinksCut;
     } else {
         TavDebug(L"SdrIM", 2, L"Null vlink?? Ignored error\n");
     }

@@ -303,8 +303,6 @@ bool EdgeStitcher::ResolveEdgesContainingPoints(bool preservedOnly)
 int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
 {
     edgesWithBreakPoints.clear();
-    SdrModelMaker::UnIssueIsolatedGlobalVertices(model, false);
-    const int cc = ++g_collectEdgeCalls;
     const double pad = StitchDistance(model);
     const double m2 = MindSqr(model);
     std::vector<SdrVertex*> near;
@@ -314,11 +312,18 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
     // An edge whose search found nothing in an earlier collection, with
     // nothing near it changed since, would find nothing again: it is passed
     // over (with the screens only, which the stitcher can do without).
+    // The sweep for isolated vertices walks the model vertices: the records
+    // of the vertices are brought up to date in the same walk.
     StitchClearEdges* known = nullptr;
     if (SdrStitcher().screenedSearches) {
         known = &ClearEdges();
-        known->Update(*model->GetMesh(), m2, pad, model->excused[kExcusedEdgeBreakPoint].size());
+        known->BeginUpdate(m2, pad, model->excused[kExcusedEdgeBreakPoint].size());
+        SdrModelMaker::UnIssueIsolatedGlobalVertices(model, false, [known](SdrVertex* v) { known->Visit(v); });
+        known->EndUpdate();
+    } else {
+        SdrModelMaker::UnIssueIsolatedGlobalVertices(model, false);
     }
+    const int cc = ++g_collectEdgeCalls;
     // The edges are listed first, so that the records and links of those a
     // few places ahead are asked for while one is tested; the record first:
     // it reads the edge and its link, where the test of an edge not preserved

@@ -225,6 +225,7 @@ bool SdrClearBodyMeshes(SdrModel* model)
             if (v->mLink) {
                 v->mLink->Remove(v);
                 v->mLink = nullptr;
+                ++SdrStitcher().vertexLinksCut;
             }
         // With its callbacks cleared and its edge octree set aside, nobody
         // hears of the removals: the mesh lets its entities go in one pass.
@@ -251,6 +252,7 @@ bool SdrClearBodyMeshes(SdrModel* model)
     for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v))
         if (SdrLink<SdrVertex>* link = v->mLink) {
             v->mLink = nullptr;
+            ++SdrStitcher().vertexLinksCut;
             model->DeleteLink(link);
         }
     for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))

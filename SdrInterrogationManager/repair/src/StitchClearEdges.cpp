@@ -61,39 +61,52 @@ bool StitchClearEdges::BoxMayHold(const bsm_point& a, const bsm_point& b, const 
 
 void StitchClearEdges::Update(SdrMesh& mesh, double tolSqr, double pad, std::size_t excused)
 {
+    BeginUpdate(tolSqr, pad, excused);
+    for (bsm_point* p = mesh.FirstPoint(); p; p = mesh.NextPoint(p))
+        if (SdrVertex* v = SdrAsVertex(p))
+            Visit(v);
+    EndUpdate();
+}
+
+void StitchClearEdges::BeginUpdate(double tolSqr, double pad, std::size_t excused)
+{
     if (!SameBits(tolSqr, mTolSqr) || !SameBits(pad, mPad) || excused < mExcused)
         mEdges.Clear();
     mTolSqr = tolSqr;
     mPad = pad;
     mExcused = excused;
-    // Every vertex against its record: new or changed ones are gathered,
-    // records of vertices gone are dropped.
     ++mPass;
     mChanged.clear();
     mChangedEnds.clear();
-    bool tooMany = false;
-    for (bsm_point* p = mesh.FirstPoint(); p; p = mesh.NextPoint(p)) {
-        SdrVertex* v = SdrAsVertex(p);
-        if (!v)
-            continue;
-        VertexRecord r = RecordOf(v);
-        r.seen = mPass;
-        auto [stored, added] = mVertices.TryEmplace(v, r);
-        if (!added) {
-            if (stored->SameAs(r)) {
-                stored->seen = mPass;
-                continue;
-            }
-            *stored = r;
+    mTooMany = false;
+}
+
+// Every vertex against its record: new or changed ones are gathered.
+void StitchClearEdges::Visit(SdrVertex* v)
+{
+    VertexRecord r = RecordOf(v);
+    r.seen = mPass;
+    auto [stored, added] = mVertices.TryEmplace(v, r);
+    if (!added) {
+        if (stored->SameAs(r)) {
+            stored->seen = mPass;
+            return;
         }
-        mGrid.reset();
-        if (mChanged.size() >= 3 * kMostChangedVertices) {
-            tooMany = true;
-        } else {
-            mChanged.insert(mChanged.end(), r.at, r.at + 3);
-            mChangedEnds.push_back(v);
-        }
+        *stored = r;
     }
+    mGrid.reset();
+    if (mChanged.size() >= 3 * kMostChangedVertices) {
+        mTooMany = true;
+    } else {
+        mChanged.insert(mChanged.end(), r.at, r.at + 3);
+        mChangedEnds.push_back(v);
+    }
+}
+
+// Records of vertices gone are dropped; edges ending at a vertex new,
+// changed or gone, or whose box may hold a new or changed one, are forgotten.
+void StitchClearEdges::EndUpdate()
+{
     mVertices.EraseIf([this](SdrVertex* v, const VertexRecord& r) {
         if (r.seen == mPass)
             return false;
@@ -101,7 +114,7 @@ void StitchClearEdges::Update(SdrMesh& mesh, double tolSqr, double pad, std::siz
         mChangedEnds.push_back(v);
         return true;
     });
-    if (tooMany) {
+    if (mTooMany) {
         mEdges.Clear();
         return;
     }

@@ -40,6 +40,12 @@ public:
     // break points. Other tolerances or fewer excused points forget every
     // edge; so does a change to too many vertices to compare one by one.
     void Update(SdrMesh& mesh, double tolSqr, double pad, std::size_t excused);
+    // Update in steps, for a walk over the mesh's vertices made anyway:
+    // BeginUpdate, Visit with every vertex of the mesh in its order, then
+    // EndUpdate.
+    void BeginUpdate(double tolSqr, double pad, std::size_t excused);
+    void Visit(SdrVertex* v);
+    void EndUpdate();
     // Whether the edge, as it is now, was searched and found nothing; the
     // mesh must be as it was at the last Update (its vertices were compared
     // there, so only the edge's own fields are read here).
@@ -90,6 +96,7 @@ private:
     // The vertices new, changed or gone at the last Update: edges ending at
     // one of them are forgotten.
     std::vector<const bsm_point*> mChangedEnds;
+    bool mTooMany = false;
     std::optional<StitchVertexGrid> mGrid;
     int mGridsBuilt = 0;
 };

@@ -217,6 +217,60 @@ TEST(ModelMakerLinks, BodyVerticesKeepTheirGlobalVertices)
     EXPECT_EQ(model->FindGlobalVertexAt(1, 2, 3), nullptr);
 }
 
+// A sweep for isolated global vertices that found none is not repeated while
+// nothing changed; a global vertex issued since and one left by its last body
+// vertex are swept, by the sweep that also walks the vertices kept and by the
+// plain one.
+TEST(ModelMakerLinks, EverySweepAfterAChangeFindsTheIsolatedGlobalVertices)
+{
+    for (const bool walkKept : {false, true}) {
+        SCOPED_TRACE(walkKept ? "walking the vertices kept" : "plain sweep");
+        Scratch scratch;
+        auto model = NewModel();
+        SdrBody* a = SdrModelMaker::CreateBody(1, false, model.get());
+        SdrVertex* kept = SdrModelMaker::GetBodyVertex(0, 0, 0, a);
+        ASSERT_NE(kept, nullptr);
+        std::vector<SdrVertex*> visited;
+        // Sweeps, and answers the model vertices left.
+        auto sweep = [&] {
+            visited.clear();
+            if (walkKept)
+                SdrModelMaker::UnIssueIsolatedGlobalVertices(model.get(), false,
+                                                             [&](SdrVertex* v) { visited.push_back(v); });
+            else
+                SdrModelMaker::UnIssueIsolatedGlobalVertices(model.get(), false);
+            std::vector<SdrVertex*> left;
+            SdrMesh* mesh = model->GetMesh();
+            for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v))
+                left.push_back(v);
+            return left;
+        };
+        SdrVertex* g = kept->mLink->mTarget;
+        const std::vector<SdrVertex*> alone{g};
+        EXPECT_EQ(sweep(), alone);
+        EXPECT_EQ(sweep(), alone);
+        if (walkKept) {
+            EXPECT_EQ(visited, alone);
+        }
+
+        // Issued after a sweep, with no body vertex.
+        SdrVertex* bare = SdrModelMaker::GetGlobalVertex(5, 0, 0, model.get(), false, false);
+        ASSERT_NE(bare, nullptr);
+        EXPECT_EQ(sweep(), alone);
+
+        // Left by its only body vertex (the body mesh changes, the model mesh does not).
+        SdrVertex* va = SdrModelMaker::GetBodyVertex(1, 2, 3, a);
+        ASSERT_NE(va, nullptr);
+        const std::vector<SdrVertex*> both{g, va->mLink->mTarget};
+        EXPECT_EQ(sweep(), both);
+        EXPECT_TRUE(SdrModelMaker::UnIssueBodyVertex(va, a));
+        EXPECT_EQ(sweep(), alone);
+        if (walkKept) {
+            EXPECT_EQ(visited, alone);
+        }
+    }
+}
+
 // A body vertex snapped onto a global vertex from within the stitch distance
 // is its global vertex's only body vertex; asking the body for a vertex right
 // at the global one moves that body vertex to a global vertex of its own. The

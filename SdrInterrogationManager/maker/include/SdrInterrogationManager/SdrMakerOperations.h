@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,6 +98,10 @@ public:
     // Unissues pending orphans of every body mesh, then every model vertex
     // without body vertices.
     static bool UnIssueIsolatedGlobalVertices(SdrModel* model, bool all);
+    // As above, and in the same walk over the model vertices calls kept with
+    // each one not found without body vertices, in the mesh's order (every
+    // vertex left in the mesh but one that would not go).
+    static bool UnIssueIsolatedGlobalVertices(SdrModel* model, bool all, const std::function<void(SdrVertex*)>& kept);
     // Unissues every model edge whose link holds no body edge.
     static bool UnIssueOrphanedGlobalEdges(SdrModel* model);
     // Removes every entity of the model and empties its lists and maps.

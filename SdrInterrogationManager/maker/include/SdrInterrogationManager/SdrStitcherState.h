@@ -46,6 +46,16 @@ struct SdrStitcherState {
     SdrTriangleListener triangleListener = nullptr;
     // Body triangles unissued through the model maker.
     long bodyTrianglesUnissued = 0;
+    // Body vertices taken off a model vertex's link, and vertex links untied
+    // from their entities: a model vertex can lose its last body vertex only
+    // through one of these (or be issued, which moves its mesh's change count).
+    unsigned long vertexLinksCut = 0;
+    // The model mesh, its change count and the count above when a sweep for
+    // isolated model vertices last left none: while all three stay, a sweep
+    // would find none again.
+    const SdrMesh* noIsolatedVerticesIn = nullptr;
+    int noIsolatedVerticesAtChange = 0;
+    unsigned long noIsolatedVerticesAtCut = 0;
     // Calls of the imprint of a body's model edges ("cc" in its log line).
     int imprintCalls = 0;
     // Pseudo ids of bodies and faces that come without one.
