@@ -1,7 +1,9 @@
 #pragma once
 // What the in-process pair benchmarks share: the thread CPU clock, and the
 // median, quartiles and range of the pairs' ratios as the benchmark's
-// counters (ratio, ratio_q1, ratio_q3, ratio_min, ratio_max).
+// counters (ratio, ratio_q1, ratio_q3, ratio_min, ratio_max); PairLog adds
+// the ratio of the two sides' mean times and the median ratio of the pairs
+// in which the measured side ran first and of those in which it ran second.
 #include <algorithm>
 #include <ctime>
 #include <string>
@@ -70,3 +72,34 @@ inline void ReportRatios(benchmark::State& state, std::vector<double> ratios)
     state.counters["ratio_min"] = ratios.front();
     state.counters["ratio_max"] = ratios.back();
 }
+
+// The pairs of a measured side against its baseline, each pair run in the
+// order given: besides ReportRatios' counters, ratio_of_means (the mean of
+// the side over the mean of the baseline, which a few slow pairs move
+// where they leave the median alone), ratio_first and ratio_second (the
+// median ratio of the pairs in which the side ran before the baseline, and
+// after it: apart when one side pays for what the other left behind).
+struct PairLog {
+    std::vector<double> ratios, first, second;
+    double sideSeconds = 0, baseSeconds = 0;
+
+    void Add(double side, double base, bool sideFirst)
+    {
+        ratios.push_back(side / base);
+        (sideFirst ? first : second).push_back(side / base);
+        sideSeconds += side;
+        baseSeconds += base;
+    }
+    void Report(benchmark::State& state)
+    {
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v.empty() ? 0.0 : v[v.size() / 2];
+        };
+        if (baseSeconds > 0)
+            state.counters["ratio_of_means"] = sideSeconds / baseSeconds;
+        state.counters["ratio_first"] = median(first);
+        state.counters["ratio_second"] = median(second);
+        ReportRatios(state, ratios);
+    }
+};

@@ -10,7 +10,9 @@
 // - Pairs: both in one process and loop, taking turns on which goes first,
 //   each timed on the thread CPU clock without making and closing the design
 //   or session; reports the median of the pairs' ratios (ratio,
-//   ThroughScript over CoreAlone) with quartiles and range, and for each
+//   ThroughScript over CoreAlone) with quartiles and range, the ratio of
+//   the mean times and the median of the pairs in which the script side ran
+//   first and second (ratio_of_means, ratio_first, ratio_second), and for each
 //   side the means per pair of the thread's minor page faults, system and
 //   user CPU milliseconds (script_faults, script_sys_ms, ..., core_user_ms).
 // - MixedPairs: the same pairing for a recorded script of mixed commands,
@@ -566,7 +568,7 @@ void MixedCoreSide(benchmark::State& state)
 // The two sides in turn, the ratio of each pair (script over core).
 void PairsOf(benchmark::State& state, double (*script)(), double (*core)())
 {
-    std::vector<double> ratios;
+    PairLog pairs;
     ThreadUsage scriptUsage, coreUsage;
     bool scriptFirst = true;
     for (auto _ : state) {
@@ -581,13 +583,13 @@ void PairsOf(benchmark::State& state, double (*script)(), double (*core)())
             state.SkipWithError("a command failed (does the kernel library load?)");
             return;
         }
-        ratios.push_back(scriptSeconds / coreSeconds);
+        pairs.Add(scriptSeconds, coreSeconds, scriptFirst);
         scriptFirst = !scriptFirst;
     }
     // The kernel's share (page faults, system time), where the side notes it.
-    ReportUsage(state, "script", scriptUsage, ratios.size());
-    ReportUsage(state, "core", coreUsage, ratios.size());
-    ReportRatios(state, std::move(ratios));
+    ReportUsage(state, "script", scriptUsage, pairs.ratios.size());
+    ReportUsage(state, "core", coreUsage, pairs.ratios.size());
+    pairs.Report(state);
 }
 
 void Pairs(benchmark::State& state)

@@ -17,7 +17,10 @@
 //   taking turns on which goes first, each timed on the thread CPU clock
 //   (making and closing the design or session is not timed); report the
 //   median of the pairs' ratios (ratio, side over Core) with its quartiles
-//   and range (ratio_q1, ratio_q3, ratio_min, ratio_max).
+//   and range (ratio_q1, ratio_q3, ratio_min, ratio_max), the ratio of the
+//   mean times and the median of the pairs in which the side ran first and
+//   second (see PairLog), and each side's minor page faults, system and
+//   user CPU milliseconds per pair (script_faults, ..., core_user_ms).
 // SOLIDRA_SCRIPTHOST_BENCH_SAVE=<file> writes the recorded script, to compare
 // two builds byte for byte.
 #include <algorithm>
@@ -37,6 +40,8 @@
 #include "geometrycore/Part.h"
 #include "halvane/Units.h"
 #include "scripthost/ScriptHost.h"
+
+#include "../PairRatios.h"
 
 namespace py = pybind11;
 
@@ -114,13 +119,6 @@ Python& ThePython()
     return *python;
 }
 
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 // The timed Python call, apart so that callgrind can count it alone
 // (--toggle-collect='*TimedPythonCall*').
 [[gnu::noinline]] py::object TimedPythonCall(const char* function, const py::object* argument = nullptr)
@@ -129,6 +127,9 @@ double ThreadSeconds()
     return argument ? f(*argument) : f();
 }
 
+// What the kernel did for the thread in the last timed side.
+ThreadUsage g_timedUsage;
+
 // Each side answers its timed seconds, or a negative number when it failed.
 double ScriptSide(bool replay)
 {
@@ -136,16 +137,20 @@ double ScriptSide(bool replay)
     try {
         if (replay) {
             const py::object text = py::str(p.recorded);
+            const ThreadUsage usage = ThreadUsage::Now();
             const double start = ThreadSeconds();
             const py::object scope = TimedPythonCall("replay", &text);
             const double seconds = ThreadSeconds() - start;
+            g_timedUsage = ThreadUsage::Now() - usage;
             p.globals["close_replayed"](scope);
             return seconds;
         }
         p.globals["open_design"]();
+        const ThreadUsage usage = ThreadUsage::Now();
         const double start = ThreadSeconds();
         TimedPythonCall("make_boxes");
         const double seconds = ThreadSeconds() - start;
+        g_timedUsage = ThreadUsage::Now() - usage;
         p.globals["close_design"]();
         return seconds;
     } catch (py::error_already_set& error) {
@@ -184,10 +189,13 @@ double CoreSide()
     auto session = CGeometryCoreSession::Open(options, &error);
     if (!session)
         return -1;
+    const ThreadUsage usage = ThreadUsage::Now();
     const double start = ThreadSeconds();
     if (!CoreBoxes(*session))
         return -1;
-    return ThreadSeconds() - start;
+    const double seconds = ThreadSeconds() - start;
+    g_timedUsage = ThreadUsage::Now() - usage;
+    return seconds;
 }
 
 bool Ready(benchmark::State& state)
@@ -216,28 +224,27 @@ void Pairs(benchmark::State& state, bool replay)
 {
     if (!Ready(state))
         return;
-    std::vector<double> ratios;
+    PairLog pairs;
+    ThreadUsage scriptUsage, coreUsage;
     bool scriptFirst = true;
     for (auto _ : state) {
         double script = 0, core = 0;
         for (int turn = 0; turn < 2; ++turn) {
             const bool isScript = (turn == 0) == scriptFirst;
+            g_timedUsage = {};
             (isScript ? script : core) = isScript ? ScriptSide(replay) : CoreSide();
+            (isScript ? scriptUsage : coreUsage) += g_timedUsage;
         }
         if (script < 0 || core < 0) {
             state.SkipWithError(ThePython().why.empty() ? "the boxes were not made" : ThePython().why.c_str());
             return;
         }
-        ratios.push_back(script / core);
+        pairs.Add(script, core, scriptFirst);
         scriptFirst = !scriptFirst;
     }
-    std::sort(ratios.begin(), ratios.end());
-    const auto at = [&](double q) { return ratios[size_t(q * double(ratios.size() - 1) + 0.5)]; };
-    state.counters["ratio"] = at(0.5);
-    state.counters["ratio_q1"] = at(0.25);
-    state.counters["ratio_q3"] = at(0.75);
-    state.counters["ratio_min"] = ratios.front();
-    state.counters["ratio_max"] = ratios.back();
+    ReportUsage(state, "script", scriptUsage, pairs.ratios.size());
+    ReportUsage(state, "core", coreUsage, pairs.ratios.size());
+    pairs.Report(state);
 }
 
 void Script(benchmark::State& state)

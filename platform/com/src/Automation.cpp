@@ -167,10 +167,14 @@ BSTR BstrFromWide(const std::wstring& text)
 
 std::wstring WideFromBstr(const OLECHAR* text)
 {
+    return text ? WideFromBstr(text, TerminatedLength(text)) : std::wstring();
+}
+
+std::wstring WideFromBstr(const OLECHAR* text, uint32_t length)
+{
     std::wstring out;
     if (!text)
         return out;
-    const uint32_t length = TerminatedLength(text);
     // Texts without surrogates (nearly all) widen unit by unit, in one pass;
     // from the first surrogate on the rest is decoded.
     out.resize(length);

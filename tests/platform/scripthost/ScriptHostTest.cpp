@@ -442,6 +442,53 @@ TEST_F(ScriptHostTest, LiteralsReadAsPythonReadsThem)
     }
 }
 
+// A recorded line calling a scripting object hands it its literals made
+// VARIANTs without Python values between: what reaches the object, what
+// comes back and what is raised (values that cannot cross, the object's own
+// failure) are what exec() of the same line gives.
+TEST_F(ScriptHostTest, ALiteralCallReachesAScriptingObjectAsPythonsValuesDo)
+{
+    fake::Editor editor;
+    py::dict support = Run(R"(
+import solidra, traceback
+def both(text, o):
+    results = []
+    for run in (lambda scope: exec(compile(text, "case.py", "exec"), scope),
+                lambda scope: solidra.RunScript(text, "case.py", scope)):
+        scope = {"__builtins__": __builtins__, "o": o}
+        try:
+            run(scope)
+            got = scope.get("r")
+            results.append((repr(got), repr([type(v) for v in got]) if isinstance(got, list) else ""))
+        except Exception as error:
+            results.append((repr(error), [f.lineno for f in traceback.extract_tb(error.__traceback__)
+                                          if f.filename == "case.py"]))
+    return tuple(results)
+)");
+    const py::object o = scripthost::WrapDispatch(&editor, nullptr, "oEditor");
+    const std::string deep = std::string(70, '[') + std::string(70, ']');
+    const std::string lines[] = {
+        "r = o.Echo(None, True, False, 0, -0, 7, -2147483648, 2147483647, 1.5, -0.0, 1e300, .5)\n",
+        "r = o.Echo(\"\", \"plain\", 'a\\\"b\\n\\t', \"\\x00\", \"äß€😀\", \"\\u00e9\\U0001F600\", r'\\d')\n",
+        "r = o.Echo([\"NAME:BoxParameters\", \"XSize:=\", \"1mm\", \"Nested:=\", [1, [2.5, \"t\", (True,)]]], [], ())\n",
+        "r = o.Echo()\n",
+        "x = 1\nr = o.Echo(\"first\", [\"NAME:X\", 2147483648])\n",
+        "x = 1\nr = o.Echo(\"first\", -2147483649)\n",
+        "x = 1\nr = o.Echo(\"x\\ud800\")\n",
+        "x = 1\nr = o.Echo(" + deep + ")\n",
+        "x = 1\nr = o.Fail(515, \"the arguments do not fit\")\n",
+        "x = 1\nr = o.Fail(\"no code\")\n",
+    };
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        const py::tuple results = support["both"](line, o);
+        EXPECT_TRUE(results[0].equal(results[1])) << py::repr(results).cast<std::string>();
+    }
+    EXPECT_TRUE(IsCallAt(lines[0], 1)) << "the runner takes the recorder's lines itself";
+    EXPECT_TRUE(IsCallAt(lines[4], 2));
+    EXPECT_EQ(editor.references, 1) << "only the test's own reference is left";
+}
+
 // Equal texts are one object, as the constants of one compiled file are,
 // and name-like ones the interned object.
 TEST_F(ScriptHostTest, EqualTextsAreOneObjectAndNamesTheInternedOne)

@@ -68,6 +68,8 @@ uint32_t SysStringLen(BSTR text);
 // an unpaired surrogate becomes U+FFFD).
 BSTR BstrFromWide(const std::wstring& text);
 std::wstring WideFromBstr(const OLECHAR* text);
+// The first `length` units of a text (that has at least as many before its end).
+std::wstring WideFromBstr(const OLECHAR* text, uint32_t length);
 // UTF-16 <-> UTF-8, for script hosts.
 BSTR BstrFromUtf8(const std::string& text);
 std::string Utf8FromBstr(const OLECHAR* text);

@@ -113,6 +113,15 @@ py::object DispatchObject::Call(DISPID member, const std::string& name, const py
     // Automation passes the last argument first.
     for (size_t i = count; i-- > 0;)
         values.values.push_back(ArgumentToVariant(arguments[i], i + 1, name));
+    return CallWith(member, name, std::move(values.values));
+}
+
+py::object DispatchObject::CallWith(DISPID member, const std::string& name, std::vector<VARIANT>&& lastFirst)
+{
+    Arguments values{std::move(lastFirst)};
+    if (!m_dispatch)
+        RaiseScriptError(514, m_label + " was released: its design is closed", name);
+    const size_t count = values.values.size();
     DISPPARAMS params;
     params.rgvarg = values.values.empty() ? nullptr : values.values.data();
     params.cArgs = uint32_t(count);

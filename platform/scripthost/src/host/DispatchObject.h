@@ -8,6 +8,7 @@
 // or goes.
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <pybind11/pybind11.h>
 
@@ -38,6 +39,9 @@ public:
     DISPID FindMember(const std::string& name);
     // Calls the member with the arguments in order; answers what it returns.
     pybind11::object Call(DISPID member, const std::string& name, const pybind11::args& arguments);
+    // The same with the arguments made VARIANTs already, the last first as
+    // automation passes them (taken: cleared whatever happens).
+    pybind11::object CallWith(DISPID member, const std::string& name, std::vector<VARIANT>&& lastFirst);
 
 private:
     IDispatch* m_dispatch;

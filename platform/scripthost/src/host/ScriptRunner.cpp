@@ -2,8 +2,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <unordered_map>
 
+#include "DispatchObject.h"
+#include "VariantConversion.h"
 #include "scripthost/LiteralStatementReader.h"
 #include "scripthost/ScriptHost.h"
 
@@ -241,15 +244,77 @@ private:
         const py::object bound = py::reinterpret_steal<py::object>(method);
         py::object result;
         try {
-            py::object arguments = Checked(PyTuple_New(Py_ssize_t(call.arguments.size())));
-            for (size_t i = 0; i < call.arguments.size(); ++i)
-                PyTuple_SET_ITEM(arguments.ptr(), Py_ssize_t(i), MakeValue(call.arguments[i], m_texts).release().ptr());
-            result = Checked(PyObject_Call(bound.ptr(), arguments.ptr(), nullptr));
+            if (!CallDirectly(bound, call.arguments, result)) {
+                py::object arguments = Checked(PyTuple_New(Py_ssize_t(call.arguments.size())));
+                for (size_t i = 0; i < call.arguments.size(); ++i)
+                    PyTuple_SET_ITEM(arguments.ptr(), Py_ssize_t(i),
+                                     MakeValue(call.arguments[i], m_texts).release().ptr());
+                result = Checked(PyObject_Call(bound.ptr(), arguments.ptr(), nullptr));
+            }
             if (!call.target.empty() && PyDict_SetItemString(m_globals.ptr(), call.target.c_str(), result.ptr()) < 0)
                 throw py::error_already_set();
         } catch (py::error_already_set& error) {
             error.restore();
             RaiseAt(s, PendingError::Take(), false);
+        }
+    }
+
+    // A method of a scripting object (solidra.Method itself, not a class
+    // made from it) is called with its arguments made VARIANTs straight from
+    // the literals, which is what converting their Python values would give:
+    // no Python value is made for them. False, with nothing called, for any
+    // other callable or a literal that must go through its Python value.
+    bool CallDirectly(const py::object& bound, const std::vector<ScriptLiteral>& literals, py::object& result)
+    {
+        if (!m_methodType)
+            m_methodType = py::type::of<BoundMethod>();
+        if (Py_TYPE(bound.ptr()) != reinterpret_cast<PyTypeObject*>(m_methodType.ptr()))
+            return false;
+        std::vector<VARIANT> lastFirst;
+        lastFirst.reserve(literals.size());
+        for (size_t i = literals.size(); i-- > 0;) {
+            VARIANT value;
+            if (!LiteralToVariant(literals[i], value)) {
+                for (VARIANT& made : lastFirst)
+                    VariantClear(&made);
+                return false;
+            }
+            lastFirst.push_back(value);
+        }
+        const BoundMethod& method = bound.cast<const BoundMethod&>();
+        try {
+            result = method.object->CallWith(method.member, method.name, std::move(lastFirst));
+        } catch (py::error_already_set&) {
+            throw;
+        } catch (...) {
+            // Raised as Python's call of the method would have raised it.
+            SetPythonErrorOfCurrentException();
+            throw py::error_already_set();
+        }
+        return true;
+    }
+
+    // What pybind11 makes of a C++ exception leaving a bound function.
+    static void SetPythonErrorOfCurrentException()
+    {
+        try {
+            throw;
+        } catch (py::builtin_exception& e) {
+            e.set_error();
+        } catch (const std::bad_alloc&) {
+            PyErr_SetString(PyExc_MemoryError, "std::bad_alloc");
+        } catch (const std::exception& e) {
+            PyObject* type = PyExc_RuntimeError;
+            if (dynamic_cast<const std::out_of_range*>(&e))
+                type = PyExc_IndexError;
+            else if (dynamic_cast<const std::overflow_error*>(&e))
+                type = PyExc_OverflowError;
+            else if (dynamic_cast<const std::domain_error*>(&e) || dynamic_cast<const std::invalid_argument*>(&e) ||
+                     dynamic_cast<const std::length_error*>(&e) || dynamic_cast<const std::range_error*>(&e))
+                type = PyExc_ValueError;
+            PyErr_SetString(type, e.what());
+        } catch (...) {
+            PyErr_SetString(PyExc_RuntimeError, "Caught an unknown exception!");
         }
     }
 
@@ -285,6 +350,7 @@ private:
     const std::string& m_filename;
     py::dict m_globals;
     py::object m_builtins;
+    py::object m_methodType; // solidra.Method
     RunTexts m_texts;
 };
 // The traceback of the error being handled and the line of the script that

@@ -1,5 +1,6 @@
 #include "VariantConversion.h"
 
+#include <charconv>
 #include <limits>
 
 #include "DispatchObject.h"
@@ -132,6 +133,61 @@ VARIANT ToVariant(py::handle value, const std::string& what)
 VARIANT ArgumentToVariant(py::handle value, size_t argument, const std::string& method)
 {
     return ToVariantAt(value, Place{nullptr, argument, &method}, 0);
+}
+
+namespace {
+bool LiteralToVariantAt(const ScriptLiteral& literal, VARIANT& out, int depth)
+{
+    using Kind = ScriptLiteral::Kind;
+    switch (literal.kind) {
+    case Kind::kNone: out = VARIANT(); return true;
+    case Kind::kTrue: out = MakeVariantBool(true); return true;
+    case Kind::kFalse: out = MakeVariantBool(false); return true;
+    case Kind::kInt: {
+        // Decimal digits with an optional '-': what does not fit 32 bits raises in ToVariant.
+        const std::string& digits = literal.digits;
+        int32_t v = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+        if (error != std::errc() || end != digits.data() + digits.size())
+            return false;
+        out = MakeVariantInt(v);
+        return true;
+    }
+    case Kind::kFloat: out = MakeVariantDouble(literal.number); return true;
+    case Kind::kText: {
+        // A lone surrogate (kept in the bytes "surrogatepass" reads: ED A0..BF)
+        // cannot become UTF-16; every other text is strict UTF-8.
+        const std::string& text = literal.text;
+        for (size_t i = 0; i + 1 < text.size(); ++i)
+            if (static_cast<unsigned char>(text[i]) == 0xED && static_cast<unsigned char>(text[i + 1]) >= 0xA0)
+                return false;
+        out.vt = VT_BSTR;
+        out.bstrVal = BstrFromUtf8(text);
+        return true;
+    }
+    case Kind::kList:
+    case Kind::kTuple: {
+        if (depth >= kMaxNesting)
+            return false;
+        VARIANT v;
+        v.vt = VT_ARRAY | VT_VARIANT;
+        v.parray = SafeArrayCreateVector(VT_VARIANT, 0, uint32_t(literal.items.size()));
+        for (size_t i = 0; i < literal.items.size(); ++i)
+            if (!LiteralToVariantAt(literal.items[i], v.parray->elements[i], depth + 1)) {
+                VariantClear(&v);
+                return false;
+            }
+        out = v;
+        return true;
+    }
+    }
+    return false;
+}
+} // namespace
+
+bool LiteralToVariant(const ScriptLiteral& literal, VARIANT& out)
+{
+    return LiteralToVariantAt(literal, out, 0);
 }
 
 py::object FromVariant(const VARIANT& value, CDesign* owner)

@@ -14,6 +14,7 @@
 
 #include "com/Automation.h"
 #include "halvane/Block.h"
+#include "scripthost/LiteralStatementReader.h"
 
 class CDesign;
 
@@ -26,6 +27,13 @@ VARIANT ToVariant(pybind11::handle value, const std::string& what);
 // The same for argument `argument` (from 1) of `method`; the name is only
 // made when a message needs it.
 VARIANT ArgumentToVariant(pybind11::handle value, size_t argument, const std::string& method);
+// A literal of a recorded line (LiteralStatementReader) as the VARIANT that
+// ToVariant makes of the Python value it stands for, without making that
+// value. False, with nothing made, where that conversion would raise (an
+// int outside 32 bits, a text holding a lone surrogate, lists nested deeper
+// than kMaxNesting): such a literal goes through its Python value, which
+// raises as it should.
+bool LiteralToVariant(const ScriptLiteral& literal, VARIANT& out);
 // Scripting objects in the answer belong to `owner` (released when it closes).
 pybind11::object FromVariant(const VARIANT& value, CDesign* owner);
 

@@ -59,3 +59,65 @@ TEST_F(GeometryDataTest, SelectionsAreCheckedAgainstTheModelAndRecordedJoined)
     EXPECT_FALSE(unknown.ValidatePartAttributes(false, true)) << "an invalid selection fails every later check";
     EXPECT_FALSE(unknown.Clone()->IsValid());
 }
+
+// A script's array is a block when a key ("<key>:=") or a sub-block follows
+// its "NAME:" (or the name stands alone), else a named list; keys are read
+// whole, beyond ASCII too, and what is not a key where one belongs is named.
+TEST(ScriptArgumentReadingTest, ArraysReadAsBlocksOrListsWithTheirKeysWhole)
+{
+    const std::wstring wideKey = L"Gr\u00f6\u00dfe\U0001F600";
+    struct {
+        const char* what;
+        VARIANT array;
+        bool block;
+        std::wstring name;
+        std::vector<std::wstring> keysOrTexts; // a block's item names, a list's texts
+    } cases[] = {
+        {"a key after the name", A({S(L"NAME:Box"), S(L"XSize:="), S(L"1mm")}), true, L"Box", {L"XSize"}},
+        {"a sub-block after the name", A({S(L"NAME:Outer"), A({S(L"NAME:Inner"), S(L"K:="), I(1)})}), true,
+         L"Outer", {L"Inner"}},
+        {"the name alone", A({S(L"NAME:Empty")}), true, L"Empty", {}},
+        {"a key beyond ASCII", A({S(L"NAME:B"), S(wideKey + L":="), S(L"v"), S(L":="), I(2)}), true, L"B",
+         {wideKey, L""}},
+        {"a text after the name", A({S(L"NAME:List"), S(L"a:"), S(L"b:=")}), false, L"List", {L"a:", L"b:="}},
+        {"no name", A({S(L"x:="), S(L"y")}), false, L"", {L"x:=", L"y"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptArgInfo argument;
+        std::wstring problem;
+        ASSERT_TRUE(ScriptArgFromVariant(c.array, argument, problem)) << AString(problem).ToUtf8();
+        ASSERT_EQ(argument.IsBlock(), c.block);
+        std::vector<std::wstring> read;
+        if (c.block) {
+            EXPECT_EQ(argument.GetBlock().Name(), c.name);
+            for (const io::CBlock_item& item : argument.GetBlock())
+                read.push_back(item.Name());
+        } else {
+            EXPECT_EQ(argument.GetName(), c.name);
+            for (const auto& element : argument.GetElements())
+                read.push_back(std::get<AString>(element));
+        }
+        EXPECT_EQ(read, c.keysOrTexts);
+    }
+    struct {
+        const char* what;
+        VARIANT array;
+        const wchar_t* says;
+    } bad[] = {
+        {"a value where a key belongs", A({S(L"NAME:B"), S(L"K:="), I(1), S(L"L")}), L"item 3 is no key"},
+        {"a number where a key belongs", A({S(L"NAME:B"), S(L"K:="), I(1), I(2), I(3)}), L"item 3 is no key"},
+        {"a key without its value", A({S(L"NAME:B"), S(L"K:=")}), L"\"K\" has no value"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.what);
+        ScriptArgInfo argument;
+        std::wstring problem;
+        EXPECT_FALSE(ScriptArgFromVariant(c.array, argument, problem));
+        EXPECT_NE(problem.find(c.says), std::wstring::npos) << AString(problem).ToUtf8();
+    }
+    for (auto& c : cases)
+        VariantClear(&c.array);
+    for (auto& c : bad)
+        VariantClear(&c.array);
+}

@@ -8,19 +8,23 @@
 namespace {
 constexpr size_t kMaxDepth = 32;
 const std::wstring kNamePrefix = L"NAME:";
-const std::wstring kKeySuffix = L":=";
+constexpr uint32_t kKeySuffixLength = 2; // ":="
 
 bool IsArray(const VARIANT& v)
 {
     return (v.vt & VT_ARRAY) && v.parray;
 }
 
-bool TextOf(const VARIANT& v, std::wstring& text)
+// The length of a text that ends in ":=" (a key), read on its UTF-16 units
+// as they stand (the suffix is ASCII); 0 for any other value.
+uint32_t KeyTextLength(const VARIANT& v)
 {
-    if (v.vt != VT_BSTR)
-        return false;
-    text = WideFromBstr(v.bstrVal);
-    return true;
+    if (v.vt != VT_BSTR || !v.bstrVal)
+        return 0;
+    uint32_t n = 0;
+    while (v.bstrVal[n])
+        ++n;
+    return n >= 2 && v.bstrVal[n - 2] == OLECHAR(L':') && v.bstrVal[n - 1] == OLECHAR(L'=') ? n : 0;
 }
 
 bool StartsWithName(const VARIANT& v, std::wstring* name)
@@ -97,7 +101,6 @@ bool ReadBlock(const VARIANT& v, io::CBlock& block, std::wstring& problem, size_
     // A key and its value for each item after the name (sub-blocks take one).
     block.Reserve(items.size() / 2);
     for (size_t i = 1; i < items.size(); ++i) {
-        std::wstring key;
         if (StartsWithName(items[i], nullptr)) {
             io::CBlock sub;
             if (!ReadBlock(items[i], sub, problem, depth + 1))
@@ -105,13 +108,14 @@ bool ReadBlock(const VARIANT& v, io::CBlock& block, std::wstring& problem, size_
             block.AddBlock(std::move(sub));
             continue;
         }
-        if (!TextOf(items[i], key) || key.size() < kKeySuffix.size() ||
-            key.compare(key.size() - kKeySuffix.size(), kKeySuffix.size(), kKeySuffix) != 0) {
+        // The key is widened once, without its suffix.
+        const uint32_t keyLength = KeyTextLength(items[i]);
+        if (!keyLength) {
             problem = L"block \"" + name + L"\": item " + std::to_wstring(i) +
                       L" is no key (a text ending in \":=\") where one is expected";
             return false;
         }
-        key.resize(key.size() - kKeySuffix.size());
+        std::wstring key = WideFromBstr(items[i].bstrVal, keyLength - kKeySuffixLength);
         if (i + 1 >= items.size()) {
             problem = L"block \"" + name + L"\": the key \"" + key + L"\" has no value";
             return false;
@@ -204,16 +208,12 @@ bool ScriptArgFromVariant(const VARIANT& variant, ScriptArgInfo& argument, std::
         problem = L"the argument is no list (a block [\"NAME:<block>\", \"<key>:=\", value, ...] or a list of values)";
         return false;
     }
-    std::wstring name;
     const std::vector<VARIANT>& items = variant.parray->elements;
-    const bool named = StartsWithName(variant, &name);
-    // A block when a key follows the name (or the name stands alone).
-    bool block = named && items.size() == 1;
-    if (named && items.size() > 1) {
-        std::wstring second;
-        block = (TextOf(items[1], second) && second.size() >= 2 && second.compare(second.size() - 2, 2, L":=") == 0) ||
-                StartsWithName(items[1], nullptr);
-    }
+    const bool named = StartsWithName(variant, nullptr);
+    // A block when a key follows the name (or the name stands alone); what
+    // it is made of is widened when it is read.
+    const bool block =
+        named && (items.size() == 1 || KeyTextLength(items[1]) != 0 || StartsWithName(items[1], nullptr));
     if (block) {
         io::CBlock b;
         if (!ReadBlock(variant, b, problem, 0))
@@ -221,6 +221,8 @@ bool ScriptArgFromVariant(const VARIANT& variant, ScriptArgInfo& argument, std::
         argument = ScriptArgInfo(std::move(b));
         return true;
     }
+    std::wstring name;
+    StartsWithName(variant, &name);
     argument = ScriptArgInfo(ScriptArgInfo::kElements, AString(name));
     for (size_t i = named ? 1 : 0; i < items.size(); ++i) {
         const VARIANT& e = items[i];
