@@ -1,6 +1,7 @@
 // bsm_mesh: issuing and unissuing mesh entities, zombies, facet merging and
 // renumbering, list reordering and wire subdivision.
 #include <algorithm>
+#include <memory>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -12,6 +13,18 @@
 #include "bsmmesh/bsm_tolerance.h"
 #include "containers/small_object_pool.h"
 #include "halvane/Diagnostics.h"
+
+namespace {
+
+// Room for n values of a plain type, left unset: the bulk issues write each
+// before it is read (no zeroing pass over arrays as long as the input).
+template <class T>
+std::unique_ptr<T[]> Room(size_t n)
+{
+    return std::unique_ptr<T[]>(new T[n]);
+}
+
+} // namespace
 
 bsm_point* bsm_mesh::IssuePoint(double x, double y, double z, bool useTree, bool forceNew)
 {
@@ -87,8 +100,8 @@ void bsm_mesh::IssuePoints(std::span<const bsm_pos> positions, std::vector<bsm_p
     if (typeid(*this) == typeid(bsm_mesh)) {
         // A plain mesh's points (NewPoint is its own) from blocks cut in one
         // run: those one allocation after another would give.
-        std::vector<void*> blocks(n);
-        pool::AllocateMany(sizeof(bsm_point), n, blocks.data());
+        const std::unique_ptr<void*[]> blocks = Room<void*>(n);
+        pool::AllocateMany(sizeof(bsm_point), n, blocks.get());
         for (size_t i = 0; i < n; ++i)
             held[i] = ::new (blocks[i]) bsm_point(positions[i].x(), positions[i].y(), positions[i].z());
     } else {
@@ -293,17 +306,18 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     // The arrays below are sized for every record and edge at once and
     // written by index (no growth test per entry).
     std::vector<bsm_element*> made(n, nullptr);
-    std::vector<bsm_element*> kept(n);
+    const std::unique_ptr<bsm_element*[]> kept = Room<bsm_element*>(n);
     size_t keptCount = 0;
     // A plain mesh makes its triangles and segments itself (NewTriangle and
     // NewLineSeg are its own): their blocks are cut from the pool in one run
     // each (the triangles' are those one allocation after another would give).
     const bool plain = typeid(*this) == typeid(bsm_mesh);
-    std::vector<void*> blocks;
+    std::unique_ptr<void*[]> blocks;
+    size_t blockCount = 0;
     if (plain) {
         const size_t keep = leftOut ? static_cast<size_t>(std::count(leftOut->begin(), leftOut->end(), uint8_t(0))) : n;
-        blocks.resize(keep);
-        pool::AllocateMany(sizeof(bsm_triangle), keep, blocks.data());
+        blocks = Room<void*>(keep);
+        pool::AllocateMany(sizeof(bsm_triangle), keep, blocks.get());
         for (size_t r = 0; r < n; ++r) {
             const TriangleRecord& rec = records[r];
             if (!left(r)) {
@@ -318,13 +332,12 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
                 kept[keptCount++] = made[r] = NewTriangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]);
         }
     }
-    kept.resize(keptCount);
-    std::vector<int32_t> elementKeys(checkElements ? 0 : keptCount);
-    std::vector<uint32_t> elementTags(checkElements ? 0 : keptCount);
+    const std::unique_ptr<int32_t[]> elementKeys = Room<int32_t>(checkElements ? 0 : keptCount);
+    const std::unique_ptr<uint32_t[]> elementTags = Room<uint32_t>(checkElements ? 0 : keptCount);
     size_t elementCount = 0;
-    std::vector<bsm_lineseg*> segments(edges);
-    std::vector<int32_t> segmentKeys(findSegments ? 0 : edges);
-    std::vector<uint32_t> segmentTags(findSegments ? 0 : edges);
+    const std::unique_ptr<bsm_lineseg*[]> segments = Room<bsm_lineseg*>(edges);
+    const std::unique_ptr<int32_t[]> segmentKeys = Room<int32_t>(findSegments ? 0 : edges);
+    const std::unique_ptr<uint32_t[]> segmentTags = Room<uint32_t>(findSegments ? 0 : edges);
     size_t segmentCount = 0;
     // A fresh segment of the edge p-q: in the segment list, and in the
     // arrays for the bulk hash insert or (a mesh that had segments looks
@@ -334,11 +347,12 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     // list nodes (which follow in a run of their own).
     const bool segmentRun = plain && !findSegments;
     if (segmentRun) {
-        blocks.resize(fresh);
-        pool::AllocateMany(sizeof(bsm_lineseg), fresh, blocks.data());
+        blocks = Room<void*>(fresh);
+        blockCount = fresh;
+        pool::AllocateMany(sizeof(bsm_lineseg), fresh, blocks.get());
     }
     auto freshSegment = [&](bsm_point* p, bsm_point* q) {
-        bsm_lineseg* s = segmentRun && segmentCount < blocks.size() ? ::new (blocks[segmentCount]) bsm_lineseg(p, q)
+        bsm_lineseg* s = segmentRun && segmentCount < blockCount ? ::new (blocks[segmentCount]) bsm_lineseg(p, q)
                                                                     : NewLineSeg(p, q);
         s->id = bsm::TakeLineSegId();
         lineseg_list.push_back(bsm::refptr<bsm_lineseg>(s));
@@ -459,23 +473,23 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     }
     if (facet)
         std::copy(box, box + 6, facet->box);
-    segments.resize(segmentCount);
     if (segmentRun)
-        for (size_t i = segmentCount; i < blocks.size(); ++i)
+        for (size_t i = segmentCount; i < blockCount; ++i)
             pool::Deallocate(blocks[i], sizeof(bsm_lineseg));
     if (!checkElements)
-        element_hash.InsertNewMany(kept.data(), elementKeys.data(), elementTags.data(), kept.size());
+        element_hash.InsertNewMany(kept.get(), elementKeys.get(), elementTags.get(), keptCount);
     if (!findSegments)
-        lineseg_hash.InsertNewMany(segments.data(), segmentKeys.data(), segmentTags.data(), segments.size());
+        lineseg_hash.InsertNewMany(segments.get(), segmentKeys.get(), segmentTags.get(), segmentCount);
     // A plain mesh's own handlers do nothing; without a bulletin board
     // nobody else hears of the new entities.
     if (!plain || bboard) {
-        for (bsm_lineseg* s : segments) {
+        for (size_t i = 0; i < segmentCount; ++i) {
+            bsm_lineseg* s = segments[i];
             OnIssueLineSeg(s);
             Post(lineseg_issued, s);
         }
-        for (bsm_element* e : kept) {
-            auto* t = static_cast<bsm_triangle*>(e);
+        for (size_t i = 0; i < keptCount; ++i) {
+            auto* t = static_cast<bsm_triangle*>(kept[i]);
             OnIssueElement(t);
             Post(triangle_issued, t);
         }
