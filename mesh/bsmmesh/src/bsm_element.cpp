@@ -9,10 +9,10 @@ bool bsm_element_index_less::operator()(const bsm_element* a, const bsm_element*
     return b->MaxEdgeLengthSquared() < a->MaxEdgeLengthSquared();
 }
 
-bsm_element::bsm_element(int elementKind) : kind(elementKind) {}
+bsm_element::bsm_element(int elementKind) : kind(static_cast<uint8_t>(elementKind)) {}
 
 bsm_element::bsm_element(const bsm_element& other)
-    : bsm_base(), normal(other.normal), area(other.area), facet(other.facet), kind(other.kind)
+    : bsm_base(), kind(other.kind), facet(other.facet), area(other.area), normal(other.normal)
 {
 }
 

@@ -23,9 +23,9 @@ bsm_triangle::bsm_triangle(bsm_point* const points[3])
 }
 
 bsm_triangle::bsm_triangle(const bsm_triangle& other)
-    : bsm_element(other), P{other.P[0], other.P[1], other.P[2]}, E{other.E[0], other.E[1], other.E[2]},
-      N{other.N[0], other.N[1], other.N[2]},
-      angle_measure{other.angle_measure[0], other.angle_measure[1], other.angle_measure[2]}
+    : bsm_element(other), P{other.P[0], other.P[1], other.P[2]},
+      angle_measure{other.angle_measure[0], other.angle_measure[1], other.angle_measure[2]},
+      E{other.E[0], other.E[1], other.E[2]}, N{other.N[0], other.N[1], other.N[2]}
 {
 }
 

@@ -204,6 +204,51 @@ TEST(Entity, SegmentElementList)
     EXPECT_EQ(pq->OtherEnd(r1), nullptr);
 }
 
+// A copy of a triangle carries its nodes, edges, neighbours, cached measures
+// and facet, and takes no place in the mesh's lists or the facet's.
+TEST(Entity, TriangleCopyCarriesItsSlotsButNoPlaces)
+{
+    bsm_mesh mesh(L"m", -1);
+    mesh.SetBoundingBox(-2, -2, -2, 2, 2, 2);
+    auto* p = mesh.IssuePoint(0, 0, 0, true, false);
+    auto* q = mesh.IssuePoint(1, 0, 0, true, false);
+    auto* r = mesh.IssuePoint(0, 2, 0, true, false);
+    auto* s = mesh.IssuePoint(1, -1, 0, true, false);
+    bsm_facet* facet = mesh.IssueFacet(0, L"f", -1, 1);
+    ASSERT_NE(facet, nullptr);
+    bsm_triangle* t = mesh.IssueTriangle(p, q, r, facet);
+    auto* u = mesh.IssueTriangle(q, p, s, facet);
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(u, nullptr);
+    t->ComputeNormalAndArea();
+    t->ComputeAngleMeasures();
+    ASSERT_TRUE(t->has_list_pos && t->has_facet_pos);
+
+    const bsm_triangle copy(*t);
+    EXPECT_TRUE(copy.IsTriangle());
+    EXPECT_EQ(copy.facet, facet);
+    EXPECT_EQ(copy.normal, t->normal);
+    EXPECT_EQ(copy.area, t->area);
+    for (unsigned i = 0; i < 3; ++i) {
+        EXPECT_EQ(copy.P[i], t->P[i]);
+        EXPECT_EQ(copy.E[i], t->E[i]);
+        EXPECT_EQ(copy.N[i], t->N[i]);
+        EXPECT_EQ(copy.angle_measure[i], t->angle_measure[i]);
+    }
+    const bsm_lineseg* pq = mesh.FindLineSeg(p, q);
+    EXPECT_GE(copy.FindLineSegIndex(pq), 0);
+    EXPECT_EQ(copy.FindLineSegIndex(pq), t->FindLineSegIndex(pq));
+    EXPECT_EQ(t->GetNeighbourAcross(pq), u);
+    EXPECT_FALSE(copy.has_list_pos || copy.has_facet_pos || copy.has_index_pos);
+    EXPECT_EQ(copy.id, -1);
+
+    // Leaving the facet clears the facet's place only.
+    EXPECT_TRUE(facet->RemoveElement(t));
+    EXPECT_FALSE(t->has_facet_pos);
+    EXPECT_TRUE(t->has_list_pos);
+    EXPECT_EQ(mesh.FirstElement(), t);
+}
+
 // Segments and elements are found by the sum of their nodes' hash values
 // (the point ids), so many node sets share a bucket here: segments (1,4) and
 // (2,3), triangles and rectangles of equal sums. The lookups without a probe

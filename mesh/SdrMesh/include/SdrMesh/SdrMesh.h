@@ -30,6 +30,7 @@
 #include "SdrMesh/SdrTriangle.h"
 #include "SdrMesh/SdrVertex.h"
 #include "bsmmesh/bsm_mesh.h"
+#include "containers/prefetch.h"
 #include "containers/simple_hash.h"
 #include "halvane/Geometry3D.h"
 
@@ -307,12 +308,31 @@ SdrEdge* SdrFindEdge(const bsm_mesh* mesh, const bsm_point* p, const bsm_point* 
 SdrVertex* SdrFirstVertex(const bsm_mesh* mesh);
 SdrVertex* SdrNextVertex(const bsm_mesh* mesh, const SdrVertex* v);
 
+// A step of a walk over a mesh list onto `next` (null at the end of the
+// list): asks for the entity after it, so that the wait for the next entity
+// of a long walk overlaps the work on this one (the entities of a mesh made
+// in pieces lie apart in memory), and gives `next` as a T.
+template <class T, class B>
+inline T* SdrStepOnto(B* next)
+{
+    if (!next)
+        return nullptr;
+    containers::FetchLine(next->list_links.next.get());
+    return SdrDownCast<T>(next);
+}
+
 // The walks of the mesh's vertices, edges and triangles, inline as the
 // mesh's own walks are.
 inline SdrVertex* SdrMesh::FirstVertex() const { return SdrAsVertex(FirstPoint()); }
-inline SdrVertex* SdrMesh::NextVertex(const SdrVertex* v) const { return v ? SdrAsVertex(NextPoint(v)) : nullptr; }
+inline SdrVertex* SdrMesh::NextVertex(const SdrVertex* v) const
+{
+    return SdrStepOnto<SdrVertex>(v ? NextPoint(v) : nullptr);
+}
 inline SdrEdge* SdrMesh::FirstEdge() const { return SdrAsEdge(FirstLineSeg()); }
-inline SdrEdge* SdrMesh::NextEdge(const SdrEdge* e) const { return e ? SdrAsEdge(NextLineSeg(e)) : nullptr; }
+inline SdrEdge* SdrMesh::NextEdge(const SdrEdge* e) const
+{
+    return SdrStepOnto<SdrEdge>(e ? NextLineSeg(e) : nullptr);
+}
 inline SdrTriangle* SdrMesh::FirstTriangle() const
 {
     bsm_element* e = FirstElement();
@@ -320,6 +340,5 @@ inline SdrTriangle* SdrMesh::FirstTriangle() const
 }
 inline SdrTriangle* SdrMesh::NextTriangle(const SdrTriangle* t) const
 {
-    bsm_element* e = t ? NextElement(t) : nullptr;
-    return e ? SdrAsTriangle(e) : nullptr;
+    return SdrStepOnto<SdrTriangle>(t ? NextElement(t) : nullptr);
 }

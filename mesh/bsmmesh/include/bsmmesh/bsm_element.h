@@ -78,21 +78,25 @@ public:
     // Box of the first three nodes: x, y, z minima then maxima.
     void GetBox(double box[6]) const;
 
-    bsm_vec normal{0.0, 0.0, 0.0};
-    double area = -1.0;
-    bsm_facet* facet = nullptr;
-    // The small members sit together, so that a mesh of many elements takes
-    // less memory.
-    int32_t kind;
+    // What a walk over the mesh's or a facet's elements reads of every
+    // element (the kind, the list links, the facet, the place in its list,
+    // the cached area) shares the first cache line with the table pointer
+    // and the id: the small members fill the base's tail, and the index
+    // place and the cached normal come after, beside a triangle's nodes. An
+    // element is 96 bytes.
+    uint8_t kind;
     uint8_t visit = 0;
     bool has_list_pos = false;
-    bool has_facet_pos = false;
-    bool has_index_pos = false;
+    bool has_facet_pos : 1 = false;
+    bool has_index_pos : 1 = false;
     // The mesh element list's links (bsm_linked_list).
     bsm_list_links<bsm_element> list_links;
-    // Positions in the owning facet's element list and element index.
+    bsm_facet* facet = nullptr;
+    // Places in the owning facet's element list and element index.
     bsm_element_list::iterator facet_pos{};
+    double area = -1.0;
     bsm_element_index::iterator index_pos{};
+    bsm_vec normal{0.0, 0.0, 0.0};
 };
 
 // Elements by their nodes: key = HashValue, equal by the same-nodes test.

@@ -69,8 +69,11 @@ public:
     bsm_pos ProjectOntoPlane(const bsm_pos& x) const;
     int IntersectTriangleSegment(const bsm_lineseg& seg, bsm_pos& point, double& t) const;
 
+    // The nodes end the element's second cache line and the edges and
+    // neighbours fill the third, so that a look at the edges alone (which
+    // edge a segment is, the neighbours across) reads one line.
     bsm_point* P[3];
+    double angle_measure[3] = {-1.0, -1.0, -1.0};
     bsm_lineseg* E[3] = {nullptr, nullptr, nullptr};
     bsm_element* N[3] = {nullptr, nullptr, nullptr};
-    double angle_measure[3] = {-1.0, -1.0, -1.0};
 };
