@@ -184,8 +184,10 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
     }
     TavDebug(L"SdrIM", 2, L"N un p edges= %d; N p edges= %d; nerr= %d; NExpPE= %d\n", unpreserved, preserved, errors,
              explicitly);
-    for (SdrFacet* f = mesh->FirstFacet(); f; f = mesh->NextFacet(f))
-        CheckFacetForAttention(f, model, nullptr, false);
+    // The model facets' areas and perimeters are not measured here: nothing
+    // reads them before the facet importance measures them again (and no
+    // model vertex moves in between, so the lengths and areas its triangles
+    // and edges keep are the same either way).
     return SdrClearBodyMeshes(model);
 }
 
