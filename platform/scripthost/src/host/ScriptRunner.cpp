@@ -266,9 +266,14 @@ private:
     // other callable or a literal that must go through its Python value.
     bool CallDirectly(const py::object& bound, const std::vector<ScriptLiteral>& literals, py::object& result)
     {
-        if (!m_methodType)
-            m_methodType = py::type::of<BoundMethod>();
-        if (Py_TYPE(bound.ptr()) != reinterpret_cast<PyTypeObject*>(m_methodType.ptr()))
+        if (!m_methodType) {
+            // Not registered (the module never defined): nothing is a method of it.
+            const py::detail::type_info* info = py::detail::get_type_info(typeid(BoundMethod));
+            if (!info)
+                return false;
+            m_methodType = info->type;
+        }
+        if (Py_TYPE(bound.ptr()) != m_methodType)
             return false;
         std::vector<VARIANT> lastFirst;
         lastFirst.reserve(literals.size());
@@ -350,7 +355,7 @@ private:
     const std::string& m_filename;
     py::dict m_globals;
     py::object m_builtins;
-    py::object m_methodType; // solidra.Method
+    PyTypeObject* m_methodType = nullptr; // solidra.Method (the interpreter keeps it)
     RunTexts m_texts;
 };
 // The traceback of the error being handled and the line of the script that
