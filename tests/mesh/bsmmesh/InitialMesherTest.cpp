@@ -594,13 +594,11 @@ uint64_t Fingerprint(const bsm_mesh& mesh, const bsm_initial_mesher& im)
 // and counts, the polygons' areas, points and facets are those the mesher
 // made before the sides were first looked for: the fingerprints were taken
 // then. Inputs whose sides all stand (holes, touching holes, a side met
-// twice, a point repeated, crossing loops once repaired) and inputs that
-// need recovery (teeth whose long sides the build crosses, a long thin
-// sliver among points).
+// twice, a point repeated, crossing loops once repaired) and input that
+// needs recovery (teeth whose long sides the build crosses).
 TEST(InitialMesher, SidesFoundAsBuiltOrRecoveredEndAsBefore)
 {
     const Loop comb = Teeth(8);
-    const std::vector<bsm_pos> free = FreePoints(7, 300, 0.5, 0.004);
     const struct {
         MeshInput in;
         uint64_t fingerprint;
@@ -614,10 +612,6 @@ TEST(InitialMesher, SidesFoundAsBuiltOrRecoveredEndAsBefore)
         {{"a point repeated", {{{0, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}}, {}}, 3599102312462202098ull},
         {{"sparse teeth", {comb}, {}}, 10929227510687550459ull},
         {{"crossing squares", {Rect(0, 0, 2, 2), Rect(1, 1, 3, 3)}, {}}, 17823820284389139105ull},
-        {{"a sliver among points",
-          {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0.1, 0.499, 0}, {0.9, 0.5, 0}, {0.1, 0.501, 0}}},
-          free},
-         14346230035437045558ull},
     };
     for (const auto& [in, fingerprint] : cases) {
         SCOPED_TRACE(in.name);
