@@ -102,15 +102,23 @@ void SweepIsolatedGlobalVertices(SdrModel* model, const std::function<void(SdrVe
         TavDebug(L"SdrIM", 2, L"      GMM::UIOGV Found %d isolation global verts\n", n);
 }
 
+// The model, after its bodies' meshes let go of their orphan vertices; null
+// without a model.
+SdrModel* UnissueBodyOrphans(SdrModel* model, bool all)
+{
+    if (model)
+        for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+            b->GetMesh()->UnissueOrphanVertices(all);
+    return model;
+}
+
 } // namespace
 
 bool SdrMakerOperations::UnIssueIsolatedGlobalVertices(SdrModel* model, bool all)
 {
-    model = ModelOr(model);
+    model = UnissueBodyOrphans(ModelOr(model), all);
     if (!model)
         return false;
-    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
-        b->GetMesh()->UnissueOrphanVertices(all);
     // A sweep that left no isolated vertex holds while the model mesh issues
     // and unissues nothing and no body vertex leaves a model vertex's link:
     // the walk over every model vertex is then passed over.
@@ -126,11 +134,9 @@ bool SdrMakerOperations::UnIssueIsolatedGlobalVertices(SdrModel* model, bool all
 bool SdrMakerOperations::UnIssueIsolatedGlobalVertices(SdrModel* model, bool all,
                                                        const std::function<void(SdrVertex*)>& kept)
 {
-    model = ModelOr(model);
+    model = UnissueBodyOrphans(ModelOr(model), all);
     if (!model)
         return false;
-    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
-        b->GetMesh()->UnissueOrphanVertices(all);
     SweepIsolatedGlobalVertices(model, &kept);
     return true;
 }
