@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "bsmmesh/bsm_mesh.h"
 #include "bsmmesh/bsm_polygon.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "bsmmesh/bsm_triangle.h"
@@ -107,6 +108,37 @@ bool bsm_facet::TakeElement(bsm_element* e)
     elements.splice(elements.end(), from->elements, e->facet_pos);
     e->facet = this;
     return true;
+}
+
+bool bsm_facet::TakeElements(std::span<bsm_element* const> run, bsm_mesh& mesh)
+{
+    mesh.NewVisitStamp();
+    const double pad = bsm::MinD;
+    double x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3], z0 = box[4], z1 = box[5];
+    bool all = true;
+    for (bsm_element* e : run) {
+        bsm_facet* from = e ? e->facet : nullptr;
+        if (!from || from == this || !e->has_facet_pos || !e->IsTriangle() || from->index_built || index_built) {
+            const double grown[6] = {x0, x1, y0, y1, z0, z1};
+            std::copy(grown, grown + 6, box);
+            all = TakeElement(e) && all;
+            x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3], z0 = box[4], z1 = box[5];
+            continue;
+        }
+        for (bsm_point* p : static_cast<bsm_triangle*>(e)->P) {
+            if (!p || mesh.IsVisited(p))
+                continue;
+            mesh.MarkVisited(p);
+            GrowBoxSide(p->x(), pad, x0, x1);
+            GrowBoxSide(p->y(), pad, y0, y1);
+            GrowBoxSide(p->z(), pad, z0, z1);
+        }
+        elements.splice(elements.end(), from->elements, e->facet_pos);
+        e->facet = this;
+    }
+    const double grown[6] = {x0, x1, y0, y1, z0, z1};
+    std::copy(grown, grown + 6, box);
+    return all;
 }
 
 bool bsm_facet::RemoveElement(bsm_element* e)

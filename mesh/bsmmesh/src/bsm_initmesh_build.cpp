@@ -806,16 +806,11 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
         }
     }
     order.resize(outCount);
-    // Every side keeps a triangle (a side with the outside on both hands
-    // would leave the mesh with it, after edge recovery had used it).
+    // Every side must keep a triangle (a side with the outside on both hands
+    // would leave the mesh with it, after edge recovery had used it): the
+    // flood below, which reaches every record that stays, notes the sides of
+    // each (and the plan is given up after it when one is missing).
     std::vector<uint8_t> found(static_cast<size_t>(count), 0);
-    for (size_t r = 0; r < n; ++r)
-        if (!out[r])
-            for (int k = 0; k < 3; ++k)
-                if (sideOf[3 * r + static_cast<size_t>(k)] >= 0)
-                    found[static_cast<size_t>(sideOf[3 * r + static_cast<size_t>(k)])] = 1;
-    if (std::find(found.begin(), found.end(), 0) != found.end())
-        return false;
     // The records that stay, flooded as SplitFacetByPreservedEdges floods
     // their elements into regions: each from the first record not yet
     // reached (the first left in the facet's list) across every edge that is
@@ -838,8 +833,11 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
                 const auto e = static_cast<size_t>(order[i]);
                 for (int k = 0; k < 3; ++k) {
                     const int32_t o = records[e].across[k];
-                    if (sideOf[3 * e + static_cast<size_t>(k)] >= 0 || o < 0 || out[static_cast<size_t>(o)] ||
-                        reached[static_cast<size_t>(o)])
+                    if (const int32_t side = sideOf[3 * e + static_cast<size_t>(k)]; side >= 0) {
+                        found[static_cast<size_t>(side)] = 1;
+                        continue;
+                    }
+                    if (o < 0 || out[static_cast<size_t>(o)] || reached[static_cast<size_t>(o)])
                         continue;
                     reached[static_cast<size_t>(o)] = 1;
                     order[reachedCount++] = o;
@@ -847,19 +845,29 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
             }
             plan.regionEnds.push_back(reachedCount);
         }
+        if (std::find(found.begin(), found.end(), 0) != found.end())
+            return false;
         // One closed polygon around one region takes the split's shorter way,
         // where the box grows in the list's order (IsOneRegionInsideOnePolygon).
-        // The box is grown in a local (kept in registers: the points and the
-        // plan's box are both doubles), by the same steps as GrowBox.
+        // The box is grown in locals by the same steps as GrowBox. A node met
+        // again leaves it as it is (its first meeting put the sides beyond
+        // it, and they only move out), so each node grows it once, where it
+        // is first met.
         const bool flat = positions.size() == nodes.size();
         double box[6];
         bsm_facet::EmptyBox(box);
+        double x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3], z0 = box[4], z1 = box[5];
         const double pad = bsm::MinD;
+        std::vector<uint8_t> grown(nodes.size(), 0);
         auto grow = [&](size_t r) {
             for (int32_t v : recordNodes[r]) {
+                if (grown[static_cast<size_t>(v)])
+                    continue;
+                grown[static_cast<size_t>(v)] = 1;
                 const bsm_pos& p = flat ? positions[static_cast<size_t>(v)] : *nodes[static_cast<size_t>(v)];
-                for (int k = 0; k < 3; ++k)
-                    bsm_facet::GrowBoxSide(p[k], pad, box[2 * k], box[2 * k + 1]);
+                bsm_facet::GrowBoxSide(p.x(), pad, x0, x1);
+                bsm_facet::GrowBoxSide(p.y(), pad, y0, y1);
+                bsm_facet::GrowBoxSide(p.z(), pad, z0, z1);
             }
         };
         if (plan.regionEnds.size() == 1 && m_polygons.size() == 1 && m_polygons[0]->IsClosed()) {
@@ -870,7 +878,8 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
             for (size_t i = plan.regionEnds.size() < 2 ? 0 : plan.regionEnds[plan.regionEnds.size() - 2]; i < order.size(); ++i)
                 grow(static_cast<size_t>(order[i]));
         }
-        std::copy(box, box + 6, plan.lastBox);
+        const double grownBox[6] = {x0, x1, y0, y1, z0, z1};
+        std::copy(grownBox, grownBox + 6, plan.lastBox);
     }
     // The elements unissued in the flood's order, as UnissueElements does
     // it: a node whose link is the element takes the element across its
@@ -1281,8 +1290,8 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
                 f->elements.splice(f->elements.end(), old->elements);
                 break;
             }
-            for (size_t i = begin; i < inside.ends[region]; ++i)
-                f->TakeElement(inside.order[i]);
+            f->TakeElements(std::span<bsm_element* const>(inside.order).subspan(begin, inside.ends[region] - begin),
+                            *m_mesh);
             begin = inside.ends[region];
         }
         return RetireSplitFacet(old.get());

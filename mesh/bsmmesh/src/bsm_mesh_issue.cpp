@@ -245,7 +245,8 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     // that nobody listens to, holding no segment or element, can tell.
     if (leftOut && (leftOut->size() != n || !NobodyListens() || lineseg_hash.Count() > 0 || element_hash.Count() > 0))
         return false;
-    auto left = [leftOut](size_t r) { return leftOut && (*leftOut)[r] != 0; };
+    const uint8_t* const leftFlags = leftOut ? leftOut->data() : nullptr;
+    auto left = [leftFlags](size_t r) { return leftFlags && leftFlags[r] != 0; };
     // match[3r + k]: the edge of record r's neighbour across edge k that
     // joins the same two nodes, found once per pair of records from the
     // first of the two (which sets both sides): the second only checks that
@@ -369,13 +370,20 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     };
     // The facet's box grows by every record's nodes in the records' order
     // (as AddElement and ExtendBox grow it), here in locals, and is written
-    // back once.
+    // back once. A node met again leaves the box as it is (its first meeting
+    // put the sides beyond it, and they only move out): each node grows it
+    // where it is first met, told by the visit stamp.
     double box[6];
-    if (facet)
+    if (facet) {
         std::copy(facet->box, facet->box + 6, box);
+        NewVisitStamp();
+    }
     const double pad = bsm::MinD;
     auto grow = [&](const TriangleRecord& rec) {
-        for (const bsm_point* p : rec.nodes) {
+        for (bsm_point* p : rec.nodes) {
+            if (IsVisited(p))
+                continue;
+            MarkVisited(p);
             bsm_facet::GrowBoxSide(p->x(), pad, box[0], box[1]);
             bsm_facet::GrowBoxSide(p->y(), pad, box[2], box[3]);
             bsm_facet::GrowBoxSide(p->z(), pad, box[4], box[5]);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "bsmmesh/bsm_basic.h"
 #include "bsmmesh/bsm_ids.h"
 #include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_tolerance.h"
 #include "threadlib/cmu_error_reporter.h"
 
 // These tests delete objects that are still referenced on purpose, to show
@@ -247,6 +249,59 @@ TEST(Entity, TriangleCopyCarriesItsSlotsButNoPlaces)
     EXPECT_FALSE(t->has_facet_pos);
     EXPECT_TRUE(t->has_list_pos);
     EXPECT_EQ(mesh.FirstElement(), t);
+}
+
+// A run of elements moved to another facet at once ends as the same moves
+// one by one end: the same list order and, to the bit, the same box, where
+// nodes are shared and lie within MinD of each other (the box's padded sides
+// then depend on the order the nodes come in), and an element the facet
+// already holds is passed over in both.
+TEST(Entity, FacetTakesARunAsOneByOne)
+{
+    struct Built {
+        bsm_mesh mesh{L"m", -1};
+        bsm_facet* from = nullptr;
+        bsm_facet* to = nullptr;
+        std::vector<bsm_element*> run;
+    };
+    auto build = [](Built& b) {
+        b.mesh.SetBoundingBox(-2, -2, -2, 2, 2, 2);
+        const double d = 0.4 * bsm::MinD;
+        std::vector<bsm_point*> fan;
+        for (int i = 0; i < 7; ++i)
+            fan.push_back(b.mesh.IssuePoint(std::cos(i) * (1 + (i % 3) * d), std::sin(i) * (1 - (i % 2) * d), (i % 3) * d,
+                                            true, false));
+        bsm_point* centre = b.mesh.IssuePoint(d, -d, 0, true, false);
+        b.from = b.mesh.IssueFacet(-1, L"from", -1, -1);
+        b.to = b.mesh.IssueFacet(-1, L"to", -1, -1);
+        for (int i = 0; i + 1 < 7; ++i)
+            b.run.push_back(b.mesh.IssueTriangle(centre, fan[static_cast<size_t>(i)], fan[static_cast<size_t>(i + 1)],
+                                                 b.from));
+        ASSERT_TRUE(b.to->TakeElement(b.run[2]));
+        std::swap(b.run[0], b.run[3]);
+    };
+    Built one, all;
+    build(one);
+    build(all);
+    bool taken = true;
+    for (bsm_element* e : one.run)
+        taken = one.to->TakeElement(e) && taken;
+    EXPECT_FALSE(taken);
+    EXPECT_FALSE(all.to->TakeElements(all.run, all.mesh));
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(one.to->box[k], all.to->box[k]) << k;
+    // The elements in list order, by their place in the run.
+    auto places = [](const Built& b) {
+        std::vector<size_t> out;
+        for (bsm_element* e = b.to->FirstElement(); e; e = b.to->NextElement(e))
+            out.push_back(static_cast<size_t>(std::find(b.run.begin(), b.run.end(), e) - b.run.begin()));
+        return out;
+    };
+    EXPECT_EQ(places(one), places(all));
+    EXPECT_EQ(all.to->NumElements(), 6);
+    EXPECT_EQ(all.from->NumElements(), 0);
+    for (bsm_element* e : all.run)
+        EXPECT_EQ(e->facet, all.to);
 }
 
 // Segments and elements are found by the sum of their nodes' hash values

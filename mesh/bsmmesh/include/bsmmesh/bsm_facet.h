@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <list>
+#include <span>
 #include <vector>
 
 #include "bsmmesh/bsm_element.h"
@@ -12,6 +13,7 @@
 
 class bsm_polygon;
 class bsm_facet;
+class bsm_mesh;
 using bsm_facet_list = std::list<bsm::refptr<bsm_facet>>;
 
 class bsm_facet : public bsm_base {
@@ -40,6 +42,11 @@ public:
     // Moves an element from the facet that holds it to the end of this one,
     // as RemoveElement there and AddElement here do, but keeps its list node.
     bool TakeElement(bsm_element* e);
+    // TakeElement of each element of the run in turn, the box growing by a
+    // node only where the run first meets it (a node met again leaves it as
+    // it is). The mesh's visit stamp, renewed here, marks the nodes met.
+    // False when an element was not taken.
+    bool TakeElements(std::span<bsm_element* const> run, bsm_mesh& mesh);
     int NumElements() const { return static_cast<int>(elements.size()); }
     bsm_element* FirstElement() const;
     bsm_element* NextElement(const bsm_element* e) const;

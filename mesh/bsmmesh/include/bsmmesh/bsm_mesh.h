@@ -386,7 +386,8 @@ public:
     // segments beside no record that stays; a segment beside one that stays
     // holds that one alone. The node links are those of the records that
     // stay (the caller sets the others' links). madeOut receives the
-    // elements by record (null for one left out).
+    // elements by record (null for one left out). With a facet it takes a
+    // visit stamp of its own (the nodes are marked).
     bool IssueTriangulation(const std::vector<TriangleRecord>& records, bsm_facet* facet,
                             const std::vector<uint8_t>* leftOut = nullptr, std::vector<bsm_element*>* madeOut = nullptr);
     bool UnissuePoint(bsm_point* p);
