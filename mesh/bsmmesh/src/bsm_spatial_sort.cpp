@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -88,7 +90,8 @@ std::vector<uint64_t> HilbertKeys(std::span<const bsm_pos> positions)
 
 // Sorts keys made by HilbertKeys whose indices ascend in [first, last) (as
 // HilbertKeys makes them): a stable sort by the Hilbert index alone, three
-// passes of 11 bits, gives the order std::sort gives.
+// passes of 11 bits, gives the order std::sort gives. The three passes'
+// bucket counts are taken in one read of the keys.
 void SortKeys(std::vector<uint64_t>::iterator first, std::vector<uint64_t>::iterator last)
 {
     const size_t n = static_cast<size_t>(last - first);
@@ -97,35 +100,49 @@ void SortKeys(std::vector<uint64_t>::iterator first, std::vector<uint64_t>::iter
         return;
     }
     constexpr int kBits = 11;
+    constexpr int kPasses = 3;
     constexpr size_t kBuckets = size_t(1) << kBits;
-    std::vector<uint64_t> other(n);
+    // Written in full by the first pass before it is read.
+    const std::unique_ptr<uint64_t[]> other(new uint64_t[n]);
     uint64_t* from = &*first;
-    uint64_t* to = other.data();
-    std::vector<size_t> count(kBuckets);
-    for (int shift = 32; shift < 64; shift += kBits) {
-        std::fill(count.begin(), count.end(), size_t(0));
-        for (size_t i = 0; i < n; ++i)
-            ++count[(from[i] >> shift) & (kBuckets - 1)];
+    uint64_t* to = other.get();
+    std::vector<size_t> count(kPasses * kBuckets);
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t key = from[i];
+        for (int pass = 0; pass < kPasses; ++pass)
+            ++count[static_cast<size_t>(pass) * kBuckets + ((key >> (32 + pass * kBits)) & (kBuckets - 1))];
+    }
+    for (int pass = 0; pass < kPasses; ++pass) {
+        size_t* const bucket = count.data() + static_cast<size_t>(pass) * kBuckets;
         size_t sum = 0;
-        for (size_t& c : count) {
-            const size_t k = c;
-            c = sum;
+        for (size_t b = 0; b < kBuckets; ++b) {
+            const size_t k = bucket[b];
+            bucket[b] = sum;
             sum += k;
         }
+        const int shift = 32 + pass * kBits;
         for (size_t i = 0; i < n; ++i)
-            to[count[(from[i] >> shift) & (kBuckets - 1)]++] = from[i];
+            to[bucket[(from[i] >> shift) & (kBuckets - 1)]++] = from[i];
         std::swap(from, to);
     }
     // Three passes: the sorted keys lie in `other`.
-    std::copy(other.begin(), other.end(), first);
+    std::copy(other.get(), other.get() + n, first);
 }
 
-std::vector<size_t> IndicesOf(const std::vector<uint64_t>& keyed)
+// The indices the keys hold, in the keys' order. The keys' room is reused
+// for them where an index is a 64-bit word.
+std::vector<size_t> IndicesOf(std::vector<uint64_t>&& keyed)
 {
-    std::vector<size_t> order(keyed.size());
-    for (size_t i = 0; i < keyed.size(); ++i)
-        order[i] = static_cast<size_t>(keyed[i] & 0xFFFFFFFFu);
-    return order;
+    if constexpr (std::is_same_v<size_t, uint64_t>) {
+        for (uint64_t& k : keyed)
+            k &= 0xFFFFFFFFu;
+        return std::move(keyed);
+    } else {
+        std::vector<size_t> order(keyed.size());
+        for (size_t i = 0; i < keyed.size(); ++i)
+            order[i] = static_cast<size_t>(keyed[i] & 0xFFFFFFFFu);
+        return order;
+    }
 }
 
 } // namespace
@@ -134,7 +151,7 @@ std::vector<size_t> bsm::SpatialOrder(std::span<const bsm_pos> positions)
 {
     std::vector<uint64_t> keyed = HilbertKeys(positions);
     SortKeys(keyed.begin(), keyed.end());
-    return IndicesOf(keyed);
+    return IndicesOf(std::move(keyed));
 }
 
 std::vector<size_t> bsm::SpatialInsertionOrder(std::span<const bsm_pos> positions, std::vector<size_t>* along)
@@ -151,17 +168,19 @@ std::vector<size_t> bsm::SpatialInsertionOrder(std::span<const bsm_pos> position
         starts.push_back(begin);
         end = begin;
     }
-    std::vector<size_t> order = IndicesOf(keyed);
-    if (along) {
-        // Each round is a run along the curve; with every key's index turned
-        // into its place in the insertion order (which keeps each run
-        // sorted), merging the runs gives the one run along the curve.
-        for (size_t i = 0; i < keyed.size(); ++i)
-            keyed[i] = (keyed[i] & ~uint64_t(0xFFFFFFFFu)) | static_cast<uint64_t>(i);
-        for (size_t r = starts.size(); r-- > 1;)
-            std::inplace_merge(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(starts[r - 1]),
-                               r > 1 ? keyed.begin() + static_cast<std::ptrdiff_t>(starts[r - 2]) : keyed.end());
-        *along = IndicesOf(keyed);
-    }
+    if (!along)
+        return IndicesOf(std::move(keyed));
+    std::vector<size_t> order(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        order[i] = static_cast<size_t>(keyed[i] & 0xFFFFFFFFu);
+    // Each round is a run along the curve; with every key's index turned
+    // into its place in the insertion order (which keeps each run sorted),
+    // merging the runs gives the one run along the curve.
+    for (size_t i = 0; i < keyed.size(); ++i)
+        keyed[i] = (keyed[i] & ~uint64_t(0xFFFFFFFFu)) | static_cast<uint64_t>(i);
+    for (size_t r = starts.size(); r-- > 1;)
+        std::inplace_merge(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(starts[r - 1]),
+                           r > 1 ? keyed.begin() + static_cast<std::ptrdiff_t>(starts[r - 2]) : keyed.end());
+    *along = IndicesOf(std::move(keyed));
     return order;
 }
