@@ -588,13 +588,18 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
         return static_cast<size_t>(std::min({rank[static_cast<size_t>(f.node[0])], rank[static_cast<size_t>(f.node[1])],
                                              rank[static_cast<size_t>(f.node[2])]}));
     };
-    for (const auto& f : flat)
-        ++slot[firstNode(f) + 1];
+    // Each triangle's first node is noted as it is counted, and read back
+    // when the triangle takes its place.
+    std::vector<int32_t> position(flat.size());
+    for (size_t t = 0; t < flat.size(); ++t) {
+        const size_t first = firstNode(flat[t]);
+        position[t] = static_cast<int32_t>(first);
+        ++slot[first + 1];
+    }
     for (size_t i = 1; i < slot.size(); ++i)
         slot[i] += slot[i - 1];
-    std::vector<int32_t> position(flat.size());
     for (size_t t = 0; t < flat.size(); ++t)
-        position[t] = static_cast<int32_t>(slot[firstNode(flat[t])]++);
+        position[t] = static_cast<int32_t>(slot[static_cast<size_t>(position[t])]++);
     std::vector<bsm_mesh::TriangleRecord> records(flat.size());
     std::vector<std::array<int32_t, 3>> recordNodes(flat.size()); // the nodes by their flat index
     // A clockwise mesh takes the nodes in reverse: node k of the record is
