@@ -413,6 +413,17 @@ TEST_F(ScriptHostTest, OnlyLiteralCallsAloneOnTheirLineSkipPython)
         EXPECT_FALSE(scripthost::LiteralStatementReader::Read(text, true, segments, &why));
         EXPECT_FALSE(why.empty());
     }
+    // A NUL, a lone carriage return or a byte that is no UTF-8 at any place of
+    // a longer line (the text is checked a word at a time) is seen as well.
+    for (const char bad : {'\0', '\r', '\xC3'}) {
+        for (size_t at = 4; at < 24; ++at) {
+            std::string text = "x = '0123456789abcdefghijklmnopq'\noEditor.A(1)\n";
+            text[at] = bad;
+            SCOPED_TRACE(testing::Message() << "byte " << int(static_cast<unsigned char>(bad)) << " at " << at);
+            std::vector<scripthost::ScriptSegment> segments;
+            EXPECT_FALSE(scripthost::LiteralStatementReader::Read(text, true, segments));
+        }
+    }
     EXPECT_TRUE(IsCallAt("# coding: utf-8\noEditor.A(1)\n", 2));
     EXPECT_TRUE(IsCallAt("# coding: latin-1\noEditor.A(1)\n", 2) == false);
     EXPECT_TRUE(IsCallAt("\n\n# coding: latin-1\noEditor.A(1)\n", 4)) << "only lines 1 and 2 declare a coding";
