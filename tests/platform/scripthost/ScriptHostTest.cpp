@@ -413,6 +413,17 @@ TEST_F(ScriptHostTest, OnlyLiteralCallsAloneOnTheirLineSkipPython)
         EXPECT_FALSE(scripthost::LiteralStatementReader::Read(text, true, segments, &why));
         EXPECT_FALSE(why.empty());
     }
+    // A NUL, a lone carriage return or a byte that is no UTF-8 at any place of
+    // a longer line (the text is checked a word at a time) is seen as well.
+    for (const char bad : {'\0', '\r', '\xC3'}) {
+        for (size_t at = 4; at < 24; ++at) {
+            std::string text = "x = '0123456789abcdefghijklmnopq'\noEditor.A(1)\n";
+            text[at] = bad;
+            SCOPED_TRACE(testing::Message() << "byte " << int(static_cast<unsigned char>(bad)) << " at " << at);
+            std::vector<scripthost::ScriptSegment> segments;
+            EXPECT_FALSE(scripthost::LiteralStatementReader::Read(text, true, segments));
+        }
+    }
     EXPECT_TRUE(IsCallAt("# coding: utf-8\noEditor.A(1)\n", 2));
     EXPECT_TRUE(IsCallAt("# coding: latin-1\noEditor.A(1)\n", 2) == false);
     EXPECT_TRUE(IsCallAt("\n\n# coding: latin-1\noEditor.A(1)\n", 4)) << "only lines 1 and 2 declare a coding";
@@ -478,12 +489,41 @@ def both(text, o):
         "x = 1\nr = o.Echo(" + deep + ")\n",
         "x = 1\nr = o.Fail(515, \"the arguments do not fit\")\n",
         "x = 1\nr = o.Fail(\"no code\")\n",
+        "x = 1\nr = o.Nope(1)\n",
+        "x = 1\nr = o._released()\n",
     };
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
         const py::tuple results = support["both"](line, o);
         EXPECT_TRUE(results[0].equal(results[1])) << py::repr(results).cast<std::string>();
     }
+    // What the class is given (a method of that name, its own hooks) is what
+    // a lookup finds: the runner finds it too.
+    const struct {
+        const char* patch;
+        const char* undo;
+        const char* line;
+        const char* gives;
+    } patches[] = {
+        {"solidra.Dispatch.Echo = lambda self, *a: ['patched', *a]", "del solidra.Dispatch.Echo", "r = o.Echo(1)\n",
+         "['patched', 1]"},
+        {"kept = solidra.Dispatch.__dict__['__getattr__']\n"
+         "solidra.Dispatch.__getattr__ = lambda self, n: lambda *a: ['hooked', n, *a]",
+         "solidra.Dispatch.__getattr__ = kept", "r = o.Echo(2)\n", "['hooked', 'Echo', 2]"},
+        {"kept = solidra.Dispatch.__getattribute__\n"
+         "solidra.Dispatch.__getattribute__ = lambda self, n: lambda *a: ['seen', n, *a]",
+         "del solidra.Dispatch.__getattribute__", "r = o.Echo(3)\n", "['seen', 'Echo', 3]"},
+    };
+    for (const auto& p : patches) {
+        SCOPED_TRACE(p.patch);
+        py::dict scope = Run(p.patch);
+        const py::tuple results = support["both"](p.line, o);
+        Run(p.undo, scope);
+        EXPECT_TRUE(results[0].equal(results[1])) << py::repr(results).cast<std::string>();
+        EXPECT_EQ(py::str(results[1][py::int_(0)]).cast<std::string>(), p.gives);
+    }
+    const py::tuple after = support["both"]("r = o.Echo(4)\n", o);
+    EXPECT_EQ(py::str(after[1][py::int_(0)]).cast<std::string>(), "[4]") << "the class is its own again";
     EXPECT_TRUE(IsCallAt(lines[0], 1)) << "the runner takes the recorder's lines itself";
     EXPECT_TRUE(IsCallAt(lines[4], 2));
     EXPECT_EQ(editor.references, 1) << "only the test's own reference is left";

@@ -16,6 +16,11 @@ namespace {
 // The exception classes, made when the module is defined (owned by the module).
 PyObject* g_scriptError = nullptr;
 PyObject* g_unknownMethod = nullptr;
+// The class Dispatch and its attribute hooks as the module defined them
+// (borrowed: the class keeps them; only compared, never used).
+PyTypeObject* g_dispatchType = nullptr;
+PyObject* g_dispatchGetattr = nullptr;
+PyObject* g_dispatchGetattribute = nullptr;
 
 // Frees what a failed call left in its EXCEPINFO.
 struct ExceptionInfo : EXCEPINFO {
@@ -159,6 +164,34 @@ py::object DispatchObject::CallWith(DISPID member, const std::string& name, std:
     RaiseScriptError(code, text, name);
 }
 
+DispatchLookup::DispatchLookup()
+{
+    m_getattrName = py::reinterpret_steal<py::object>(PyUnicode_InternFromString("__getattr__"));
+    m_getattributeName = py::reinterpret_steal<py::object>(PyUnicode_InternFromString("__getattribute__"));
+    if (!m_getattrName || !m_getattributeName)
+        throw py::error_already_set();
+}
+
+DispatchObject* DispatchLookup::Owner(PyObject* object, PyObject* name)
+{
+    if (!m_type) {
+        // The class as registered now (the module may be defined during the
+        // run; after an interpreter's restart, it is the one defined again).
+        const py::detail::type_info* info = py::detail::get_type_info(typeid(DispatchObject));
+        if (!info || info->type != g_dispatchType)
+            return nullptr;
+        m_type = info->type;
+    }
+    PyTypeObject* type = Py_TYPE(object);
+    if (type != m_type || type->tp_dictoffset != 0)
+        return nullptr;
+    // _PyType_Lookup sets no error.
+    if (_PyType_Lookup(type, m_getattrName.ptr()) != g_dispatchGetattr ||
+        _PyType_Lookup(type, m_getattributeName.ptr()) != g_dispatchGetattribute || _PyType_Lookup(type, name))
+        return nullptr;
+    return &py::handle(object).cast<DispatchObject&>();
+}
+
 py::object WrapDispatch(IDispatch* dispatch, CDesign* design, const std::string& label)
 {
     auto object = std::make_shared<DispatchObject>(dispatch, design, label);
@@ -217,6 +250,10 @@ class UnknownMethodError(ScriptError, AttributeError):
         .def("__repr__", [](const DispatchObject& object) {
             return "<scripting object " + object.GetLabel() + (object.Get() ? "" : " (released)") + ">";
         });
+    const py::object dispatch = module.attr("Dispatch");
+    g_dispatchType = reinterpret_cast<PyTypeObject*>(dispatch.ptr());
+    g_dispatchGetattr = _PyType_Lookup(g_dispatchType, py::str("__getattr__").ptr());
+    g_dispatchGetattribute = _PyType_Lookup(g_dispatchType, py::str("__getattribute__").ptr());
 }
 
 } // namespace scripthost

@@ -57,6 +57,22 @@ struct BoundMethod {
     std::string name;
 };
 
+// Tells, for a run of many lookups, the scripting object at which an
+// attribute lookup of a name on an object ends in Dispatch.__getattr__:
+// the object is a Dispatch itself (not of a class made from it), the name
+// is no attribute of its class, and the class's __getattr__ and
+// __getattribute__ are still its own. Null when the lookup could end
+// anywhere else (Python's own lookup decides then).
+class DispatchLookup {
+public:
+    DispatchLookup();
+    DispatchObject* Owner(PyObject* object, PyObject* name);
+
+private:
+    PyTypeObject* m_type = nullptr; // found at the first lookup after the module is defined
+    pybind11::object m_getattrName, m_getattributeName;
+};
+
 // Raises solidra.ScriptError (code, text, method), or UnknownMethodError.
 [[noreturn]] void RaiseScriptError(long code, const std::string& text, const std::string& method);
 [[noreturn]] void RaiseUnknownMethod(const std::string& label, const std::string& method);

@@ -206,7 +206,7 @@ public:
 
 private:
     // Looks the name up as the module's code does: its globals, then its builtins.
-    PyObject* Find(const py::str& name) const
+    PyObject* Find(const py::object& name) const
     {
         if (PyObject* found = PyDict_GetItemWithError(m_globals.ptr(), name.ptr()))
             return Py_NewRef(found);
@@ -230,33 +230,111 @@ private:
     void Call(const ScriptSegment& s)
     {
         const LiteralCall& call = s.call;
-        const py::str objectName(call.object);
-        PyObject* found = Find(objectName);
+        // The object's name made once a run, its hash kept for every look-up.
+        PyObject* found = Find(MakeText(call.object, m_texts));
         if (!found) {
             // Python raises its own NameError (with its hints) from the line itself.
             Checked(PyEval_EvalCode(LineCode(s).ptr(), m_globals.ptr(), m_globals.ptr()));
             return;
         }
         const py::object object = py::reinterpret_steal<py::object>(found);
-        PyObject* method = PyObject_GetAttrString(object.ptr(), call.method.c_str());
-        if (!method)
-            RaiseAt(s, PendingError::Take(), true);
-        const py::object bound = py::reinterpret_steal<py::object>(method);
         py::object result;
-        try {
-            if (!CallDirectly(bound, call.arguments, result)) {
-                py::object arguments = Checked(PyTuple_New(Py_ssize_t(call.arguments.size())));
-                for (size_t i = 0; i < call.arguments.size(); ++i)
-                    PyTuple_SET_ITEM(arguments.ptr(), Py_ssize_t(i),
-                                     MakeValue(call.arguments[i], m_texts).release().ptr());
-                result = Checked(PyObject_Call(bound.ptr(), arguments.ptr(), nullptr));
+        if (!CallScriptingObject(object, s, result)) {
+            PyObject* method = PyObject_GetAttrString(object.ptr(), call.method.c_str());
+            if (!method)
+                RaiseAt(s, PendingError::Take(), true);
+            const py::object bound = py::reinterpret_steal<py::object>(method);
+            try {
+                if (!CallDirectly(bound, call.arguments, result)) {
+                    py::object arguments = Checked(PyTuple_New(Py_ssize_t(call.arguments.size())));
+                    for (size_t i = 0; i < call.arguments.size(); ++i)
+                        PyTuple_SET_ITEM(arguments.ptr(), Py_ssize_t(i),
+                                         MakeValue(call.arguments[i], m_texts).release().ptr());
+                    result = Checked(PyObject_Call(bound.ptr(), arguments.ptr(), nullptr));
+                }
+            } catch (py::error_already_set& error) {
+                error.restore();
+                RaiseAt(s, PendingError::Take(), false);
             }
+        }
+        try {
             if (!call.target.empty() && PyDict_SetItemString(m_globals.ptr(), call.target.c_str(), result.ptr()) < 0)
                 throw py::error_already_set();
         } catch (py::error_already_set& error) {
             error.restore();
             RaiseAt(s, PendingError::Take(), false);
         }
+    }
+
+    // The call's literals as VARIANTs, the last first as automation passes
+    // them; false, with nothing made, when one must go through its Python
+    // value.
+    static bool LiteralsToVariants(const std::vector<ScriptLiteral>& literals, std::vector<VARIANT>& lastFirst)
+    {
+        lastFirst.reserve(literals.size());
+        for (size_t i = literals.size(); i-- > 0;) {
+            VARIANT value;
+            if (!LiteralToVariant(literals[i], value)) {
+                for (VARIANT& made : lastFirst)
+                    VariantClear(&made);
+                lastFirst.clear();
+                return false;
+            }
+            lastFirst.push_back(value);
+        }
+        return true;
+    }
+
+    // Calls the scripting object's member; a C++ exception leaving it is
+    // raised as Python's call of the method would have raised it.
+    static py::object Invoke(DispatchObject& object, DISPID member, const std::string& name,
+                             std::vector<VARIANT>&& lastFirst)
+    {
+        try {
+            return object.CallWith(member, name, std::move(lastFirst));
+        } catch (py::error_already_set&) {
+            throw;
+        } catch (...) {
+            SetPythonErrorOfCurrentException();
+            throw py::error_already_set();
+        }
+    }
+
+    // A method of a scripting object (a Dispatch whose lookup of the name
+    // ends in its __getattr__) is found and called as that lookup and the
+    // method would find and call it, without making the method's Python
+    // object; its arguments are made VARIANTs straight from the literals.
+    // False, with nothing looked up or called, for any other object or a
+    // literal that must go through its Python value.
+    bool CallScriptingObject(const py::object& object, const ScriptSegment& s, py::object& result)
+    {
+        const LiteralCall& call = s.call;
+        // Python's own probes and the object's own attributes start with '_'.
+        if (call.method.empty() || call.method[0] == '_')
+            return false;
+        const py::object name = MakeText(call.method, m_texts);
+        DispatchObject* owner = m_dispatch.Owner(object.ptr(), name.ptr());
+        if (!owner)
+            return false;
+        std::vector<VARIANT> lastFirst;
+        if (!LiteralsToVariants(call.arguments, lastFirst))
+            return false;
+        DISPID member = DISPID_UNKNOWN;
+        try {
+            member = owner->FindMember(call.method);
+        } catch (py::error_already_set& error) {
+            for (VARIANT& made : lastFirst)
+                VariantClear(&made);
+            error.restore();
+            RaiseAt(s, PendingError::Take(), true);
+        }
+        try {
+            result = Invoke(*owner, member, call.method, std::move(lastFirst));
+        } catch (py::error_already_set& error) {
+            error.restore();
+            RaiseAt(s, PendingError::Take(), false);
+        }
+        return true;
     }
 
     // A method of a scripting object (solidra.Method itself, not a class
@@ -276,26 +354,10 @@ private:
         if (Py_TYPE(bound.ptr()) != m_methodType)
             return false;
         std::vector<VARIANT> lastFirst;
-        lastFirst.reserve(literals.size());
-        for (size_t i = literals.size(); i-- > 0;) {
-            VARIANT value;
-            if (!LiteralToVariant(literals[i], value)) {
-                for (VARIANT& made : lastFirst)
-                    VariantClear(&made);
-                return false;
-            }
-            lastFirst.push_back(value);
-        }
+        if (!LiteralsToVariants(literals, lastFirst))
+            return false;
         const BoundMethod& method = bound.cast<const BoundMethod&>();
-        try {
-            result = method.object->CallWith(method.member, method.name, std::move(lastFirst));
-        } catch (py::error_already_set&) {
-            throw;
-        } catch (...) {
-            // Raised as Python's call of the method would have raised it.
-            SetPythonErrorOfCurrentException();
-            throw py::error_already_set();
-        }
+        result = Invoke(*method.object, method.member, method.name, std::move(lastFirst));
         return true;
     }
 
@@ -356,6 +418,7 @@ private:
     py::dict m_globals;
     py::object m_builtins;
     PyTypeObject* m_methodType = nullptr; // solidra.Method (the interpreter keeps it)
+    DispatchLookup m_dispatch;
     RunTexts m_texts;
 };
 // The traceback of the error being handled and the line of the script that

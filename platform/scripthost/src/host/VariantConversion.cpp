@@ -158,6 +158,18 @@ bool LiteralToVariantAt(const ScriptLiteral& literal, VARIANT& out, int depth)
         // A lone surrogate (kept in the bytes "surrogatepass" reads: ED A0..BF)
         // cannot become UTF-16; every other text is strict UTF-8.
         const std::string& text = literal.text;
+        // An ASCII text (nearly all) widens straight into its BSTR, in one pass.
+        if (BSTR ascii = SysAllocStringLen(nullptr, uint32_t(text.size()))) {
+            size_t i = 0;
+            for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i)
+                ascii[i] = char16_t(text[i]);
+            if (i == text.size()) {
+                out.vt = VT_BSTR;
+                out.bstrVal = ascii;
+                return true;
+            }
+            SysFreeString(ascii);
+        }
         for (size_t i = 0; i + 1 < text.size(); ++i)
             if (static_cast<unsigned char>(text[i]) == 0xED && static_cast<unsigned char>(text[i + 1]) >= 0xA0)
                 return false;

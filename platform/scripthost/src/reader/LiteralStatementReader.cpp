@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace scripthost {
@@ -20,6 +21,19 @@ constexpr std::array<std::string_view, 35> kKeywords = {
     "class", "continue", "def",   "del",      "elif", "else",   "except", "finally", "for",
     "from",  "global", "if",      "import",   "in",   "is",     "lambda", "nonlocal", "not",
     "or",    "pass",   "raise",   "return",   "try",  "while",  "with",   "yield"};
+
+// The bytes that end a run of a string's characters copied as they stand:
+// its quote, an escape, a line break, and any byte beyond ASCII.
+constexpr std::array<bool, 256> EndsPlainRun(char quote)
+{
+    std::array<bool, 256> ends{};
+    ends[static_cast<unsigned char>(quote)] = ends['\\'] = ends['\n'] = ends['\r'] = true;
+    for (size_t b = 0x80; b < 256; ++b)
+        ends[b] = true;
+    return ends;
+}
+constexpr std::array<bool, 256> kEndsDoubleQuoted = EndsPlainRun('"');
+constexpr std::array<bool, 256> kEndsSingleQuoted = EndsPlainRun('\'');
 
 bool IsAsciiNameStart(char c)
 {
@@ -97,6 +111,18 @@ bool CheckText(std::string_view s, bool readsCoding, std::string* why)
     if (s.size() >= 3 && std::memcmp(s.data(), "\xEF\xBB\xBF", 3) == 0)
         return Refuse(why, "a byte-order mark");
     for (size_t i = 0; i < s.size();) {
+        // Eight bytes at a time while they are plain ASCII (no NUL, no carriage return).
+        while (i + 8 <= s.size()) {
+            uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+            const uint64_t cr = word ^ (kOnes * '\r');
+            if (((word | ((word - kOnes) & ~word) | ((cr - kOnes) & ~cr)) & kHighs) != 0)
+                break;
+            i += 8;
+        }
+        if (i >= s.size())
+            break;
         const unsigned char b = static_cast<unsigned char>(s[i]);
         if (b < 0x80 && b != '\0' && b != '\r') {
             ++i;
@@ -366,6 +392,7 @@ private:
         const bool triple = Peek(1) == quote && Peek(2) == quote;
         m_at += triple ? 3 : 1;
         literal.kind = ScriptLiteral::Kind::kText;
+        const std::array<bool, 256>& ends = quote == '"' ? kEndsDoubleQuoted : kEndsSingleQuoted;
         for (;;) {
             if (AtEnd())
                 return false;
@@ -377,12 +404,13 @@ private:
             if (c == '\n' || c == '\r')
                 return false;
             if (c != '\\' && static_cast<unsigned char>(c) < 0x80) {
-                size_t run = m_at + 1;
-                while (run < m_s.size() && m_s[run] != quote && m_s[run] != '\\' && m_s[run] != '\n' &&
-                       m_s[run] != '\r' && static_cast<unsigned char>(m_s[run]) < 0x80)
+                const char* const from = m_s.data() + m_at;
+                const char* const last = m_s.data() + m_s.size();
+                const char* run = from + 1;
+                while (run != last && !ends[static_cast<unsigned char>(*run)])
                     ++run;
-                literal.text.append(m_s.substr(m_at, run - m_at));
-                m_at = run;
+                literal.text.append(from, size_t(run - from));
+                m_at += size_t(run - from);
                 continue;
             }
             if (c == '\\') {
