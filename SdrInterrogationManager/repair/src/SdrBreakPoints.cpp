@@ -47,17 +47,20 @@ bool VertexGridPaysOff(size_t searches, SdrMesh* mesh)
 // Whether the search of the edge's box can find a vertex on the edge: a
 // vertex other than its ends and linked to a body vertex, whose foot on the
 // edge lies within it and within the tolerance (the first test of
-// GlobalEdgeContainsPoint, without its log lines).
+// GlobalEdgeContainsPoint, without its log lines). The place is measured
+// first, from the grid's copy: only a vertex that lies on the edge is read.
 bool MayHoldVertex(const StitchVertexGrid& grid, const CBox3D& box, SdrEdge* e, double tolSqr)
 {
     const double lo[3] = {box.Min().x(), box.Min().y(), box.Min().z()};
     const double hi[3] = {box.Max().x(), box.Max().y(), box.Max().z()};
-    return grid.AnyNear(lo, hi, [&](SdrVertex* v) {
-        if (v == e->From || v == e->To || IsOrphan(v))
+    const bsm_pos& from = *e->From;
+    const bsm_pos& to = *e->To;
+    return grid.AnyNear(lo, hi, [&](SdrVertex* v, const bsm_pos& at) {
+        if (v == e->From || v == e->To)
             return false;
         double mu = 0, d2 = 0;
-        Foot(*e->From, *e->To, *v, mu, d2);
-        return d2 <= tolSqr && mu >= 0.0 && mu <= 1.0;
+        Foot(from, to, at, mu, d2);
+        return d2 <= tolSqr && mu >= 0.0 && mu <= 1.0 && !IsOrphan(v);
     });
 }
 
@@ -483,9 +486,8 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
             const bool distinct = g[0] != g[1] && g[1] != g[2] && g[2] != g[0];
             const double lo[3] = {box.Min().x(), box.Min().y(), box.Min().z()};
             const double hi[3] = {box.Max().x(), box.Max().y(), box.Max().z()};
-            if (distinct && !grid->AnyNear(lo, hi, [&](SdrVertex* gv) {
-                    return gv != g[0] && gv != g[1] && gv != g[2] && !IsOrphan(gv) &&
-                           !clearance.Clear(*gv);
+            if (distinct && !grid->AnyNear(lo, hi, [&](SdrVertex* gv, const bsm_pos& at) {
+                    return gv != g[0] && gv != g[1] && gv != g[2] && !clearance.Clear(at) && !IsOrphan(gv);
                 }))
                 return;
         }

@@ -48,15 +48,17 @@ StitchVertexGrid::StitchVertexGrid(SdrMesh& mesh)
     }
     for (size_t c = 0; c < cells; ++c)
         mCellStart[c + 1] += mCellStart[c];
-    mVertices.resize(vertices.size());
+    mEntries.resize(vertices.size());
     std::vector<int> fill(mCellStart.begin(), mCellStart.end() - 1);
-    for (size_t i = 0; i < vertices.size(); ++i)
-        mVertices[static_cast<size_t>(fill[static_cast<size_t>(cellOf[i])]++)] = vertices[i];
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        SdrVertex* v = vertices[i];
+        mEntries[static_cast<size_t>(fill[static_cast<size_t>(cellOf[i])]++)] = {bsm_pos((*v)[0], (*v)[1], (*v)[2]), v};
+    }
 }
 
 bool StitchVertexGrid::CellRange(const double lo[3], const double hi[3], int a[3], int b[3]) const
 {
-    if (mVertices.empty())
+    if (mEntries.empty())
         return false;
     for (int k = 0; k < 3; ++k) {
         // A vertex is filed by the same division, which keeps the order of

@@ -4,10 +4,17 @@
 // which vertices lie near a box, so that a search that can find nothing is
 // passed over. The cells are sized by the number of vertices. Built at the
 // start of a collection; the mesh must not change while it is in use.
+//
+// Each entry holds a copy of its vertex's place beside the vertex, so that
+// the tests on the place read the grid's cells in turn rather than every
+// vertex in reach (and its link) scattered over the mesh: a search reads a
+// vertex itself only for one its place leaves near.
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "SdrMesh/SdrIntersectionScreen.h"
+#include "bsmmesh/bsm_point.h"
 
 class SdrMesh;
 class SdrVertex;
@@ -20,9 +27,11 @@ public:
     // cannot tell, and every vertex counts as near.
     bool Usable() const { return mUsable; }
 
-    // True when fn(vertex) answers true for some vertex of a cell that meets
-    // the box lo-hi (every vertex inside the box is among them); stops there.
-    // True also when the grid cannot tell (not usable, a box that is not finite).
+    // True when fn(vertex, place) (or fn(vertex)) answers true for some
+    // vertex of a cell that meets the box lo-hi (every vertex inside the box
+    // is among them); stops there. The place is the vertex's, as it was when
+    // the grid was built. True also when the grid cannot tell (not usable, a
+    // box that is not finite).
     template <class Fn>
     bool AnyNear(const double lo[3], const double hi[3], Fn&& fn) const
     {
@@ -34,8 +43,13 @@ public:
         int a[3], b[3];
         if (!CellRange(lo, hi, a, b))
             return false;
-        return SdrAnyInGridCells(a, b, mDims, mCellStart,
-                                 [&](int j) { return fn(mVertices[static_cast<size_t>(j)]); });
+        return SdrAnyInGridCells(a, b, mDims, mCellStart, [&](int j) {
+            const Entry& entry = mEntries[static_cast<size_t>(j)];
+            if constexpr (std::is_invocable_v<Fn&, SdrVertex*, const bsm_pos&>)
+                return fn(entry.vertex, entry.at);
+            else
+                return fn(entry.vertex);
+        });
     }
 
 private:
@@ -47,6 +61,10 @@ private:
     double mCell = 1.0;
     int mDims[3] = {1, 1, 1};
     std::vector<int> mCellStart;
-    // The vertices, cell by cell.
-    std::vector<SdrVertex*> mVertices;
+    struct Entry {
+        bsm_pos at;
+        SdrVertex* vertex;
+    };
+    // The vertices with their places, cell by cell.
+    std::vector<Entry> mEntries;
 };

@@ -462,11 +462,13 @@ TEST(StitchClearEdges, KeepsTheVertexGridOnlyWhileTheVerticesStayAsTheyWere)
         known.Update(mesh, 1e-16, 1e-6, 0);
         return known.VertexGrid(mesh);
     };
-    // The vertices the grid lists near a small box around (x, y, z).
+    // The vertices the grid lists near a small box around (x, y, z); the
+    // place it hands on with each must be where the vertex is now.
     auto near = [&](const StitchVertexGrid& grid, double x, double y, double z) {
         const double lo[3] = {x - 0.1, y - 0.1, z - 0.1}, hi[3] = {x + 0.1, y + 0.1, z + 0.1};
         std::set<const SdrVertex*> found;
-        grid.AnyNear(lo, hi, [&](SdrVertex* v) {
+        grid.AnyNear(lo, hi, [&](SdrVertex* v, const bsm_pos& at) {
+            EXPECT_TRUE(at.x() == v->x() && at.y() == v->y() && at.z() == v->z()) << "vertex " << v->GetId();
             found.insert(v);
             return false;
         });
