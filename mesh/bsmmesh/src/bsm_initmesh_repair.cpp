@@ -70,10 +70,10 @@ bool MayHaveCrossings(const std::vector<bsm_initial_mesher::BareSide>& sides)
         const bsm_pos& a = *sides[i].from;
         const bsm_pos& b = *sides[i].to;
         Box& box = boxes[i];
-        for (int k = 0; k < 3; ++k) {
-            box.lo[k] = MinOf(a[k], b[k]) - pad;
-            box.hi[k] = MaxOf(a[k], b[k]) + pad;
-        }
+        const double ax = a.x(), ay = a.y(), az = a.z(), bx = b.x(), by = b.y(), bz = b.z();
+        box.lo[0] = MinOf(ax, bx) - pad, box.hi[0] = MaxOf(ax, bx) + pad;
+        box.lo[1] = MinOf(ay, by) - pad, box.hi[1] = MaxOf(ay, by) + pad;
+        box.lo[2] = MinOf(az, bz) - pad, box.hi[2] = MaxOf(az, bz) + pad;
         if (i == 0) {
             all[0] = box.lo[0], all[1] = box.lo[1], all[2] = box.hi[0], all[3] = box.hi[1];
         } else {
@@ -115,15 +115,22 @@ bool MayHaveCrossings(const std::vector<bsm_initial_mesher::BareSide>& sides)
     if (!(side > 0.0))
         side = 1.0;
     const double scale = 1.0 / side;
-    auto cell = [scale](double v, double lo) { return static_cast<uint32_t>(MaxOf(0.0, MinOf((v - lo) * scale, 1073741824.0))); };
+    // The scaled offset clamped to [0, 2^30], a NaN to 2^30: a minimum and
+    // a maximum as MinOf and MaxOf give them here, without their NaN tests.
+    auto cell = [scale](double v, double lo) {
+        const double t = (v - lo) * scale;
+        const double below = t < 1073741824.0 ? t : 1073741824.0;
+        return static_cast<uint32_t>(below > 0.0 ? below : 0.0);
+    };
     constexpr uint64_t kManyCells = 64;
     struct Entry {
         uint64_t cell; // y times the cells along x, plus x
         uint32_t side;
     };
+    // A large side's range starts at kLarge.
+    constexpr uint32_t kLarge = UINT32_MAX;
     std::vector<std::array<uint32_t, 4>> range(n); // x0, x1, y0, y1
     std::vector<uint32_t> large;
-    std::vector<bool> isLarge(n, false);
     uint32_t cellsX = 1;
     size_t count = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -132,40 +139,55 @@ bool MayHaveCrossings(const std::vector<bsm_initial_mesher::BareSide>& sides)
         r = {cell(b.lo[0], all[0]), cell(b.hi[0], all[0]), cell(b.lo[1], all[1]), cell(b.hi[1], all[1])};
         const uint64_t cells = uint64_t(r[1] - r[0] + 1) * (r[3] - r[2] + 1);
         if (cells > kManyCells) {
-            isLarge[i] = true;
+            r[0] = kLarge;
             large.push_back(static_cast<uint32_t>(i));
             continue;
         }
         cellsX = std::max(cellsX, r[1] + 1);
         count += cells;
     }
+    auto isLarge = [&range](size_t i) { return range[i][0] == kLarge; };
     auto cellOf = [cellsX](uint32_t x, uint32_t y) { return uint64_t(y) * cellsX + x; };
-    std::vector<Entry> entries;
-    entries.reserve(count);
+    std::vector<Entry> entries(count);
     uint64_t highest = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (isLarge[i])
-            continue;
-        const auto& r = range[i];
-        for (uint32_t y = r[2]; y <= r[3]; ++y)
-            for (uint32_t x = r[0]; x <= r[1]; ++x)
-                entries.push_back({cellOf(x, y), static_cast<uint32_t>(i)});
-        highest = std::max(highest, cellOf(r[1], r[3]));
+    {
+        Entry* e = entries.data();
+        for (size_t i = 0; i < n; ++i) {
+            const auto& r = range[i];
+            if (r[0] == kLarge)
+                continue;
+            const auto side = static_cast<uint32_t>(i);
+            for (uint32_t y = r[2]; y <= r[3]; ++y) {
+                const uint64_t row = uint64_t(y) * cellsX;
+                for (uint32_t x = r[0]; x <= r[1]; ++x)
+                    *e++ = {row + x, side};
+            }
+            highest = std::max(highest, cellOf(r[1], r[3]));
+        }
     }
     // By cell, sides in order within a cell: a radix sort of 11-bit digits
-    // (stable), as many as the highest cell needs.
+    // (stable), as many as the highest cell needs, their counts taken in
+    // one pass.
     {
-        std::vector<Entry> other(entries.size());
         constexpr int kDigit = 11;
         constexpr size_t kBuckets = size_t(1) << kDigit;
-        for (int shift = 0; shift < 64 && (highest >> shift) != 0; shift += kDigit) {
-            std::array<uint32_t, kBuckets + 1> first{};
-            for (const Entry& e : entries)
-                ++first[((e.cell >> shift) & (kBuckets - 1)) + 1];
+        int digits = 0;
+        while (digits * kDigit < 64 && (highest >> (digits * kDigit)) != 0)
+            ++digits;
+        std::vector<std::array<uint32_t, kBuckets + 1>> first(static_cast<size_t>(digits));
+        for (auto& f : first)
+            f.fill(0);
+        for (const Entry& e : entries)
+            for (int d = 0; d < digits; ++d)
+                ++first[static_cast<size_t>(d)][((e.cell >> (d * kDigit)) & (kBuckets - 1)) + 1];
+        std::vector<Entry> other(digits > 0 ? entries.size() : 0);
+        for (int d = 0; d < digits; ++d) {
+            auto& f = first[static_cast<size_t>(d)];
             for (size_t b = 1; b <= kBuckets; ++b)
-                first[b] += first[b - 1];
+                f[b] += f[b - 1];
+            const int shift = d * kDigit;
             for (const Entry& e : entries)
-                other[first[(e.cell >> shift) & (kBuckets - 1)]++] = e;
+                other[f[(e.cell >> shift) & (kBuckets - 1)]++] = e;
             entries.swap(other);
         }
     }
@@ -189,7 +211,7 @@ bool MayHaveCrossings(const std::vector<bsm_initial_mesher::BareSide>& sides)
     }
     for (size_t k = 0; k < large.size(); ++k)
         for (size_t j = 0; j < n; ++j)
-            if (j != large[k] && (!isLarge[j] || j > large[k]) && mayCross(large[k], j))
+            if (j != large[k] && (!isLarge(j) || j > large[k]) && mayCross(large[k], j))
                 return true;
     return false;
 }

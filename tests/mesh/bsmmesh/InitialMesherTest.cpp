@@ -488,6 +488,7 @@ struct MeshInput {
     const char* name;
     std::vector<Loop> loops;
     std::vector<bsm_pos> via;
+    double minD = 0; // the MinD the input is made for, if any
 };
 
 // The loops (closed) and via points given to the mesher, and the mesh made.
@@ -538,6 +539,12 @@ TEST(InitialMesher, AWatchedMeshAndAPlainOneEndTheSame)
 {
     const Loop comb = Teeth(40);
     const std::vector<bsm_pos> free = FreePoints(5, 400, 0.5, 1.0);
+    // In the unit square MinD is 2e-8: points a hair either side of the
+    // matching distance from another, in one loop and across two holes.
+    const double minD = 2e-8, within = 0.999 * minD, beyond = 1.001 * minD;
+    const Loop repeated = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1 + within, 1, 0}, {0, 1, 0}};
+    const Loop nearCorner = Reversed(Rect(0.5 + within, 0.2, 0.8, 0.5));
+    const Loop nearSide = Reversed(Rect(0.5 + beyond, 0.5 + beyond, 0.8, 0.8));
     const MeshInput inputs[] = {
         {"circle with holes", {Circle(0, 0, 10, 600), Reversed(Circle(-4, 0, 1, 60)), Reversed(Circle(4, 1, 2, 80))}, {}},
         {"crossing squares", {Rect(0, 0, 2, 2), Rect(1, 1, 3, 3)}, {}},
@@ -546,6 +553,11 @@ TEST(InitialMesher, AWatchedMeshAndAPlainOneEndTheSame)
         {"squares sharing an edge", {Rect(0, 0, 1, 1), Rect(1, 0, 2, 1), Rect(0, 1, 1, 2)}, {}},
         {"holes touching at a corner", {Rect(0, 0, 4, 4), Reversed(Rect(1, 1, 2, 2)), Reversed(Rect(2, 2, 3, 3))}, {}},
         {"a spike out and back", {{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {3, 1, 0}, {2, 1, 0}, {2, 2, 0}, {0, 2, 0}}}, {}},
+        {"a corner repeated within the matching distance", {repeated}, {}, minD},
+        {"holes a hair within and beyond the matching distance",
+         {Rect(0, 0, 1, 1), Reversed(Rect(0.2, 0.2, 0.5, 0.5)), nearCorner, nearSide},
+         {},
+         minD},
     };
     for (const MeshInput& in : inputs) {
         SCOPED_TRACE(in.name);
@@ -558,6 +570,9 @@ TEST(InitialMesher, AWatchedMeshAndAPlainOneEndTheSame)
             ASSERT_EQ(mesh.NobodyListens(), watched == 0);
             bsm_initial_mesher im(&mesh);
             ASSERT_TRUE(MakeMesh(im, in.loops, in.via));
+            if (in.minD > 0) {
+                ASSERT_NEAR(bsm::MinD, in.minD, 1e-6 * in.minD);
+            }
             built[watched] = Everything(mesh);
         }
         EXPECT_GT(built[0].size(), 200u);
