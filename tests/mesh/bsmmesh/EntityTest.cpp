@@ -304,6 +304,38 @@ TEST(Entity, LookupsWithoutAProbeMatchTheHashesWhereKeysCollide)
     EXPECT_EQ(countSegments(), segments);
 }
 
+// Facets looked up by id without a probe facet find what the hash finds with
+// one, for ids that share buckets, negative ids and ids never issued.
+TEST(Entity, FacetLookupWithoutAProbeMatchesTheHash)
+{
+    bsm_mesh mesh(L"m", -1);
+    std::vector<int32_t> ids;
+    for (int32_t id = 1; id < 40; id += 3)
+        ids.push_back(id);
+    for (int32_t id = 1000; id < 1000000; id *= 7)
+        ids.push_back(id);
+    for (int32_t id : ids)
+        ASSERT_NE(mesh.IssueFacet(2, L"f", 0, id), nullptr);
+    std::vector<int32_t> asked = {-1, 0, -7, 2, 1000001};
+    for (int32_t id : ids)
+        for (int32_t d : {-1, 0, 1})
+            asked.push_back(id + d);
+    int found = 0;
+    for (int32_t id : asked) {
+        bsm_facet probe(id, -1, AString(), 2);
+        bsm_facet* f = mesh.GetFacetById(id);
+        EXPECT_EQ(f, mesh.facet_hash.Find(&probe)) << id;
+        if (f) {
+            EXPECT_EQ(f->id, id);
+            ++found;
+        }
+    }
+    EXPECT_EQ(found, static_cast<int>(ids.size()));
+    ASSERT_TRUE(mesh.UnissueFacet(ids[1]));
+    EXPECT_EQ(mesh.GetFacetById(ids[1]), nullptr);
+    EXPECT_NE(mesh.GetFacetById(ids[2]), nullptr);
+}
+
 TEST(Entity, PointPairOrderAndTieBreak)
 {
     meshtest::ScratchDir scratch;
