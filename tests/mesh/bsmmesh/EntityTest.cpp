@@ -336,6 +336,60 @@ TEST(Entity, FacetLookupWithoutAProbeMatchesTheHash)
     EXPECT_NE(mesh.GetFacetById(ids[2]), nullptr);
 }
 
+// A triangle issued as known to be new ends as IssueTriangle leaves it: on
+// the segments already there, listed, found and on its facet; bad nodes are
+// refused as IssueTriangle refuses them.
+TEST(Entity, TriangleIssuedAsNewMatchesIssueTriangle)
+{
+    struct Built {
+        int segments = 0;
+        std::vector<int> elementSegments;
+        bool found = true, onFacet = true;
+    };
+    auto build = [](bool asNew) {
+        bsm_mesh mesh(L"m", -1);
+        mesh.SetBoundingBox(-1, -1, -1, 5, 5, 1);
+        bsm_facet* facet = mesh.IssueFacet(2, L"f", 0, -1);
+        std::vector<bsm_point*> pts;
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                pts.push_back(mesh.IssuePoint(i, j, 0, true, false));
+        auto at = [&pts](int i, int j) { return pts[static_cast<size_t>(3 * j + i)]; };
+        auto issue = [&](bsm_point* p, bsm_point* q, bsm_point* r) {
+            return asNew ? mesh.IssueNewTriangle(p, q, r, facet) : mesh.IssueTriangle(p, q, r, facet);
+        };
+        Built out;
+        std::vector<bsm_triangle*> made;
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i) {
+                made.push_back(issue(at(i, j), at(i + 1, j), at(i + 1, j + 1)));
+                made.push_back(issue(at(i, j), at(i + 1, j + 1), at(i, j + 1)));
+            }
+        EXPECT_EQ(issue(at(0, 0), at(0, 0), at(1, 0)), nullptr);
+        EXPECT_EQ(issue(nullptr, at(0, 0), at(1, 0)), nullptr);
+        for (bsm_lineseg* s = mesh.FirstLineSeg(); s; s = mesh.NextLineSeg(s))
+            ++out.segments;
+        for (bsm_triangle* t : made) {
+            EXPECT_NE(t, nullptr);
+            if (!t)
+                continue;
+            out.found = out.found && mesh.FindTriangle(t->P[0], t->P[1], t->P[2]) == t;
+            out.onFacet = out.onFacet && t->facet == facet;
+            for (bsm_lineseg* s : t->E)
+                out.elementSegments.push_back(s ? s->NumElements() : -1);
+        }
+        EXPECT_EQ(facet->NumElements(), static_cast<int>(made.size()));
+        EXPECT_EQ(mesh.num_triangles, static_cast<int>(made.size()));
+        return out;
+    };
+    const Built plain = build(false), asNew = build(true);
+    EXPECT_EQ(asNew.segments, plain.segments);
+    EXPECT_EQ(asNew.segments, 16);
+    EXPECT_EQ(asNew.elementSegments, plain.elementSegments);
+    EXPECT_TRUE(asNew.found);
+    EXPECT_TRUE(asNew.onFacet);
+}
+
 TEST(Entity, PointPairOrderAndTieBreak)
 {
     meshtest::ScratchDir scratch;
