@@ -337,19 +337,12 @@ SdrTriangle* SdrModelMaker::IssueBodyTriangle(SdrVertex* p, SdrVertex* q, SdrVer
     return t;
 }
 
-SdrTriangle* SdrModelMaker::IssueGlobalTriangleWithLink(SdrVertex* v0, SdrVertex* v1, SdrVertex* v2, SdrFacet* facet,
-                                                        SdrModel* model, SdrTriangle* bodyTriangle)
+namespace {
+
+// The model triangle's link (made when it has none), the body triangle on it,
+// and the curved marks of its vertices on a facet of a curved face.
+SdrTriangle* LinkModelTriangle(SdrTriangle* t, SdrFacet* facet, SdrModel* model, SdrTriangle* bodyTriangle)
 {
-    const pool::BulkStream modelMesh(kModelMeshStream);
-    model = ModelOr(model);
-    if (!model)
-        return nullptr;
-    SdrMesh* mesh = model->GetMesh();
-    SdrTriangle* t = mesh->FindSdrTriangle(v0, v1, v2);
-    if (!t) {
-        bsm_triangle* issued = mesh->IssueTriangle(v0, v1, v2, facet);
-        t = issued ? SdrAsTriangle(issued) : nullptr;
-    }
     if (!t) {
         TavDebug(L"SdrIM", 2, L"    Error in issuing model triangle\n");
         return nullptr;
@@ -367,6 +360,35 @@ SdrTriangle* SdrModelMaker::IssueGlobalTriangleWithLink(SdrVertex* v0, SdrVertex
         for (int i = 0; i < 3; ++i)
             t->GetVertex(i)->mCurved = true;
     return t;
+}
+
+} // namespace
+
+SdrTriangle* SdrModelMaker::IssueGlobalTriangleWithLink(SdrVertex* v0, SdrVertex* v1, SdrVertex* v2, SdrFacet* facet,
+                                                        SdrModel* model, SdrTriangle* bodyTriangle)
+{
+    const pool::BulkStream modelMesh(kModelMeshStream);
+    model = ModelOr(model);
+    if (!model)
+        return nullptr;
+    SdrMesh* mesh = model->GetMesh();
+    SdrTriangle* t = mesh->FindSdrTriangle(v0, v1, v2);
+    if (!t) {
+        bsm_triangle* issued = mesh->IssueTriangle(v0, v1, v2, facet);
+        t = issued ? SdrAsTriangle(issued) : nullptr;
+    }
+    return LinkModelTriangle(t, facet, model, bodyTriangle);
+}
+
+SdrTriangle* SdrModelMaker::IssueNewGlobalTriangle(SdrVertex* v0, SdrVertex* v1, SdrVertex* v2, SdrModel* model,
+                                                   SdrTriangle* bodyTriangle)
+{
+    const pool::BulkStream modelMesh(kModelMeshStream);
+    model = ModelOr(model);
+    if (!model)
+        return nullptr;
+    bsm_triangle* issued = model->GetMesh()->IssueNewTriangle(v0, v1, v2, nullptr);
+    return LinkModelTriangle(issued ? SdrAsTriangle(issued) : nullptr, nullptr, model, bodyTriangle);
 }
 
 SdrEdge* SdrModelMaker::IssueGlobalEdge(SdrVertex* p, SdrVertex* q, SdrModel* model)

@@ -49,6 +49,11 @@ public:
                                           const CPos3D* midpoints = nullptr);
     static SdrTriangle* IssueGlobalTriangleWithLink(SdrVertex* v0, SdrVertex* v1, SdrVertex* v2, SdrFacet* facet,
                                                     SdrModel* model, SdrTriangle* bodyTriangle);
+    // A model triangle on vertices no model triangle joins yet (the caller
+    // looked), on no facet until one is chosen for it, linked with the body
+    // triangle: as IssueGlobalTriangleWithLink without a facet.
+    static SdrTriangle* IssueNewGlobalTriangle(SdrVertex* v0, SdrVertex* v1, SdrVertex* v2, SdrModel* model,
+                                               SdrTriangle* bodyTriangle);
     static SdrEdge* IssueGlobalEdge(SdrVertex* p, SdrVertex* q, SdrModel* model);
     static bool UnIssueGlobalTriangle(SdrTriangle* t, SdrModel* model);
     static bool UnIssueGlobalEdge(SdrEdge* e, SdrModel* model);

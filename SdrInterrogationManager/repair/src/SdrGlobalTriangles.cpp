@@ -44,9 +44,38 @@ bool CollectRealFacesOfIrregularFacet(SdrFacet* facet, SdrModel* model, std::vec
     return true;
 }
 
+// Counts the model edges preserved (by flag or as facet boundaries) and not,
+// and the body edges preserved whose model edge is not, for the debug log.
+void LogPreservedEdgeCensus(SdrMesh* mesh)
+{
+    int preserved = 0, unpreserved = 0, errors = 0, explicitly = 0;
+    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e)) {
+        if (e->IsPreservedOrFacetBoundary()) {
+            ++preserved;
+            if (!e->IsFacetBoundary())
+                ++explicitly;
+        } else {
+            ++unpreserved;
+        }
+        if (!e->mLink) {
+            TavDebug(L"SdrIM", 2, L"  What? Elink is null? [%d %d] id= %d NtriOnEdge= %d\n", e->From->id, e->To->id,
+                     e->GetId(), e->NumTriangles());
+            continue;
+        }
+        for (SdrEdge* b : e->mLink->mMembers)
+            if (b->IsPreserved() && !e->IsPreserved()) {
+                ++errors;
+                TavDebug(L"SdrIM", 2, L"Explicit Preserved Body Edge missing flag in global mesh. [%d %d]\n",
+                         e->From->id, e->To->id);
+            }
+    }
+    TavDebug(L"SdrIM", 2, L"N un p edges= %d; N p edges= %d; nerr= %d; NExpPE= %d\n", unpreserved, preserved, errors,
+             explicitly);
+}
+
 } // namespace
 
-bool EdgeStitcher::CreateGlobalTrianglesOfBodies(SdrFacet* holding)
+bool EdgeStitcher::CreateGlobalTrianglesOfBodies()
 {
     SdrMesh* mesh = model->GetMesh();
     for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
@@ -66,7 +95,7 @@ bool EdgeStitcher::CreateGlobalTrianglesOfBodies(SdrFacet* holding)
                 continue;
             SdrTriangle* gt = mesh->FindSdrTriangle(g[0], g[1], g[2]);
             if (!gt) {
-                gt = SdrModelMaker::IssueGlobalTriangleWithLink(g[0], g[1], g[2], holding, model, t);
+                gt = SdrModelMaker::IssueNewGlobalTriangle(g[0], g[1], g[2], model, t);
                 if (gt && t->HasMid())
                     gt->SetMids(t->Mid(0), t->Mid(1), t->Mid(2));
             } else if (gt->mLink) {
@@ -106,8 +135,11 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
         // The model triangles are made in chunks of their own, one after
         // another with their list nodes and links, in the order of the
         // model's triangle list, which the passes after the stitch walk.
+        // They go on their facets below, once every body triangle has joined
+        // its model triangle's link (a facet listed as their holder first
+        // would only be left again).
         pool::BulkScope modelTriangles(SdrModelMeshBytes(model));
-        if (!stitcher.CreateGlobalTrianglesOfBodies(holding))
+        if (!stitcher.CreateGlobalTrianglesOfBodies())
             return false;
     }
     model->PropagatePreservedFlags(true);
@@ -151,6 +183,8 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
                                                                                id::invalidID);
         if (!facet) {
             TavDebug(L"SdrIM", 2, L"Wht null mft???\n");
+            // No facet of its faces: the triangle stays in the holding facet.
+            SdrModelMaker::MoveTriangleToFacet(t, holding);
             continue;
         }
         if (facet->mPlanarity == 2)
@@ -161,29 +195,10 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
     }
     if (!holding->FirstTriangle())
         SdrModelMaker::UnIssueFacet(holding, model);
-    int preserved = 0, unpreserved = 0, errors = 0, explicitly = 0;
-    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e)) {
-        if (e->IsPreservedOrFacetBoundary()) {
-            ++preserved;
-            if (!e->IsFacetBoundary())
-                ++explicitly;
-        } else {
-            ++unpreserved;
-        }
-        if (!e->mLink) {
-            TavDebug(L"SdrIM", 2, L"  What? Elink is null? [%d %d] id= %d NtriOnEdge= %d\n", e->From->id, e->To->id,
-                     e->GetId(), e->NumTriangles());
-            continue;
-        }
-        for (SdrEdge* b : e->mLink->mMembers)
-            if (b->IsPreserved() && !e->IsPreserved()) {
-                ++errors;
-                TavDebug(L"SdrIM", 2, L"Explicit Preserved Body Edge missing flag in global mesh. [%d %d]\n",
-                         e->From->id, e->To->id);
-            }
-    }
-    TavDebug(L"SdrIM", 2, L"N un p edges= %d; N p edges= %d; nerr= %d; NExpPE= %d\n", unpreserved, preserved, errors,
-             explicitly);
+    // The preserved-edge census only feeds the debug log: with the log off
+    // it would be a walk over every model edge and its body edges for nothing.
+    if (TavDebugEnabled(L"SdrIM", 2))
+        LogPreservedEdgeCensus(mesh);
     // The model facets' areas and perimeters are not measured here: nothing
     // reads them before the facet importance measures them again (and no
     // model vertex moves in between, so the lengths and areas its triangles

@@ -211,12 +211,7 @@ bsm_triangle* bsm_mesh::IssueTriangle(bsm_point* p, bsm_point* q, bsm_point* r, 
         TavDebug(L"", 2, L"bsm_triangle preexists.\n");
         return nullptr;
     }
-    bsm_triangle* t = NewTriangle(p, q, r);
-    bsm_point* nodes[3] = {p, q, r};
-    InsertElement(t, facet, nodes, 3);
-    OnIssueElement(t);
-    Post(triangle_issued, t);
-    return t;
+    return IssueNewTriangle(p, q, r, facet);
 }
 
 namespace {

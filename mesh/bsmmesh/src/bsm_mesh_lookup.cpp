@@ -55,8 +55,9 @@ bsm_element* bsm_mesh::FindRectangle(bsm_point* p, bsm_point* q, bsm_point* r, b
 
 bsm_facet* bsm_mesh::GetFacetById(int32_t facetId) const
 {
-    bsm_facet key(facetId, -1, AString(), 2);
-    return facet_hash.Find(&key);
+    // The facet hash's key is the id and its test compares ids: no probe
+    // facet (a whole facet made and let go for each look-up) is needed.
+    return facet_hash.FindByKey(facetId, 0u, [facetId](const bsm_facet* stored) { return stored->id == facetId; });
 }
 
 bsm_wire_bond* bsm_mesh::FindWireBondByName(const AString& wireName) const

@@ -359,6 +359,92 @@ TEST(Entity, LookupsWithoutAProbeMatchTheHashesWhereKeysCollide)
     EXPECT_EQ(countSegments(), segments);
 }
 
+// Facets looked up by id without a probe facet find what the hash finds with
+// one, for ids that share buckets, negative ids and ids never issued.
+TEST(Entity, FacetLookupWithoutAProbeMatchesTheHash)
+{
+    bsm_mesh mesh(L"m", -1);
+    std::vector<int32_t> ids;
+    for (int32_t id = 1; id < 40; id += 3)
+        ids.push_back(id);
+    for (int32_t id = 1000; id < 1000000; id *= 7)
+        ids.push_back(id);
+    for (int32_t id : ids)
+        ASSERT_NE(mesh.IssueFacet(2, L"f", 0, id), nullptr);
+    std::vector<int32_t> asked = {-1, 0, -7, 2, 1000001};
+    for (int32_t id : ids)
+        for (int32_t d : {-1, 0, 1})
+            asked.push_back(id + d);
+    int found = 0;
+    for (int32_t id : asked) {
+        bsm_facet probe(id, -1, AString(), 2);
+        bsm_facet* f = mesh.GetFacetById(id);
+        EXPECT_EQ(f, mesh.facet_hash.Find(&probe)) << id;
+        if (f) {
+            EXPECT_EQ(f->id, id);
+            ++found;
+        }
+    }
+    EXPECT_EQ(found, static_cast<int>(ids.size()));
+    ASSERT_TRUE(mesh.UnissueFacet(ids[1]));
+    EXPECT_EQ(mesh.GetFacetById(ids[1]), nullptr);
+    EXPECT_NE(mesh.GetFacetById(ids[2]), nullptr);
+}
+
+// A triangle issued as known to be new ends as IssueTriangle leaves it: on
+// the segments already there, listed, found and on its facet; bad nodes are
+// refused as IssueTriangle refuses them.
+TEST(Entity, TriangleIssuedAsNewMatchesIssueTriangle)
+{
+    struct Built {
+        int segments = 0;
+        std::vector<int> elementSegments;
+        bool found = true, onFacet = true;
+    };
+    auto build = [](bool asNew) {
+        bsm_mesh mesh(L"m", -1);
+        mesh.SetBoundingBox(-1, -1, -1, 5, 5, 1);
+        bsm_facet* facet = mesh.IssueFacet(2, L"f", 0, -1);
+        std::vector<bsm_point*> pts;
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                pts.push_back(mesh.IssuePoint(i, j, 0, true, false));
+        auto at = [&pts](int i, int j) { return pts[static_cast<size_t>(3 * j + i)]; };
+        auto issue = [&](bsm_point* p, bsm_point* q, bsm_point* r) {
+            return asNew ? mesh.IssueNewTriangle(p, q, r, facet) : mesh.IssueTriangle(p, q, r, facet);
+        };
+        Built out;
+        std::vector<bsm_triangle*> made;
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i) {
+                made.push_back(issue(at(i, j), at(i + 1, j), at(i + 1, j + 1)));
+                made.push_back(issue(at(i, j), at(i + 1, j + 1), at(i, j + 1)));
+            }
+        EXPECT_EQ(issue(at(0, 0), at(0, 0), at(1, 0)), nullptr);
+        EXPECT_EQ(issue(nullptr, at(0, 0), at(1, 0)), nullptr);
+        for (bsm_lineseg* s = mesh.FirstLineSeg(); s; s = mesh.NextLineSeg(s))
+            ++out.segments;
+        for (bsm_triangle* t : made) {
+            EXPECT_NE(t, nullptr);
+            if (!t)
+                continue;
+            out.found = out.found && mesh.FindTriangle(t->P[0], t->P[1], t->P[2]) == t;
+            out.onFacet = out.onFacet && t->facet == facet;
+            for (bsm_lineseg* s : t->E)
+                out.elementSegments.push_back(s ? s->NumElements() : -1);
+        }
+        EXPECT_EQ(facet->NumElements(), static_cast<int>(made.size()));
+        EXPECT_EQ(mesh.num_triangles, static_cast<int>(made.size()));
+        return out;
+    };
+    const Built plain = build(false), asNew = build(true);
+    EXPECT_EQ(asNew.segments, plain.segments);
+    EXPECT_EQ(asNew.segments, 16);
+    EXPECT_EQ(asNew.elementSegments, plain.elementSegments);
+    EXPECT_TRUE(asNew.found);
+    EXPECT_TRUE(asNew.onFacet);
+}
+
 TEST(Entity, PointPairOrderAndTieBreak)
 {
     meshtest::ScratchDir scratch;

@@ -116,7 +116,8 @@ public:
     void CollectAllIntersections();
 
     // ---- Global triangles ----
-    bool CreateGlobalTrianglesOfBodies(SdrFacet* holdingFacet);
+    // The model triangles of the body triangles, on no facet yet.
+    bool CreateGlobalTrianglesOfBodies();
 
     // ---- Folded edges ----
     bool FixFoldedEdges();

@@ -359,6 +359,9 @@ public:
                      const std::vector<size_t>* along = nullptr);
     bsm_lineseg* IssueLineSeg(bsm_point* p, bsm_point* q);
     bsm_triangle* IssueTriangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_facet* facet);
+    // IssueTriangle for three distinct nodes the caller has just looked up
+    // and found no triangle on: the look-up is not made again.
+    bsm_triangle* IssueNewTriangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_facet* facet);
     bsm_rectangle* IssueRectangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_point* s, bsm_facet* facet);
     // id -1 asks for the next free id; an existing id returns that facet.
     bsm_facet* IssueFacet(int32_t type, const AString& facetName, int32_t object2did, int32_t facetId);
