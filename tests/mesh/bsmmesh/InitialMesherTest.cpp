@@ -363,8 +363,10 @@ TEST(InitialMesher, ManyViaPointsAddNoPointOnTheRecoveredSides)
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> u(0.001, 0.999);
     const int n = 3000;
-    for (int i = 0; i < n; ++i)
-        ASSERT_TRUE(im.AddViaPoint(bsm_pos(u(rng), u(rng), 0)));
+    for (int i = 0; i < n; ++i) {
+        const double y = u(rng), x = u(rng);
+        ASSERT_TRUE(im.AddViaPoint(bsm_pos(x, y, 0)));
+    }
     ASSERT_TRUE(im.MakeInitialMesh(false, true));
     EXPECT_EQ(mesh.point_list.size(), static_cast<size_t>(n + 4));
     ExpectSoundMesh(mesh, im, {Rect(0, 0, 1, 1)}, 1.0);
@@ -408,13 +410,16 @@ TEST(InitialMesher, PointsInsertedAtOnceOrOneByOneGiveTheSameMesh)
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> u(0.01, 0.99);
     std::vector<bsm_pos> random, grid, close;
-    for (int i = 0; i < 1500; ++i)
-        random.emplace_back(u(rng), u(rng), 0);
+    for (int i = 0; i < 1500; ++i) {
+        const double y = u(rng), x = u(rng);
+        random.emplace_back(x, y, 0);
+    }
     for (int i = 1; i < 20; ++i)
         for (int j = 1; j < 20; ++j)
             grid.emplace_back(i / 20.0, j / 20.0, 0);
     for (int i = 0; i < 300; ++i) {
-        bsm_pos p(u(rng), u(rng), 0);
+        const double y = u(rng), x = u(rng);
+        const bsm_pos p(x, y, 0);
         close.push_back(p);
         close.emplace_back(p.x() + 1e-6, p.y() + 5e-7, 0); // a hundred times MinD from p
     }
@@ -522,8 +527,11 @@ std::vector<bsm_pos> FreePoints(unsigned seed, int n, double y, double band)
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> u(0.05, 0.95);
     std::vector<bsm_pos> free;
-    for (int i = 0; i < n; ++i)
-        free.emplace_back(u(rng), y + band * (u(rng) - 0.5), 0);
+    for (int i = 0; i < n; ++i) {
+        // Across first: the order the expectations below were taken with.
+        const double across = u(rng) - 0.5, x = u(rng);
+        free.emplace_back(x, y + band * across, 0);
+    }
     return free;
 }
 
@@ -672,8 +680,10 @@ TEST(InitialMesher, AMeshBuiltAtOnceGivesItsMemoryBackWhole)
         bsm_mesh mesh(L"t", -1);
         bsm_initial_mesher im(&mesh);
         im.NewPolygon(Rect(0, 0, 1, 1), false, true);
-        for (int i = 0; i < 20000; ++i)
-            im.AddViaPoint(bsm_pos(u(rng), u(rng), 0));
+        for (int i = 0; i < 20000; ++i) {
+            const double y = u(rng), x = u(rng);
+            im.AddViaPoint(bsm_pos(x, y, 0));
+        }
         ASSERT_TRUE(im.MakeInitialMesh(false, true));
         EXPECT_EQ(mesh.element_list.size(), 40002u);
         if (pool::IsPooled(mesh.FirstElement())) {
@@ -699,7 +709,8 @@ TEST(InitialMesher, ViaPointsAFewMinDApartBothGoIn)
             std::mt19937 rng(static_cast<unsigned>(trial));
             std::uniform_real_distribution<double> u(0.01, 0.99), turn(0, 2 * M_PI);
             const double angle = turn(rng);
-            const bsm_pos a(u(rng), u(rng), 0);
+            const double ay = u(rng), ax = u(rng);
+            const bsm_pos a(ax, ay, 0);
             const bsm_pos b(a.x() + k * minD * std::cos(angle), a.y() + k * minD * std::sin(angle), 0);
             int sides[2] = {0, 0};
             for (const bsm_pos& y : square) {
@@ -746,7 +757,8 @@ TEST(InitialMesher, RandomViaPointsWithClosePairsGiveSoundMeshes)
     for (int set = 0; set < 300; ++set) {
         std::vector<bsm_pos> via;
         while (via.size() < 16) {
-            bsm_pos p(u(rng), u(rng), 0);
+            const double y = u(rng), x = u(rng);
+            const bsm_pos p(x, y, 0);
             if (p.x() > 0.39 && p.x() < 0.61 && p.y() > 0.39 && p.y() < 0.61)
                 continue; // not in the hole or on its sides
             via.push_back(p);
