@@ -190,8 +190,10 @@ const std::vector<bsm_pos>& Queries()
         std::uniform_real_distribution<double> ux(0.0, kGridX), uy(0.0, kGridY);
         std::vector<bsm_pos> v;
         v.reserve(kLocateCount);
-        for (int i = 0; i < kLocateCount; ++i)
-            v.emplace_back(ux(rng), uy(rng), 0.0);
+        for (int i = 0; i < kLocateCount; ++i) {
+            const double y = uy(rng), x = ux(rng);
+            v.emplace_back(x, y, 0.0);
+        }
         return v;
     }();
     return q;

@@ -10,6 +10,7 @@
 #include "bsm_mesher_state.h"
 #include "bsmmesh/bsm_command_recorder.h"
 #include "bsmmesh/bsm_initial_mesher.h"
+#include "bsmmesh/bsm_predicates.h"
 #include "bsmmesh/bsm_refine_points.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
@@ -42,6 +43,43 @@ void Preserve(bsm_lineseg* s)
 {
     if (s)
         s->preserved_a = 1;
+}
+
+// The cross product of b - a and p - a in the x-y plane (the mesher's
+// polygons lie in a plane of constant z): positive with p left of a->b.
+double Side(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p)
+{
+    return (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
+}
+
+// Whether a-b crosses c-d with each segment's ends on either side of the
+// other's line and farther than MinD from it, and where (mu along a-b). The
+// crossing is found from those sides, which stay accurate at any angle.
+bool CrossesClearOfEnds(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, const bsm_pos& d, bsm_pos& x,
+                        double& mu)
+{
+    const double limit = bsm::MinDSqr;
+    if (!IsClearOfLine(a, b, c, limit) || !IsClearOfLine(a, b, d, limit) || !IsClearOfLine(c, d, a, limit) ||
+        !IsClearOfLine(c, d, b, limit))
+        return false;
+    const double sc = Side(a, b, c), sd = Side(a, b, d), sa = Side(c, d, a), sb = Side(c, d, b);
+    if ((sc > 0.0) == (sd > 0.0) || (sa > 0.0) == (sb > 0.0))
+        return false;
+    x = c + (d - c) * (sc / (sc - sd));
+    mu = sa / (sa - sb);
+    return true;
+}
+
+// Whether the probe crosses s away from the ends of both, and where (mu along
+// the probe). The segments' own Intersect solves the normal equations, whose
+// error grows with the inverse square of the angle: a long side of a thin
+// polygon and a mesh edge along it that cross well clear of their ends can
+// come back apart by more than MinD there, and are confirmed by their sides.
+bool Crosses(const bsm_lineseg& probe, const bsm_lineseg& s, bsm_pos& x, double& mu)
+{
+    double dsqr = 0.0;
+    return probe.Intersect(s, x, mu, dsqr, false) == 4 ||
+           CrossesClearOfEnds(*probe.From, *probe.To, *s.From, *s.To, x, mu);
 }
 
 // Calls visit(triangle, edge opposite p) for each triangle around p until
@@ -319,8 +357,7 @@ bsm_lineseg* bsm_initial_mesher::GetEdgeIntersectingTheEdge(bsm_point* pa, bsm_p
                 found = opposite;
                 return true;
             }
-        double dsqr = 0.0;
-        if (probe.Intersect(*opposite, crossing, m, dsqr, false) == 4) {
+        if (Crosses(probe, *opposite, crossing, m)) {
             triangle = t;
             found = opposite;
             return true;
@@ -445,12 +482,11 @@ bool bsm_initial_mesher::RecoverOneEdgeBySwap(bsm_point* pa, bsm_point* pb, bool
             Preserve(s);
             return true;
         }
-        double dsqr = 0.0;
         bsm_pos x;
-        if (probe.Intersect(*ce, x, mu, dsqr, false) == 4) {
+        if (Crosses(probe, *ce, x, mu)) {
             crossed = ce;
             tri = static_cast<bsm_triangle*>(t1);
-        } else if (probe.Intersect(*de, x, mu, dsqr, false) == 4) {
+        } else if (Crosses(probe, *de, x, mu)) {
             crossed = de;
             tri = static_cast<bsm_triangle*>(t2);
         } else {
@@ -476,7 +512,7 @@ bool bsm_initial_mesher::CollectCrossingEdges(bsm_point* pa, bsm_point* pb, reco
         return false;
     const bsm_lineseg probe(pa, pb);
     bsm_pos foot;
-    double mu = 0.0, dsqr = 0.0;
+    double mu = 0.0;
     // Each step enters the triangle beyond the crossed edge; the segment
     // leaves it through one of its two other edges unless it ends there.
     for (size_t step = 0; step <= m_mesh->element_list.size(); ++step) {
@@ -499,7 +535,7 @@ bool bsm_initial_mesher::CollectCrossingEdges(bsm_point* pa, bsm_point* pb, reco
         bsm_lineseg* next = nullptr;
         for (bsm_point* end : {crossed->From, crossed->To}) {
             bsm_lineseg* s = m_mesh->FindLineSeg(end, e, false);
-            if (s && probe.Intersect(*s, x, mu, dsqr, false) == 4) {
+            if (s && Crosses(probe, *s, x, mu)) {
                 next = s;
                 break;
             }
@@ -538,11 +574,16 @@ bool bsm_initial_mesher::RecoverEdgeByFlips(bsm_point* pa, bsm_point* pb, recove
     std::deque<std::pair<bsm_point*, bsm_point*>> work(crossing.begin(), crossing.end());
     const bsm_lineseg probe(pa, pb);
     bsm_pos x;
-    double mu = 0.0, dsqr = 0.0;
+    double mu = 0.0;
     // Each swap that leaves its new diagonal off the segment takes one
     // crossing away; a round without a swap means that none can be made.
+    // A quad whose two diagonals both cross the segment can be swapped back
+    // and forth while every other crossing stays unswappable: the swaps are
+    // bounded, well past what any recovery that ends takes.
     size_t idle = 0;
-    while (!work.empty() && idle <= work.size()) {
+    const size_t maxSwaps = crossing.size() * crossing.size() + 16 * crossing.size() + 64;
+    size_t swaps = 0;
+    while (!work.empty() && idle <= work.size() && swaps < maxSwaps) {
         auto [p, q] = work.front();
         work.pop_front();
         bsm_lineseg* s = m_mesh->FindLineSeg(p, q, false);
@@ -557,11 +598,12 @@ bool bsm_initial_mesher::RecoverEdgeByFlips(bsm_point* pa, bsm_point* pb, recove
         bsm_point* b = static_cast<bsm_triangle*>(s->SecondElement())->GetOppositePoint(s);
         if (!RecoverySwap(s))
             return false;
+        ++swaps;
         idle = 0;
         if (a == pa || a == pb || b == pa || b == pb)
             continue;
         bsm_lineseg* diagonal = m_mesh->FindLineSeg(a, b, false);
-        if (diagonal && probe.Intersect(*diagonal, x, mu, dsqr, false) == 4)
+        if (diagonal && Crosses(probe, *diagonal, x, mu))
             work.emplace_back(a, b);
     }
     return work.empty() && m_mesh->FindLineSeg(pa, pb, false) != nullptr;
@@ -643,8 +685,7 @@ bsm_point* bsm_initial_mesher::FindAndInsertBreakPoint(recovery_edge* edge, bsm_
                     return true;
                 }
             bsm_pos x;
-            double dsqr = 0.0;
-            if (probe.Intersect(*opposite, x, m, dsqr, false) == 4 && bsm::zerotol < m && m < 1.0 - bsm::zerotol &&
+            if (Crosses(probe, *opposite, x, m) && bsm::zerotol < m && m < 1.0 - bsm::zerotol &&
                 std::fabs(m - 0.5) < bestDistance) {
                 bestDistance = std::fabs(m - 0.5);
                 best = x;

@@ -54,8 +54,10 @@ TEST_F(SdrEdgeOctree, EveryEdgeStaysRegisteredWhileTheOctreeSplits)
     // Many more points split the leaves that hold those edges.
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> u(0.0, 8.0);
-    for (int i = 0; i < 300; ++i)
-        mesh.IssuePoint(u(rng), u(rng), 0, true, false);
+    for (int i = 0; i < 300; ++i) {
+        const double y = u(rng), x = u(rng);
+        mesh.IssuePoint(x, y, 0, true, false);
+    }
     EXPECT_TRUE(mesh.CheckEdgeOctree(true));
     for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e))
         EXPECT_EQ(CountInBox(mesh, e), 1);

@@ -84,7 +84,8 @@ public:
         switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
         case 0: {
             what = "cavity insertion";
-            bsm_pos p(0.05 + (kSide - 0.1) * u(rng), 0.05 + (kSide - 0.1) * u(rng), 0);
+            const double y = u(rng), x = u(rng);
+            bsm_pos p(0.05 + (kSide - 0.1) * x, 0.05 + (kSide - 0.1) * y, 0);
             for (SdrVertex* v = m.mesh.FirstVertex(); v; v = m.mesh.NextVertex(v))
                 if (v->SqrDistanceTo(p) < 1e-4)
                     return false;
@@ -110,7 +111,8 @@ public:
             SdrVertex* v = PickInteriorVertex(rng, m.mesh);
             if (!v)
                 return false;
-            bsm_pos to(v->x() + 0.3 * (u(rng) - 0.5), v->y() + 0.3 * (u(rng) - 0.5), 0);
+            const double dy = u(rng) - 0.5, dx = u(rng) - 0.5;
+            bsm_pos to(v->x() + 0.3 * dx, v->y() + 0.3 * dy, 0);
             return m.mesh.InsertVertexAt(v, to, 1e-12, 1e-10, false, 0);
         }
         case 3: {

@@ -27,18 +27,23 @@ struct CrowdedMesh {
         for (int i = 0; i < 30; ++i) {
             const double x = u(rng), y = u(rng), h = z(rng);
             SdrVertex* a = V(x, y, h);
-            SdrVertex* b = V(x + s(rng), y + s(rng), h + s(rng));
-            SdrVertex* c = V(x + s(rng), y + s(rng), h + s(rng));
+            const double bz = s(rng), by = s(rng), bx = s(rng);
+            SdrVertex* b = V(x + bx, y + by, h + bz);
+            const double cz = s(rng), cy = s(rng), cx = s(rng);
+            SdrVertex* c = V(x + cx, y + cy, h + cz);
             mesh.IssueTriangle(a, b, c, f);
         }
         for (int i = 0; i < 30; ++i) {
             const double x = u(rng), y = u(rng);
-            mesh.IssueLineSeg(V(x, y, z(rng)), V(x + s(rng), y + s(rng), z(rng)));
+            const double z1 = z(rng), dy = s(rng), dx = s(rng);
+            SdrVertex* end = V(x + dx, y + dy, z1);
+            mesh.IssueLineSeg(V(x, y, z(rng)), end);
         }
         // Vertices within the catch distance of the grid, on and off its sides.
         for (int i = 0; i < 20; ++i) {
             const double x = i % 2 ? std::floor(u(rng)) + 0.5 : u(rng), y = std::floor(u(rng)) + tiny(rng);
-            mesh.IssueLineSeg(V(x, y, tiny(rng)), V(x + 0.1, y + 0.3, 0.4));
+            SdrVertex* end = V(x + 0.1, y + 0.3, 0.4);
+            mesh.IssueLineSeg(V(x, y, tiny(rng)), end);
         }
         mesh.IssueLineSeg(V(-1, -1, 0.05), V(7, 7, -0.05));
         mesh.IssueTriangle(V(1.25, 3.5, 0.1), V(1.5, 3.5, 0.1), V(1.75, 3.5, 0.1), f);

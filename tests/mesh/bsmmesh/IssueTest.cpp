@@ -109,8 +109,10 @@ TEST(Issue, ManyPointsAtOnceAsOneByOne)
         std::uniform_real_distribution<double> u(0.0, 1.0);
         std::vector<bsm_pos> before{{0.25, 0.25, 0}, {0.75, 0.5, 0}};
         std::vector<bsm_pos> batch;
-        for (int i = 0; i < 3000; ++i)
-            batch.emplace_back(u(rng), u(rng), 0);
+        for (int i = 0; i < 3000; ++i) {
+            const double y = u(rng), x = u(rng);
+            batch.emplace_back(x, y, 0);
+        }
         if (c.repeatInBatch)
             batch[2500] = {batch[100].x() + 0.3e-8, batch[100].y(), 0};
         if (c.repeatInMesh)
@@ -265,8 +267,10 @@ TEST(Issue, ReuseFollowsEveryChangeOfThePointTree)
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     std::vector<bsm_point*> pts;
-    for (int i = 0; i < 6000; ++i)
-        pts.push_back(mesh.IssuePoint(u(rng), u(rng), u(rng), true, false));
+    for (int i = 0; i < 6000; ++i) {
+        const double z = u(rng), y = u(rng), x = u(rng);
+        pts.push_back(mesh.IssuePoint(x, y, z, true, false));
+    }
     auto reissued = [&](const bsm_point* p) { return mesh.IssuePoint(p->x(), p->y(), p->z(), true, false); };
     for (bsm_point* p : pts)
         ASSERT_EQ(reissued(p), p);

@@ -19,7 +19,8 @@ TEST(Locate, InkBlotAgreesWithAFullScan)
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> ux(0.0, 12.0), uy(0.0, 9.0);
     for (int k = 0; k < 400; ++k) {
-        bsm_pos pos(ux(rng), uy(rng), 0.0);
+        const double y = uy(rng), x = ux(rng);
+        const bsm_pos pos(x, y, 0.0);
         bsm_element* found = mesh.FindElementContaining(pos);
         ASSERT_NE(found, nullptr) << pos.x() << " " << pos.y();
         EXPECT_TRUE(found->ContainsPoint(pos));

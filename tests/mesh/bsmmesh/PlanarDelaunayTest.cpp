@@ -66,7 +66,8 @@ TEST(PlanarDelaunay, RandomPointsGiveAnEmptyCircleTriangulation)
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     for (int i = 0; i < 5000; ++i) {
-        bsm_pos p(u(rng), u(rng), 0);
+        const double y = u(rng), x = u(rng);
+        bsm_pos p(x, y, 0);
         ASSERT_EQ(d.Insert(p), static_cast<int32_t>(points.size()));
         points.push_back(p);
     }
@@ -182,7 +183,8 @@ TEST(PlanarDelaunay, ARefusedPointIsFoundAgainFromWhereItsWalkEnded)
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> u(0.5, 1.0);
     for (int i = 0; i < 2000; ++i) {
-        bsm_pos p(u(rng), u(rng), 0);
+        const double y = u(rng), x = u(rng);
+        bsm_pos p(x, y, 0);
         ASSERT_GE(d.Insert(p), 0);
         points.push_back(p);
     }

@@ -84,8 +84,10 @@ TEST(SpatialSort, InsertionOrderEndsWithTheSecondHalfAlongTheCurve)
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> u(-3.0, 7.0);
     std::vector<bsm_pos> points;
-    for (int i = 0; i < 1000; ++i)
-        points.emplace_back(u(rng), u(rng), 0);
+    for (int i = 0; i < 1000; ++i) {
+        const double y = u(rng), x = u(rng);
+        points.emplace_back(x, y, 0);
+    }
     const std::vector<size_t> order = bsm::SpatialInsertionOrder(points);
     std::vector<size_t> sorted = order;
     std::sort(sorted.begin(), sorted.end());
@@ -117,8 +119,10 @@ TEST(SpatialSort, InsertionOrderGivesItsPlacesAlongTheCurve)
             // Every seventh point repeats an earlier one: equal keys.
             if (i % 7 == 6)
                 points.push_back(points[i / 2]);
-            else
-                points.emplace_back(u(rng), u(rng), 0);
+            else {
+                const double y = u(rng), x = u(rng);
+                points.emplace_back(x, y, 0);
+            }
         }
         std::vector<size_t> along;
         const std::vector<size_t> order = bsm::SpatialInsertionOrder(points, &along);

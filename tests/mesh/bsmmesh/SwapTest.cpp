@@ -238,8 +238,10 @@ void MakeShakenGrid(bsm_mesh& mesh, int n, unsigned seed)
     mesh.SetBoundingBox(-1, -1, 0, n + 1, n + 1, 0);
     std::vector<bsm_point*> pts;
     for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i)
-            pts.push_back(mesh.IssuePoint(i + shake(random), j + shake(random), 0, true, false));
+        for (int i = 0; i <= n; ++i) {
+            const double dy = shake(random), dx = shake(random);
+            pts.push_back(mesh.IssuePoint(i + dx, j + dy, 0, true, false));
+        }
     auto at = [&](int i, int j) { return pts[static_cast<size_t>(j * (n + 1) + i)]; };
     bsm_facet* facet = mesh.IssueFacet(2, L"shaken", 0, -1);
     for (int j = 0; j < n; ++j)
