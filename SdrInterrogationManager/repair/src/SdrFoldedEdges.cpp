@@ -105,11 +105,55 @@ bool EdgeStitcher::FixFoldedEdges()
     return true;
 }
 
+namespace {
+
+// The vertices inside the box in the leaves below the node whose cells,
+// grown by the pad, the segment meets: every vertex within the pad of the
+// segment, in the order a box search of the tree gives them. A box search
+// of a long slanted edge reads every leaf of its box, most of them far from
+// the edge.
+void VerticesNearSegmentBelow(const bsm_point_tree& tree, SdrPointNode* node, const double box[6],
+                              const SdrLeafSegment& segment, std::vector<SdrVertex*>& out)
+{
+    if (node->IsLeaf()) {
+        for (int i = 0; i < node->count; ++i) {
+            bsm_point** slot = node->GetItem(i);
+            double x, y, z;
+            if (slot && tree.PositionOf(slot, x, y, z) && box[0] <= x && x < box[3] && box[1] <= y && y < box[4] &&
+                box[2] <= z && z < box[5])
+                if (SdrVertex* v = SdrAsVertex(*slot))
+                    out.push_back(v);
+        }
+        return;
+    }
+    for (int i = 0; i < 8; ++i) {
+        SdrPointNode* c = node->GetChild(i);
+        if (c && c->IntersectsBox(box) && segment.MayMeet(c))
+            VerticesNearSegmentBelow(tree, c, box, segment, out);
+    }
+}
+
+void VerticesNearSegment(SdrMesh* mesh, const bsm_pos& a, const bsm_pos& b, double pad, std::vector<SdrVertex*>& out)
+{
+    out.clear();
+    const CBox3D box = BoxOf({&a, &b}, pad);
+    bsm_point_tree* tree = mesh->point_tree.get();
+    if (!tree || !box.IsLegal())
+        return;
+    const double bounds[6] = {box.Min().x(), box.Min().y(), box.Min().z(),
+                              box.Max().x(), box.Max().y(), box.Max().z()};
+    if (SdrPointNode* root = tree->Root())
+        VerticesNearSegmentBelow(*tree, root, bounds, SdrLeafSegment(a, b - a, pad), out);
+}
+
+} // namespace
+
 void CollectHangingNodes(SdrMesh* mesh, std::vector<SdrHangingNode>& list, double, double tolSqr2)
 {
     list.clear();
     const double pad = std::max(1000.0 * bsm::MinD, std::sqrt(std::max(tolSqr2, 0.0)));
     std::vector<SdrVertex*> near;
+    std::vector<std::pair<int, SdrVertex*>> found;
     for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t))
         for (int i = 0; i < 3; ++i) {
             SdrVertex* a = t->GetVertex(i);
@@ -118,28 +162,30 @@ void CollectHangingNodes(SdrMesh* mesh, std::vector<SdrHangingNode>& list, doubl
             SdrEdge* edge = mesh->FindEdge(a, b);
             if (edge && edge->FirstTriangle() != t)
                 continue;
-            // A long edge is searched piece by piece: the box of the whole
-            // edge holds most of the model when the edge runs across it.
-            // A point counts for the piece its foot falls in, so that the
-            // padded boxes of neighbouring pieces do not find it twice.
+            // The nodes of a long edge are listed by the piece of it (up to
+            // 16, each about eight pads long) their feet fall in, and in
+            // search order within a piece.
             const bsm_vec d = *b - *a;
             const double length = std::sqrt(d.LengthSquared());
             const int pieces = static_cast<int>(std::clamp(std::ceil(length / (8.0 * pad)), 1.0, 16.0));
-            for (int k = 0; k < pieces; ++k) {
-                const double lo = double(k) / pieces, hi = double(k + 1) / pieces;
-                const bsm_pos from(a->x() + lo * d.x(), a->y() + lo * d.y(), a->z() + lo * d.z());
-                const bsm_pos to(a->x() + hi * d.x(), a->y() + hi * d.y(), a->z() + hi * d.z());
-                VerticesInBox(mesh, pieces == 1 ? BoxOf({a, b}, pad) : BoxOf({&from, &to}, pad), near);
-                for (SdrVertex* p : near) {
-                    if (p == a || p == b)
-                        continue;
-                    double mu = 0, d2 = 0;
-                    Foot(*a, *b, *p, mu, d2);
-                    const bool inPiece = pieces == 1 || ((k == 0 || mu >= lo) && (k == pieces - 1 || mu < hi));
-                    if (inPiece && d2 < tolSqr2 && mu > 0.0 && mu < 1.0)
-                        list.push_back({a, b, p});
-                }
+            VerticesNearSegment(mesh, *a, *b, pad, near);
+            found.clear();
+            for (SdrVertex* p : near) {
+                if (p == a || p == b)
+                    continue;
+                double mu = 0, d2 = 0;
+                Foot(*a, *b, *p, mu, d2);
+                if (!(d2 < tolSqr2 && mu > 0.0 && mu < 1.0))
+                    continue;
+                int k = pieces - 1;
+                while (k > 0 && !(mu >= double(k) / pieces))
+                    --k;
+                found.emplace_back(k, p);
             }
+            std::stable_sort(found.begin(), found.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+            for (const auto& [k, p] : found)
+                list.push_back({a, b, p});
         }
 }
 

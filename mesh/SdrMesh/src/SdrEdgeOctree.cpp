@@ -50,35 +50,6 @@ bool MeetsBox(const SdrPointNode* n, const double b[6])
 }
 } // namespace
 
-namespace {
-// Whether the segment from + t d, t in [-0.002, 1.002], meets the cell
-// widened by the margin: a cell that fails it holds no leaf that
-// EdgeOctNodeIntersection accepts with a tolerance below the margin (every
-// leaf it accepts holds a point of the segment, t in [-0.001, 1.001], within
-// the tolerance of its box).
-bool SegmentMayMeetCell(const SdrPointNode* n, const bsm_pos& from, const bsm_vec& d, double margin)
-{
-    const double lo[3] = {n->xmin, n->ymin, n->zmin};
-    const double hi[3] = {n->xmax, n->ymax, n->zmax};
-    double t0 = -0.002, t1 = 1.002;
-    for (int k = 0; k < 3; ++k) {
-        const double a = std::min(lo[k], hi[k]) - margin, b = std::max(lo[k], hi[k]) + margin;
-        if (d[k] == 0.0) {
-            if (from[k] < a || from[k] > b)
-                return false;
-            continue;
-        }
-        double ta = (a - from[k]) / d[k], tb = (b - from[k]) / d[k];
-        if (ta > tb)
-            std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (!(t0 <= t1))
-            return false;
-    }
-    return true;
-}
-} // namespace
 
 void SdrMesh::CollectLeavesBelow(SdrPointNode* node, const double b[6], std::vector<SdrPointNode*>& leaves,
                                  const SdrLeafSegment* segment) const
@@ -89,7 +60,7 @@ void SdrMesh::CollectLeavesBelow(SdrPointNode* node, const double b[6], std::vec
     }
     for (int i = 0; i < 8; ++i) {
         SdrPointNode* c = node->GetChild(i);
-        if (c && MeetsBox(c, b) && (!segment || SegmentMayMeetCell(c, segment->from, segment->d, segment->margin)))
+        if (c && MeetsBox(c, b) && (!segment || segment->MayMeet(c)))
             CollectLeavesBelow(c, b, leaves, segment);
     }
 }
@@ -198,7 +169,7 @@ void SdrMesh::RegisterEdge(SdrEdge* edge, SdrPointNode* top)
         leaves.clear();
         const double b[6] = {box.Min().x(), box.Min().y(), box.Min().z(),
                              box.Max().x(), box.Max().y(), box.Max().z()};
-        if (box.IsLegal() && MeetsBox(top, b) && SegmentMayMeetCell(top, segment.from, segment.d, segment.margin))
+        if (box.IsLegal() && MeetsBox(top, b) && segment.MayMeet(top))
             CollectLeavesBelow(top, b, leaves, &segment);
     } else {
         CollectLeaves(box, leaves, &segment);

@@ -3,6 +3,7 @@
 // in a self-intersecting face, the driver's switches and its order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -104,6 +105,50 @@ TEST(HangingNodes, EveryNodeOfALongEdgeIsFoundOnceAndInserted)
     EXPECT_NEAR(Area(body), 256.0, 1e-9);
     CollectHangingNodes(body->GetMesh(), list, 1e-12, 1e-12);
     EXPECT_TRUE(list.empty());
+}
+
+// A long edge slanted across all three axes: the vertices within the
+// tolerance of it are found, each once, and none of those just beyond the
+// tolerance or on its line past its ends.
+TEST(HangingNodes, OnlyNodesWithinTheToleranceOfASlantedEdgeAreFound)
+{
+    SdrModel m;
+    modeltest::SetUpModel(m);
+    // The edge (-8,-8,-8)-(8,8,8) of one triangle; small triangles across it,
+    // each in a plane square to it, with one corner near its line.
+    std::vector<P> pts{{-8, -8, -8}, {8, 8, 8}, {8, -8, 0}};
+    std::vector<std::array<int, 3>> tris{{0, 1, 2}};
+    const double w[3] = {1 / std::sqrt(2.0), -1 / std::sqrt(2.0), 0}; // square to the edge
+    std::set<std::array<double, 3>> near;
+    auto crossing = [&](double t, double off) {
+        const int i = static_cast<int>(pts.size());
+        const P p{t + off * w[0], t + off * w[1], t + off * w[2]};
+        pts.push_back(p);
+        pts.push_back({p.x + 0.2, p.y - 0.2, p.z});
+        pts.push_back({p.x + 0.1, p.y + 0.1, p.z - 0.2});
+        tris.push_back({i, i + 1, i + 2});
+        return p;
+    };
+    const int n = 60;
+    for (int k = 0; k < n; ++k) {
+        const double t = -8.0 + 16.0 * (k + 0.5) / n;
+        const P p = crossing(t, k % 3 == 0 ? 3e-6 : 3e-7); // every third one beyond the tolerance
+        if (k % 3 != 0)
+            near.insert({p.x, p.y, p.z});
+    }
+    crossing(-8.5, 0.0); // on the line, past either end
+    crossing(8.5, 0.0);
+    SdrBody* body = AddSheet(m, 1, pts, tris)->GetBody();
+    std::vector<SdrHangingNode> list;
+    CollectHangingNodes(body->GetMesh(), list, 1e-12, 1e-12);
+    std::set<std::array<double, 3>> found;
+    for (const SdrHangingNode& h : list) {
+        EXPECT_EQ(std::min(h.from->x(), h.to->x()), -8.0);
+        EXPECT_EQ(std::max(h.from->x(), h.to->x()), 8.0);
+        found.insert({h.point->x(), h.point->y(), h.point->z()});
+    }
+    EXPECT_EQ(list.size(), near.size());
+    EXPECT_EQ(found, near);
 }
 
 // Faces that cross at 90 degrees are refused before anything changes.

@@ -50,8 +50,44 @@ struct SdrSphere {
 
 // A segment (from, from + d) and a margin: the leaves a walk keeps.
 struct SdrLeafSegment {
-    bsm_pos from;
-    bsm_vec d;
+    SdrLeafSegment(const bsm_pos& start, const bsm_vec& direction, double pad)
+        : from{start.x(), start.y(), start.z()}, d{direction.x(), direction.y(), direction.z()}, margin(pad)
+    {
+    }
+
+    // Whether the segment from + t d, t in [-0.002, 1.002], meets the cell
+    // widened by the margin on every side: a cell that fails it holds no
+    // leaf that EdgeOctNodeIntersection accepts with a tolerance below the
+    // margin (every leaf it accepts holds a point of the segment, t in
+    // [-0.001, 1.001], within the tolerance of its box), nor any point
+    // within the margin of the segment.
+    bool MayMeet(const SdrPointNode* n) const
+    {
+        const double lo[3] = {n->xmin, n->ymin, n->zmin};
+        const double hi[3] = {n->xmax, n->ymax, n->zmax};
+        double t0 = -0.002, t1 = 1.002;
+        // Plain comparisons rather than calls: this runs for every cell a
+        // walk along an edge meets.
+        for (int k = 0; k < 3; ++k) {
+            const double a = (hi[k] < lo[k] ? hi[k] : lo[k]) - margin;
+            const double b = (lo[k] < hi[k] ? hi[k] : lo[k]) + margin;
+            if (d[k] == 0.0) {
+                if (from[k] < a || from[k] > b)
+                    return false;
+                continue;
+            }
+            const double ta = (a - from[k]) / d[k], tb = (b - from[k]) / d[k];
+            const double enter = tb < ta ? tb : ta, leave = tb < ta ? ta : tb;
+            t0 = t0 < enter ? enter : t0;
+            t1 = leave < t1 ? leave : t1;
+            if (!(t0 <= t1))
+                return false;
+        }
+        return true;
+    }
+
+    double from[3];
+    double d[3];
     double margin = 0.0;
 };
 
