@@ -107,13 +107,14 @@ bool EdgeStitcher::FixFoldedEdges()
 
 namespace {
 
-// The vertices inside the box in the leaves below the node whose cells,
-// grown by the pad, the segment meets: every vertex within the pad of the
-// segment, in the order a box search of the tree gives them. A box search
-// of a long slanted edge reads every leaf of its box, most of them far from
-// the edge.
-void VerticesNearSegmentBelow(const bsm_point_tree& tree, SdrPointNode* node, const double box[6],
-                              const SdrLeafSegment& segment, std::vector<SdrVertex*>& out)
+// Calls visit with each vertex inside the box in the leaves below the node
+// whose cells, grown by the segment's margin, the segment meets (every vertex
+// of the box within the margin of the segment among them), in the order a
+// box search of the tree gives them. A box search of a long slanted edge
+// reads every leaf of its box, most of them far from the edge.
+template <class Visit>
+void VisitNearSegmentBelow(const bsm_point_tree& tree, SdrPointNode* node, const double box[6],
+                           const SdrLeafSegment& segment, Visit& visit)
 {
     if (node->IsLeaf()) {
         for (int i = 0; i < node->count; ++i) {
@@ -122,28 +123,35 @@ void VerticesNearSegmentBelow(const bsm_point_tree& tree, SdrPointNode* node, co
             if (slot && tree.PositionOf(slot, x, y, z) && box[0] <= x && x < box[3] && box[1] <= y && y < box[4] &&
                 box[2] <= z && z < box[5])
                 if (SdrVertex* v = SdrAsVertex(*slot))
-                    out.push_back(v);
+                    visit(v);
         }
         return;
     }
     for (int i = 0; i < 8; ++i) {
         SdrPointNode* c = node->GetChild(i);
         if (c && c->IntersectsBox(box) && segment.MayMeet(c))
-            VerticesNearSegmentBelow(tree, c, box, segment, out);
+            VisitNearSegmentBelow(tree, c, box, segment, visit);
     }
 }
 
-void VerticesNearSegment(SdrMesh* mesh, const bsm_pos& a, const bsm_pos& b, double pad, std::vector<SdrVertex*>& out)
+// The vertices of the padded box of the segment a-b that lie within the
+// reach of it (the margin of the cells searched; a little more, for the
+// rounding of the test and of the distance its caller measures).
+template <class Visit>
+void ForEachVertexNearSegment(SdrMesh* mesh, const bsm_pos& a, const bsm_pos& b, double pad, double reach,
+                              Visit&& visit)
 {
-    out.clear();
     const CBox3D box = BoxOf({&a, &b}, pad);
     bsm_point_tree* tree = mesh->point_tree.get();
     if (!tree || !box.IsLegal())
         return;
     const double bounds[6] = {box.Min().x(), box.Min().y(), box.Min().z(),
                               box.Max().x(), box.Max().y(), box.Max().z()};
+    const bsm_vec d = b - a;
+    const double scale = std::fabs(a.x()) + std::fabs(a.y()) + std::fabs(a.z()) + std::fabs(d.x()) +
+                         std::fabs(d.y()) + std::fabs(d.z());
     if (SdrPointNode* root = tree->Root())
-        VerticesNearSegmentBelow(*tree, root, bounds, SdrLeafSegment(a, b - a, pad), out);
+        VisitNearSegmentBelow(*tree, root, bounds, SdrLeafSegment(a, d, reach * 1.001 + 1e-12 * scale), visit);
 }
 
 } // namespace
@@ -151,8 +159,10 @@ void VerticesNearSegment(SdrMesh* mesh, const bsm_pos& a, const bsm_pos& b, doub
 void CollectHangingNodes(SdrMesh* mesh, std::vector<SdrHangingNode>& list, double, double tolSqr2)
 {
     list.clear();
-    const double pad = std::max(1000.0 * bsm::MinD, std::sqrt(std::max(tolSqr2, 0.0)));
-    std::vector<SdrVertex*> near;
+    // A node lies within the tolerance of its edge, inside the edge's box
+    // padded by a thousand merge distances (or the tolerance, if more).
+    const double tol = std::sqrt(std::max(tolSqr2, 0.0));
+    const double pad = std::max(1000.0 * bsm::MinD, tol);
     std::vector<std::pair<int, SdrVertex*>> found;
     for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t))
         for (int i = 0; i < 3; ++i) {
@@ -168,20 +178,19 @@ void CollectHangingNodes(SdrMesh* mesh, std::vector<SdrHangingNode>& list, doubl
             const bsm_vec d = *b - *a;
             const double length = std::sqrt(d.LengthSquared());
             const int pieces = static_cast<int>(std::clamp(std::ceil(length / (8.0 * pad)), 1.0, 16.0));
-            VerticesNearSegment(mesh, *a, *b, pad, near);
             found.clear();
-            for (SdrVertex* p : near) {
+            ForEachVertexNearSegment(mesh, *a, *b, pad, tol, [&](SdrVertex* p) {
                 if (p == a || p == b)
-                    continue;
+                    return;
                 double mu = 0, d2 = 0;
                 Foot(*a, *b, *p, mu, d2);
                 if (!(d2 < tolSqr2 && mu > 0.0 && mu < 1.0))
-                    continue;
+                    return;
                 int k = pieces - 1;
                 while (k > 0 && !(mu >= double(k) / pieces))
                     --k;
                 found.emplace_back(k, p);
-            }
+            });
             std::stable_sort(found.begin(), found.end(),
                              [](const auto& x, const auto& y) { return x.first < y.first; });
             for (const auto& [k, p] : found)
