@@ -1,8 +1,15 @@
 // The loops macro interpreter on any text, replayed on a fresh mesh: every
 // line runs, fails or is ignored, never crashing, hanging or leaking. Lines
-// that write files or run the long timing test are left out of the input.
+// that write files or run the long timing test are left out of the input,
+// and so are refinements far finer than the loops (see AsksForAHugeMesh).
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "bsmmesh/bsm_initial_mesher.h"
@@ -27,6 +34,58 @@ std::vector<fuzz::Seed> Seeds()
                     "COMMAND_verify level2\n"}};
 }
 
+// The words of a line before its comment.
+std::vector<std::string> Words(const std::string& line)
+{
+    std::istringstream in(line.substr(0, line.find('#')));
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+bool Number(const std::string& word, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(word.c_str(), &end);
+    return end != word.c_str() && *end == '\0' && std::isfinite(value);
+}
+
+// Whether a refinement asks for elements under a fiftieth of the size of the
+// points' box (the box of every line that starts with a number): such a run
+// makes tens of thousands of triangles, seconds each under the sanitizers,
+// and reaches no code that a coarser one does not. The lengths are read as
+// the interpreter reads them: the third word of "elem_length", the third
+// and fourth of "edge_mesh".
+bool AsksForAHugeMesh(const std::string& text)
+{
+    double lo[3] = {DBL_MAX, DBL_MAX, DBL_MAX}, hi[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+    double finest = DBL_MAX;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> w = Words(line);
+        double v = 0;
+        if (!w.empty() && Number(w[0], v)) {
+            for (size_t i = 0; i < w.size() && i < 3 && Number(w[i], v); ++i) {
+                lo[i] = std::min(lo[i], v);
+                hi[i] = std::max(hi[i], v);
+            }
+        } else if (w.size() > 2 && w[0].rfind("COMMAND_refine", 0) == 0) {
+            const size_t first = 2, last = w[1].rfind("edge_mesh", 0) == 0 ? 3 : 2;
+            if (w[1].rfind("elem_length", 0) != 0 && last == 2)
+                continue;
+            for (size_t i = first; i <= last && i < w.size(); ++i)
+                if (Number(w[i], v) && v > 0)
+                    finest = std::min(finest, v);
+        }
+    }
+    double size = 0;
+    for (int i = 0; i < 3; ++i)
+        if (lo[i] <= hi[i])
+            size = std::max(size, hi[i] - lo[i]);
+    return finest < DBL_MAX && size > 50.0 * finest;
+}
+
 } // namespace
 
 SOLIDRA_FUZZ_SEEDS(Seeds)
@@ -35,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string text = fuzz::Text(data, size);
     if (text.find("COMMAND_write") != std::string::npos || text.find("COMMAND_testcode") != std::string::npos ||
-        size > 20000)
+        size > 20000 || AsksForAHugeMesh(text))
         return 0;
     bsm::ResetProcessState();
     FILE* f = std::tmpfile();

@@ -50,7 +50,6 @@ bool MeetsBox(const SdrPointNode* n, const double b[6])
 }
 } // namespace
 
-
 void SdrMesh::CollectLeavesBelow(SdrPointNode* node, const double b[6], std::vector<SdrPointNode*>& leaves,
                                  const SdrLeafSegment* segment) const
 {
