@@ -44,11 +44,12 @@ std::vector<std::string> Words(const std::string& line)
     return words;
 }
 
+// The number a word starts with, as the interpreter's scans read it.
 bool Number(const std::string& word, double& value)
 {
     char* end = nullptr;
     value = std::strtod(word.c_str(), &end);
-    return end != word.c_str() && *end == '\0' && std::isfinite(value);
+    return end != word.c_str() && std::isfinite(value);
 }
 
 // Whether a refinement asks for elements under a fiftieth of the size of the
