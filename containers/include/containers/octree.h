@@ -827,10 +827,16 @@ private:
         for (int i = 0; i <= N; ++i)
             known[i] = m_position(&held[i], at[i][0], at[i][1], at[i][2]);
         auto* kids = static_cast<Node*>(Allocate(8 * sizeof(Node), 64));
+        // The centre once: the children's bounds and the items' children are
+        // told by it, as GetChildBounds and ChildIndexOf tell them.
+        const double c[3] = {(leaf->xmin + leaf->xmax) * 0.5, (leaf->ymin + leaf->ymax) * 0.5,
+                             (leaf->zmin + leaf->zmax) * 0.5};
+        const double lo[2][3] = {{leaf->xmin, leaf->ymin, leaf->zmin}, {c[0], c[1], c[2]}};
+        const double hi[2][3] = {{c[0], c[1], c[2]}, {leaf->xmax, leaf->ymax, leaf->zmax}};
+        const int depth = leaf->depth + 1;
         for (int i = 0; i < 8; ++i) {
-            double x0, y0, z0, x1, y1, z1;
-            leaf->GetChildBounds(i, x0, y0, z0, x1, y1, z1);
-            new (kids + i) Node(x0, y0, z0, x1, y1, z1, i, leaf->depth + 1);
+            const int bx = i & 1, by = i >> 1 & 1, bz = i >> 2 & 1;
+            new (kids + i) Node(lo[bx][0], lo[by][1], lo[bz][2], hi[bx][0], hi[by][1], hi[bz][2], i, depth);
         }
         m_nodeCount += 8;
         if (static_cast<std::size_t>(m_nodeCount) >= m_tableGrowAt)
@@ -838,12 +844,19 @@ private:
         leaf->m_data.children = kids;
         leaf->m_interior = true;
         leaf->count = 8;
+        // Each item's code in its child, as SubCell gives it.
+        const double* scale = m_subScale[depth];
         for (int i = 0; i <= N; ++i) {
             if (!known[i])
                 continue; // an empty slot has no place in the tree
-            Node* child = kids + leaf->ChildIndexOf(at[i][0], at[i][1], at[i][2]);
-            if (child->count < N || child->depth >= kMaxDepth || !child->CanSplit())
-                Append(child, held[i], SubCell(child, at[i][0], at[i][1], at[i][2]));
+            const double* p = at[i];
+            const int bx = c[0] <= p[0], by = c[1] <= p[1], bz = c[2] <= p[2];
+            Node* child = kids + (bx + 2 * by + 4 * bz);
+            if (child->count < N || depth >= kMaxDepth || !child->CanSplit())
+                Append(child, held[i],
+                       static_cast<uint8_t>(Node::SubIndexScaled(p[0], lo[bx][0], scale[0]) |
+                                            Node::SubIndexScaled(p[1], lo[by][1], scale[1]) << 2 |
+                                            Node::SubIndexScaled(p[2], lo[bz][2], scale[2]) << 4));
             else
                 Split(child, held[i]);
         }

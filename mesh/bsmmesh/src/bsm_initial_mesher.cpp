@@ -226,8 +226,15 @@ bsm_point* bsm_initial_mesher::MatchingMeshPoint(const bsm_pos& p, TreeSearch& s
     // tolerance (both squared comparisons inclusive); the search takes a
     // hair more, and the distance of what it finds is tested as
     // IsSamePoint tests it.
-    const double reachSqr = std::fmax(bsm::MinDSqr, m_manufTolSqr);
-    const double reach = std::sqrt(reachSqr) * (1.0 + 1e-9);
+    if (search.minDSqr != bsm::MinDSqr || search.manufTolSqr != m_manufTolSqr) {
+        search.minDSqr = bsm::MinDSqr;
+        search.manufTolSqr = m_manufTolSqr;
+        // The larger of the two as fmax gives it (a NaN loses), worked out
+        // only here: a call of fmax would be made on every search.
+        const double a = bsm::MinDSqr, b = m_manufTolSqr;
+        search.reach = std::sqrt(b > a || a != a ? b : a) * (1.0 + 1e-9);
+    }
+    const double reach = search.reach;
     bsm_point** found = tree->FindWithin(p.x(), p.y(), p.z(), reach, &search.leaf, search.near);
     if (search.leaf)
         search.near = search.leaf;
@@ -372,7 +379,9 @@ bool bsm_initial_mesher::InsertPointsInList(std::vector<bsm::refptr<bsm_point>>&
 bsm_point* bsm_initial_mesher::InsertPointWithDeferral(bsm_point* point, bool& fatal)
 {
     fatal = false;
-    bsm_point* nearest = MatchingMeshPoint(*point);
+    bsm_point* nearest = LocatedInput(*point);
+    if (!nearest)
+        nearest = MatchingMeshPoint(*point);
     if (nearest && IsSamePoint(*nearest, *point) && nearest->elem_link)
         return nearest;
     bsm_element* e = m_mesh->LocateForRefinement(*point, m_hullFacet, NearElement());

@@ -34,9 +34,12 @@ double bsm_initial_mesher::LoopArea(const std::vector<bsm_point*>& points, bool 
 
 double bsm_initial_mesher::LoopArea(const std::vector<bsm::refptr<bsm_point>>& points) { return AreaOf(points); }
 
-bsm_point* bsm_initial_mesher::LocateRefPoint(const bsm_pos& p)
+bsm_point* bsm_initial_mesher::LocateRefPoint(const bsm_point& p)
 {
-    bsm_point* q = NearestMeshPoint(p);
+    // A point the snapping gave its mesh point is found by its id.
+    if (bsm_point* q = LocatedInput(p))
+        return q;
+    bsm_point* q = NearestMeshPoint(static_cast<const bsm_pos&>(p));
     if (!q) {
         TavDebug(L"BsmMesh", 1, L"  Loc refpt [%le %le %le] Mesh pt not found\n", p.x(), p.y(), p.z());
         return nullptr;

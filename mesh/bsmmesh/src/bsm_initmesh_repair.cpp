@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <typeinfo>
 
 #include "bsm_id_pairs.h"
@@ -48,7 +49,7 @@ inline double MaxOf(double a, double b) { return (a > b || b != b) ? a : b; }
 // The pairs are found through square cells of about twice the sides' mean
 // extent (polygon sides lie along curves: cells sized to the sides, not to
 // the area, hold a few each): a side is entered in every cell its box meets,
-// the entries are sorted by cell, and two sides whose boxes meet are tested
+// the entries are grouped by cell, and two sides whose boxes meet are tested
 // once, in the cell of the lower corner of where they meet (a cell both are
 // entered in). A side whose box meets many cells is tested against every
 // side instead.
@@ -60,7 +61,7 @@ bool MayHaveCrossings(const std::vector<bsm_initial_mesher::BareSide>& sides)
     const size_t n = sides.size();
     if (n < 2)
         return false;
-    std::vector<Box> boxes(n);
+    std::unique_ptr<Box[]> boxes(new Box[n]);
     // Two sides that cross within MinD have points within MinD of each
     // other; twice that covers the rounding of the crossing's parameters.
     const double pad = 2.0 * bsm::MinD;
@@ -123,15 +124,26 @@ bool MayHaveCrossings(const std::vector<bsm_initial_mesher::BareSide>& sides)
         return static_cast<uint32_t>(below > 0.0 ? below : 0.0);
     };
     constexpr uint64_t kManyCells = 64;
-    struct Entry {
-        uint64_t cell; // y times the cells along x, plus x
-        uint32_t side;
-    };
     // A large side's range starts at kLarge.
     constexpr uint32_t kLarge = UINT32_MAX;
-    std::vector<std::array<uint32_t, 4>> range(n); // x0, x1, y0, y1
+    // A cell's key: y above x (both at most 2^30).
+    auto cellOf = [](uint32_t x, uint32_t y) { return uint64_t(y) << 31 | x; };
+    // The entries grouped by a hash of their cell, sides in order within a
+    // group (a group may hold more than one cell; only entries of one cell
+    // make pairs): the groups are counted as the sides' cell ranges are
+    // found, then the entries placed.
+    struct Entry {
+        uint64_t cell;
+        uint32_t side;
+    };
+    int bits = 1;
+    while (bits < 40 && (size_t(1) << bits) < 2 * n)
+        ++bits;
+    const size_t groups = size_t(1) << bits;
+    auto groupOf = [bits](uint64_t c) { return static_cast<size_t>((c * 0x9E3779B97F4A7C15ull) >> (64 - bits)); };
+    std::vector<uint32_t> groupEnd(groups + 1, 0); // the groups' ends, once placed
+    std::unique_ptr<std::array<uint32_t, 4>[]> range(new std::array<uint32_t, 4>[n]); // x0, x1, y0, y1
     std::vector<uint32_t> large;
-    uint32_t cellsX = 1;
     size_t count = 0;
     for (size_t i = 0; i < n; ++i) {
         const Box& b = boxes[i];
@@ -143,71 +155,45 @@ bool MayHaveCrossings(const std::vector<bsm_initial_mesher::BareSide>& sides)
             large.push_back(static_cast<uint32_t>(i));
             continue;
         }
-        cellsX = std::max(cellsX, r[1] + 1);
         count += cells;
+        for (uint32_t y = r[2]; y <= r[3]; ++y)
+            for (uint32_t x = r[0]; x <= r[1]; ++x)
+                ++groupEnd[groupOf(cellOf(x, y)) + 1];
     }
     auto isLarge = [&range](size_t i) { return range[i][0] == kLarge; };
-    auto cellOf = [cellsX](uint32_t x, uint32_t y) { return uint64_t(y) * cellsX + x; };
-    std::vector<Entry> entries(count);
-    uint64_t highest = 0;
-    {
-        Entry* e = entries.data();
-        for (size_t i = 0; i < n; ++i) {
-            const auto& r = range[i];
-            if (r[0] == kLarge)
-                continue;
-            const auto side = static_cast<uint32_t>(i);
-            for (uint32_t y = r[2]; y <= r[3]; ++y) {
-                const uint64_t row = uint64_t(y) * cellsX;
-                for (uint32_t x = r[0]; x <= r[1]; ++x)
-                    *e++ = {row + x, side};
+    for (size_t g = 1; g <= groups; ++g)
+        groupEnd[g] += groupEnd[g - 1];
+    std::unique_ptr<Entry[]> entries(new Entry[count]);
+    for (size_t i = 0; i < n; ++i) {
+        const auto& r = range[i];
+        if (r[0] == kLarge)
+            continue;
+        const auto side = static_cast<uint32_t>(i);
+        for (uint32_t y = r[2]; y <= r[3]; ++y)
+            for (uint32_t x = r[0]; x <= r[1]; ++x) {
+                const uint64_t c = cellOf(x, y);
+                entries[groupEnd[groupOf(c)]++] = {c, side};
             }
-            highest = std::max(highest, cellOf(r[1], r[3]));
-        }
     }
-    // By cell, sides in order within a cell: a radix sort of 11-bit digits
-    // (stable), as many as the highest cell needs, their counts taken in
-    // one pass.
-    {
-        constexpr int kDigit = 11;
-        constexpr size_t kBuckets = size_t(1) << kDigit;
-        int digits = 0;
-        while (digits * kDigit < 64 && (highest >> (digits * kDigit)) != 0)
-            ++digits;
-        std::vector<std::array<uint32_t, kBuckets + 1>> first(static_cast<size_t>(digits));
-        for (auto& f : first)
-            f.fill(0);
-        for (const Entry& e : entries)
-            for (int d = 0; d < digits; ++d)
-                ++first[static_cast<size_t>(d)][((e.cell >> (d * kDigit)) & (kBuckets - 1)) + 1];
-        std::vector<Entry> other(digits > 0 ? entries.size() : 0);
-        for (int d = 0; d < digits; ++d) {
-            auto& f = first[static_cast<size_t>(d)];
-            for (size_t b = 1; b <= kBuckets; ++b)
-                f[b] += f[b - 1];
-            const int shift = d * kDigit;
-            for (const Entry& e : entries)
-                other[f[(e.cell >> shift) & (kBuckets - 1)]++] = e;
-            entries.swap(other);
-        }
-    }
-    for (size_t g = 0; g < entries.size();) {
-        size_t end = g + 1;
-        while (end < entries.size() && entries[end].cell == entries[g].cell)
-            ++end;
-        for (size_t u = g; u < end; ++u)
-            for (size_t v = u + 1; v < end; ++v) {
+    for (size_t g = 0, begin = 0; g < groups; begin = groupEnd[g], ++g) {
+        const size_t stop = groupEnd[g];
+        for (size_t u = begin; u + 1 < stop; ++u)
+            for (size_t v = u + 1; v < stop; ++v) {
+                if (entries[u].cell != entries[v].cell)
+                    continue;
                 const uint32_t i = entries[u].side, j = entries[v].side;
-                // Most pairs of a cell have boxes apart; of the others, the
-                // pair is tested in the cell of the lower corner of where
-                // the two boxes meet.
-                if (!boxesMeet(i, j))
+                // Sides with a shared end (neighbours along a loop: most
+                // pairs of a cell) never cross; most other pairs of a cell
+                // have boxes apart; of the rest, the pair is tested in the
+                // cell of the lower corner of where the two boxes meet.
+                const bsm_initial_mesher::BareSide& a = sides[i];
+                const bsm_initial_mesher::BareSide& b = sides[j];
+                if (a.from == b.from || a.from == b.to || a.to == b.from || a.to == b.to || !boxesMeet(i, j))
                     continue;
                 const uint64_t corner = cellOf(std::max(range[i][0], range[j][0]), std::max(range[i][2], range[j][2]));
-                if (corner == entries[g].cell && crossWhereBoxesMeet(i, j))
+                if (corner == entries[u].cell && crossWhereBoxesMeet(i, j))
                     return true;
             }
-        g = end;
     }
     for (size_t k = 0; k < large.size(); ++k)
         for (size_t j = 0; j < n; ++j)
@@ -318,7 +304,6 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
     size_t points = 0;
     for (const auto& poly : m_polygons)
         points += poly->points.size();
-    m_located.Reserve(m_located.Size() + points);
     m_snappedById.clear();
     m_snappedById.reserve(points);
     m_snappedIdBase = bsm::NextPointId();
@@ -378,12 +363,16 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
             }
             p->SetXYZ(q->x(), q->y(), q->z());
             p->id = -q->id;
-            m_located.Set(p.get(), q);
+            // A point issued by this snapping is found again by its id (see
+            // LocatedInput); only one snapped to a point there before is
+            // noted by its address.
             if (q->id >= m_snappedIdBase) {
                 const auto at = static_cast<size_t>(q->id - m_snappedIdBase);
                 if (at >= m_snappedById.size())
                     m_snappedById.resize(std::max(at + 1, 2 * m_snappedById.size()), nullptr);
                 m_snappedById[at] = q;
+            } else {
+                m_located.Set(p.get(), q);
             }
             // While the sides are kept back no segment is issued: a point
             // issued by this snapping has none.

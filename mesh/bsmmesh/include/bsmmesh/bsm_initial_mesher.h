@@ -189,7 +189,7 @@ public:
     bool IsDegenerateLoop(const bsm_polygon* polygon) const;
     static double LoopArea(const std::vector<bsm_point*>& points, bool trace);
     static double LoopArea(const std::vector<bsm::refptr<bsm_point>>& points);
-    bsm_point* LocateRefPoint(const bsm_pos& p);
+    bsm_point* LocateRefPoint(const bsm_point& p);
     // The mesh point an input point was snapped to or located at while the
     // input points are inserted (see InsertPoints), or null when there is
     // none or it no longer lies exactly there.
@@ -294,6 +294,8 @@ private:
         bsm_point_tree::Node* near = nullptr; // a node near p, or null (given)
         bsm_point_tree::Node* leaf = nullptr; // p's leaf (null: not searched)
         double searched = 0.0;                // the reach when nothing was found
+        // The reach worked out for the tolerances of the search before.
+        double reach = 0.0, minDSqr = -1.0, manufTolSqr = -1.0;
     };
     bsm_point* MatchingMeshPoint(const bsm_pos& p, TreeSearch& search) const;
     // NearestMeshPoint for a point of this builder's mesh (the ends of the
@@ -382,7 +384,8 @@ private:
     // Input points (by address) and the mesh points they were snapped to or
     // located at, while the input points are inserted: the repair, the
     // insertion and the recovery edges' set-up locate each point several
-    // times (see LocatedBefore).
+    // times (see LocatedBefore). A point snapped to a mesh point the snapping
+    // issued is found by its id instead (see LocatedInput).
     pointer_map<bsm_pos, bsm_point> m_located;
     // The mesh's change count when RemovePolygonHangingEdges found the clean
     // loops (their clean_loop_points), valid while it stays.
