@@ -111,18 +111,29 @@ BSTR FromUtf16(const std::u16string& text) { return SysAllocStringLen(text.data(
 
 } // namespace
 
-BSTR SysAllocStringLen(const OLECHAR* text, uint32_t length)
+namespace {
+// A BSTR of `length` units left unwritten, and its terminating zero.
+BSTR AllocUnits(uint32_t length)
 {
     void* block = std::malloc(kLengthBytes + (size_t(length) + 1) * sizeof(OLECHAR));
     if (!block)
         return nullptr;
     *static_cast<uint32_t*>(block) = length * uint32_t(sizeof(OLECHAR));
     BSTR out = reinterpret_cast<BSTR>(static_cast<char*>(block) + kLengthBytes);
+    out[length] = 0;
+    return out;
+}
+} // namespace
+
+BSTR SysAllocStringLen(const OLECHAR* text, uint32_t length)
+{
+    BSTR out = AllocUnits(length);
+    if (!out)
+        return nullptr;
     if (text)
         std::memcpy(out, text, size_t(length) * sizeof(OLECHAR));
     else
         std::memset(out, 0, size_t(length) * sizeof(OLECHAR));
-    out[length] = 0;
     return out;
 }
 
@@ -141,12 +152,28 @@ uint32_t SysStringLen(BSTR text) { return text ? *LengthOf(text) / uint32_t(size
 
 BSTR BstrFromWide(const std::wstring& text)
 {
-    // Sized first and written in place: one allocation for the BSTR itself.
-    size_t units = text.size();
-    for (wchar_t c : text)
-        if (char32_t(c) >= 0x10000 && char32_t(c) <= 0x10FFFF)
+    // A text of the basic plane (nearly all) narrows unit by unit into a
+    // BSTR of its length, in one pass.
+    const size_t length = text.size();
+    size_t done = 0;
+    BSTR out = AllocUnits(uint32_t(length));
+    if (!out)
+        return nullptr;
+    for (; done < length; ++done) {
+        const char32_t c = char32_t(text[done]);
+        if (c >= 0xD800 && (c <= 0xDFFF || c >= 0x10000))
+            break;
+        out[done] = char16_t(c);
+    }
+    if (done == length)
+        return out;
+    SysFreeString(out);
+    // From the first unit outside it: sized first and written in place.
+    size_t units = length;
+    for (size_t i = done; i < length; ++i)
+        if (char32_t(text[i]) >= 0x10000 && char32_t(text[i]) <= 0x10FFFF)
             ++units;
-    BSTR out = SysAllocStringLen(nullptr, uint32_t(units));
+    out = AllocUnits(uint32_t(units));
     if (!out)
         return nullptr;
     OLECHAR* at = out;

@@ -208,7 +208,8 @@ ReadError CBlock_item::Get(Value& out) const {
         return kNoError;
     }
     if (auto p = GetIfString()) {
-        out = Value(*p, out.GetUnits());
+        // Read in place: the same as a new value of the text in out's units.
+        out.SetValueText(*p, out.GetUnits());
         return kNoError;
     }
     return kBadValue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cwctype>
 
 #include "halvane/Expression.h"
 #include "halvane/Units.h"
@@ -423,7 +424,12 @@ bool Value::SetValueText(const AString& text, int units)
 bool Value::SetValueText(const AString& rawText, int units, AString& error)
 {
     Impl& d = *m_impl;
-    AString text = rawText.Trimmed();
+    // The text is read as it stands unless it has spaces to trim or is
+    // this value's own (which the reset below clears).
+    const bool padded = !rawText.empty() && (std::iswspace(rawText.front()) || std::iswspace(rawText.back()));
+    const bool own = &rawText == &d.text || &rawText == &d.parseError;
+    const AString trimmed = padded || own ? rawText.Trimmed() : AString();
+    const AString& text = padded || own ? trimmed : rawText;
     d = Impl();
     d.units = units;
     double number = 0.0;
@@ -431,6 +437,12 @@ bool Value::SetValueText(const AString& rawText, int units, AString& error)
     if (ReadPlainNumber(text, number, explicitUnits)) {
         const int u = explicitUnits != Units::kNoUnits ? explicitUnits : units;
         d.SetNumber(Units::ConvertToSI(number, u), u);
+        return true;
+    }
+    // The empty text literal (a record's empty material, say), as the
+    // parser reads it.
+    if (text.size() == 2 && text[0] == L'"' && text[1] == L'"') {
+        d.kind = Impl::kString;
         return true;
     }
     AString parseError;

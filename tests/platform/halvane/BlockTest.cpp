@@ -9,6 +9,7 @@
 #include "halvane/CheckedInteger.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Expression.h"
 #include "halvane/Value.h"
 
 namespace {
@@ -229,6 +230,36 @@ TEST(DataExchangeTest, ValueRoundTripsThroughItsStorage) {
         EXPECT_EQ(io::DoDataExchange(b, true, L"Len", back), io::kNoError);
         EXPECT_TRUE(io::SameStorage(back.GetStorage(), v.GetStorage()));
     }
+}
+
+// A text item read into a value that held something else leaves the value
+// a text of the same units would be, nothing of what it held.
+TEST(DataExchangeTest, TextItemReadsOverWhatTheValueHeld) {
+    const wchar_t* texts[] = {L"2mm", L" 2mm ", L"\"\"", L"  \"\"\t", L"\"a\"", L"w+1", L"1+", L"", L"7"};
+    const Value held[] = {Value(L"1+", 36), Value(L"\"old\"", 36), Value(0.25, 36), Value(L"w*2", 36)};
+    for (const wchar_t* text : texts) {
+        for (const Value& before : held) {
+            SCOPED_TRACE(AString(text).ToUtf8() + " over " + before.GetValueText().ToUtf8());
+            CBlock b(L"V");
+            b.AddString(L"Len", text);
+            Value v = before;
+            EXPECT_EQ(b.Find(L"Len")->Get(v), io::kNoError);
+            const Value fresh(text, 36);
+            EXPECT_EQ(v, fresh);
+            EXPECT_TRUE(io::SameStorage(v.GetStorage(), fresh.GetStorage()));
+            EXPECT_EQ(v.GetValueText(), fresh.GetValueText());
+        }
+    }
+    // The empty text literal reads as the parser reads it.
+    AString error, parsed;
+    const auto expression = Expression::Parse(L"\"\"", 36, error);
+    ASSERT_TRUE(expression && expression->IsText(parsed));
+    const Value empty(L"\"\"", 36);
+    EXPECT_TRUE(empty.IsString());
+    EXPECT_EQ(empty.StringValue(), parsed);
+    EXPECT_EQ(empty.GetUnits(), 36);
+    EXPECT_EQ(empty.GetValueText(), L"\"\"");
+    EXPECT_EQ(Value::FromStorage(empty.GetStorage()), empty);
 }
 
 TEST(DataExchangeTest, AbsentKeyGivesTwoAndLeavesTheValue) {

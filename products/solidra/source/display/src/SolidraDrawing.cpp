@@ -71,7 +71,10 @@ void CSolidraDrawing::AppendIsolines(const IFace& face, int mode, int numU, int 
 CSolidraDrawing::CSolidraDrawing(int partID, CSolidraManager* manager)
     : m_PartID(partID), m_manager(manager), m_preferences(&CSolidraPreferences::GetInstance())
 {
-    Invalidate();
+    // A new drawing caches nothing yet: of what Invalidate does, only the
+    // coordinate system symbol is left to set.
+    if (IHistoryPart* part = GetPart(); part && part->GetCurrentBody())
+        UpdateCSSymbol();
 }
 
 CSolidraDrawing::~CSolidraDrawing()

@@ -68,18 +68,24 @@ void CSolidraDataManager::SyncReferenceDrawings(const std::vector<int>& edited)
 {
     if (!m_hub)
         return;
-    std::vector<IPlane3DDefinition*> planes;
-    m_hub->GetPlanes(planes);
-    std::vector<IPoint3DDefinition*> points;
-    m_hub->GetPoints(points);
-    std::vector<ICoordinateSystem*> systems;
-    m_hub->GetAllCoordinateSystems(systems);
-    std::vector<int> planeIDs, pointIDs, systemIDs;
-    for (IPlane3DDefinition* plane : planes)
+    ReferenceScratch& scratch = m_referenceScratch;
+    scratch.planes.clear();
+    scratch.points.clear();
+    scratch.systems.clear();
+    m_hub->GetPlanes(scratch.planes);
+    m_hub->GetPoints(scratch.points);
+    m_hub->GetAllCoordinateSystems(scratch.systems);
+    std::vector<int>& planeIDs = scratch.planeIDs;
+    std::vector<int>& pointIDs = scratch.pointIDs;
+    std::vector<int>& systemIDs = scratch.systemIDs;
+    planeIDs.clear();
+    pointIDs.clear();
+    systemIDs.clear();
+    for (IPlane3DDefinition* plane : scratch.planes)
         planeIDs.push_back(int(plane->GetID()));
-    for (IPoint3DDefinition* point : points)
+    for (IPoint3DDefinition* point : scratch.points)
         pointIDs.push_back(int(point->GetID()));
-    for (ICoordinateSystem* cs : systems)
+    for (ICoordinateSystem* cs : scratch.systems)
         systemIDs.push_back(cs->GetID());
 
     CSolidraManager* hub = m_hub;

@@ -34,6 +34,9 @@ class CSolidraManager;
 class IDesignInstance;
 class IPart;
 class Value;
+class ICoordinateSystem;
+class IPlane3DDefinition;
+class IPoint3DDefinition;
 class IPolylineOperation;
 class IPropServer;
 class MUndoableObject;
@@ -329,6 +332,15 @@ private:
     std::vector<std::unique_ptr<CPlaneDrawing>> m_planeDrawings;
     std::vector<std::unique_ptr<CPointDrawing>> m_pointDrawings;
     std::vector<std::unique_ptr<CCSDrawing>> m_csDrawings;
+    // What the reference drawings' sync reads from the model, kept from one
+    // sync to the next so that it makes no room after the first.
+    struct ReferenceScratch {
+        std::vector<IPlane3DDefinition*> planes;
+        std::vector<IPoint3DDefinition*> points;
+        std::vector<ICoordinateSystem*> systems;
+        std::vector<int> planeIDs, pointIDs, systemIDs;
+    };
+    ReferenceScratch m_referenceScratch;
     // The drawing of each part in m_partDrawings, to find it without a walk.
     std::unordered_map<int, CSolidraDrawing*> m_drawingOfPart;
     // Parts whose drawings took a selection mark since the last sync.
