@@ -1,6 +1,7 @@
 #include "DispatchObject.h"
 
 #include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 #include <pybind11/eval.h>
@@ -21,6 +22,11 @@ PyObject* g_unknownMethod = nullptr;
 PyTypeObject* g_dispatchType = nullptr;
 PyObject* g_dispatchGetattr = nullptr;
 PyObject* g_dispatchGetattribute = nullptr;
+// The class Method, and the slots Python gave Dispatch and Method (what
+// their lookups and calls fall back to).
+PyTypeObject* g_methodType = nullptr;
+getattrofunc g_pythonGetattro = nullptr;
+ternaryfunc g_pythonMethodCall = nullptr;
 
 // Frees what a failed call left in its EXCEPINFO.
 struct ExceptionInfo : EXCEPINFO {
@@ -41,6 +47,54 @@ struct Arguments {
     }
 };
 
+// A method of a Dispatch, looked up as __getattr__ looks it up, without
+// the failed lookup of Python's own that comes first (its AttributeError
+// and message made and dropped on every call) and without a bound call of
+// __getattr__. Anything but a Dispatch itself (a class made from it keeps
+// its own slot), a name of the class or a name starting with '_' goes
+// Python's own way.
+PyObject* DispatchGetattro(PyObject* self, PyObject* name)
+{
+    PyTypeObject* type = Py_TYPE(self);
+    if (type == g_dispatchType && type->tp_dictoffset == 0 && PyUnicode_Check(name) &&
+        PyUnicode_GET_LENGTH(name) > 0 && PyUnicode_READ_CHAR(name, 0) != '_' && !_PyType_Lookup(type, name)) {
+        try {
+            auto object = py::handle(self).cast<std::shared_ptr<DispatchObject>>();
+            std::string text = py::handle(name).cast<std::string>();
+            const DISPID member = object->FindMember(text);
+            return py::cast(BoundMethod{std::move(object), member, std::move(text)}).release().ptr();
+        } catch (py::error_already_set& error) {
+            error.restore();
+            return nullptr;
+        } catch (...) {
+            SetPythonErrorOfCurrentException();
+            return nullptr;
+        }
+    }
+    return g_pythonGetattro(self, name);
+}
+
+// A call of a Method with positional arguments, as its __call__ makes it,
+// without the bound function's dispatch; with keywords, Python's own way
+// (which refuses them).
+PyObject* MethodCall(PyObject* self, PyObject* arguments, PyObject* keywords)
+{
+    if (Py_TYPE(self) != g_methodType || (keywords && PyDict_GET_SIZE(keywords) > 0) || !PyTuple_Check(arguments))
+        return g_pythonMethodCall(self, arguments, keywords);
+    try {
+        const BoundMethod& method = py::handle(self).cast<const BoundMethod&>();
+        return method.object->Call(method.member, method.name, py::reinterpret_borrow<py::args>(arguments))
+            .release()
+            .ptr();
+    } catch (py::error_already_set& error) {
+        error.restore();
+        return nullptr;
+    } catch (...) {
+        SetPythonErrorOfCurrentException();
+        return nullptr;
+    }
+}
+
 std::string HexCode(long code)
 {
     char text[16];
@@ -48,6 +102,29 @@ std::string HexCode(long code)
     return text;
 }
 } // namespace
+
+void SetPythonErrorOfCurrentException()
+{
+    try {
+        throw;
+    } catch (py::builtin_exception& e) {
+        e.set_error();
+    } catch (const std::bad_alloc&) {
+        PyErr_SetString(PyExc_MemoryError, "std::bad_alloc");
+    } catch (const std::exception& e) {
+        PyObject* type = PyExc_RuntimeError;
+        if (dynamic_cast<const std::out_of_range*>(&e))
+            type = PyExc_IndexError;
+        else if (dynamic_cast<const std::overflow_error*>(&e))
+            type = PyExc_OverflowError;
+        else if (dynamic_cast<const std::domain_error*>(&e) || dynamic_cast<const std::invalid_argument*>(&e) ||
+                 dynamic_cast<const std::length_error*>(&e) || dynamic_cast<const std::range_error*>(&e))
+            type = PyExc_ValueError;
+        PyErr_SetString(type, e.what());
+    } catch (...) {
+        PyErr_SetString(PyExc_RuntimeError, "Caught an unknown exception!");
+    }
+}
 
 void RaiseScriptError(long code, const std::string& text, const std::string& method)
 {
@@ -254,6 +331,13 @@ class UnknownMethodError(ScriptError, AttributeError):
     g_dispatchType = reinterpret_cast<PyTypeObject*>(dispatch.ptr());
     g_dispatchGetattr = _PyType_Lookup(g_dispatchType, py::str("__getattr__").ptr());
     g_dispatchGetattribute = _PyType_Lookup(g_dispatchType, py::str("__getattribute__").ptr());
+    // The slots are read on every lookup and call; classes made from these
+    // later take Python's own.
+    g_pythonGetattro = g_dispatchType->tp_getattro;
+    g_dispatchType->tp_getattro = &DispatchGetattro;
+    g_methodType = reinterpret_cast<PyTypeObject*>(module.attr("Method").ptr());
+    g_pythonMethodCall = g_methodType->tp_call;
+    g_methodType->tp_call = &MethodCall;
 }
 
 } // namespace scripthost

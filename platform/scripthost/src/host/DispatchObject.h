@@ -73,6 +73,10 @@ private:
     pybind11::object m_getattrName, m_getattributeName;
 };
 
+// Sets the Python error that pybind11 makes of the C++ exception being
+// handled when it leaves a bound function (call only inside a catch).
+void SetPythonErrorOfCurrentException();
+
 // Raises solidra.ScriptError (code, text, method), or UnknownMethodError.
 [[noreturn]] void RaiseScriptError(long code, const std::string& text, const std::string& method);
 [[noreturn]] void RaiseUnknownMethod(const std::string& label, const std::string& method);

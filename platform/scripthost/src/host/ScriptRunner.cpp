@@ -361,30 +361,6 @@ private:
         return true;
     }
 
-    // What pybind11 makes of a C++ exception leaving a bound function.
-    static void SetPythonErrorOfCurrentException()
-    {
-        try {
-            throw;
-        } catch (py::builtin_exception& e) {
-            e.set_error();
-        } catch (const std::bad_alloc&) {
-            PyErr_SetString(PyExc_MemoryError, "std::bad_alloc");
-        } catch (const std::exception& e) {
-            PyObject* type = PyExc_RuntimeError;
-            if (dynamic_cast<const std::out_of_range*>(&e))
-                type = PyExc_IndexError;
-            else if (dynamic_cast<const std::overflow_error*>(&e))
-                type = PyExc_OverflowError;
-            else if (dynamic_cast<const std::domain_error*>(&e) || dynamic_cast<const std::invalid_argument*>(&e) ||
-                     dynamic_cast<const std::length_error*>(&e) || dynamic_cast<const std::range_error*>(&e))
-                type = PyExc_ValueError;
-            PyErr_SetString(type, e.what());
-        } catch (...) {
-            PyErr_SetString(PyExc_RuntimeError, "Caught an unknown exception!");
-        }
-    }
-
     py::object LineCode(const ScriptSegment& s) const
     {
         return CompileAt(std::string(m_source.substr(s.begin, s.end - s.begin)), s.line, m_filename);
