@@ -30,6 +30,23 @@ inline bsm_vec NewellNormal(const std::vector<bsm_pos>& points)
     return normal;
 }
 
+// Asks for the lines of a point that hold its mark, id, position and list
+// flag (two lines at most).
+inline void FetchPointLines(const bsm_point* p)
+{
+    containers::FetchLine(&p->mark);
+    containers::FetchLine(&p->has_list_pos);
+}
+
+// Asks for the lines of a triangle (or of the first 128 bytes of another
+// element).
+inline void FetchElementLines(const bsm_element* e)
+{
+    const char* at = reinterpret_cast<const char*>(e);
+    for (size_t line = 0; line < sizeof(bsm_triangle); line += 64)
+        containers::FetchLine(at + line);
+}
+
 // Before step i of a flood over elements (a breadth-first queue, elementOf(j)
 // its element j): asks for the element of step i + 12, the segments of the
 // element of step i + 8 and the elements beside them (whose marks and facets
@@ -39,11 +56,8 @@ inline bsm_vec NewellNormal(const std::vector<bsm_pos>& points)
 template <class ElementOf>
 inline void FetchFloodAhead(size_t i, size_t n, ElementOf&& elementOf)
 {
-    if (i + 12 < n) {
-        const char* e = reinterpret_cast<const char*>(elementOf(i + 12));
-        for (size_t line = 0; line < sizeof(bsm_triangle); line += 64)
-            containers::FetchLine(e + line);
-    }
+    if (i + 12 < n)
+        FetchElementLines(elementOf(i + 12));
     if (i + 8 < n) {
         const bsm_element* e = elementOf(i + 8);
         if (e->IsTriangle())
