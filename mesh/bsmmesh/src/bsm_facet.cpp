@@ -180,14 +180,27 @@ bool bsm_facet::RemoveElement(bsm_element* e)
 
 void bsm_facet::RemoveAllElements()
 {
-    for (const auto& e : elements) {
+    element_index.clear();
+    // One walk lets go of each element as it meets it (releasing it, should
+    // this hold its last reference), asking for the element eight places on:
+    // the list's order (often a flood's) is far from the elements' order in
+    // memory.
+    constexpr int kAhead = 8;
+    auto ahead = elements.begin();
+    for (int i = 0; i < kAhead && ahead != elements.end(); ++i)
+        ++ahead;
+    while (!elements.empty()) {
+        if (ahead != elements.end()) {
+            containers::FetchLine(ahead->get());
+            ++ahead;
+        }
+        bsm_element* e = elements.front().get();
         if (e->facet == this)
             e->facet = nullptr;
         e->has_facet_pos = false;
         e->has_index_pos = false;
+        elements.pop_front();
     }
-    element_index.clear();
-    elements.clear(); // may release the last reference to some
 }
 
 bsm_element* bsm_facet::FirstElement() const { return elements.empty() ? nullptr : elements.front().get(); }

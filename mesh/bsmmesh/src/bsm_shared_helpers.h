@@ -5,6 +5,7 @@
 #include "bsmmesh/bsm_base.h"
 #include <vector>
 
+#include "bsmmesh/bsm_lineseg.h"
 #include "bsmmesh/bsm_point.h"
 #include "bsmmesh/bsm_triangle.h"
 #include "containers/prefetch.h"
@@ -38,13 +39,21 @@ inline void FetchPointLines(const bsm_point* p)
     containers::FetchLine(&p->has_list_pos);
 }
 
-// Asks for the lines of a triangle (or of the first 128 bytes of another
-// element).
+// Asks for every line a triangle's bytes meet (or those of as many bytes of
+// another element); a pool block need not start a line.
 inline void FetchElementLines(const bsm_element* e)
 {
     const char* at = reinterpret_cast<const char*>(e);
     for (size_t line = 0; line < sizeof(bsm_triangle); line += 64)
         containers::FetchLine(at + line);
+    containers::FetchLine(at + sizeof(bsm_triangle) - 1);
+}
+
+// Asks for the lines of a segment that hold its ends and its elements.
+inline void FetchSegmentLines(const bsm_lineseg* s)
+{
+    containers::FetchLine(&s->From);
+    containers::FetchLine(reinterpret_cast<const char*>(&s->elements) + sizeof(s->elements) - 1);
 }
 
 // Before step i of a flood over elements (a breadth-first queue, elementOf(j)
@@ -62,7 +71,8 @@ inline void FetchFloodAhead(size_t i, size_t n, ElementOf&& elementOf)
         const bsm_element* e = elementOf(i + 8);
         if (e->IsTriangle())
             for (const bsm_lineseg* s : static_cast<const bsm_triangle*>(e)->E)
-                containers::FetchLine(s);
+                if (s)
+                    FetchSegmentLines(s);
     }
     if (i + 4 < n) {
         const bsm_element* e = elementOf(i + 4);
