@@ -208,14 +208,17 @@ bsm_point* bsm_initial_mesher::LocatedInput(const bsm_point& p) const
     return there ? q : nullptr;
 }
 
-void bsm_initial_mesher::FetchLocatedInput(const bsm_point& p) const
+void bsm_initial_mesher::FetchLocatedInput(const bsm_point& p, bool slotOnly) const
 {
     if (p.id >= 0)
         return;
     const int64_t i = -static_cast<int64_t>(p.id) - m_snappedIdBase;
-    if (i >= 0 && i < static_cast<int64_t>(m_snappedById.size()))
-        if (const bsm_point* q = m_snappedById[static_cast<size_t>(i)])
-            FetchPointLines(q);
+    if (i < 0 || i >= static_cast<int64_t>(m_snappedById.size()))
+        return;
+    if (slotOnly)
+        containers::FetchLine(&m_snappedById[static_cast<size_t>(i)]);
+    else if (const bsm_point* q = m_snappedById[static_cast<size_t>(i)])
+        FetchPointLines(q);
 }
 
 bsm_point* bsm_initial_mesher::MatchingMeshPoint(const bsm_pos& p) const

@@ -516,14 +516,17 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     }
     // The list runs along a curve over the input points, which lie in memory
     // in polygon order, as the mesh points of their snaps do: each input
-    // point is asked for sixteen ahead and its mesh point eight ahead, so
-    // that the look-ups overlap their waits for memory.
-    constexpr size_t kInputAhead = 16, kMeshAhead = 8;
+    // point is asked for 24 ahead, the slot naming its mesh point 16 ahead
+    // and the mesh point 8 ahead, so that the look-ups overlap their waits
+    // for memory.
+    constexpr size_t kInputAhead = 24, kSlotAhead = 16, kMeshAhead = 8;
     for (size_t k = 0; k < list.size(); ++k) {
         if (k + kInputAhead < list.size())
             FetchPointLines(list[k + kInputAhead].get());
+        if (k + kSlotAhead < list.size())
+            FetchLocatedInput(*list[k + kSlotAhead], true);
         if (k + kMeshAhead < list.size())
-            FetchLocatedInput(*list[k + kMeshAhead]);
+            FetchLocatedInput(*list[k + kMeshAhead], false);
         const auto& p = list[k];
         bsm_point* q = LocatedInput(*p);
         if (!q)
