@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "bsm_shared_helpers.h"
 #include "bsmmesh/bsm_mesh.h"
 #include "bsmmesh/bsm_polygon.h"
 #include "bsmmesh/bsm_tolerance.h"
@@ -116,7 +117,24 @@ bool bsm_facet::TakeElements(std::span<bsm_element* const> run, bsm_mesh& mesh)
     const double pad = bsm::MinD;
     double x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3], z0 = box[4], z1 = box[5];
     bool all = true;
-    for (bsm_element* e : run) {
+    // The run comes in the order of a flood, far from the elements' order in
+    // memory: each element is asked for twelve ahead, and its nodes and its
+    // place in its list six ahead.
+    constexpr size_t kElementAhead = 12, kNodesAhead = 6;
+    const size_t n = run.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (k + kElementAhead < n && run[k + kElementAhead])
+            FetchElementLines(run[k + kElementAhead]);
+        if (k + kNodesAhead < n) {
+            const bsm_element* a = run[k + kNodesAhead];
+            if (a && a->IsTriangle() && a->has_facet_pos) {
+                for (const bsm_point* p : static_cast<const bsm_triangle*>(a)->P)
+                    if (p)
+                        FetchPointLines(p);
+                containers::FetchLine(&*a->facet_pos);
+            }
+        }
+        bsm_element* e = run[k];
         bsm_facet* from = e ? e->facet : nullptr;
         if (!from || from == this || !e->has_facet_pos || !e->IsTriangle() || from->index_built || index_built) {
             const double grown[6] = {x0, x1, y0, y1, z0, z1};
@@ -162,14 +180,27 @@ bool bsm_facet::RemoveElement(bsm_element* e)
 
 void bsm_facet::RemoveAllElements()
 {
-    for (const auto& e : elements) {
+    element_index.clear();
+    // One walk lets go of each element as it meets it (releasing it, should
+    // this hold its last reference), asking for the element eight places on:
+    // the list's order (often a flood's) is far from the elements' order in
+    // memory.
+    constexpr int kAhead = 8;
+    auto ahead = elements.begin();
+    for (int i = 0; i < kAhead && ahead != elements.end(); ++i)
+        ++ahead;
+    while (!elements.empty()) {
+        if (ahead != elements.end()) {
+            containers::FetchLine(ahead->get());
+            ++ahead;
+        }
+        bsm_element* e = elements.front().get();
         if (e->facet == this)
             e->facet = nullptr;
         e->has_facet_pos = false;
         e->has_index_pos = false;
+        elements.pop_front();
     }
-    element_index.clear();
-    elements.clear(); // may release the last reference to some
 }
 
 bsm_element* bsm_facet::FirstElement() const { return elements.empty() ? nullptr : elements.front().get(); }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "bsm_mesher_state.h"
+#include "bsm_shared_helpers.h"
 #include "bsmmesh/bsm_command_recorder.h"
 #include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_refine_points.h"
@@ -205,6 +206,19 @@ bsm_point* bsm_initial_mesher::LocatedInput(const bsm_point& p) const
     const bool there = q && q->id == -p.id && q->has_list_pos && q->x() == p.x() && q->y() == p.y() &&
                        q->z() == p.z() && m_mesh->point_tree && !m_mesh->point_tree->GetSkipFilter();
     return there ? q : nullptr;
+}
+
+void bsm_initial_mesher::FetchLocatedInput(const bsm_point& p, bool slotOnly) const
+{
+    if (p.id >= 0)
+        return;
+    const int64_t i = -static_cast<int64_t>(p.id) - m_snappedIdBase;
+    if (i < 0 || i >= static_cast<int64_t>(m_snappedById.size()))
+        return;
+    if (slotOnly)
+        containers::FetchLine(&m_snappedById[static_cast<size_t>(i)]);
+    else if (const bsm_point* q = m_snappedById[static_cast<size_t>(i)])
+        FetchPointLines(q);
 }
 
 bsm_point* bsm_initial_mesher::MatchingMeshPoint(const bsm_pos& p) const

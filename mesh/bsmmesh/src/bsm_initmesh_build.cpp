@@ -514,7 +514,19 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
                 return false;
         }
     }
+    // The list runs along a curve over the input points, which lie in memory
+    // in polygon order, as the mesh points of their snaps do: each input
+    // point is asked for 24 ahead, the slot naming its mesh point 16 ahead
+    // and the mesh point 8 ahead, so that the look-ups overlap their waits
+    // for memory.
+    constexpr size_t kInputAhead = 24, kSlotAhead = 16, kMeshAhead = 8;
     for (size_t k = 0; k < list.size(); ++k) {
+        if (k + kInputAhead < list.size())
+            FetchPointLines(list[k + kInputAhead].get());
+        if (k + kSlotAhead < list.size())
+            FetchLocatedInput(*list[k + kSlotAhead], true);
+        if (k + kMeshAhead < list.size())
+            FetchLocatedInput(*list[k + kMeshAhead], false);
         const auto& p = list[k];
         bsm_point* q = LocatedInput(*p);
         if (!q)
@@ -955,16 +967,32 @@ bool bsm_initial_mesher::SetupPedgesList()
     if (m_presentSides != PresentSides::None)
         MakeRecoveryRoots(m_presentSides == PresentSides::Preserved ? RootsGo::Laid : RootsGo::Last);
     bool present = m_pending.empty() && m_mesh->point_tree && !m_mesh->point_tree->GetSkipFilter();
+    std::vector<bsm_point*> meshPoints;
     for (const auto& poly : m_polygons) {
         bsm_point* previous = nullptr;
         int k = 0;
         const auto& pts = poly->points;
         poly->present_sides.clear();
         poly->present_sides.reserve(pts.size());
-        for (size_t i = 0; i < pts.size(); ++i) {
+        // The points' mesh points are found first (finding one changes
+        // nothing; the first not found ends the list), so that the sides'
+        // segment look-ups can be asked for ahead.
+        meshPoints.clear();
+        for (const auto& p : pts) {
+            meshPoints.push_back(NearestMeshPoint(p.get()));
+            if (!meshPoints.back())
+                break;
+        }
+        auto sideTo = [&meshPoints](size_t j) {
+            return j == 0 ? std::pair<bsm_point*, bsm_point*>(nullptr, nullptr)
+                          : std::pair(meshPoints[j - 1], meshPoints[j]);
+        };
+        for (size_t i = 0; i < meshPoints.size(); ++i) {
+            if (present)
+                m_mesh->PrefetchLineSegsAhead(i, meshPoints.size(), sideTo);
             const auto& p = pts[i];
             ++k;
-            bsm_point* q = NearestMeshPoint(p.get());
+            bsm_point* q = meshPoints[i];
             if (!q) {
                 TavDebug(L"BsmMesh", 2, L"Error finding nearest pt.\n");
                 MakeRecoveryRoots(RootsGo::Last);

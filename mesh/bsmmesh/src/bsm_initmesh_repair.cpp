@@ -608,7 +608,12 @@ bool bsm_initial_mesher::LinkPolygonsToFacets()
         sides.reserve(pts.size());
         bool missing = false;
         auto side = [&pts](size_t j) { return std::pair(pts[j], pts[(j + 1) % pts.size()]); };
+        // The known segments lie in the mesh's order, not the polygon's: each
+        // is asked for eight sides ahead.
+        constexpr size_t kKnownAhead = 8;
         for (size_t i = 0; i < pts.size() && pts.size() > 1; ++i) {
+            if (known && i + kKnownAhead < known->size() && (*known)[i + kKnownAhead])
+                FetchSegmentLines((*known)[i + kKnownAhead]);
             bsm_point* a = pts[i];
             bsm_point* b = pts[i + 1 < pts.size() ? i + 1 : 0];
             bsm_lineseg* s = known && i < known->size() ? (*known)[i] : nullptr;

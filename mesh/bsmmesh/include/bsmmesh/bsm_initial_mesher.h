@@ -198,6 +198,9 @@ public:
     // still lies exactly there (the point NearestMeshPoint would find), else
     // null.
     bsm_point* LocatedInput(const bsm_point& p) const;
+    // Asks for the memory LocatedInput(p) reads after p itself: the mesh
+    // point of p's snap, or (slotOnly) the slot that names it.
+    void FetchLocatedInput(const bsm_point& p, bool slotOnly) const;
 
     // ---- Edge recovery ----
     bool RecoverEdges(bool& definite);
