@@ -491,6 +491,9 @@ def both(text, o):
         "x = 1\nr = o.Fail(\"no code\")\n",
         "x = 1\nr = o.Nope(1)\n",
         "x = 1\nr = o._released()\n",
+        "x = 1\nr = o.Echo(1, k=2)\n",
+        "x = 1\nr = getattr(o, \"\")\n",
+        "x = 1\nr = o.__len__()\n",
     };
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);

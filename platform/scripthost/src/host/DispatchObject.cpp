@@ -47,6 +47,22 @@ struct Arguments {
     }
 };
 
+// What `answer` gives, as a new reference; null with the Python error set
+// when it raises (a C++ exception becomes what pybind11 makes of it).
+template <class Answer>
+PyObject* AnswerOrPythonError(Answer&& answer)
+{
+    try {
+        return answer().release().ptr();
+    } catch (py::error_already_set& error) {
+        error.restore();
+        return nullptr;
+    } catch (...) {
+        SetPythonErrorOfCurrentException();
+        return nullptr;
+    }
+}
+
 // A method of a Dispatch, looked up as __getattr__ looks it up, without
 // the failed lookup of Python's own that comes first (its AttributeError
 // and message made and dropped on every call) and without a bound call of
@@ -58,18 +74,12 @@ PyObject* DispatchGetattro(PyObject* self, PyObject* name)
     PyTypeObject* type = Py_TYPE(self);
     if (type == g_dispatchType && type->tp_dictoffset == 0 && PyUnicode_Check(name) &&
         PyUnicode_GET_LENGTH(name) > 0 && PyUnicode_READ_CHAR(name, 0) != '_' && !_PyType_Lookup(type, name)) {
-        try {
+        return AnswerOrPythonError([&] {
             auto object = py::handle(self).cast<std::shared_ptr<DispatchObject>>();
             std::string text = py::handle(name).cast<std::string>();
             const DISPID member = object->FindMember(text);
-            return py::cast(BoundMethod{std::move(object), member, std::move(text)}).release().ptr();
-        } catch (py::error_already_set& error) {
-            error.restore();
-            return nullptr;
-        } catch (...) {
-            SetPythonErrorOfCurrentException();
-            return nullptr;
-        }
+            return py::cast(BoundMethod{std::move(object), member, std::move(text)});
+        });
     }
     return g_pythonGetattro(self, name);
 }
@@ -81,18 +91,10 @@ PyObject* MethodCall(PyObject* self, PyObject* arguments, PyObject* keywords)
 {
     if (Py_TYPE(self) != g_methodType || (keywords && PyDict_GET_SIZE(keywords) > 0) || !PyTuple_Check(arguments))
         return g_pythonMethodCall(self, arguments, keywords);
-    try {
+    return AnswerOrPythonError([&] {
         const BoundMethod& method = py::handle(self).cast<const BoundMethod&>();
-        return method.object->Call(method.member, method.name, py::reinterpret_borrow<py::args>(arguments))
-            .release()
-            .ptr();
-    } catch (py::error_already_set& error) {
-        error.restore();
-        return nullptr;
-    } catch (...) {
-        SetPythonErrorOfCurrentException();
-        return nullptr;
-    }
+        return method.object->Call(method.member, method.name, py::reinterpret_borrow<py::args>(arguments));
+    });
 }
 
 std::string HexCode(long code)
