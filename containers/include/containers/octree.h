@@ -670,10 +670,16 @@ private:
     // box's filter.
     uint8_t SubCell(const Node* leaf, double x, double y, double z) const
     {
-        const double* scale = m_subScale[leaf->depth];
-        return static_cast<uint8_t>(Node::SubIndexScaled(x, leaf->xmin, scale[0]) |
-                                    Node::SubIndexScaled(y, leaf->ymin, scale[1]) << 2 |
-                                    Node::SubIndexScaled(z, leaf->zmin, scale[2]) << 4);
+        return SubCellOf(m_subScale[leaf->depth], leaf->xmin, leaf->ymin, leaf->zmin, x, y, z);
+    }
+
+    // The same for a cell whose low corner is (x0, y0, z0), with the scales
+    // of its depth.
+    static uint8_t SubCellOf(const double* scale, double x0, double y0, double z0, double x, double y, double z)
+    {
+        return static_cast<uint8_t>(Node::SubIndexScaled(x, x0, scale[0]) |
+                                    Node::SubIndexScaled(y, y0, scale[1]) << 2 |
+                                    Node::SubIndexScaled(z, z0, scale[2]) << 4);
     }
 
     // The leaf below `node` whose cell holds the position (which the node's
@@ -853,10 +859,7 @@ private:
             const int bx = c[0] <= p[0], by = c[1] <= p[1], bz = c[2] <= p[2];
             Node* child = kids + (bx + 2 * by + 4 * bz);
             if (child->count < N || depth >= kMaxDepth || !child->CanSplit())
-                Append(child, held[i],
-                       static_cast<uint8_t>(Node::SubIndexScaled(p[0], lo[bx][0], scale[0]) |
-                                            Node::SubIndexScaled(p[1], lo[by][1], scale[1]) << 2 |
-                                            Node::SubIndexScaled(p[2], lo[bz][2], scale[2]) << 4));
+                Append(child, held[i], SubCellOf(scale, lo[bx][0], lo[by][1], lo[bz][2], p[0], p[1], p[2]));
             else
                 Split(child, held[i]);
         }
