@@ -291,6 +291,14 @@ TEST(StitchScreenCache, KeepsTheScreenOnlyWhileTheMeshIsAsItWasBuilt)
     cache.Screen(mesh, tol, 1e-8);
     EXPECT_EQ(cache.Built(), 5);
     EXPECT_EQ(cache.Reused(), 2);
+
+    // The same edges in another order (nothing issued or unissued): a new
+    // screen, which files them in that order.
+    ASSERT_TRUE(mesh.MoveLineSegToTail(ab));
+    cache.Screen(mesh, tol, 1e-8);
+    EXPECT_EQ(cache.Built(), 6);
+    cache.Screen(mesh, tol, 1e-8);
+    EXPECT_EQ(cache.Reused(), 3);
 }
 
 // The model verification's count passes over the triangles and edges the
