@@ -66,6 +66,8 @@ SdrIntersectionScreen& StitchScreenCache::Screen(SdrMesh& mesh, double tolSqr, d
     }
     mScreen.reset();
     mCrossesNothing.clear();
+    mNotClear.clear();
+    mNotClearValid = false;
     mClearTriangles.clear();
     mEdges.clear();
     mPoints.clear();

@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "SdrMesh/SdrIntersectionScreen.h"
@@ -70,6 +71,17 @@ public:
     // the current screen describes; and noting that it did.
     bool CrossesNothing(const SdrEdge* edge) const { return mCrossesNothing.count(edge) > 0; }
     void NoteCrossesNothing(const SdrEdge* edge) { mCrossesNothing.insert(edge); }
+    // The edges, in the mesh's order, that were not found clear by the last
+    // collection that walked every edge of the mesh this screen describes
+    // (null when there was none since the screen was built): a later walk
+    // over every edge with this screen passes over every other edge, so it
+    // need visit these only.
+    const std::vector<SdrEdge*>* EdgesNotClear() const { return mNotClearValid ? &mNotClear : nullptr; }
+    void SetEdgesNotClear(std::vector<SdrEdge*>&& edges)
+    {
+        mNotClear = std::move(edges);
+        mNotClearValid = true;
+    }
     // Noting that the search of the triangle (corners in this order) for
     // points on it and edges through it found nothing, with the screen's
     // tolerances, on the mesh the current screen describes.
@@ -117,6 +129,8 @@ private:
     // never matched.
     bool mEndsListed = false;
     std::unordered_set<const SdrEdge*> mCrossesNothing;
+    std::vector<SdrEdge*> mNotClear;
+    bool mNotClearValid = false;
     using Corners = std::array<const SdrVertex*, 3>;
     std::unordered_set<Corners, StitchCornersHash<const SdrVertex>> mClearTriangles;
     int mBuilt = 0, mReused = 0;
