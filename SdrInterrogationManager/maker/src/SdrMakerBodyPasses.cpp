@@ -46,14 +46,6 @@ int PercentClass(double percent, int above)
     return above;
 }
 
-int CountTriangles(const SdrFacet* f)
-{
-    int n = 0;
-    for (SdrTriangle* t = f->FirstTriangle(); t; t = f->NextTriangle(t))
-        ++n;
-    return n;
-}
-
 } // namespace
 
 bool SdrMakerOperations::ComputeFacetImportance(SdrModel* model)
@@ -72,7 +64,7 @@ bool SdrMakerOperations::ComputeFacetImportance(SdrModel* model)
             faceArea[face] = face->GetArea();
     for (SdrFacet* f = mesh->FirstFacet(); f; f = mesh->NextFacet(f)) {
         int importance = -10;
-        if (CountTriangles(f) == 0) {
+        if (!f->FirstTriangle()) {
             f->mImportance = -1;
             continue;
         }

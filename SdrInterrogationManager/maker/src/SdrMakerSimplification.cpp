@@ -67,6 +67,22 @@ SdrBody* BodyOfCofacet(const SdrCofacet* c)
     return c->mFace->GetBody();
 }
 
+// The contact state after the removal made equal to the state before it: the
+// second collection's result on a mesh the removal did not change.
+void CopyContactAreasToAfter(SdrModel* model)
+{
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
+        b->mExclusiveArea[1] = b->mExclusiveArea[0];
+        b->mExclusiveTriangles[1] = b->mExclusiveTriangles[0];
+    }
+    for (SdrBodyPairContact* c = model->mContacts.First(); c; c = model->mContacts.Next(c)) {
+        c->counts[1] = c->counts[0];
+        c->counts[3] = c->counts[2];
+        c->values[1] = c->values[0];
+        c->trianglesAfter = c->trianglesBefore;
+    }
+}
+
 bool IgnoresContactErrors(SdrModel* model, int& cache)
 {
     return model->ignoreContactErrors || EnvOnce("IgnoreContactErrors", cache);
@@ -121,13 +137,17 @@ bool SdrMakerOperations::ProcessModelMesh(SdrModel* model)
         return true;
     }
     const int before = model->GetMesh()->num_triangles;
+    // The defeaturing measures the bodies and facets first; when it issues
+    // and unissues nothing, those measures still hold for the check below.
+    const int32_t changesBefore = model->GetMesh()->change_count;
     bool major = false, minor = false;
     bool result = DefeatureModelMesh(model, major, minor, -1.0, -1.0);
+    const bool asMeasured = model->GetMesh()->change_count == changesBefore;
     verify(L"  GMM::PMM VerifyModel FAILS AFTER Model Simplification\n",
            L"  GMM::PMM Model has cracked edges AFTER Simplification\n");
     const int after = model->GetMesh()->num_triangles;
     TavDebug(L"SdrIM", 2, L"  GMM::PMM Removed %d Tri. %d tri left. \n", before - after, after);
-    if (!VerifyModelCorrection(model, major, minor)) {
+    if (!VerifyModelCorrection(model, major, minor, asMeasured)) {
         TavDebug(L"SdrIM", 2, L"  GMM::PMM MDCIO returns false. Stitching failed\n");
         if (model->ignoreMRLTooLarge) {
             TavDebug(L"SdrIM", 2, L"  GMM::PMM SdrMdmIgnoreMrlTooLarge Set. Ignore this error\n");
@@ -175,9 +195,16 @@ bool SdrMakerOperations::DefeatureModelMesh(SdrModel* model, bool& major, bool& 
         return true;
     }
     TavDebug(L"SdrIM", 2, L"  GMM::DMM MinDFL= %le < 0.25*min_eff_thickness %le OK\n", minDFL, thinnest);
+    const int32_t changesBefore = model->GetMesh()->change_count;
     const bool result = SdrRemoveFeatures(model->GetMesh(), minDFL, maxDFL, model);
     SdrPostProgressStage(kStageContactMap);
-    CollectContactAreas(model, 0);
+    // A removal that issued and unissued nothing left the mesh as the first
+    // collection saw it: the second would walk it again to the same counts
+    // and sums, added in the same order.
+    if (model->GetMesh()->change_count == changesBefore)
+        CopyContactAreasToAfter(model);
+    else
+        CollectContactAreas(model, 0);
     if (ComputeContactAreaChange(model, major, minor))
         return result;
     if (model->ignoreMRLTooLarge) {
@@ -270,13 +297,19 @@ struct BodyChange {
     double thick; // change of the effective thickness (solids)
 };
 
-// Measures the body and stores its new volume and area.
-BodyChange MeasureBodyChange(SdrBody* b, const SdrModel& model)
+// Measures the body (unless asMeasured: its stored measures are current) and
+// stores its new volume and area.
+BodyChange MeasureBodyChange(SdrBody* b, const SdrModel& model, bool asMeasured)
 {
     BodyChange c{};
     c.v0 = b->mStoredVolume;
     c.a0 = b->mStoredSurfaceArea;
-    std::tie(c.v1, c.a1) = VolumeAndArea(b);
+    if (asMeasured) {
+        c.v1 = c.v0;
+        c.a1 = c.a0;
+    } else {
+        std::tie(c.v1, c.a1) = VolumeAndArea(b);
+    }
     b->mStoredVolume = c.v1;
     b->mStoredSurfaceArea = c.a1;
     c.dv = c.v1 - c.v0;
@@ -320,7 +353,7 @@ const char* JudgeBodyChange(SdrModel* model, SdrBody* b, const BodyChange& c, bo
 
 } // namespace
 
-bool SdrMakerOperations::VerifyModelCorrection(SdrModel* model, bool& major, bool& minor)
+bool SdrMakerOperations::VerifyModelCorrection(SdrModel* model, bool& major, bool& minor, bool asMeasured)
 {
     model = ModelOr(model);
     if (!model)
@@ -337,7 +370,7 @@ bool SdrMakerOperations::VerifyModelCorrection(SdrModel* model, bool& major, boo
     for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
         if (b->HasNoSurface())
             continue;
-        const BodyChange c = MeasureBodyChange(b, *model);
+        const BodyChange c = MeasureBodyChange(b, *model, asMeasured);
         s1 += c.dv * c.dv * (c.v0 + c.v1) / 2.0;
         s2 += (c.v0 + c.v1) / 2.0;
         if (std::fabs(c.dv) > ndtol && std::fabs(c.dv) > std::fabs(maxDV)) {
@@ -365,6 +398,10 @@ bool SdrMakerOperations::VerifyModelCorrection(SdrModel* model, bool& major, boo
              model->VerifyModel(true, level, true, false, false)
                  ? L"  GMM::MDCIO ModelVerification Succeeds After EdgeDecimation\n"
                  : L"  GMM::MDCIO ModelVerificationFails After EdgeDecimation\n");
+    // The facets' areas and perimeters brought up to date, and the areas the
+    // faces read from them: on the mesh as measured they are up to date.
+    if (asMeasured)
+        return result;
     SdrMesh* mesh = model->GetMesh();
     for (SdrFacet* f = mesh->FirstFacet(); f; f = mesh->NextFacet(f))
         f->RecomputeAreaAndEdgeLength();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <set>
 #include <unordered_set>
+#include <vector>
 
 #include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
@@ -290,9 +291,18 @@ int EdgeStitcher::CollectEdgeIntersections(bool preserved)
     // over: it would find nothing again.
     SdrIntersectionScreen* screen =
         ScreenPaysOff(ChangedEdgeCount(model), mesh) ? &Screens().Screen(*mesh, m2, s2) : nullptr;
-    ForEachChangedEdge(model, [&](SdrEdge* e) {
-        if (preserved && !IsPreservedGlobalEdge(e))
+    // A walk over every edge with the screen keeps, in the mesh's order, the
+    // edges it leaves not clear; the next such walk on the same screen visits
+    // those only (the edges are the same, in the same order, and every other
+    // one would be passed over as clear).
+    const bool everyEdge = screen && SdrStitcher().changedEdgesAreAllOf == mesh;
+    std::vector<SdrEdge*> notClear;
+    auto search = [&](SdrEdge* e) {
+        if (preserved && !IsPreservedGlobalEdge(e)) {
+            if (everyEdge)
+                notClear.push_back(e);
             return;
+        }
         if (screen && Screens().CrossesNothing(e))
             return;
         const int before = edgeEdge.Count();
@@ -300,7 +310,16 @@ int EdgeStitcher::CollectEdgeIntersections(bool preserved)
             mesh->CollectSegmentEdgeIntersections(e->GetFromVertex(), e->GetToVertex(), edgeEdge, m2, s2, false);
         if (screen && edgeEdge.Count() == before)
             Screens().NoteCrossesNothing(e);
-    });
+        else if (everyEdge)
+            notClear.push_back(e);
+    };
+    if (const std::vector<SdrEdge*>* kept = everyEdge ? Screens().EdgesNotClear() : nullptr)
+        for (SdrEdge* e : *kept)
+            search(e);
+    else
+        ForEachChangedEdge(model, search);
+    if (everyEdge)
+        Screens().SetEdgesNotClear(std::move(notClear));
     eeiCountOfLastCollection = edgeEdge.Count();
     if (deadlockCount > 0) {
         TavDebug(L"SdrIM", 2, L"    Ndeadlocks= %d; Ignore loose intersections\n", deadlockCount);

@@ -9,10 +9,12 @@
 StitchScreenCache::StitchScreenCache() = default;
 StitchScreenCache::~StitchScreenCache() = default;
 
-bool StitchScreenCache::Matches(SdrMesh& mesh) const
+bool StitchScreenCache::EdgesMatch(SdrMesh& mesh) const
 {
-    if (!mEndsListed)
-        return false;
+    // The mesh's counts of changes to its lists have not moved since the
+    // record was last found to match: the edges are the ones recorded.
+    if (mesh.change_count == mEdgesAtChange && mesh.list_order_count == mEdgesAtOrder)
+        return true;
     size_t i = 0;
     for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e), ++i) {
         if (i >= mEdges.size())
@@ -23,8 +25,19 @@ bool StitchScreenCache::Matches(SdrMesh& mesh) const
     }
     if (i != mEdges.size())
         return false;
+    mEdgesAtChange = mesh.change_count;
+    mEdgesAtOrder = mesh.list_order_count;
+    return true;
+}
+
+bool StitchScreenCache::Matches(SdrMesh& mesh) const
+{
+    if (!mEndsListed)
+        return false;
+    if (!EdgesMatch(mesh))
+        return false;
     // Coordinates compared bit for bit: a screen built on them files the same.
-    i = 0;
+    size_t i = 0;
     for (bsm_point* p = mesh.FirstPoint(); p; p = mesh.NextPoint(p), ++i) {
         if (i >= mPoints.size())
             return false;
@@ -53,6 +66,8 @@ SdrIntersectionScreen& StitchScreenCache::Screen(SdrMesh& mesh, double tolSqr, d
     }
     mScreen.reset();
     mCrossesNothing.clear();
+    mNotClear.clear();
+    mNotClearValid = false;
     mClearTriangles.clear();
     mEdges.clear();
     mPoints.clear();
@@ -61,6 +76,8 @@ SdrIntersectionScreen& StitchScreenCache::Screen(SdrMesh& mesh, double tolSqr, d
         mEdges.push_back({e, e->From, e->To});
         mEndsListed = mEndsListed && e->From && e->To && e->From->has_list_pos && e->To->has_list_pos;
     }
+    mEdgesAtChange = mesh.change_count;
+    mEdgesAtOrder = mesh.list_order_count;
     for (bsm_point* p = mesh.FirstPoint(); p; p = mesh.NextPoint(p))
         mPoints.push_back({p, {(*p)[0], (*p)[1], (*p)[2]}});
     mScreen = std::make_unique<SdrIntersectionScreen>(mesh, tolSqr, catchSqr);

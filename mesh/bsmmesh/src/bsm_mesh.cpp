@@ -119,6 +119,7 @@ bsm_mesh::~bsm_mesh()
 
 void bsm_mesh::Clear()
 {
+    ++list_order_count;
     // Nothing that outlives this call may point into the released entities.
     // Each element is unlinked and released in one visit (it leaves its
     // facet there too), so that a large mesh is walked once per kind.

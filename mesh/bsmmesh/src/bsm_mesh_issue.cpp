@@ -914,6 +914,7 @@ bool bsm_mesh::MovePointToEnd(bsm_point* p)
     if (!p || !p->has_list_pos)
         return false;
     point_list.move_to_back(p);
+    ++list_order_count;
     return true;
 }
 
@@ -928,6 +929,7 @@ bool bsm_mesh::MoveLineSegToTail(bsm_lineseg* seg)
         lineseg_list.erase(lineseg_list.position(seg));
     lineseg_list.push_back(bsm::refptr<bsm_lineseg>(seg));
     seg->has_list_pos = true;
+    ++list_order_count;
     return true;
 }
 

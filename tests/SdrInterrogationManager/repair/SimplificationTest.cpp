@@ -109,6 +109,35 @@ TEST_F(Simplification, VolumeChangesAreClassified)
     }
 }
 
+// A removal that changes nothing leaves the contact state after it equal to
+// the one before without a second collection: bit for bit what collecting it
+// again on the same mesh gives.
+TEST_F(Simplification, UnchangedMeshTakesTheContactStateBeforeAsAfter)
+{
+    SdrMesh* mesh = model->GetMesh();
+    const int32_t changes = mesh->change_count;
+    bool major = false, minor = false;
+    ASSERT_TRUE(SdrModelMaker::DefeatureModelMesh(model, major, minor, -1.0, -1.0));
+    ASSERT_EQ(mesh->change_count, changes);
+    SdrBodyPairContact* c = Contact();
+    ASSERT_NE(c, nullptr);
+    SdrBody* body = model->FindBody(1);
+    const SdrBodyPairContact kept = *c;
+    const double exclusive = body->mExclusiveArea[1];
+    const int32_t exclusiveTriangles = body->mExclusiveTriangles[1];
+    c->values[1] = 0.0;
+    c->counts[1] = c->counts[3] = 0;
+    c->trianglesAfter.clear();
+    SdrModelMaker::CollectContactAreas(model, 0);
+    EXPECT_EQ(c->values[1], kept.values[1]);
+    EXPECT_EQ(c->counts[1], kept.counts[1]);
+    EXPECT_EQ(c->counts[3], kept.counts[3]);
+    EXPECT_EQ(c->trianglesAfter, kept.trianglesAfter);
+    EXPECT_EQ(body->mExclusiveArea[1], exclusive);
+    EXPECT_EQ(body->mExclusiveTriangles[1], exclusiveTriangles);
+    EXPECT_GT(exclusiveTriangles, 0);
+}
+
 TEST_F(Simplification, ContactChangesAreClassified)
 {
     SdrBodyPairContact* c = Contact();

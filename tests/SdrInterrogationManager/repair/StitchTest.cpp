@@ -271,11 +271,18 @@ TEST(StitchScreenCache, KeepsTheScreenOnlyWhileTheMeshIsAsItWasBuilt)
     EXPECT_EQ(cache.Built(), 1);
     EXPECT_EQ(cache.Reused(), 1);
 
-    // c-d lowered onto a-b: the two now cross, and only a new screen sees it.
+    // A walk over every edge left none but a-b not clear on this screen.
+    EXPECT_EQ(cache.EdgesNotClear(), nullptr);
+    cache.SetEdgesNotClear({ab});
+    ASSERT_NE(cache.EdgesNotClear(), nullptr);
+
+    // c-d lowered onto a-b: the two now cross, and only a new screen sees it;
+    // what the old one had left not clear is forgotten with it.
     ASSERT_TRUE(mesh.MovePoint(c, 0.5, -0.5, 0.0, true));
     ASSERT_TRUE(mesh.MovePoint(d, 0.5, 0.5, 0.0, true));
     EXPECT_TRUE(cache.Screen(mesh, tol, catchTol).EdgeMayIntersect(ab));
     EXPECT_EQ(cache.Built(), 2);
+    EXPECT_EQ(cache.EdgesNotClear(), nullptr);
 
     // Other tolerances, an edge added, the same edge taken away again: each
     // builds a new screen; an unchanged mesh keeps the last one.
@@ -291,6 +298,14 @@ TEST(StitchScreenCache, KeepsTheScreenOnlyWhileTheMeshIsAsItWasBuilt)
     cache.Screen(mesh, tol, 1e-8);
     EXPECT_EQ(cache.Built(), 5);
     EXPECT_EQ(cache.Reused(), 2);
+
+    // The same edges in another order (nothing issued or unissued): a new
+    // screen, which files them in that order.
+    ASSERT_TRUE(mesh.MoveLineSegToTail(ab));
+    cache.Screen(mesh, tol, 1e-8);
+    EXPECT_EQ(cache.Built(), 6);
+    cache.Screen(mesh, tol, 1e-8);
+    EXPECT_EQ(cache.Reused(), 3);
 }
 
 // The model verification's count passes over the triangles and edges the

@@ -199,8 +199,12 @@ public:
     // minor are only ever set to true.
     static bool DefeatureModelMesh(SdrModel* model, bool& major, bool& minor, double minDFL, double maxDFL);
     // Per body: volume and area against those stored before; a change above
-    // 10 % records an SdrMRLTooLarge (above 25 %: major, false).
-    static bool VerifyModelCorrection(SdrModel* model, bool& major, bool& minor);
+    // 10 % records an SdrMRLTooLarge (above 25 %: major, false). With
+    // asMeasured, the caller vouches that the model mesh is as it was when the
+    // stored volumes and areas and the facets' areas and perimeters were
+    // measured (nothing issued or unissued since): they are taken as they are
+    // instead of being measured again, which would give the same values.
+    static bool VerifyModelCorrection(SdrModel* model, bool& major, bool& minor, bool asMeasured = false);
     // The shared vertices and triangles of every body pair and each body's
     // exclusive area: phase 1 before, phase 0 after.
     static int CollectContactAreas(SdrModel* model, int phase);

@@ -7,10 +7,15 @@
 // every edge in the mesh's order, the edge and its two ends, and for every
 // point in the mesh's order, the point and its coordinates: a screen is
 // reused only when the mesh, the tolerances and that record are all the same
-// as when it was built, so no account of the changes made meanwhile is
-// needed. The ends of the edges are points of the mesh, so their coordinates
-// are those recorded; the walk over the edges reads the edges only, the one
-// over the points each point once, far less than filing the edges again.
+// as when it was built. The ends of the edges are points of the mesh, so their
+// coordinates are those recorded; the walk over the edges reads the edges
+// only, the one over the points each point once, far less than filing the
+// edges again. The walk over the edges is passed over while the mesh's counts
+// of changes to its lists stand where they stood when the record was built
+// or last matched (issuing or unissuing an edge or point moves one, as does
+// any other change to the order of the lists, and an issued edge keeps its
+// ends): the edges are then those recorded. Points can move without either
+// count moving, so their coordinates are always compared.
 //
 // While the screen is kept, the cache also remembers the edges whose search
 // for crossing edges (with the screen's tolerances) found nothing: on the
@@ -24,9 +29,11 @@
 // collectors' records only grow with the catch distance.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "SdrMesh/SdrIntersectionScreen.h"
@@ -64,6 +71,17 @@ public:
     // the current screen describes; and noting that it did.
     bool CrossesNothing(const SdrEdge* edge) const { return mCrossesNothing.count(edge) > 0; }
     void NoteCrossesNothing(const SdrEdge* edge) { mCrossesNothing.insert(edge); }
+    // The edges, in the mesh's order, that were not found clear by the last
+    // collection that walked every edge of the mesh this screen describes
+    // (null when there was none since the screen was built): a later walk
+    // over every edge with this screen passes over every other edge, so it
+    // need visit these only.
+    const std::vector<SdrEdge*>* EdgesNotClear() const { return mNotClearValid ? &mNotClear : nullptr; }
+    void SetEdgesNotClear(std::vector<SdrEdge*>&& edges)
+    {
+        mNotClear = std::move(edges);
+        mNotClearValid = true;
+    }
     // Noting that the search of the triangle (corners in this order) for
     // points on it and edges through it found nothing, with the screen's
     // tolerances, on the mesh the current screen describes.
@@ -97,17 +115,22 @@ private:
         double at[3];
     };
     bool Matches(SdrMesh& mesh) const;
+    bool EdgesMatch(SdrMesh& mesh) const;
 
     std::unique_ptr<SdrIntersectionScreen> mScreen;
     SdrMesh* mMesh = nullptr;
     double mTolSqr = 0.0, mCatchSqr = 0.0;
     std::vector<EdgeRecord> mEdges;
+    // The mesh's counts of list changes when the edge record last matched.
+    mutable int32_t mEdgesAtChange = 0, mEdgesAtOrder = 0;
     std::vector<PointRecord> mPoints;
     // Every edge had both ends in a point list when the record was made (an
     // edge of the mesh has them in the mesh's): otherwise the record is
     // never matched.
     bool mEndsListed = false;
     std::unordered_set<const SdrEdge*> mCrossesNothing;
+    std::vector<SdrEdge*> mNotClear;
+    bool mNotClearValid = false;
     using Corners = std::array<const SdrVertex*, 3>;
     std::unordered_set<Corners, StitchCornersHash<const SdrVertex>> mClearTriangles;
     int mBuilt = 0, mReused = 0;

@@ -549,6 +549,11 @@ public:
     int16_t mesh_flag = 0;
     bsm_wire_bond_list wire_bond_list;
     int32_t change_count = 0;
+    // Counts the other changes to the point and segment lists: a point or
+    // segment moved to the back, the lists emptied at once. While neither
+    // count moves, the segments in the list, their order and their ends are
+    // as they were (a segment's ends never change while it is issued).
+    int32_t list_order_count = 0;
     std::unique_ptr<bsm_stats> stats;
     bsm_verify_fn verify_callback = nullptr;
     bool recording = false;
