@@ -240,10 +240,17 @@ io::ReadError CPartAttributes::DoDataExchange(io::CBlock& block, bool reading)
             status += SetFlagsFromString(flags) ? io::kNoError : io::kBadValue;
         }
 
-        AString color = GetColorString();
-        status += io::DoDataExchange(block, reading, kColorKey, color);
-        if (reading)
-            status += SetColorFromString(color) ? io::kNoError : io::kBadValue;
+        if (reading) {
+            // The colour as it stands is read back only when the block gives none.
+            AString color;
+            const io::ReadError read = io::DoDataExchange(block, true, kColorKey, color);
+            status += read;
+            const bool set = SetColorFromString(read == io::kNoError ? color : GetColorString());
+            status += set ? io::kNoError : io::kBadValue;
+        } else {
+            AString color = GetColorString();
+            status += io::DoDataExchange(block, false, kColorKey, color);
+        }
 
         status += io::DoDataExchange(block, reading, kTransparencyKey, m_transparency);
 

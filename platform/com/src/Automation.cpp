@@ -200,8 +200,16 @@ std::wstring WideFromBstr(const OLECHAR* text)
 std::wstring WideFromBstr(const OLECHAR* text, uint32_t length)
 {
     std::wstring out;
-    if (!text)
-        return out;
+    AssignWideFromBstr(out, text, length);
+    return out;
+}
+
+void AssignWideFromBstr(std::wstring& out, const OLECHAR* text, uint32_t length)
+{
+    if (!text) {
+        out.clear();
+        return;
+    }
     // Texts without surrogates (nearly all) widen unit by unit, in one pass;
     // from the first surrogate on the rest is decoded.
     out.resize(length);
@@ -210,11 +218,20 @@ std::wstring WideFromBstr(const OLECHAR* text, uint32_t length)
         if (c >= 0xD800 && c <= 0xDFFF) {
             out.resize(i);
             DecodeUtf16(text + i, length - i, [&](char32_t d) { out.push_back(wchar_t(d)); });
-            return out;
+            return;
         }
         out[i] = wchar_t(c);
     }
-    return out;
+}
+
+bool SameWideAsBstr(const std::wstring& text, const OLECHAR* units, uint32_t length)
+{
+    if (text.size() != length || (length && !units))
+        return false;
+    for (uint32_t i = 0; i < length; ++i)
+        if ((units[i] >= 0xD800 && units[i] <= 0xDFFF) || text[i] != wchar_t(units[i]))
+            return false;
+    return true;
 }
 
 BSTR BstrFromUtf8(const std::string& text)

@@ -96,6 +96,12 @@ void CBlock_item::SetName(const AString& name) {
         v->SetName(name);
 }
 
+AString& CBlock_item::TextToFill() {
+    if (AString* text = std::get_if<AString>(&m_data))
+        return *text;
+    return m_data.emplace<AString>();
+}
+
 ItemKind CBlock_item::Kind() const { return static_cast<ItemKind>(m_data.index()); }
 
 bool CBlock_item::IsInteger() const {

@@ -70,6 +70,11 @@ BSTR BstrFromWide(const std::wstring& text);
 std::wstring WideFromBstr(const OLECHAR* text);
 // The first `length` units of a text (that has at least as many before its end).
 std::wstring WideFromBstr(const OLECHAR* text, uint32_t length);
+// The same into `out`, whose storage is reused when it has room.
+void AssignWideFromBstr(std::wstring& out, const OLECHAR* text, uint32_t length);
+// True when the units are those of the text, without surrogates (a text with
+// one is never taken as equal: compare its widened form instead).
+bool SameWideAsBstr(const std::wstring& text, const OLECHAR* units, uint32_t length);
 // UTF-16 <-> UTF-8, for script hosts.
 BSTR BstrFromUtf8(const std::string& text);
 std::string Utf8FromBstr(const OLECHAR* text);

@@ -119,6 +119,14 @@ public:
     const AString& Name() const;
     // Renames the item (and the sub-block, function or vector it holds).
     void SetName(const AString& name);
+    // Replaces what the item holds, keeping its name (a reader that fills a
+    // block again in place keeps the items' storage).
+    void Set(bool v) { m_data = v; }
+    void Set(int v) { m_data = v; }
+    void Set(double v) { m_data = v; }
+    // The text a text item holds, to be filled in place (its storage kept);
+    // an item of another kind becomes an empty text first.
+    AString& TextToFill();
     ItemKind Kind() const;
     bool IsScalar() const { return Kind() <= ItemKind::kValue; }
     bool IsInteger() const; // int, short or long

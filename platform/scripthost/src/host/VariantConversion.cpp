@@ -1,5 +1,6 @@
 #include "VariantConversion.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -29,8 +30,11 @@ BSTR BstrOfNarrowText(PyObject* text)
     BSTR out = SysAllocStringLen(nullptr, uint32_t(length));
     if (!out)
         return nullptr;
-    for (Py_ssize_t i = 0; i < length; ++i)
-        out[i] = char16_t(PyUnicode_READ(kind, data, i));
+    // One loop for each width, without asking the width for each unit.
+    if (kind == PyUnicode_1BYTE_KIND)
+        std::copy_n(static_cast<const Py_UCS1*>(data), length, out);
+    else
+        std::copy_n(static_cast<const Py_UCS2*>(data), length, out);
     return out;
 }
 
@@ -52,20 +56,8 @@ struct Place {
 VARIANT ToVariantAt(py::handle value, const Place& place, int depth)
 {
     const auto what = [&place] { return place.Text(); };
-    if (value.is_none())
-        return VARIANT();
-    if (PyBool_Check(value.ptr()))
-        return MakeVariantBool(value.ptr() == Py_True);
-    if (PyLong_Check(value.ptr())) {
-        int overflow = 0;
-        const long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-        if (overflow || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-            throw py::value_error(what() + ": the integer " + py::str(value).cast<std::string>() +
-                                  " is outside 32 bits (pass it as a float or a text)");
-        return MakeVariantInt(int32_t(v));
-    }
-    if (PyFloat_Check(value.ptr()))
-        return MakeVariantDouble(PyFloat_AS_DOUBLE(value.ptr()));
+    // Texts first: nearly every value is one (and a text is of no other
+    // type asked after here: a class cannot derive from str and int, say).
     if (PyUnicode_Check(value.ptr())) {
         if (BSTR direct = BstrOfNarrowText(value.ptr())) {
             VARIANT v;
@@ -82,6 +74,20 @@ VARIANT ToVariantAt(py::handle value, const Place& place, int depth)
         v.bstrVal = BstrFromUtf8(std::string(utf8, size_t(size)));
         return v;
     }
+    if (value.is_none())
+        return VARIANT();
+    if (PyBool_Check(value.ptr()))
+        return MakeVariantBool(value.ptr() == Py_True);
+    if (PyLong_Check(value.ptr())) {
+        int overflow = 0;
+        const long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+        if (overflow || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+            throw py::value_error(what() + ": the integer " + py::str(value).cast<std::string>() +
+                                  " is outside 32 bits (pass it as a float or a text)");
+        return MakeVariantInt(int32_t(v));
+    }
+    if (PyFloat_Check(value.ptr()))
+        return MakeVariantDouble(PyFloat_AS_DOUBLE(value.ptr()));
     if (PyList_Check(value.ptr()) || PyTuple_Check(value.ptr())) {
         if (depth >= kMaxNesting)
             throw py::value_error(what() + ": lists nested more than " + std::to_string(kMaxNesting) +

@@ -121,3 +121,44 @@ TEST(ScriptArgumentReadingTest, ArraysReadAsBlocksOrListsWithTheirKeysWhole)
     for (auto& c : bad)
         VariantClear(&c.array);
 }
+
+// The scripting object reads each call's block into the last call's
+// argument: whatever it held before (other keys, kinds, sub-blocks, more or
+// fewer items, a list, a failed read), it then equals a block read afresh
+// and no item of it counts as found.
+TEST(ScriptArgumentReadingTest, ABlockReadAgainEqualsOneReadAfresh)
+{
+    const std::wstring wideKey = L"Gr\u00f6\u00dfe\U0001F600";
+    VARIANT arrays[] = {
+        A({S(L"NAME:Box"), S(L"XSize:="), S(L"1mm"), S(L"Flag:="), B(true), S(L"Count:="), I(3)}),
+        A({S(L"NAME:Box"), S(L"XSize:="), S(L"12345678mm"), S(L"Flag:="), B(false), S(L"Count:="), I(4)}),
+        A({S(L"NAME:Other"), S(L"XSize:="), I(2), S(L"Flag:="), S(L"text"), S(L"Count:="), D(0.5),
+           S(L"IDs:="), A({I(1), D(2.0)}), A({S(L"NAME:Inner"), S(L"K:="), S(L"v")})}),
+        A({S(L"NAME:Other"), A({S(L"NAME:Inner2"), S(L"K:="), I(1)}), S(L"Sub:="),
+           A({S(L"NAME:Named"), S(L"L:="), S(L"w")}), S(wideKey + L":="), S(wideKey), S(L"IDs:="), A({I(5)})}),
+        A({S(L"NAME:B")}),
+        A({S(L"NAME:List"), S(L"a"), I(1)}),
+        A({S(L"NAME:Box"), S(L"XSize:="), S(L"1mm"), S(L"Bad:=")}),
+        A({S(L"NAME:Box"), S(wideKey + L":="), S(L"x"), S(L"XSize:="), S(L"3mm")}),
+    };
+    ScriptArgInfo reused;
+    for (const VARIANT& array : arrays) {
+        ScriptArgInfo fresh;
+        std::wstring freshProblem, reusedProblem;
+        const bool freshOk = ScriptArgFromVariant(array, fresh, freshProblem);
+        ASSERT_EQ(ScriptArgFromVariant(array, reused, reusedProblem), freshOk);
+        EXPECT_EQ(reusedProblem, freshProblem);
+        EXPECT_TRUE(reused == (freshOk ? fresh : ScriptArgInfo())) << "read after " << reused.GetName().ToUtf8();
+        if (!reused.IsBlock())
+            continue;
+        const io::CBlock& block = reused.GetBlock();
+        EXPECT_TRUE(block.MissingKeys().empty());
+        EXPECT_EQ(block.UnfoundKeys().size(), block.size());
+        // Marks what the next read must not keep: a found item, a missing key.
+        if (!block.empty())
+            block.Find(block[0].Name());
+        block.Find(L"NoSuchKey");
+    }
+    for (VARIANT& array : arrays)
+        VariantClear(&array);
+}

@@ -406,19 +406,18 @@ bool CGeometryData::SetPartAttributesFromScriptArgument(const ScriptArgInfo& arg
         if (item.Name() == L"Color")
             given = item.GetIfString();
     if (given) {
+        // Each run of digits and '-' is one number, read where it stands
+        // (what ends the run ends the number too).
         const AString& color = *given;
         int components[3] = {0, 0, 0};
         int count = 0;
-        AString number;
-        for (wchar_t c : color + L" ") {
-            if ((c >= L'0' && c <= L'9') || c == L'-') {
-                number += c;
-            } else if (!number.empty()) {
-                if (count < 3)
-                    components[count] = int(std::wcstol(number.c_str(), nullptr, 10));
-                ++count;
-                number.clear();
-            }
+        const auto inNumber = [&](size_t i) { return (color[i] >= L'0' && color[i] <= L'9') || color[i] == L'-'; };
+        for (size_t i = 0; i < color.size(); ++i) {
+            if (!inNumber(i) || (i > 0 && inNumber(i - 1)))
+                continue;
+            if (count < 3)
+                components[count] = int(std::wcstol(color.c_str() + i, nullptr, 10));
+            ++count;
         }
         if (count == 3) {
             m_red = components[0];

@@ -27,52 +27,121 @@ uint32_t KeyTextLength(const VARIANT& v)
     return n >= 2 && v.bstrVal[n - 2] == OLECHAR(L':') && v.bstrVal[n - 1] == OLECHAR(L'=') ? n : 0;
 }
 
-bool StartsWithName(const VARIANT& v, std::wstring* name)
+// The text after "NAME:" when the value is an array that begins with one
+// (the prefix is ASCII, so it is matched on the UTF-16 units as they stand);
+// null for any other value.
+const OLECHAR* NameAfterPrefix(const VARIANT& v)
 {
     if (!IsArray(v) || v.parray->elements.empty())
-        return false;
-    // The prefix is ASCII, so it is matched on the UTF-16 units as they
-    // stand, and only the name after it is widened (when asked for).
+        return nullptr;
     const VARIANT& first = v.parray->elements.front();
     if (first.vt != VT_BSTR || !first.bstrVal)
-        return false;
+        return nullptr;
     for (size_t k = 0; k < kNamePrefix.size(); ++k)
         if (first.bstrVal[k] != OLECHAR(kNamePrefix[k]))
-            return false;
-    if (name)
-        *name = WideFromBstr(first.bstrVal + kNamePrefix.size());
-    return true;
+            return nullptr;
+    return first.bstrVal + kNamePrefix.size();
 }
+
+bool StartsWithName(const VARIANT& v)
+{
+    return NameAfterPrefix(v) != nullptr;
+}
+
+uint32_t UnitCount(const OLECHAR* text)
+{
+    uint32_t n = 0;
+    while (text[n])
+        ++n;
+    return n;
+}
+
+// Fills a block again in place, item by item: a key the item already has
+// is kept, a text keeps its storage, and the items left over at the end are
+// dropped. A block read afresh gets the same items as one read into a new
+// block; one read again, as the scripting object reads each call's
+// arguments, makes no new texts where the last call's fit.
+class BlockFiller {
+public:
+    explicit BlockFiller(io::CBlock& block) : m_block(block) {}
+
+    // The next item, named by the key's units.
+    io::CBlock_item& Next(const OLECHAR* key, uint32_t length)
+    {
+        if (m_next < m_block.size()) {
+            io::CBlock_item& item = m_block[m_next++];
+            if (!SameWideAsBstr(item.Name(), key, length))
+                item.SetName(AString(WideFromBstr(key, length)));
+            return item;
+        }
+        ++m_next;
+        m_block.AddString(AString(WideFromBstr(key, length)), AString());
+        return m_block[m_block.size() - 1];
+    }
+    // The next item as a sub-block to fill (which names the item).
+    io::CBlock_item& NextBlock()
+    {
+        if (m_next < m_block.size() && m_block[m_next].GetIfBlock())
+            return m_block[m_next++];
+        if (m_next < m_block.size())
+            m_block[m_next] = io::CBlock_item(io::CBlock());
+        else
+            m_block.AddBlock(io::CBlock());
+        return m_block[m_next++];
+    }
+    void Finish()
+    {
+        while (m_block.size() > m_next)
+            m_block.RemoveAt(m_block.size() - 1);
+    }
+
+private:
+    io::CBlock& m_block;
+    size_t m_next = 0;
+};
 
 bool ReadBlock(const VARIANT& v, io::CBlock& block, std::wstring& problem, size_t depth);
 
-// One value of a key into the block (the key is taken when it is added).
-bool AddValue(io::CBlock& block, std::wstring& key, const VARIANT& value, std::wstring& problem, size_t depth)
+// A sub-block into the next item.
+bool ReadSubBlock(const VARIANT& value, BlockFiller& filler, std::wstring& problem, size_t depth)
 {
+    io::CBlock_item& item = filler.NextBlock();
+    io::CBlock& sub = *item.GetIfBlock();
+    if (!ReadBlock(value, sub, problem, depth))
+        return false;
+    if (item.Name() != sub.Name())
+        item.SetName(AString(sub.Name()));
+    return true;
+}
+
+// One value of a key (its units without the suffix) into the next item.
+bool AddValue(BlockFiller& filler, const OLECHAR* key, uint32_t keyLength, const VARIANT& value,
+              std::wstring& problem, size_t depth)
+{
+    const auto keyText = [&] { return WideFromBstr(key, keyLength); };
     switch (value.vt) {
-    case VT_BSTR: block.AddString(AString(std::move(key)), AString(WideFromBstr(value.bstrVal))); return true;
-    case VT_I4: block.Add(AString(std::move(key)), int(value.lVal)); return true;
+    case VT_BSTR: {
+        const OLECHAR* text = value.bstrVal;
+        AssignWideFromBstr(filler.Next(key, keyLength).TextToFill(), text, text ? UnitCount(text) : 0);
+        return true;
+    }
+    case VT_I4: filler.Next(key, keyLength).Set(int(value.lVal)); return true;
     case VT_R8:
         if (!std::isfinite(value.dblVal)) {
-            problem = L"the value of \"" + key + L"\" is a number that is not finite";
+            problem = L"the value of \"" + keyText() + L"\" is a number that is not finite";
             return false;
         }
-        block.Add(AString(key), value.dblVal);
+        filler.Next(key, keyLength).Set(value.dblVal);
         return true;
-    case VT_BOOL: block.Add(AString(key), value.boolVal != VARIANT_FALSE); return true;
+    case VT_BOOL: filler.Next(key, keyLength).Set(value.boolVal != VARIANT_FALSE); return true;
     default: break;
     }
     if (!IsArray(value)) {
-        problem = L"the value of \"" + key + L"\" is of no type a script argument takes";
+        problem = L"the value of \"" + keyText() + L"\" is of no type a script argument takes";
         return false;
     }
-    if (StartsWithName(value, nullptr)) {
-        io::CBlock sub;
-        if (!ReadBlock(value, sub, problem, depth + 1))
-            return false;
-        block.AddBlock(std::move(sub));
-        return true;
-    }
+    if (StartsWithName(value))
+        return ReadSubBlock(value, filler, problem, depth + 1);
     std::vector<int> numbers;
     for (const VARIANT& e : value.parray->elements) {
         if (e.vt == VT_I4)
@@ -80,49 +149,52 @@ bool AddValue(io::CBlock& block, std::wstring& key, const VARIANT& value, std::w
         else if (int whole = 0; e.vt == VT_R8 && WholeInt(e.dblVal, whole))
             numbers.push_back(whole);
         else {
-            problem = L"the list of \"" + key + L"\" holds something other than integers";
+            problem = L"the list of \"" + keyText() + L"\" holds something other than integers";
             return false;
         }
     }
-    block.Add(AString(key), numbers);
+    io::CBlock_item& item = filler.Next(key, keyLength);
+    item = io::CBlock_item(item.Name(), numbers);
     return true;
 }
 
+// Reads a block array into `block`, in place (see BlockFiller).
 bool ReadBlock(const VARIANT& v, io::CBlock& block, std::wstring& problem, size_t depth)
 {
     if (depth > kMaxDepth) {
         problem = L"the argument nests blocks deeper than 32";
         return false;
     }
-    std::wstring name;
-    StartsWithName(v, &name);
-    block = io::CBlock(AString(name));
+    const OLECHAR* name = NameAfterPrefix(v);
+    const uint32_t nameLength = UnitCount(name);
+    if (!SameWideAsBstr(block.Name(), name, nameLength))
+        block.SetName(AString(WideFromBstr(name, nameLength)));
     const std::vector<VARIANT>& items = v.parray->elements;
     // A key and its value for each item after the name (sub-blocks take one).
     block.Reserve(items.size() / 2);
+    BlockFiller filler(block);
     for (size_t i = 1; i < items.size(); ++i) {
-        if (StartsWithName(items[i], nullptr)) {
-            io::CBlock sub;
-            if (!ReadBlock(items[i], sub, problem, depth + 1))
+        if (StartsWithName(items[i])) {
+            if (!ReadSubBlock(items[i], filler, problem, depth + 1))
                 return false;
-            block.AddBlock(std::move(sub));
             continue;
         }
-        // The key is widened once, without its suffix.
         const uint32_t keyLength = KeyTextLength(items[i]);
         if (!keyLength) {
-            problem = L"block \"" + name + L"\": item " + std::to_wstring(i) +
+            problem = L"block \"" + block.Name() + L"\": item " + std::to_wstring(i) +
                       L" is no key (a text ending in \":=\") where one is expected";
             return false;
         }
-        std::wstring key = WideFromBstr(items[i].bstrVal, keyLength - kKeySuffixLength);
+        const OLECHAR* key = items[i].bstrVal;
+        const uint32_t bareLength = keyLength - kKeySuffixLength;
         if (i + 1 >= items.size()) {
-            problem = L"block \"" + name + L"\": the key \"" + key + L"\" has no value";
+            problem = L"block \"" + block.Name() + L"\": the key \"" + WideFromBstr(key, bareLength) + L"\" has no value";
             return false;
         }
-        if (!AddValue(block, key, items[++i], problem, depth))
+        if (!AddValue(filler, key, bareLength, items[++i], problem, depth))
             return false;
     }
+    filler.Finish();
     return true;
 }
 
@@ -209,21 +281,25 @@ bool ScriptArgFromVariant(const VARIANT& variant, ScriptArgInfo& argument, std::
         return false;
     }
     const std::vector<VARIANT>& items = variant.parray->elements;
-    const bool named = StartsWithName(variant, nullptr);
+    const OLECHAR* name = NameAfterPrefix(variant);
+    const bool named = name != nullptr;
     // A block when a key follows the name (or the name stands alone); what
     // it is made of is widened when it is read.
-    const bool block =
-        named && (items.size() == 1 || KeyTextLength(items[1]) != 0 || StartsWithName(items[1], nullptr));
+    const bool block = named && (items.size() == 1 || KeyTextLength(items[1]) != 0 || StartsWithName(items[1]));
     if (block) {
-        io::CBlock b;
-        if (!ReadBlock(variant, b, problem, 0))
+        // A block argument is read over the one it holds (an argument
+        // that is read again keeps its items' storage), as found by no one.
+        if (argument.IsBlock())
+            argument.GetBlock().ResetFound();
+        else
+            argument = ScriptArgInfo(io::CBlock());
+        if (!ReadBlock(variant, argument.GetBlock(), problem, 0)) {
+            argument = ScriptArgInfo();
             return false;
-        argument = ScriptArgInfo(std::move(b));
+        }
         return true;
     }
-    std::wstring name;
-    StartsWithName(variant, &name);
-    argument = ScriptArgInfo(ScriptArgInfo::kElements, AString(name));
+    argument = ScriptArgInfo(ScriptArgInfo::kElements, AString(named ? WideFromBstr(name) : std::wstring()));
     for (size_t i = named ? 1 : 0; i < items.size(); ++i) {
         const VARIANT& e = items[i];
         switch (e.vt) {

@@ -635,6 +635,21 @@ VARIANT Point(const CPos3D& p)
 {
     return VariantOfNumbers({p.x(), p.y(), p.z()});
 }
+
+// An argument read into the storage of a kept one, which takes it back when
+// the call is done (a call made meanwhile reads into storage of its own).
+class KeptArgument {
+public:
+    explicit KeptArgument(ScriptArgInfo& kept) : m_kept(kept), m_argument(std::move(kept)) {}
+    KeptArgument(const KeptArgument&) = delete;
+    KeptArgument& operator=(const KeptArgument&) = delete;
+    ~KeptArgument() { m_kept = std::move(m_argument); }
+    ScriptArgInfo& Get() { return m_argument; }
+
+private:
+    ScriptArgInfo& m_kept;
+    ScriptArgInfo m_argument;
+};
 } // namespace
 
 // ---- the commands ----
@@ -654,7 +669,8 @@ HRESULT CSolidraComInterface::CreatePrimitive(const PrimitiveKind& kind, const V
     CPrimitiveData& data = *record;
     // Every step runs, so that each posts what is wrong.
     bool ok = true;
-    ScriptArgInfo argument;
+    KeptArgument keptParameters(m_lastParameters);
+    KeptArgument keptAttributes(m_lastAttributes);
     std::wstring problem;
     const auto reportProblem = [&] {
         TarvexMessage message(kMessageError, kGeometryMessageCatalog, kMsgBadScriptArgument, -1);
@@ -663,12 +679,12 @@ HRESULT CSolidraComInterface::CreatePrimitive(const PrimitiveKind& kind, const V
             messages->AddMessage(message);
         ok = false;
     };
-    if (ScriptArgFromVariant(parameters, argument, problem))
-        ok = data.SetFromScriptArgument(argument) && ok;
+    if (ScriptArgFromVariant(parameters, keptParameters.Get(), problem))
+        ok = data.SetFromScriptArgument(keptParameters.Get()) && ok;
     else
         reportProblem();
-    if (ScriptArgFromVariant(attributes, argument, problem))
-        ok = data.SetPartAttributesFromScriptArgument(argument) && ok;
+    if (ScriptArgFromVariant(attributes, keptAttributes.Get(), problem))
+        ok = data.SetPartAttributesFromScriptArgument(keptAttributes.Get()) && ok;
     else
         reportProblem();
     ok = data.ValidatePartAttributes(false, true) && ok;

@@ -56,6 +56,7 @@
 #include <string>
 
 #include "com/Automation.h"
+#include "ventari/ScriptArgInfo.h"
 
 class CSolidraEditor;
 class CSolidraManager;
@@ -159,4 +160,8 @@ private:
     int m_lastCode = 0;
     std::wstring m_lastText;
     bool m_pickingPosition = false;
+    // The part-creating commands' last arguments, whose storage the next
+    // call's are read into (see ScriptArgFromVariant).
+    ScriptArgInfo m_lastParameters;
+    ScriptArgInfo m_lastAttributes;
 };
