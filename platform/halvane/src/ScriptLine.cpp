@@ -1,10 +1,12 @@
 #include "halvane/ScriptLine.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "halvane/Block.h"
@@ -13,18 +15,26 @@
 namespace io::script {
 
 namespace {
-bool NeedsEscape(wchar_t c)
+constexpr bool NeedsEscape(wchar_t c)
 {
     return c < 0x20 || c == L'\\' || c == L'"';
 }
 
-// Whether a text goes into a quoted literal as it is.
+// Whether a text goes into a quoted literal as it is. No character from
+// 0x5D on needs an escape (below 0 all do), so each one is looked up in a
+// table of the characters below that, without a branch.
 bool IsPlain(std::wstring_view text)
 {
-    bool plain = true;
+    static constexpr auto kEscaped = [] {
+        std::array<unsigned char, 0x5E> table{};
+        for (wchar_t c = 0; c < 0x5D; ++c)
+            table[size_t(c)] = NeedsEscape(c);
+        return table;
+    }();
+    unsigned char escaped = 0;
     for (const wchar_t c : text)
-        plain &= !NeedsEscape(c);
-    return plain;
+        escaped |= kEscaped[std::min<std::make_unsigned_t<wchar_t>>(c, 0x5D)] | (c < 0);
+    return !escaped;
 }
 
 // A short run of the line put together on the stack and appended at once:

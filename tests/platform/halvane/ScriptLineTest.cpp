@@ -42,6 +42,7 @@ TEST(ScriptLineTest, ItemsWrittenIntoTheLineReadAsTheBlocksText)
     // Longer than the line takes in one short run.
     static const AString longText(300, L'x');
     static const AString longEscaped = longText + L"\"";
+    static const AString negativeUnit = AString(L"a") + wchar_t(-1);
     const Case cases[] = {
         {L"true", [](io::CBlock& b) { b.Add(L"B", true); }, [](io::CScriptLineWriter& w) { w.Bool(L"B", true); }},
         {L"false", [](io::CBlock& b) { b.Add(L"B", false); }, [](io::CScriptLineWriter& w) { w.Bool(L"B", false); }},
@@ -62,6 +63,8 @@ TEST(ScriptLineTest, ItemsWrittenIntoTheLineReadAsTheBlocksText)
         Text(L"long text", L"Name", longText.c_str()),
         Text(L"long text with an escape", L"Name", longEscaped.c_str()),
         Text(L"long key", longText.c_str(), L"x"),
+        Text(L"around the backslash", L"Name", L"[]^_`~\x7f"),
+        Text(L"negative unit", L"Name", negativeUnit.c_str()),
         Stored(L"millimetres", Value(2e-3, Units::kMillimeter)),
         Stored(L"tiny in mm", Value(1.234567890123e-9, Units::kMillimeter)),
         Stored(L"no unit", Value(-123.456, Units::kNoUnits)),
