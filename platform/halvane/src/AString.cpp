@@ -113,6 +113,17 @@ namespace {
 // 15th, so no other text of that many digits is nearer. Much cheaper than
 // rounding to a precision. Subnormal values hold too few bits for this.
 // The text is appended to `out`, which is left as it was on false.
+// Digits written by to_chars, widened in one append (a range of narrow
+// characters would go through a temporary text first).
+void AppendDigits(AString& out, const char* begin, const char* end)
+{
+    wchar_t wide[64];
+    wchar_t* w = wide;
+    for (const char* p = begin; p != end && w != wide + 64; ++p)
+        *w++ = static_cast<unsigned char>(*p);
+    out.append(wide, size_t(w - wide));
+}
+
 bool FormatShortReal(double value, int significant, AString& out)
 {
     char digits[32];
@@ -141,7 +152,7 @@ bool FormatShortReal(double value, int significant, AString& out)
         return false;
     if (exponent < -4 || exponent >= significant) {
         // printf's exponent form with trailing zeros gone is the shortest one.
-        out.append(static_cast<const char*>(digits), end);
+        AppendDigits(out, digits, end);
         return true;
     }
     if (negative)
@@ -149,7 +160,7 @@ bool FormatShortReal(double value, int significant, AString& out)
     if (exponent < 0) {
         out += L"0.";
         out.append(size_t(-exponent - 1), L'0');
-        out.append(mantissa, mantissa + count);
+        AppendDigits(out, mantissa, mantissa + count);
         return true;
     }
     const int whole = exponent + 1;
@@ -157,7 +168,7 @@ bool FormatShortReal(double value, int significant, AString& out)
         out += i < count ? wchar_t(mantissa[i]) : L'0';
     if (count > whole) {
         out += L'.';
-        out.append(mantissa + whole, mantissa + count);
+        AppendDigits(out, mantissa + whole, mantissa + count);
     }
     return true;
 }
@@ -180,7 +191,7 @@ void AString::AppendReal(AString& out, double value, int significant)
         value == std::trunc(value) && (value != 0 || !std::signbit(value))) {
         char digits[24];
         const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value));
-        out.append(static_cast<const char*>(digits), static_cast<const char*>(r.ptr));
+        AppendDigits(out, digits, r.ptr);
         return;
     }
     const bool shortFits = significant >= 1 && significant <= 15 && (std::isnormal(value) || value == 0);
@@ -197,7 +208,7 @@ void AString::AppendReal(AString& out, double value, int significant)
         out += Format(L"%.*g", significant, value);
         return;
     }
-    out.append(static_cast<const char*>(buffer), static_cast<const char*>(r.ptr));
+    AppendDigits(out, buffer, r.ptr);
 }
 
 AString& AString::FormatInPlace(const wchar_t* format, ...)

@@ -1,9 +1,12 @@
 #include "halvane/ScriptLine.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "halvane/Block.h"
@@ -12,10 +15,70 @@
 namespace io::script {
 
 namespace {
-bool NeedsEscape(wchar_t c)
+constexpr bool NeedsEscape(wchar_t c)
 {
     return c < 0x20 || c == L'\\' || c == L'"';
 }
+
+// Whether a text goes into a quoted literal as it is. No character from
+// 0x5D on needs an escape (below 0 all do), so each one is looked up in a
+// table of the characters below that, without a branch.
+bool IsPlain(std::wstring_view text)
+{
+    static constexpr auto kEscaped = [] {
+        std::array<unsigned char, 0x5E> table{};
+        for (wchar_t c = 0; c < 0x5D; ++c)
+            table[size_t(c)] = NeedsEscape(c);
+        return table;
+    }();
+    unsigned char escaped = 0;
+    for (const wchar_t c : text)
+        escaped |= kEscaped[std::min<std::make_unsigned_t<wchar_t>>(c, 0x5D)] | (c < 0);
+    return !escaped;
+}
+
+// A short run of the line put together on the stack and appended at once:
+// the fixed punctuation, and keys and texts that need no escapes, go into
+// the line with one copy. A text that needs escapes, or a run too long for
+// the room, leaves the piece unusable and the caller writes it the long way.
+class Piece {
+public:
+    template <size_t N>
+    void Fixed(const wchar_t (&text)[N])
+    {
+        Copy(text, N - 1);
+    }
+    void Scanned(std::wstring_view text)
+    {
+        if (IsPlain(text))
+            Copy(text.data(), text.size());
+        else
+            m_usable = false;
+    }
+    // Appends the piece when it is usable, and says whether it was.
+    bool AppendTo(AString& out) const
+    {
+        if (m_usable)
+            out.append(m_text, size_t(m_end - m_text));
+        return m_usable;
+    }
+
+private:
+    void Copy(const wchar_t* text, size_t count)
+    {
+        if (!m_usable || count > size_t(m_text + kRoom - m_end)) {
+            m_usable = false;
+            return;
+        }
+        std::memcpy(m_end, text, count * sizeof(wchar_t));
+        m_end += count;
+    }
+
+    static constexpr size_t kRoom = 120;
+    wchar_t m_text[kRoom];
+    wchar_t* m_end = m_text;
+    bool m_usable = true;
+};
 
 // Escapes what was appended to `out` from `start` on: a text written in
 // place, which nearly always needs no escapes, is scanned once and moved
@@ -53,27 +116,39 @@ void AppendEscaped(AString& out, std::wstring_view text)
     out.append(text.substr(plain));
 }
 
+namespace {
+// `before`, the text with its escapes and `after`: one piece when the text
+// needs no escapes.
+template <size_t B, size_t A>
+void AppendEscapedBetween(AString& out, const wchar_t (&before)[B], std::wstring_view text, const wchar_t (&after)[A])
+{
+    Piece piece;
+    piece.Fixed(before);
+    piece.Scanned(text);
+    piece.Fixed(after);
+    if (piece.AppendTo(out))
+        return;
+    out.append(before, B - 1);
+    AppendEscaped(out, text);
+    out.append(after, A - 1);
+}
+} // namespace
+
 void AppendQuoted(AString& out, std::wstring_view text)
 {
-    out += L'"';
-    AppendEscaped(out, text);
-    out += L'"';
+    AppendEscapedBetween(out, L"\"", text, L"\"");
 }
 
 // The fixed part of "NAME:<name>" and "<key>:=" needs no escapes, so only
 // the name is scanned.
 void AppendQuotedName(AString& out, std::wstring_view name)
 {
-    out.append(L"\"NAME:", 6);
-    AppendEscaped(out, name);
-    out += L'"';
+    AppendEscapedBetween(out, L"\"NAME:", name, L"\"");
 }
 
 void AppendQuotedKey(AString& out, std::wstring_view key)
 {
-    out += L'"';
-    AppendEscaped(out, key);
-    out.append(L":=\"", 3);
+    AppendEscapedBetween(out, L"\"", key, L":=\"");
 }
 
 void AppendBool(AString& out, bool value)
@@ -88,7 +163,9 @@ void AppendInteger(AString& out, long long value)
 {
     char digits[24];
     const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(static_cast<const char*>(digits), static_cast<const char*>(r.ptr));
+    wchar_t wide[24];
+    std::copy(static_cast<const char*>(digits), static_cast<const char*>(r.ptr), wide);
+    out.append(wide, size_t(r.ptr - digits));
 }
 
 void AppendReal(AString& out, double value)
@@ -195,23 +272,14 @@ void CScriptLineWriter::Block(const CBlock& block)
 void CScriptLineWriter::BeginBlock(std::wstring_view name)
 {
     NextArgument();
-    m_line += L'[';
-    script::AppendQuotedName(m_line, name);
+    script::AppendEscapedBetween(m_line, L"[\"NAME:", name, L"\"");
 }
 
 void CScriptLineWriter::Key(std::wstring_view key)
 {
-    // A record's keys are plain words: the scan only finds that they need
-    // no escapes, and the key goes in whole.
-    if (std::none_of(key.begin(), key.end(), script::NeedsEscape)) {
-        m_line.append(L", \"", 3);
-        m_line.append(key);
-        m_line.append(L":=\", ", 5);
-        return;
-    }
-    m_line.append(L", ", 2);
-    script::AppendQuotedKey(m_line, key);
-    m_line.append(L", ", 2);
+    // A record's keys are plain words: they go in with their punctuation
+    // as one piece.
+    script::AppendEscapedBetween(m_line, L", \"", key, L":=\", ");
 }
 
 void CScriptLineWriter::Bool(std::wstring_view key, bool value)
@@ -234,6 +302,15 @@ void CScriptLineWriter::Real(std::wstring_view key, double value)
 
 void CScriptLineWriter::Text(std::wstring_view key, std::wstring_view text)
 {
+    // The key and a text that needs no escapes go in as one piece.
+    script::Piece piece;
+    piece.Fixed(L", \"");
+    piece.Scanned(key);
+    piece.Fixed(L":=\", \"");
+    piece.Scanned(text);
+    piece.Fixed(L"\"");
+    if (piece.AppendTo(m_line))
+        return;
     Key(key);
     script::AppendQuoted(m_line, text);
 }

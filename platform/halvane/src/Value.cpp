@@ -41,10 +41,20 @@ bool ReadPlainNumber(const AString& text, double& number, int& explicitUnits)
     return true;
 }
 
+constexpr const wchar_t* kDefaultNumberFormat = L"%.15g";
+
 AString& NumberFormat()
 {
-    static AString format = L"%.15g";
+    static AString format = kDefaultNumberFormat;
     return format;
+}
+
+// Whether NumberFormat is the default one, kept beside it so that writing
+// a number does not compare the texts each time.
+bool& IsDefaultNumberFormat()
+{
+    static bool isDefault = true;
+    return isDefault;
 }
 
 IValueParser*& ParserHook()
@@ -57,11 +67,10 @@ void AppendNumber(AString& out, double number)
 {
     if (number == 0.0)
         number = 0.0; // no "-0"
-    const AString& format = NumberFormat();
-    if (format == L"%.15g")
+    if (IsDefaultNumberFormat())
         AString::AppendReal(out, number, 15);
     else
-        out += AString::Format(format.c_str(), number);
+        out += AString::Format(NumberFormat().c_str(), number);
 }
 
 AString FormatNumber(double number)
@@ -645,6 +654,7 @@ bool Value::SetNumberFormat(const AString& format)
     if (!IsValidNumberFormat(format))
         return false;
     NumberFormat() = format;
+    IsDefaultNumberFormat() = format == kDefaultNumberFormat;
     return true;
 }
 

@@ -193,6 +193,44 @@ TEST_F(GeometryCoreTest, PartAttributesOutsideABracketAndTransparencyRange)
     EXPECT_TRUE(mgr->GetGeomOperationsManager()->IsNameUnique(L"Box1"));
 }
 
+// Within a notification batch the body takes the part's name, colour and
+// display flags when the batch ends; a change of the part's model flag
+// pushes them at once (what it updates reads the bodies). After undo the
+// body has the part's name again.
+TEST_F(GeometryCoreTest, AttributesHeldInABatchReachTheBodyWhenItEnds)
+{
+    CPart* part = CreateBox(0, 0, 0, 1, 1, 1);
+    ASSERT_NE(part, nullptr);
+    const AString before = BodyOf(part)->GetName();
+    undo->RunCommand(*mgr, [&] {
+        const CPart::NotificationBatch batch(*part);
+        part->SetName(L"Held");
+        part->SetColor(4, 5, 6);
+        part->SetFlags(part->GetFlags() | CPartAttributes::kWireframe);
+        EXPECT_EQ(BodyOf(part)->GetName(), before) << "kept back while the batch lives";
+        return true;
+    });
+    IBody* body = BodyOf(part);
+    EXPECT_EQ(body->GetName(), L"Held");
+    int r = 0, g = 0, b = 0;
+    body->GetColor(r, g, b);
+    EXPECT_EQ(r * 65536 + g * 256 + b, 0x040506);
+    EXPECT_EQ(body->GetDisplayFlags(), static_cast<int>(part->GetDisplayFlags()));
+
+    undo->RunCommand(*mgr, [&] {
+        const CPart::NotificationBatch batch(*part);
+        part->SetName(L"Aside");
+        part->SetFlags(part->GetFlags() | CPartAttributes::kNonModel);
+        EXPECT_EQ(BodyOf(part)->GetName(), L"Aside") << "pushed before the model flag's update";
+        return true;
+    });
+    EXPECT_EQ(BodyOf(part)->GetDisplayFlags(), static_cast<int>(part->GetDisplayFlags()));
+    ASSERT_TRUE(undo->Undo(*mgr));
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_NE(part->GetName(), L"Held");
+    EXPECT_EQ(BodyOf(part)->GetName(), part->GetName());
+}
+
 TEST_F(GeometryCoreTest, DisplayFlagsFollowThePartFlags)
 {
     EXPECT_EQ(CPart::DisplayFlagsFromPartFlags(0x1F), 0x3A);

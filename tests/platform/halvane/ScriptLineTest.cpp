@@ -39,6 +39,10 @@ Case Stored(const wchar_t* what, const Value& value)
 TEST(ScriptLineTest, ItemsWrittenIntoTheLineReadAsTheBlocksText)
 {
     const double inf = std::numeric_limits<double>::infinity();
+    // Longer than the line takes in one short run.
+    static const AString longText(300, L'x');
+    static const AString longEscaped = longText + L"\"";
+    static const AString negativeUnit = AString(L"a") + wchar_t(-1);
     const Case cases[] = {
         {L"true", [](io::CBlock& b) { b.Add(L"B", true); }, [](io::CScriptLineWriter& w) { w.Bool(L"B", true); }},
         {L"false", [](io::CBlock& b) { b.Add(L"B", false); }, [](io::CScriptLineWriter& w) { w.Bool(L"B", false); }},
@@ -56,6 +60,11 @@ TEST(ScriptLineTest, ItemsWrittenIntoTheLineReadAsTheBlocksText)
         Text(L"escapes", L"Name", L"say \"hi\" \\ tab\there\nend\x01"),
         Text(L"key escapes", L"a\"b\\c", L"x"),
         Text(L"wide", L"Unit", L"\u00b5m \u4e2d"),
+        Text(L"long text", L"Name", longText.c_str()),
+        Text(L"long text with an escape", L"Name", longEscaped.c_str()),
+        Text(L"long key", longText.c_str(), L"x"),
+        Text(L"around the backslash", L"Name", L"[]^_`~\x7f"),
+        Text(L"negative unit", L"Name", negativeUnit.c_str()),
         Stored(L"millimetres", Value(2e-3, Units::kMillimeter)),
         Stored(L"tiny in mm", Value(1.234567890123e-9, Units::kMillimeter)),
         Stored(L"no unit", Value(-123.456, Units::kNoUnits)),
@@ -103,8 +112,11 @@ TEST(ScriptLineTest, ArgumentsAreSeparatedAndFollowTheCall)
     writer.BeginBlock(L"C");
     writer.Text(L"T", L"x");
     writer.EndBlock();
+    writer.BeginBlock(L"D\"");
+    writer.EndBlock();
     line += L')';
-    EXPECT_EQ(line, L"oEditor.Make([\"NAME:say \\\"a\\\"\", \"N:=\", 1], [\"NAME:B\"], [\"NAME:C\", \"T:=\", \"x\"])");
+    EXPECT_EQ(line, L"oEditor.Make([\"NAME:say \\\"a\\\"\", \"N:=\", 1], [\"NAME:B\"], [\"NAME:C\", \"T:=\", \"x\"], "
+                    L"[\"NAME:D\\\"\"])");
 }
 
 } // namespace

@@ -133,8 +133,37 @@ void CPart::RecordAttributeChange(bool affectsModel)
     info->AddInfoSubType(2);
 }
 
+CPart::NotificationBatch::NotificationBatch(CPart& part) : m_part(part), m_outermost(part.m_heldNotifications < 0)
+{
+    if (m_outermost)
+        m_part.m_heldNotifications = 0;
+}
+
+CPart::NotificationBatch::~NotificationBatch()
+{
+    // A batch inside another leaves the pushing to the outer one.
+    if (!m_outermost)
+        return;
+    m_part.PushHeldNotifications();
+    m_part.m_heldNotifications = -1;
+}
+
+void CPart::PushHeldNotifications()
+{
+    const int what = m_heldNotifications;
+    if (what <= 0)
+        return;
+    m_heldNotifications = -1;
+    NotifyChanged(what);
+    m_heldNotifications = 0;
+}
+
 void CPart::NotifyChanged(int what)
 {
+    if (m_heldNotifications >= 0) {
+        m_heldNotifications |= what;
+        return;
+    }
     IGeometryCoreManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
     if (!mgr)
         return;
@@ -176,6 +205,8 @@ void CPart::SetFlags(int flags)
     m_attributes.SetFlags(flags);
     NotifyChanged(4);
     if (wasModel != IsModel()) {
+        // What follows reads the bodies as they are now.
+        PushHeldNotifications();
         IGeometryCoreManager* mgr = m_oprnsMgr->GetGeometryManager();
         if (CGeometryTarvexCommandInfo* info = mgr ? mgr->GetStateChangeInfo() : nullptr) {
             info->AddInfoType(1);

@@ -67,6 +67,20 @@ public:
     void RecordAttributeChange(bool affectsModel);
     // Pushes name (1), colour (2) and display flags (4) onto the part's bodies.
     void NotifyChanged(int what);
+    // While it lives, what the setters would push onto the bodies is kept
+    // back and pushed once when it ends (a command giving a new part all its
+    // attributes finds the bodies once, not once per setter).
+    class NotificationBatch {
+    public:
+        explicit NotificationBatch(CPart& part);
+        ~NotificationBatch();
+        NotificationBatch(const NotificationBatch&) = delete;
+        NotificationBatch& operator=(const NotificationBatch&) = delete;
+
+    private:
+        CPart& m_part;
+        bool m_outermost;
+    };
     CPartAttributes& GetAttributes() { return m_attributes; }
     const CPartAttributes& GetAttributes() const { return m_attributes; }
     // All attributes including the name.
@@ -126,7 +140,12 @@ private:
     io::ReadError ReadOperations(const io::CBlock& block, CDataExchangeContext& context);
     bool WriteOperations(io::CBlock& block, bool onlyListed, const std::set<long>& ids, CDataExchangeContext& context);
 
+    // Pushes what a NotificationBatch has kept back so far.
+    void PushHeldNotifications();
+
     CPartAttributes m_attributes;
     OperationList m_operations;
     CGeomOperationsManager* m_oprnsMgr;
+    // What a NotificationBatch keeps back; -1 with none.
+    int m_heldNotifications = -1;
 };

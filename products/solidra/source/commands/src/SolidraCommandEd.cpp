@@ -53,6 +53,7 @@ bool CPrimitiveCommandEd::DoIt()
     hub.SetNewPartsModelFlag(savedFlag);
     auto* part = dynamic_cast<CPart*>(made);
     if (part && data.HasPartAttributes()) {
+        const CPart::NotificationBatch once(*part);
         part->SetName(data.GetPartName());
         part->SetColor(std::clamp(data.GetRed(), 0, 255), std::clamp(data.GetGreen(), 0, 255),
                        std::clamp(data.GetBlue(), 0, 255));

@@ -78,6 +78,11 @@ bool CObjectAnalysisDataManager::PartExists(int partID) const
 
 bool CObjectAnalysisDataManager::OnElementsChanged(const std::set<int>& elementIDs)
 {
+    // With nothing kept for any part (the rule after nearly every command)
+    // there is nothing to forget, and the parts need not be looked up.
+    if (m_objectProperties.empty() && m_results.empty() && m_featureTolerances.empty() && m_indexOfObject.empty() &&
+        m_meshAnalysisErrors.empty() && m_meshAnalysisTexts.empty())
+        return false;
     bool forgot = false;
     for (int id : elementIDs) {
         forgot |= RemoveObjectProperties(id);

@@ -62,7 +62,7 @@ void CSolidraDataManager::RebuildFromModel()
     std::vector<IPart*> parts;
     m_hub->GetAllParts(parts, true);
     for (IPart* p : parts)
-        m_parts.insert(p->GetID());
+        AddKnownPart(p->GetID());
     m_partDrawings.clear();
     m_drawingOfPart.clear();
     m_partProperties.clear();
@@ -400,9 +400,20 @@ CSolidraDataManager::CSolidraDataManager(CSolidraManager* hub) : m_hub(hub) {}
 
 CSolidraDataManager::~CSolidraDataManager() = default;
 
+void CSolidraDataManager::AddKnownPart(int partID)
+{
+    if (m_parts.empty() || m_parts.back() < partID) {
+        m_parts.push_back(partID);
+        return;
+    }
+    const auto at = std::lower_bound(m_parts.begin(), m_parts.end(), partID);
+    if (*at != partID)
+        m_parts.insert(at, partID);
+}
+
 void CSolidraDataManager::AddPartToCache(int partID)
 {
-    m_parts.insert(partID);
+    AddKnownPart(partID);
     if (!m_hub->GetPart(partID, false) || FindDrawing(partID))
         return;
     m_partDrawings.push_back(std::make_unique<CSolidraDrawing>(partID, m_hub));
@@ -413,7 +424,9 @@ void CSolidraDataManager::AddPartToCache(int partID)
 
 void CSolidraDataManager::RemovePartFromCache(int partID)
 {
-    m_parts.erase(partID);
+    if (const auto at = std::lower_bound(m_parts.begin(), m_parts.end(), partID);
+        at != m_parts.end() && *at == partID)
+        m_parts.erase(at);
     // A part's drawing and property server are made and dropped together,
     // so they stand at the same place in their lists. The drawing is found
     // by its address (the list itself is read, not every drawing), and the

@@ -56,7 +56,8 @@ public:
     // Takes the parts, planes, points and coordinate systems of the model
     // anew, with a drawing and a property server for every top-level part.
     void RebuildFromModel();
-    const std::set<int>& GetKnownParts() const { return m_parts; }
+    // The IDs of the parts the manager knows, ascending.
+    const std::vector<int>& GetKnownParts() const { return m_parts; }
     const std::set<int>& GetKnownCoordinateSystems() const { return m_coordinateSystems; }
     const std::set<int>& GetKnownPlanes() const { return m_planes; }
     const std::set<int>& GetKnownPoints() const { return m_points; }
@@ -320,10 +321,12 @@ private:
     void SyncSelectionMarks();
     void AddPartToCache(int partID);
     void RemovePartFromCache(int partID);
+    void AddKnownPart(int partID);
     IPropServer* FindReferencePropertyServer(const AString& name) const;
 
     CSolidraManager* m_hub;
-    std::set<int> m_parts;
+    // Ascending; a new part's ID, the largest so far, goes on at the end.
+    std::vector<int> m_parts;
     std::set<int> m_coordinateSystems;
     std::set<int> m_planes;
     std::set<int> m_points;
