@@ -106,13 +106,6 @@ AString AString::Format(const wchar_t* format, ...)
 }
 
 namespace {
-// %.<significant>g of a finite value from its shortest round-trip digits,
-// or false when those need more digits than asked for. Up to 15 digits the
-// shortest digits are then the correctly rounded ones: the value is within
-// half a unit in the 17th digit of them, far less than half a unit in the
-// 15th, so no other text of that many digits is nearer. Much cheaper than
-// rounding to a precision. Subnormal values hold too few bits for this.
-// The text is appended to `out`, which is left as it was on false.
 // Digits written by to_chars, widened in one append (a range of narrow
 // characters would go through a temporary text first).
 void AppendDigits(AString& out, const char* begin, const char* end)
@@ -124,6 +117,13 @@ void AppendDigits(AString& out, const char* begin, const char* end)
     out.append(wide, size_t(w - wide));
 }
 
+// %.<significant>g of a finite value from its shortest round-trip digits,
+// or false when those need more digits than asked for. Up to 15 digits the
+// shortest digits are then the correctly rounded ones: the value is within
+// half a unit in the 17th digit of them, far less than half a unit in the
+// 15th, so no other text of that many digits is nearer. Much cheaper than
+// rounding to a precision. Subnormal values hold too few bits for this.
+// The text is appended to `out`, which is left as it was on false.
 bool FormatShortReal(double value, int significant, AString& out)
 {
     char digits[32];
