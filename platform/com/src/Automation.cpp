@@ -98,15 +98,6 @@ std::u32string DecodeUtf8(const std::string& text)
     return out;
 }
 
-// The units before the terminating zero.
-uint32_t TerminatedLength(const OLECHAR* text)
-{
-    uint32_t length = 0;
-    while (text[length])
-        ++length;
-    return length;
-}
-
 BSTR FromUtf16(const std::u16string& text) { return SysAllocStringLen(text.data(), uint32_t(text.size())); }
 
 } // namespace
@@ -190,6 +181,14 @@ BSTR BstrFromWide(const std::wstring& text)
         }
     }
     return out;
+}
+
+uint32_t TerminatedLength(const OLECHAR* text)
+{
+    uint32_t length = 0;
+    while (text[length])
+        ++length;
+    return length;
 }
 
 std::wstring WideFromBstr(const OLECHAR* text)

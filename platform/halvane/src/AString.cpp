@@ -106,17 +106,6 @@ AString AString::Format(const wchar_t* format, ...)
 }
 
 namespace {
-// Digits written by to_chars, widened in one append (a range of narrow
-// characters would go through a temporary text first).
-void AppendDigits(AString& out, const char* begin, const char* end)
-{
-    wchar_t wide[64];
-    wchar_t* w = wide;
-    for (const char* p = begin; p != end && w != wide + 64; ++p)
-        *w++ = static_cast<unsigned char>(*p);
-    out.append(wide, size_t(w - wide));
-}
-
 // %.<significant>g of a finite value from its shortest round-trip digits,
 // or false when those need more digits than asked for. Up to 15 digits the
 // shortest digits are then the correctly rounded ones: the value is within
@@ -152,7 +141,7 @@ bool FormatShortReal(double value, int significant, AString& out)
         return false;
     if (exponent < -4 || exponent >= significant) {
         // printf's exponent form with trailing zeros gone is the shortest one.
-        AppendDigits(out, digits, end);
+        AString::AppendAscii(out, digits, end);
         return true;
     }
     if (negative)
@@ -160,7 +149,7 @@ bool FormatShortReal(double value, int significant, AString& out)
     if (exponent < 0) {
         out += L"0.";
         out.append(size_t(-exponent - 1), L'0');
-        AppendDigits(out, mantissa, mantissa + count);
+        AString::AppendAscii(out, mantissa, mantissa + count);
         return true;
     }
     const int whole = exponent + 1;
@@ -168,7 +157,7 @@ bool FormatShortReal(double value, int significant, AString& out)
         out += i < count ? wchar_t(mantissa[i]) : L'0';
     if (count > whole) {
         out += L'.';
-        AppendDigits(out, mantissa + whole, mantissa + count);
+        AString::AppendAscii(out, mantissa + whole, mantissa + count);
     }
     return true;
 }
@@ -181,6 +170,19 @@ AString AString::FormatReal(double value, int significant)
     return text;
 }
 
+void AString::AppendAscii(AString& out, const char* begin, const char* end)
+{
+    // A range of narrow characters appended as it is would go through a
+    // temporary text first: short runs are widened on the stack.
+    wchar_t wide[64];
+    while (begin != end) {
+        wchar_t* w = wide;
+        for (; begin != end && w != wide + 64; ++begin)
+            *w++ = static_cast<unsigned char>(*begin);
+        out.append(wide, size_t(w - wide));
+    }
+}
+
 void AString::AppendReal(AString& out, double value, int significant)
 {
     // A whole number of no more digits than asked for is its integer's
@@ -191,7 +193,7 @@ void AString::AppendReal(AString& out, double value, int significant)
         value == std::trunc(value) && (value != 0 || !std::signbit(value))) {
         char digits[24];
         const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value));
-        AppendDigits(out, digits, r.ptr);
+        AString::AppendAscii(out, digits, r.ptr);
         return;
     }
     const bool shortFits = significant >= 1 && significant <= 15 && (std::isnormal(value) || value == 0);
@@ -208,7 +210,7 @@ void AString::AppendReal(AString& out, double value, int significant)
         out += Format(L"%.*g", significant, value);
         return;
     }
-    AppendDigits(out, buffer, r.ptr);
+    AString::AppendAscii(out, buffer, r.ptr);
 }
 
 AString& AString::FormatInPlace(const wchar_t* format, ...)

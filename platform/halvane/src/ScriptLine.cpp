@@ -163,9 +163,7 @@ void AppendInteger(AString& out, long long value)
 {
     char digits[24];
     const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
-    wchar_t wide[24];
-    std::copy(static_cast<const char*>(digits), static_cast<const char*>(r.ptr), wide);
-    out.append(wide, size_t(r.ptr - digits));
+    AString::AppendAscii(out, digits, r.ptr);
 }
 
 void AppendReal(AString& out, double value)

@@ -67,6 +67,8 @@ uint32_t SysStringLen(BSTR text);
 // Between BSTRs and the wide strings of the core library (UTF-16 <-> UTF-32;
 // an unpaired surrogate becomes U+FFFD).
 BSTR BstrFromWide(const std::wstring& text);
+// The units of a text before its terminating zero.
+uint32_t TerminatedLength(const OLECHAR* text);
 std::wstring WideFromBstr(const OLECHAR* text);
 // The first `length` units of a text (that has at least as many before its end).
 std::wstring WideFromBstr(const OLECHAR* text, uint32_t length);

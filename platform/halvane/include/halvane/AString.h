@@ -26,6 +26,8 @@ public:
     static AString FormatReal(double value, int significant);
     // The same text appended to `out`.
     static void AppendReal(AString& out, double value, int significant);
+    // ASCII characters (digits, say) widened and appended in one piece.
+    static void AppendAscii(AString& out, const char* begin, const char* end);
 
     // <0, 0, >0 like wcscmp.
     int Compare(const AString& other) const;

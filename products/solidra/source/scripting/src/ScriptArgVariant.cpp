@@ -48,14 +48,6 @@ bool StartsWithName(const VARIANT& v)
     return NameAfterPrefix(v) != nullptr;
 }
 
-uint32_t UnitCount(const OLECHAR* text)
-{
-    uint32_t n = 0;
-    while (text[n])
-        ++n;
-    return n;
-}
-
 // Fills a block again in place, item by item: a key the item already has
 // is kept, a text keeps its storage, and the items left over at the end are
 // dropped. A block read afresh gets the same items as one read into a new
@@ -122,7 +114,7 @@ bool AddValue(BlockFiller& filler, const OLECHAR* key, uint32_t keyLength, const
     switch (value.vt) {
     case VT_BSTR: {
         const OLECHAR* text = value.bstrVal;
-        AssignWideFromBstr(filler.Next(key, keyLength).TextToFill(), text, text ? UnitCount(text) : 0);
+        AssignWideFromBstr(filler.Next(key, keyLength).TextToFill(), text, text ? TerminatedLength(text) : 0);
         return true;
     }
     case VT_I4: filler.Next(key, keyLength).Set(int(value.lVal)); return true;
@@ -166,7 +158,7 @@ bool ReadBlock(const VARIANT& v, io::CBlock& block, std::wstring& problem, size_
         return false;
     }
     const OLECHAR* name = NameAfterPrefix(v);
-    const uint32_t nameLength = UnitCount(name);
+    const uint32_t nameLength = TerminatedLength(name);
     if (!SameWideAsBstr(block.Name(), name, nameLength))
         block.SetName(AString(WideFromBstr(name, nameLength)));
     const std::vector<VARIANT>& items = v.parray->elements;
