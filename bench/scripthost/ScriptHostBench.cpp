@@ -244,6 +244,7 @@ void Pairs(benchmark::State& state, bool replay)
     }
     ReportUsage(state, "script", scriptUsage, pairs.ratios.size());
     ReportUsage(state, "core", coreUsage, pairs.ratios.size());
+    ReportCountRatios(state, scriptUsage, coreUsage);
     pairs.Report(state);
 }
 
