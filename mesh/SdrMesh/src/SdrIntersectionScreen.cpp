@@ -43,9 +43,10 @@ double Magnitude(const bsm_pos& p) { return std::max({std::fabs(p.x()), std::fab
 // The edge-edge collector records only where a point of one segment lies
 // within the catch distance of a point of the other: two segments that an
 // axis holds farther apart (their projections on it) give nothing. The axes:
-// the normal of each line within the lines' common plane, their common
-// normal, the lines themselves, and for parallel lines the normal from one to
-// the other. Positions are taken from p1. lengths and magnitude are those of
+// their common normal first (between the edges of a mesh it parts most pairs
+// at once), the normal of each line within the lines' common plane, the lines
+// themselves, and for parallel lines the normal from one to the other.
+// Positions are taken from p1. lengths and magnitude are those of
 // ApartDistance for the two segments.
 bool SegmentsAreApart(const bsm_pos& p1, const bsm_pos& p2, const bsm_pos& q1, const bsm_pos& q2, double reach,
                       double lengths, double magnitude)
@@ -56,7 +57,7 @@ bool SegmentsAreApart(const bsm_pos& p1, const bsm_pos& p2, const bsm_pos& q1, c
         return IntervalsApart(0.0, v1.Dot(u), b0.Dot(u), b1.Dot(u), gap * std::sqrt(u.Dot(u)));
     };
     const bsm_vec n = v1.Cross(v2);
-    return apartAlong(v1.Cross(n)) || apartAlong(v2.Cross(n)) || apartAlong(n) || apartAlong(v1) ||
+    return apartAlong(n) || apartAlong(v1.Cross(n)) || apartAlong(v2.Cross(n)) || apartAlong(v1) ||
            apartAlong(v2) || apartAlong(v1.Cross(b0.Cross(v1)));
 }
 
@@ -279,7 +280,10 @@ void SdrIntersectionScreen::ForEachEdgeNear(const Box& box, Fn&& fn)
         std::fill(mStamp.begin(), mStamp.end(), 0);
         mCurrentStamp = 1;
     }
-    auto visit = [&](int i) {
+    // The visitors are inlined into the cell walk: nearly every edge a search
+    // meets is passed over after a few comparisons, and a call for each would
+    // cost as much as those.
+    auto visit = [&](int i) __attribute__((always_inline)) {
         std::uint32_t& s = mStamp[static_cast<size_t>(i)];
         if (s == mCurrentStamp)
             return false;
@@ -292,7 +296,9 @@ void SdrIntersectionScreen::ForEachEdgeNear(const Box& box, Fn&& fn)
     int a[3], b[3];
     if (mCellStart.empty() || !CellRange(box, a, b))
         return;
-    SdrAnyInGridCells(a, b, mDims, mCellStart, [&](int j) { return visit(mCellEdges[static_cast<size_t>(j)]); });
+    SdrAnyInGridCells(a, b, mDims, mCellStart, [&](int j) __attribute__((always_inline)) {
+        return visit(mCellEdges[static_cast<size_t>(j)]);
+    });
 }
 
 bool SdrIntersectionScreen::Meets(const Box& e, const Box& box)
@@ -366,7 +372,7 @@ bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, S
         mark = SdrCurrentVisitMark();
         return mPie.Count() > 0;
     };
-    ForEachEdgeNear(reach, [&](int i) {
+    ForEachEdgeNear(reach, [&](int i) __attribute__((always_inline)) {
         const Filed& f = mFiled[static_cast<size_t>(i)];
         SdrVertex* const* ends = f.ends;
         // An edge at a corner of the triangle meets the reach at that corner.
@@ -418,7 +424,7 @@ bool SdrIntersectionScreen::EdgeMayIntersect(SdrEdge* edge)
     const bsm_vec d = *v2 - *v1;
     const double length = std::sqrt(d.Dot(d)), largest = std::max(Magnitude(*v1), Magnitude(*v2));
     bool found = false;
-    ForEachEdgeNear(reach, [&](int i) {
+    ForEachEdgeNear(reach, [&](int i) __attribute__((always_inline)) {
         const Filed& f = mFiled[static_cast<size_t>(i)];
         if (sharedCannotRecord && (f.from == p1 || f.from == p2 || f.to == p1 || f.to == p2))
             return false;
