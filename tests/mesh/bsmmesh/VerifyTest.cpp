@@ -81,12 +81,19 @@ TEST(Verify, EveryElementOnAPointOutsideTheTreeIsReported)
     ASSERT_NE(grid.IssueTriangle(top[1], top[2], loose, f), nullptr);
     ASSERT_NE(grid.IssueTriangle(top[0], loose, a, f), nullptr);
     ASSERT_NE(grid.IssueTriangle(loose, top[2], b, f), nullptr);
+    // Each node the tree does not hold, element by element (the tolerance of
+    // earlier tests may snap a point issued here onto another).
+    int outside = 0;
+    for (bsm_element* e = grid.FirstElement(); e; e = grid.NextElement(e))
+        for (int i = 0; i < e->NumPoints(); ++i)
+            outside += grid.IsPointInTree(e->GetPoint(static_cast<unsigned>(i))) ? 0 : 1;
+    EXPECT_GE(outside, 3);
     meshtest::LogCapture log({L""});
     EXPECT_FALSE(grid.VerifyMesh(false, 1, true));
     int byElement = 0;
     for (const std::wstring& line : log.lines)
         byElement += line == L"Point not in mesh tree\n" ? 1 : 0;
-    EXPECT_EQ(byElement, 4);
+    EXPECT_EQ(byElement, outside);
     EXPECT_TRUE(log.Has(L"Point " + std::to_wstring(loose->id) + L" not in mesh tree\n"));
 }
 
