@@ -62,8 +62,7 @@ SdrModel::~SdrModel()
     for (SdrBody* b = FirstBody(); b; b = NextBody(b))
         SdrModelMaker::ClearLinks(b->GetMesh(), false);
     SdrModelMaker::ClearLinks(mMesh.get(), false);
-    mLinks.ForEach([](SdrBase* link, bool) { delete link; });
-    mLinks.Clear();
+    mLinks.DeleteAll();
     mBodies.Clear(true);
     g_currentModel = nullptr;
     mContacts.Clear(true);
@@ -250,7 +249,7 @@ double SdrModel::GetContactValue(SdrBody* a, SdrBody* b, bool first) const
 
 void SdrModel::DeleteLink(SdrBase* link)
 {
-    if (link && mLinks.Erase(link))
+    if (mLinks.Remove(link))
         delete link;
 }
 

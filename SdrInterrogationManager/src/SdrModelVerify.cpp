@@ -209,6 +209,16 @@ void ReportBodyMeshErrors(bsm_mesh* mesh, int kind, bsm_element* element, bsm_li
 
 namespace {
 
+// What CheckPlanarFacetCoplanarity leaves behind besides its answer: every
+// facet's box, and its normal and plane offset where none was kept.
+void UpdateFacetBoxesAndNormals(SdrMesh& mesh)
+{
+    for (SdrFacet* f = mesh.FirstFacet(); f; f = mesh.NextFacet(f)) {
+        f->ComputeBoundingBox();
+        f->ComputeNormal();
+    }
+}
+
 // The checks of a stitched model: (level 2) the edge octree and the
 // intersections of the model mesh, then the model mesh itself. True when one
 // of them failed.
@@ -280,7 +290,12 @@ bool SdrModel::VerifyModel(bool level2, int verbosity, bool strict, bool skipVer
         return true;
     }
     bool errors = false;
-    if (!CheckPlanarFacetCoplanarity())
+    // The coplanarity of the facets only feeds the debug log: with the log
+    // off, each facet's box and normal are brought up to date as the check
+    // would, without its walk over every triangle.
+    if (!TavDebugEnabled(L"SdrIM", 2) && !TavDebugEnabled(L"SdrIM", 3))
+        UpdateFacetBoxesAndNormals(*mMesh);
+    else if (!CheckPlanarFacetCoplanarity())
         Summary(verbosity, L"  All triangles of all the planar facet are not coplanar. Error ignored\n");
     if (!CheckFaceFacetSymmetry()) {
         Summary(verbosity, L"  Face-Facet connections are not symmetric\n");

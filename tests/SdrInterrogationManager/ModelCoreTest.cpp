@@ -4,9 +4,11 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ModelFixture.h"
 #include "SdrInterrogationManager/SdrError.h"
+#include "SdrInterrogationManager/SdrLinkRegistry.h"
 #include "SdrInterrogationManager/SdrModel.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
 
@@ -74,6 +76,56 @@ class SdrModelCore : public ::testing::Test {
 protected:
     Env env;
 };
+
+// Counts its deletions, as a link the registry owns.
+struct CountedLink : SdrBase {
+    explicit CountedLink(int& deleted) : SdrBase(id::invalidID, 1), mDeleted(deleted) {}
+    ~CountedLink() override { ++mDeleted; }
+    int& mDeleted;
+};
+
+TEST(SdrLinkRegistry, FindsItsLinksThroughRemovalsAndCompactionAndDeletesTheRest)
+{
+    int deleted = 0;
+    std::vector<CountedLink*> links;
+    for (int i = 0; i < 300; ++i)
+        links.push_back(new CountedLink(deleted));
+    {
+        SdrLinkRegistry registry;
+        for (int i = 0; i < 100; ++i)
+            registry.Add(links[i]);
+        registry.Add(links[7]); // registered already
+        registry.Add(nullptr);
+        EXPECT_EQ(registry.Size(), 100u);
+        // A link never registered is not found, even with a mark that names
+        // a slot in use.
+        links[200]->mMark = 3;
+        EXPECT_FALSE(registry.Contains(links[200]));
+        EXPECT_FALSE(registry.Remove(links[200]));
+        EXPECT_FALSE(registry.Remove(nullptr));
+        for (int i = 0; i < 100; ++i)
+            if (i % 10 != 0) {
+                EXPECT_TRUE(registry.Remove(links[i]));
+                EXPECT_FALSE(registry.Remove(links[i]));
+            }
+        EXPECT_EQ(registry.Size(), 10u);
+        // Enough new links to make the list compact its slots before growing.
+        for (int i = 100; i < 300; ++i)
+            registry.Add(links[i]);
+        EXPECT_EQ(registry.Size(), 210u);
+        for (int i = 0; i < 300; ++i)
+            EXPECT_EQ(registry.Contains(links[i]), i >= 100 || i % 10 == 0) << i;
+        EXPECT_TRUE(registry.Remove(links[250]));
+        EXPECT_EQ(deleted, 0);
+    }
+    // The registry deleted the 209 links it still held.
+    EXPECT_EQ(deleted, 209);
+    for (int i = 0; i < 100; ++i)
+        if (i % 10 != 0)
+            delete links[i];
+    delete links[250];
+    EXPECT_EQ(deleted, 300);
+}
 
 TEST_F(SdrModelCore, CurrentModelFollowsConstructionAndDestruction)
 {

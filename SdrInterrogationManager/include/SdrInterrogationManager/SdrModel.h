@@ -26,8 +26,8 @@
 #include "SdrInterrogationManager/SdrBody.h"
 #include "SdrInterrogationManager/SdrError.h"
 #include "SdrInterrogationManager/SdrLayerSet.h"
+#include "SdrInterrogationManager/SdrLinkRegistry.h"
 #include "SdrInterrogationManager/SdrModelPipelineState.h"
-#include "SdrInterrogationManager/SdrPointerMap.h"
 #include "SdrMesh/SdrMesh.h"
 #include "containers/simple_hash.h"
 
@@ -129,7 +129,7 @@ public:
     SdrBodyPairContact* FindContact(SdrBody* a, SdrBody* b) const;
 
     // ---- Links: the model owns every link between its meshes ----
-    void RegisterLink(SdrBase* link) { mLinks.TryEmplace(link, true); }
+    void RegisterLink(SdrBase* link) { mLinks.Add(link); }
     void DeleteLink(SdrBase* link);
 
     // ---- Files: folder and names ----
@@ -292,7 +292,7 @@ public:
     std::vector<SdrFace*> mMarkedFaces;
     int mMarkedFaceCount = 0;
     std::set<int32_t> mIncompatibleFaces;
-    SdrPointerMap<SdrBase, bool> mLinks;
+    SdrLinkRegistry mLinks;
     // Groups of model facets that share faces (the model maker joins them);
     // each facet of a group maps to its group.
     std::list<std::vector<SdrFacet*>> mFacetGroups;

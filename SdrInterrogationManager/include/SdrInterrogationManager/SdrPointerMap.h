@@ -3,8 +3,7 @@
 // entity's address in one flat array (open addressing, linear probing): a
 // look-up reads the slot that holds the record itself, where a node-based
 // map reads a bucket, then a node elsewhere in memory. The stitcher asks for
-// the record of nearly every model edge and vertex at each collection, and
-// the model registers and drops a link for every entity it links.
+// the record of nearly every model edge and vertex at each collection.
 //
 // Set semantics on the key; no order is promised (none of its users depends
 // on the order of the records).

@@ -1,9 +1,11 @@
 #include "bsmmesh/bsm_basic.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -64,7 +66,37 @@ void CheckSegments(bsm_mesh* mesh, Counter& c)
     }
 }
 
-void CheckElements(bsm_mesh* mesh, Counter& c)
+// Whether a point is in the mesh's point tree, remembering the points found
+// there lately: a point is a node of several elements, met close together
+// in the element list, and a verification changes nothing in between. A
+// point the tree does not hold is never remembered, so each element that
+// uses it still finds it missing.
+class PointTreeMemo {
+public:
+    explicit PointTreeMemo(const bsm_mesh* mesh) : mMesh(mesh) {}
+    bool InTree(bsm_point* p)
+    {
+        bsm_point*& slot = mSlots[SlotOf(p)];
+        if (slot == p)
+            return true;
+        if (!mMesh->IsPointInTree(p))
+            return false;
+        slot = p;
+        return true;
+    }
+
+private:
+    static constexpr int kSlotBits = 8;
+    static std::size_t SlotOf(const bsm_point* p)
+    {
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+    }
+    const bsm_mesh* mMesh;
+    std::array<bsm_point*, std::size_t{1} << kSlotBits> mSlots{};
+};
+
+void CheckElements(bsm_mesh* mesh, Counter& c, PointTreeMemo& inTree)
 {
     for (bsm_element* e = mesh->FirstElement(); e; e = mesh->NextElement(e)) {
         const int n = e->NumPoints();
@@ -78,7 +110,7 @@ void CheckElements(bsm_mesh* mesh, Counter& c)
             }
             if (p->id < 0)
                 c.Error(L"Element %d has a vertex with id<0\n", e->id);
-            if (mesh->point_tree && !mesh->IsPointInTree(p))
+            if (mesh->point_tree && !inTree.InTree(p))
                 c.Error(L"Point not in mesh tree\n");
         }
         if (!nodesOk)
@@ -117,10 +149,10 @@ void CheckElements(bsm_mesh* mesh, Counter& c)
                 c.Error(L"bsm_facet %d has element %d. But element does not point back\n", f->id, e->id);
 }
 
-void CheckPoints(bsm_mesh* mesh, Counter& c, bool allowFreePoints)
+void CheckPoints(bsm_mesh* mesh, Counter& c, bool allowFreePoints, PointTreeMemo& inTree)
 {
     for (bsm_point* p = mesh->FirstPoint(); p; p = mesh->NextPoint(p)) {
-        if (mesh->point_tree && !mesh->IsPointInTree(p))
+        if (mesh->point_tree && !inTree.InTree(p))
             c.Error(L"Point %d not in mesh tree\n", p->id);
         if (p->elem_link) {
             if (p->elem_link->IndexOfPoint(p) < 0)
@@ -412,8 +444,9 @@ bool VerifyMesh(bsm_mesh* mesh, bool level2, int verbosity, bool allowFreePoints
     // Quiet and unwatched, the first error decides the answer.
     c.stopAtFirst = verbosity < 1 && !mesh->verify_callback;
     CheckSegments(mesh, c);
-    CheckElements(mesh, c);
-    CheckPoints(mesh, c, allowFreePoints);
+    PointTreeMemo inTree(mesh);
+    CheckElements(mesh, c, inTree);
+    CheckPoints(mesh, c, allowFreePoints, inTree);
     if (static_cast<int>(mesh->element_list.size()) != mesh->element_hash.Count())
         c.Error(L"elemlist and elemtable have different lengths (%d %d)\n", static_cast<int>(mesh->element_list.size()),
                 mesh->element_hash.Count());

@@ -65,6 +65,38 @@ TEST(Verify, FreePointsAndPointsOutsideTheTree)
     EXPECT_TRUE(log.Has(L"Point " + std::to_wstring(loose->id) + L" not in mesh tree\n"));
 }
 
+// Each element that uses a point the octree does not hold is reported, after
+// elements whose points it holds, which the check may remember.
+TEST(Verify, EveryElementOnAPointOutsideTheTreeIsReported)
+{
+    bsm_mesh grid(L"grid", -1);
+    meshtest::MakeGrid(grid, 2, 2);
+    bsm_point* loose = grid.IssuePoint(1.0, 1.6, 0, false, true);
+    bsm_point* a = grid.IssuePoint(0.5, 1.5, 0, true, false);
+    bsm_point* b = grid.IssuePoint(1.5, 1.5, 0, true, false);
+    bsm_facet* f = grid.element_list.front()->facet;
+    bsm_point* top[3] = {grid.FindPointAt(0, 2, 0), grid.FindPointAt(1, 2, 0), grid.FindPointAt(2, 2, 0)};
+    ASSERT_TRUE(top[0] && top[1] && top[2]);
+    ASSERT_NE(grid.IssueTriangle(top[0], top[1], loose, f), nullptr);
+    ASSERT_NE(grid.IssueTriangle(top[1], top[2], loose, f), nullptr);
+    ASSERT_NE(grid.IssueTriangle(top[0], loose, a, f), nullptr);
+    ASSERT_NE(grid.IssueTriangle(loose, top[2], b, f), nullptr);
+    // Each node the tree does not hold, element by element (the tolerance of
+    // earlier tests may snap a point issued here onto another).
+    int outside = 0;
+    for (bsm_element* e = grid.FirstElement(); e; e = grid.NextElement(e))
+        for (int i = 0; i < e->NumPoints(); ++i)
+            outside += grid.IsPointInTree(e->GetPoint(static_cast<unsigned>(i))) ? 0 : 1;
+    EXPECT_GE(outside, 3);
+    meshtest::LogCapture log({L""});
+    EXPECT_FALSE(grid.VerifyMesh(false, 1, true));
+    int byElement = 0;
+    for (const std::wstring& line : log.lines)
+        byElement += line == L"Point not in mesh tree\n" ? 1 : 0;
+    EXPECT_EQ(byElement, outside);
+    EXPECT_TRUE(log.Has(L"Point " + std::to_wstring(loose->id) + L" not in mesh tree\n"));
+}
+
 // A broken mesh: a point inside a triangle, one at a corner, and a triangle
 // lying across another. Level 2 counts them, calls back and writes the error
 // macro.

@@ -4,7 +4,8 @@
 // point to the same link object through their link field. Nearly every link
 // lists one or two body entities (a model entity on one body, or where two
 // bodies meet): they are kept inside the link, so that reading a link reads
-// one block.
+// one block. A link takes no visit marks: its mark holds its place in the
+// registry of the model that owns it.
 #include <algorithm>
 
 #include "SdrMesh/SdrBase.h"
