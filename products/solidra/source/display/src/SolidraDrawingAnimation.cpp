@@ -93,26 +93,28 @@ void CSolidraDrawing::CollectAnimatableVariables()
 
 std::array<CSolidraDrawing::ListMap*, 8> CSolidraDrawing::AllListMaps()
 {
-    return {&m_wireLists,         &m_edgeLists,           &m_faceLists,         &m_selectedFaceWireLists,
-            &m_selectedFaceLists, &m_highlightedFaceLists, &m_selectedEdgeLists, &m_selectedVertexLists};
+    Caches& own = Cache();
+    return {&own.wireLists,         &own.edgeLists,           &own.faceLists,         &own.selectedFaceWireLists,
+            &own.selectedFaceLists, &own.highlightedFaceLists, &own.selectedEdgeLists, &own.selectedVertexLists};
 }
 
 template <class F>
 void CSolidraDrawing::VisitCache(DesignCache& cache, F&& visit)
 {
-    visit(m_bodyType, cache.bodyType);
-    visit(m_iBody, cache.body);
-    visit(m_bodyStamp, cache.bodyStamp);
-    visit(m_bodyMesh, cache.mesh);
-    visit(m_outlinePolylines, cache.outline);
-    visit(m_wirePolylines, cache.wire);
-    visit(m_facePolylines, cache.facePolylines);
-    visit(m_edgePolylines, cache.edgePolylines);
-    visit(m_vertexPositions, cache.vertexPositions);
-    visit(m_faceAreas, cache.faceAreas);
-    visit(m_faceCenters, cache.faceCenters);
-    visit(m_edgeCenters, cache.edgeCenters);
-    visit(m_planeClass, cache.planeClass);
+    Caches& own = Cache();
+    visit(own.bodyType, cache.bodyType);
+    visit(own.iBody, cache.body);
+    visit(own.bodyStamp, cache.bodyStamp);
+    visit(own.bodyMesh, cache.mesh);
+    visit(own.outlinePolylines, cache.outline);
+    visit(own.wirePolylines, cache.wire);
+    visit(own.facePolylines, cache.facePolylines);
+    visit(own.edgePolylines, cache.edgePolylines);
+    visit(own.vertexPositions, cache.vertexPositions);
+    visit(own.faceAreas, cache.faceAreas);
+    visit(own.faceCenters, cache.faceCenters);
+    visit(own.edgeCenters, cache.edgeCenters);
+    visit(own.planeClass, cache.planeClass);
     const auto lists = AllListMaps();
     for (size_t i = 0; i < lists.size(); ++i)
         visit(*lists[i], cache.lists[i]);
@@ -121,10 +123,11 @@ void CSolidraDrawing::VisitCache(DesignCache& cache, F&& visit)
 CSolidraDrawing::DesignCache CSolidraDrawing::TakeCache(IDesignInstance* design)
 {
     DesignCache cache;
-    auto cached = std::find(m_cachedDesigns.begin(), m_cachedDesigns.end(), design);
-    cache.cached = cached != m_cachedDesigns.end();
+    std::vector<IDesignInstance*>& designs = Cache().cachedDesigns;
+    auto cached = std::find(designs.begin(), designs.end(), design);
+    cache.cached = cached != designs.end();
     if (cache.cached)
-        m_cachedDesigns.erase(cached);
+        designs.erase(cached);
     VisitCache(cache, [design](auto& map, auto& slot) { TakeAnimationEntry(map, design, slot); });
     cache.caps.swap(m_caps);
     m_caps.clear();
@@ -134,7 +137,7 @@ CSolidraDrawing::DesignCache CSolidraDrawing::TakeCache(IDesignInstance* design)
 void CSolidraDrawing::PutCache(IDesignInstance* design, DesignCache& cache)
 {
     if (cache.cached && !IsMeshCached(design))
-        m_cachedDesigns.push_back(design);
+        Cache().cachedDesigns.push_back(design);
     cache.cached = false;
     VisitCache(cache, [design](auto& map, auto& slot) { PutAnimationEntry(map, design, slot); });
     m_caps.swap(cache.caps);

@@ -58,6 +58,7 @@ class IDesign;
 class IDesignEditorInstance;
 class IDesignInstance;
 class IEditor;
+class IEMDesign;
 class IGeometryEditorUIManager;
 class IGeometryManagerInstance;
 class IGeometryEntityListOperation;
@@ -144,6 +145,9 @@ public:
     bool HasLastMeshAnalysis() const;
     void LoadLastMeshAnalysis();
     IDesign* GetDesign() const { return m_pDesign; }
+    // The design as an EM design (null for another design), found on the
+    // first call and kept: the design is the hub's for its whole life.
+    IEMDesign* GetEMDesign() const;
     IEditor* GetEditor() const { return m_pEditor; }
     ISolidra* GetDesignContext() const { return m_pEditorInterface; }
     bool GetNewPartsModelFlag() const { return m_newPartsNonModel; }
@@ -373,6 +377,8 @@ private:
     CSolidraGUIManager* m_pGUIManager = nullptr;
     CUndoManager* m_pUndoManager = nullptr;
     IDesign* m_pDesign;
+    mutable IEMDesign* m_pEMDesign = nullptr;
+    mutable bool m_emDesignFound = false;
     IEditor* m_pEditor;
     ISolidra* m_pEditorInterface;
     CGeometryUIManager* m_pUIManager = nullptr;
