@@ -1,6 +1,8 @@
 // Animation frames of a part drawing: the part's cache built from the body
 // of another variation and kept aside, drawn in place of the design's own.
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "brixel/IBody.h"
 #include "drellix/vgl_DList.h"
@@ -13,6 +15,9 @@
 #include "lumenta/ViewContext.h"
 #include "solidra/GeomFrame3D.h"
 #include "solidra/SolidraDrawing.h"
+
+#include <tuple>
+#include <utility>
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -102,19 +107,16 @@ template <class F>
 void CSolidraDrawing::VisitCache(DesignCache& cache, F&& visit)
 {
     Caches& own = Cache();
-    visit(own.bodyType, cache.bodyType);
-    visit(own.iBody, cache.body);
-    visit(own.bodyStamp, cache.bodyStamp);
-    visit(own.bodyMesh, cache.mesh);
-    visit(own.outlinePolylines, cache.outline);
-    visit(own.wirePolylines, cache.wire);
-    visit(own.facePolylines, cache.facePolylines);
-    visit(own.edgePolylines, cache.edgePolylines);
-    visit(own.vertexPositions, cache.vertexPositions);
-    visit(own.faceAreas, cache.faceAreas);
-    visit(own.faceCenters, cache.faceCenters);
-    visit(own.edgeCenters, cache.edgeCenters);
-    visit(own.planeClass, cache.planeClass);
+    // Each map with its slot, in the same order.
+    const auto maps = std::tie(own.bodyType, own.iBody, own.bodyStamp, own.bodyMesh, own.outlinePolylines,
+                               own.wirePolylines, own.facePolylines, own.edgePolylines, own.vertexPositions,
+                               own.faceAreas, own.faceCenters, own.edgeCenters, own.planeClass);
+    const auto slots = std::tie(cache.bodyType, cache.body, cache.bodyStamp, cache.mesh, cache.outline, cache.wire,
+                                cache.facePolylines, cache.edgePolylines, cache.vertexPositions, cache.faceAreas,
+                                cache.faceCenters, cache.edgeCenters, cache.planeClass);
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (visit(std::get<I>(maps), std::get<I>(slots)), ...);
+    }(std::make_index_sequence<std::tuple_size_v<decltype(maps)>>{});
     const auto lists = AllListMaps();
     for (size_t i = 0; i < lists.size(); ++i)
         visit(*lists[i], cache.lists[i]);

@@ -52,6 +52,7 @@ class CRegionData;
 class CEquationSurfaceData;
 class CSolidraDataManager;
 class CSolidraGUIManager;
+class CTarvexUndoableCommand;
 class CTransf3D;
 class ICoordinateSystem;
 class IDesign;
@@ -387,7 +388,9 @@ private:
     std::vector<CGeometryPosition> m_boundaryLinePoints;
     int m_mode = 0;
     bool m_newPartsNonModel = false;
-    std::unique_ptr<IUndoableCommand> m_undoCommand;
+    // The undo manager's view of the command set by SetUndoCommand: made
+    // once and pointed at each command in turn.
+    std::unique_ptr<CTarvexUndoableCommand> m_undoCommand;
 };
 
 // The main instance of the hub's geometry core; null without a hub or core.
