@@ -80,15 +80,17 @@ io::ReadError CBoxParameters::DoDataExchange(io::CBlock& block, bool reading)
 
 bool CBoxParameters::WriteScriptLineBlock(io::CScriptLineWriter& writer)
 {
-    // What DoDataExchange writes in scripting mode, in its order.
+    // What DoDataExchange writes in scripting mode, in its order (the keys'
+    // lengths known when compiling).
+    using namespace std::string_view_literals;
     AdjustKernelVersion();
-    writer.BeginBlock(L"BoxParameters");
-    writer.ValueItem(L"XPosition", m_xPosition);
-    writer.ValueItem(L"YPosition", m_yPosition);
-    writer.ValueItem(L"ZPosition", m_zPosition);
-    writer.ValueItem(L"XSize", m_xSize);
-    writer.ValueItem(L"YSize", m_ySize);
-    writer.ValueItem(L"ZSize", m_zSize);
+    writer.BeginBlock(L"BoxParameters"sv);
+    writer.ValueItem(L"XPosition"sv, m_xPosition);
+    writer.ValueItem(L"YPosition"sv, m_yPosition);
+    writer.ValueItem(L"ZPosition"sv, m_zPosition);
+    writer.ValueItem(L"XSize"sv, m_xSize);
+    writer.ValueItem(L"YSize"sv, m_ySize);
+    writer.ValueItem(L"ZSize"sv, m_zSize);
     writer.EndBlock();
     return true;
 }

@@ -145,23 +145,29 @@ bool CPartAttributes::SetColor(int red, int green, int blue)
     return true;
 }
 
-AString CPartAttributes::GetColorString() const
+std::wstring_view CPartAttributes::ColorText(wchar_t (&buffer)[kColorTextSize]) const
 {
     short r, g, b;
     GetColor(r, g, b);
     // Format(L"(%d %d %d)") without printf: every command with a part writes it.
-    AString text;
-    text.reserve(16);
-    text += L'(';
+    size_t size = 0;
+    buffer[size++] = L'(';
     for (const short component : {r, g, b}) {
         char digits[8];
-        char* end = std::to_chars(digits, digits + sizeof digits, int(component)).ptr;
-        if (text.size() > 1)
-            text += L' ';
-        text.append(digits, end);
+        const char* end = std::to_chars(digits, digits + sizeof digits, int(component)).ptr;
+        if (size > 1)
+            buffer[size++] = L' ';
+        for (const char* digit = digits; digit != end; ++digit)
+            buffer[size++] = wchar_t(*digit);
     }
-    text += L')';
-    return text;
+    buffer[size++] = L')';
+    return {buffer, size};
+}
+
+AString CPartAttributes::GetColorString() const
+{
+    wchar_t buffer[kColorTextSize];
+    return AString(ColorText(buffer));
 }
 
 bool CPartAttributes::SetColorFromString(const AString& text)
@@ -198,20 +204,23 @@ bool CPartAttributes::WritesScriptKey(const AString& key)
 
 bool CPartAttributes::WriteScriptLineBlock(io::CScriptLineWriter& writer)
 {
-    // What DoDataExchange writes in scripting mode, in its order.
+    // What DoDataExchange writes in scripting mode, in its order (the keys'
+    // lengths known when compiling).
+    using namespace std::string_view_literals;
     TAV_ASSERT(m_pBasicGeomManager);
-    writer.BeginBlock(L"Attributes");
+    writer.BeginBlock(L"Attributes"sv);
     if (!m_materialOnly) {
-        writer.Text(L"Name", m_name);
-        writer.Text(L"Flags", GetFlagsString());
-        writer.Text(L"Color", GetColorString());
-        writer.Real(L"Transparency", m_transparency);
-        writer.Text(L"PartCoordinateSystem", m_pBasicGeomManager
-                                                 ? m_pBasicGeomManager->GetCoordinateSystemName(m_partCSID)
-                                                 : AString());
+        writer.Text(L"Name"sv, m_name);
+        writer.Text(L"Flags"sv, GetFlagsString());
+        wchar_t color[kColorTextSize];
+        writer.Text(L"Color"sv, ColorText(color));
+        writer.Real(L"Transparency"sv, m_transparency);
+        writer.Text(L"PartCoordinateSystem"sv, m_pBasicGeomManager
+                                                   ? m_pBasicGeomManager->GetCoordinateSystemName(m_partCSID)
+                                                   : AString());
     }
-    writer.ValueItem(L"MaterialValue", m_material);
-    writer.Bool(L"SolveInside", m_solveInside);
+    writer.ValueItem(L"MaterialValue"sv, m_material);
+    writer.Bool(L"SolveInside"sv, m_solveInside);
     writer.EndBlock();
     return true;
 }

@@ -142,6 +142,7 @@ void CGeometryManager::Initialize(IUndoManager* undoManager, int unitCode, int i
     m_modelUnits.m_unit = unitCode;
     m_instanceID = instanceID;
     m_owner = owner;
+    m_uiManager = dynamic_cast<IGeometryUIManager*>(owner);
     m_utilityFunctions = utilities;
     if (m_nativeKernelFactory)
         m_nativeKernelFactory->InitializeKernelFactory(GetDesktopMessageManager(), utilities);
@@ -163,7 +164,7 @@ IUndoManager* CGeometryManager::SetUndoManager(IUndoManager* undoManager)
 
 IGeometryUIManager* CGeometryManager::GetUIManager() const
 {
-    return dynamic_cast<IGeometryUIManager*>(m_owner);
+    return m_uiManager;
 }
 
 INativeKernel* CGeometryManager::GetMainKernel() const

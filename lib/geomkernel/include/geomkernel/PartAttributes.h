@@ -3,6 +3,8 @@
 // display and model flags, colour, transparency, material, whether the solver
 // works inside it, and the part's coordinate system. Stored as the block
 // "Attributes".
+#include <string_view>
+
 #include "halvane/AString.h"
 #include "halvane/StreamioBlockObject.h"
 #include "halvane/UndoableObject.h"
@@ -68,6 +70,9 @@ public:
     int GetPackedColor() const { return m_color; }
     // "(r g b)".
     AString GetColorString() const;
+    // The same text in `buffer`, room enough for any three components.
+    static constexpr size_t kColorTextSize = 24;
+    std::wstring_view ColorText(wchar_t (&buffer)[kColorTextSize]) const;
     // Reads "(r g b)" (parentheses and blanks optional); a piece that is not a
     // number reports the assertion and counts as 0.
     bool SetColorFromString(const AString& text);

@@ -35,7 +35,7 @@ SolidraCommand Command(bool isUndo, bool isRedo, CGeometryTarvexCommandInfo* inf
 SolidraCommand Command(bool isUndo, std::set<int> kinds, int viewCode, bool concernsDesign)
 {
     SolidraCommand command = Command(isUndo, false, nullptr);
-    command.infoKinds = std::move(kinds);
+    command.infoKinds.assign(kinds.begin(), kinds.end());
     command.viewInfoCode = viewCode;
     command.concernsDesign = concernsDesign;
     return command;

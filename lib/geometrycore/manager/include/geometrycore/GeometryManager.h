@@ -350,6 +350,8 @@ private:
     int m_instanceID = id::invalidID;
     IUndoManager* m_undoManager = nullptr;
     IGeometryManagerOwner* m_owner = nullptr;
+    // The owner as the UI manager (null when it is none), found once.
+    IGeometryUIManager* m_uiManager = nullptr;
     ISolidraUtilityFunctions* m_utilityFunctions = nullptr;
     IProgressMonitor* m_progressMonitor = nullptr;
     std::unique_ptr<CGeometryTarvexCommandInfo> m_stateChangeInfo;

@@ -72,15 +72,28 @@ CSolidraDrawing::CSolidraDrawing(int partID, CSolidraManager* manager)
     : m_PartID(partID), m_manager(manager), m_preferences(&CSolidraPreferences::GetInstance())
 {
     // A new drawing caches nothing yet: of what Invalidate does, only the
-    // coordinate system symbol is left to set.
-    if (IHistoryPart* part = GetPart(); part && part->GetCurrentBody())
-        UpdateCSSymbol();
+    // coordinate system symbol is left to set (for a part with a body; only
+    // a part with attributes has a symbol).
+    if (CPart* part = GetPartForAttributes(); part && part->GetCurrentBody())
+        UpdateCSSymbolOf(*part);
 }
 
 CSolidraDrawing::~CSolidraDrawing()
 {
     ClearCache();
-    m_cachedDesigns.clear();
+}
+
+CSolidraDrawing::Caches& CSolidraDrawing::Cache()
+{
+    if (!m_cache)
+        m_cache = std::make_unique<Caches>();
+    return *m_cache;
+}
+
+const CSolidraDrawing::Caches& CSolidraDrawing::Cache() const
+{
+    static const Caches none;
+    return m_cache ? *m_cache : none;
 }
 
 IHistoryPart* CSolidraDrawing::GetPart() const
@@ -101,7 +114,8 @@ void CSolidraDrawing::Invalidate()
     if (!part)
         return;
     ClearCache();
-    m_cachedDesigns.clear();
+    if (m_cache)
+        m_cache->cachedDesigns.clear();
     if (part->GetCurrentBody())
         UpdateCSSymbol();
 }
@@ -117,31 +131,37 @@ void CSolidraDrawing::EndLists(ListMap& lists)
 void CSolidraDrawing::ClearCache()
 {
     m_animatableVariables.clear();
-    m_bodyType.clear();
-    m_iBody.clear();
-    m_bodyStamp.clear();
-    m_bodyMesh.clear();
-    m_outlinePolylines.clear();
-    m_wirePolylines.clear();
-    m_facePolylines.clear();
-    m_edgePolylines.clear();
-    m_vertexPositions.clear();
-    m_faceAreas.clear();
-    m_faceCenters.clear();
-    m_edgeCenters.clear();
-    m_planeClass.clear();
-    for (ListMap* lists : AllListMaps())
-        EndLists(*lists);
+    if (m_cache) {
+        Caches& cache = *m_cache;
+        cache.bodyType.clear();
+        cache.iBody.clear();
+        cache.bodyStamp.clear();
+        cache.bodyMesh.clear();
+        cache.outlinePolylines.clear();
+        cache.wirePolylines.clear();
+        cache.facePolylines.clear();
+        cache.edgePolylines.clear();
+        cache.vertexPositions.clear();
+        cache.faceAreas.clear();
+        cache.faceCenters.clear();
+        cache.edgeCenters.clear();
+        cache.planeClass.clear();
+        for (ListMap* lists : AllListMaps())
+            EndLists(*lists);
+    }
     ClearCapLists();
 }
 
 void CSolidraDrawing::UpdateCSSymbol()
 {
-    CPart* part = GetPartForAttributes();
-    if (!part)
-        return;
+    if (CPart* part = GetPartForAttributes())
+        UpdateCSSymbolOf(*part);
+}
+
+void CSolidraDrawing::UpdateCSSymbolOf(const CPart& part)
+{
     CGeometryManager* manager = m_manager->GetGeometryManager();
-    ICoordinateSystem* cs = manager ? manager->GetCoordinateSystem(part->GetPartCoordinateSystemID()) : nullptr;
+    ICoordinateSystem* cs = manager ? manager->GetCoordinateSystem(part.GetPartCoordinateSystemID()) : nullptr;
     const CTransf3D* transform = cs ? cs->GetTransform() : nullptr;
     if (!transform) {
         m_hasCSTransform = false;
@@ -155,7 +175,8 @@ void CSolidraDrawing::UpdateCSSymbol()
 
 bool CSolidraDrawing::IsMeshCached(IDesignInstance* design) const
 {
-    return std::find(m_cachedDesigns.begin(), m_cachedDesigns.end(), design) != m_cachedDesigns.end();
+    const std::vector<IDesignInstance*>& cached = Cache().cachedDesigns;
+    return std::find(cached.begin(), cached.end(), design) != cached.end();
 }
 
 bool CSolidraDrawing::IsMeshReady(IDesignInstance* design) const
@@ -166,25 +187,25 @@ bool CSolidraDrawing::IsMeshReady(IDesignInstance* design) const
 
 bool CSolidraDrawing::DoesBodyExistForDesign(IDesignInstance* design) const
 {
-    return m_iBody.count(design) != 0;
+    return Cache().iBody.count(design) != 0;
 }
 
 bool CSolidraDrawing::HasNullBody(IDesignInstance* design) const
 {
-    auto found = m_iBody.find(design);
-    return found != m_iBody.end() && found->second == nullptr;
+    auto found = Cache().iBody.find(design);
+    return found != Cache().iBody.end() && found->second == nullptr;
 }
 
 bool CSolidraDrawing::IsCacheCurrent(IDesignInstance* design) const
 {
-    auto cached = m_iBody.find(design);
-    if (cached == m_iBody.end() || !m_manager)
+    auto cached = Cache().iBody.find(design);
+    if (cached == Cache().iBody.end() || !m_manager)
         return false;
     IBody* body = m_manager->GetBody2(nullptr, m_PartID);
     if (body != cached->second)
         return false;
-    auto stamp = m_bodyStamp.find(design);
-    return !body || (stamp != m_bodyStamp.end() && stamp->second == body->GetStateStamp());
+    auto stamp = Cache().bodyStamp.find(design);
+    return !body || (stamp != Cache().bodyStamp.end() && stamp->second == body->GetStateStamp());
 }
 
 void CSolidraDrawing::Render(IDesignInstance* design)
@@ -204,12 +225,12 @@ void CSolidraDrawing::CacheMesh(IDesignInstance* design)
     CollectAnimatableVariables();
     TavDebug(L"Solidra", 2, L"Body and UIBodyMesh Info For PartID = %d\n", m_PartID);
     IBody* body = m_frameBody ? m_frameBody : m_manager->GetBody2(nullptr, m_PartID);
-    m_iBody[design] = body;
+    Cache().iBody[design] = body;
     if (!body)
         return;
     ++m_meshBuilds;
-    m_bodyStamp[design] = body->GetStateStamp();
-    m_bodyType[design] = body->GetKind();
+    Cache().bodyStamp[design] = body->GetStateStamp();
+    Cache().bodyType[design] = body->GetKind();
 
     FacetingTolerances tolerances;
     if (CGUIInputManager* inputs = m_manager->GetGUIInputManager())
@@ -258,39 +279,39 @@ void CSolidraDrawing::CacheMesh(IDesignInstance* design)
     for (const VertexHandle& vertex : vertexHandles)
         vertices[vertex->GetID()] = vertex->GetPosition();
 
-    m_bodyMesh[design] = std::move(mesh);
-    m_outlinePolylines[design] = std::move(outline);
-    m_wirePolylines[design] = std::move(wire);
-    m_edgePolylines[design] = std::move(edgeMap);
-    m_vertexPositions[design] = std::move(vertices);
-    m_cachedDesigns.push_back(design);
+    Cache().bodyMesh[design] = std::move(mesh);
+    Cache().outlinePolylines[design] = std::move(outline);
+    Cache().wirePolylines[design] = std::move(wire);
+    Cache().edgePolylines[design] = std::move(edgeMap);
+    Cache().vertexPositions[design] = std::move(vertices);
+    Cache().cachedDesigns.push_back(design);
 }
 
 const UIBodyMesh* CSolidraDrawing::GetBodyMesh(IDesignInstance* design) const
 {
-    auto found = m_bodyMesh.find(design);
-    return found == m_bodyMesh.end() ? nullptr : found->second.get();
+    auto found = Cache().bodyMesh.find(design);
+    return found == Cache().bodyMesh.end() ? nullptr : found->second.get();
 }
 
 int CSolidraDrawing::GetBodyType(IDesignInstance* design) const
 {
-    auto found = m_bodyType.find(design);
-    return found == m_bodyType.end() ? IBody::kUnclassified : found->second;
+    auto found = Cache().bodyType.find(design);
+    return found == Cache().bodyType.end() ? IBody::kUnclassified : found->second;
 }
 
 void CSolidraDrawing::BuildFacePolylines(IDesignInstance* design)
 {
     if (!DoesBodyExistForDesign(design) || HasNullBody(design))
         return;
-    IBody* body = m_iBody[design];
+    IBody* body = Cache().iBody[design];
     TAV_ASSERT_TEXT(body, "theBody");
     std::map<int, std::unique_ptr<CPolylinelist>> map;
-    auto edgeMap = m_edgePolylines.find(design);
+    auto edgeMap = Cache().edgePolylines.find(design);
     std::vector<FaceHandle> faces;
     body->GetFaceHandles(faces);
     for (const FaceHandle& face : faces) {
         auto list = std::make_unique<CPolylinelist>();
-        if (edgeMap != m_edgePolylines.end()) {
+        if (edgeMap != Cache().edgePolylines.end()) {
             std::vector<EdgeHandle> edges;
             face->GetEdgeHandles(edges);
             for (const EdgeHandle& edge : edges) {
@@ -305,7 +326,7 @@ void CSolidraDrawing::BuildFacePolylines(IDesignInstance* design)
         if (!list->empty())
             map[face->GetID()] = std::move(list);
     }
-    m_facePolylines[design] = std::move(map);
+    Cache().facePolylines[design] = std::move(map);
 }
 
 void CSolidraDrawing::CacheFaceAreas(IDesignInstance* design)
@@ -315,19 +336,19 @@ void CSolidraDrawing::CacheFaceAreas(IDesignInstance* design)
         return;
     std::map<int, double> areas;
     std::vector<FaceHandle> faces;
-    m_iBody[design]->GetFaceHandles(faces);
+    Cache().iBody[design]->GetFaceHandles(faces);
     for (const FaceHandle& face : faces)
         areas[face->GetID()] = face->GetArea();
-    m_faceAreas[design] = std::move(areas);
+    Cache().faceAreas[design] = std::move(areas);
 }
 
 double CSolidraDrawing::GetFaceArea(IDesignInstance* design, int faceID)
 {
     if (!DoesBodyExistForDesign(design) || HasNullBody(design))
         return -1;
-    if (!m_faceAreas.count(design))
+    if (!Cache().faceAreas.count(design))
         CacheFaceAreas(design);
-    const auto& areas = m_faceAreas[design];
+    const auto& areas = Cache().faceAreas[design];
     auto found = areas.find(faceID);
     return found == areas.end() ? -1 : found->second;
 }
@@ -337,7 +358,7 @@ void CSolidraDrawing::GetPolylines(IDesignInstance* design, CPolylinelist& polyl
     if (!DoesBodyExistForDesign(design) || HasNullBody(design))
         return;
     polylines.Clear();
-    auto& source = withIsolines ? m_wirePolylines : m_outlinePolylines;
+    auto& source = withIsolines ? Cache().wirePolylines : Cache().outlinePolylines;
     if (!source.count(design))
         CacheMesh(design);
     auto found = source.find(design);
@@ -347,10 +368,10 @@ void CSolidraDrawing::GetPolylines(IDesignInstance* design, CPolylinelist& polyl
 
 void CSolidraDrawing::GetEdgePolyline(int edgeID, IDesignInstance* design, CPolyline& points)
 {
-    if (!m_edgePolylines.count(design))
+    if (!Cache().edgePolylines.count(design))
         CacheMesh(design);
-    auto map = m_edgePolylines.find(design);
-    if (map == m_edgePolylines.end())
+    auto map = Cache().edgePolylines.find(design);
+    if (map == Cache().edgePolylines.end())
         return;
     auto line = map->second.find(edgeID);
     if (line != map->second.end())
@@ -446,17 +467,17 @@ void CSolidraDrawing::GetArcCentres(IDesignInstance* design, std::map<int, CPos3
     TAV_ASSERT_TEXT(DoesBodyExistForDesign(design), "DoesBodyExistForDesign(m_iBody, iDesign) == true");
     if (!IsMeshCached(design) || HasNullBody(design))
         return;
-    auto found = m_edgeCenters.find(design);
-    if (found == m_edgeCenters.end()) {
+    auto found = Cache().edgeCenters.find(design);
+    if (found == Cache().edgeCenters.end()) {
         std::map<int, CPos3D> map;
         std::vector<EdgeHandle> edges;
-        m_iBody[design]->GetEdgeHandles(edges);
+        Cache().iBody[design]->GetEdgeHandles(edges);
         for (const EdgeHandle& edge : edges) {
             CPos3D centre;
             if (edge->GetArcCenter(centre))
                 map[edge->GetID()] = centre;
         }
-        found = m_edgeCenters.emplace(design, std::move(map)).first;
+        found = Cache().edgeCenters.emplace(design, std::move(map)).first;
     }
     centres = found->second;
 }
@@ -466,17 +487,17 @@ void CSolidraDrawing::GetFaceCentres(IDesignInstance* design, std::map<int, CPos
     TAV_ASSERT_TEXT(DoesBodyExistForDesign(design), "DoesBodyExistForDesign(m_iBody, iDesign) == true");
     if (!IsMeshCached(design) || HasNullBody(design))
         return;
-    auto found = m_faceCenters.find(design);
-    if (found == m_faceCenters.end()) {
+    auto found = Cache().faceCenters.find(design);
+    if (found == Cache().faceCenters.end()) {
         std::map<int, CPos3D> map;
         std::vector<FaceHandle> faces;
-        m_iBody[design]->GetFaceHandles(faces);
+        Cache().iBody[design]->GetFaceHandles(faces);
         for (const FaceHandle& face : faces) {
             CPos3D centre;
             if (face->IsPlanar() && face->GetCenter(centre))
                 map[face->GetID()] = centre;
         }
-        found = m_faceCenters.emplace(design, std::move(map)).first;
+        found = Cache().faceCenters.emplace(design, std::move(map)).first;
     }
     centres = found->second;
 }
@@ -507,14 +528,14 @@ int CSolidraDrawing::ClassifyPlanarSheet(IBody* body) const
 
 int CSolidraDrawing::GetPlaneClass(IDesignInstance* design)
 {
-    auto stored = m_planeClass.find(design);
-    if (stored != m_planeClass.end())
+    auto stored = Cache().planeClass.find(design);
+    if (stored != Cache().planeClass.end())
         return stored->second;
     TAV_ASSERT_TEXT(DoesBodyExistForDesign(design), "DoesBodyExistForDesign(m_iBody, iDesignInst) == true");
-    auto body = m_iBody.find(design);
-    if (body == m_iBody.end() || !body->second)
+    auto body = Cache().iBody.find(design);
+    if (body == Cache().iBody.end() || !body->second)
         return 2;
-    return m_planeClass[design] = ClassifyPlanarSheet(body->second);
+    return Cache().planeClass[design] = ClassifyPlanarSheet(body->second);
 }
 
 bool CSolidraDrawing::IsInModelerPlane(IBody* body) const
@@ -685,8 +706,8 @@ double CSolidraDrawing::GetVolume(IDesignInstance* design) const
 
 bool CSolidraDrawing::QueryBodyProperties(IDesignInstance* design, double& volume, double& area) const
 {
-    auto found = m_iBody.find(design);
-    if (found == m_iBody.end() || !found->second)
+    auto found = Cache().iBody.find(design);
+    if (found == Cache().iBody.end() || !found->second)
         return false;
     CGeometryManager* manager = m_manager->GetGeometryManager();
     IInterrogationManager* iMgr = manager ? manager->GetInterrogationManager(nullptr) : nullptr;
@@ -726,7 +747,7 @@ void CSolidraDrawing::AddSelectedFace(int faceID)
         return;
     NoteMarked();
     if (wasEmpty && AreAllFacesSelected())
-        MoveLists(m_faceLists, m_selectedFaceLists);
+        MoveLists(Cache().faceLists, Cache().selectedFaceLists);
     else
         InvalidateFaceLists();
 }
@@ -747,8 +768,8 @@ void CSolidraDrawing::SelectAllFaces()
         m_selectedFaces.push_back(face->GetID());
     NoteMarked();
     if (wasEmpty) {
-        MoveLists(m_faceLists, m_selectedFaceLists);
-        m_faceLists.clear();
+        MoveLists(Cache().faceLists, Cache().selectedFaceLists);
+        Cache().faceLists.clear();
     } else {
         InvalidateFaceLists();
     }
@@ -761,8 +782,8 @@ void CSolidraDrawing::ClearSelectedFaces()
     const bool allSelected = AreAllFacesSelected();
     m_selectedFaces.clear();
     if (allSelected) {
-        MoveLists(m_selectedFaceLists, m_faceLists);
-        m_selectedFaceLists.clear();
+        MoveLists(Cache().selectedFaceLists, Cache().faceLists);
+        Cache().selectedFaceLists.clear();
     } else {
         InvalidateFaceLists();
     }
@@ -776,8 +797,8 @@ void CSolidraDrawing::RemoveSelectedFace(int faceID)
     if (!allSelected || !m_selectedFaces.empty()) {
         InvalidateFaceLists();
     } else {
-        MoveLists(m_selectedFaceLists, m_faceLists);
-        m_selectedFaceLists.clear();
+        MoveLists(Cache().selectedFaceLists, Cache().faceLists);
+        Cache().selectedFaceLists.clear();
     }
 }
 
@@ -870,18 +891,19 @@ void CSolidraDrawing::ClearSelection()
 
 void CSolidraDrawing::InvalidateFaceLists()
 {
-    for (ListMap* lists : {&m_wireLists, &m_faceLists, &m_selectedFaceWireLists, &m_selectedFaceLists,
-                           &m_highlightedFaceLists})
+    Caches& own = Cache();
+    for (ListMap* lists : {&own.wireLists, &own.faceLists, &own.selectedFaceWireLists, &own.selectedFaceLists,
+                           &own.highlightedFaceLists})
         EndLists(*lists);
     ClearCapLists();
 }
 
 void CSolidraDrawing::InvalidateSelectedEdgeLists()
 {
-    EndLists(m_selectedEdgeLists);
+    EndLists(Cache().selectedEdgeLists);
 }
 
 void CSolidraDrawing::InvalidateSelectedVertexLists()
 {
-    EndLists(m_selectedVertexLists);
+    EndLists(Cache().selectedVertexLists);
 }

@@ -1,6 +1,8 @@
 // Animation frames of a part drawing: the part's cache built from the body
 // of another variation and kept aside, drawn in place of the design's own.
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "brixel/IBody.h"
 #include "drellix/vgl_DList.h"
@@ -13,6 +15,9 @@
 #include "lumenta/ViewContext.h"
 #include "solidra/GeomFrame3D.h"
 #include "solidra/SolidraDrawing.h"
+
+#include <tuple>
+#include <utility>
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -93,26 +98,25 @@ void CSolidraDrawing::CollectAnimatableVariables()
 
 std::array<CSolidraDrawing::ListMap*, 8> CSolidraDrawing::AllListMaps()
 {
-    return {&m_wireLists,         &m_edgeLists,           &m_faceLists,         &m_selectedFaceWireLists,
-            &m_selectedFaceLists, &m_highlightedFaceLists, &m_selectedEdgeLists, &m_selectedVertexLists};
+    Caches& own = Cache();
+    return {&own.wireLists,         &own.edgeLists,           &own.faceLists,         &own.selectedFaceWireLists,
+            &own.selectedFaceLists, &own.highlightedFaceLists, &own.selectedEdgeLists, &own.selectedVertexLists};
 }
 
 template <class F>
 void CSolidraDrawing::VisitCache(DesignCache& cache, F&& visit)
 {
-    visit(m_bodyType, cache.bodyType);
-    visit(m_iBody, cache.body);
-    visit(m_bodyStamp, cache.bodyStamp);
-    visit(m_bodyMesh, cache.mesh);
-    visit(m_outlinePolylines, cache.outline);
-    visit(m_wirePolylines, cache.wire);
-    visit(m_facePolylines, cache.facePolylines);
-    visit(m_edgePolylines, cache.edgePolylines);
-    visit(m_vertexPositions, cache.vertexPositions);
-    visit(m_faceAreas, cache.faceAreas);
-    visit(m_faceCenters, cache.faceCenters);
-    visit(m_edgeCenters, cache.edgeCenters);
-    visit(m_planeClass, cache.planeClass);
+    Caches& own = Cache();
+    // Each map with its slot, in the same order.
+    const auto maps = std::tie(own.bodyType, own.iBody, own.bodyStamp, own.bodyMesh, own.outlinePolylines,
+                               own.wirePolylines, own.facePolylines, own.edgePolylines, own.vertexPositions,
+                               own.faceAreas, own.faceCenters, own.edgeCenters, own.planeClass);
+    const auto slots = std::tie(cache.bodyType, cache.body, cache.bodyStamp, cache.mesh, cache.outline, cache.wire,
+                                cache.facePolylines, cache.edgePolylines, cache.vertexPositions, cache.faceAreas,
+                                cache.faceCenters, cache.edgeCenters, cache.planeClass);
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (visit(std::get<I>(maps), std::get<I>(slots)), ...);
+    }(std::make_index_sequence<std::tuple_size_v<decltype(maps)>>{});
     const auto lists = AllListMaps();
     for (size_t i = 0; i < lists.size(); ++i)
         visit(*lists[i], cache.lists[i]);
@@ -121,10 +125,11 @@ void CSolidraDrawing::VisitCache(DesignCache& cache, F&& visit)
 CSolidraDrawing::DesignCache CSolidraDrawing::TakeCache(IDesignInstance* design)
 {
     DesignCache cache;
-    auto cached = std::find(m_cachedDesigns.begin(), m_cachedDesigns.end(), design);
-    cache.cached = cached != m_cachedDesigns.end();
+    std::vector<IDesignInstance*>& designs = Cache().cachedDesigns;
+    auto cached = std::find(designs.begin(), designs.end(), design);
+    cache.cached = cached != designs.end();
     if (cache.cached)
-        m_cachedDesigns.erase(cached);
+        designs.erase(cached);
     VisitCache(cache, [design](auto& map, auto& slot) { TakeAnimationEntry(map, design, slot); });
     cache.caps.swap(m_caps);
     m_caps.clear();
@@ -134,7 +139,7 @@ CSolidraDrawing::DesignCache CSolidraDrawing::TakeCache(IDesignInstance* design)
 void CSolidraDrawing::PutCache(IDesignInstance* design, DesignCache& cache)
 {
     if (cache.cached && !IsMeshCached(design))
-        m_cachedDesigns.push_back(design);
+        Cache().cachedDesigns.push_back(design);
     cache.cached = false;
     VisitCache(cache, [design](auto& map, auto& slot) { PutAnimationEntry(map, design, slot); });
     m_caps.swap(cache.caps);

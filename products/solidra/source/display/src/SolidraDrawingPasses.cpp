@@ -67,25 +67,25 @@ void CSolidraDrawing::Draw(IDesignInstance* design)
 
 void CSolidraDrawing::BuildEdgeLists(IDesignInstance* design)
 {
-    auto wire = m_wirePolylines.find(design);
-    if (!m_wireLists[design] && wire != m_wirePolylines.end() && wire->second)
-        m_render.DrawPolylines(BeginList(m_wireLists, design), *wire->second);
-    auto outline = m_outlinePolylines.find(design);
-    if (!m_edgeLists[design] && outline != m_outlinePolylines.end() && outline->second)
-        m_render.DrawPolylines(BeginList(m_edgeLists, design), *outline->second);
+    auto wire = Cache().wirePolylines.find(design);
+    if (!Cache().wireLists[design] && wire != Cache().wirePolylines.end() && wire->second)
+        m_render.DrawPolylines(BeginList(Cache().wireLists, design), *wire->second);
+    auto outline = Cache().outlinePolylines.find(design);
+    if (!Cache().edgeLists[design] && outline != Cache().outlinePolylines.end() && outline->second)
+        m_render.DrawPolylines(BeginList(Cache().edgeLists, design), *outline->second);
 }
 
 void CSolidraDrawing::BuildFaceList(IDesignInstance* design)
 {
     const UIBodyMesh* mesh = GetBodyMesh(design);
-    const auto listed = m_faceLists.find(design);
-    if (!mesh || (listed != m_faceLists.end() && listed->second))
+    const auto listed = Cache().faceLists.find(design);
+    if (!mesh || (listed != Cache().faceLists.end() && listed->second))
         return;
     const CRender::FaceTriangleMap& all = mesh->GetFaceTrianglesMap();
     if (m_selectedFaces.empty()) {
         // Every face goes in: the mesh's own map, not a copy of it.
         if (!all.empty())
-            m_render.DrawFaceTriangleMap(BeginList(m_faceLists, design), all);
+            m_render.DrawFaceTriangleMap(BeginList(Cache().faceLists, design), all);
         return;
     }
     CRender::FaceTriangleMap faces;
@@ -93,7 +93,7 @@ void CSolidraDrawing::BuildFaceList(IDesignInstance* design)
         if (!IsFaceSelected(faceID))
             faces.emplace(faceID, triangles);
     if (!faces.empty())
-        m_render.DrawFaceTriangleMap(BeginList(m_faceLists, design), faces);
+        m_render.DrawFaceTriangleMap(BeginList(Cache().faceLists, design), faces);
 }
 
 void CSolidraDrawing::BuildFaceSubsetList(ListMap& lists, IDesignInstance* design, const std::vector<int>& ids)
@@ -114,36 +114,36 @@ void CSolidraDrawing::BuildFaceSubsetList(ListMap& lists, IDesignInstance* desig
 
 void CSolidraDrawing::BuildSelectedFacesList(IDesignInstance* design)
 {
-    BuildFaceSubsetList(m_selectedFaceLists, design, m_selectedFaces);
+    BuildFaceSubsetList(Cache().selectedFaceLists, design, m_selectedFaces);
 }
 
 void CSolidraDrawing::BuildHighlightedFacesList(IDesignInstance* design)
 {
-    BuildFaceSubsetList(m_highlightedFaceLists, design, m_highlightedFaces);
+    BuildFaceSubsetList(Cache().highlightedFaceLists, design, m_highlightedFaces);
 }
 
 void CSolidraDrawing::BuildSelectedFaceWireList(IDesignInstance* design)
 {
     if (m_selectedFaces.empty())
         return;
-    if (!m_facePolylines.count(design))
+    if (!Cache().facePolylines.count(design))
         BuildFacePolylines(design);
     std::vector<const CPolylinelist*> collection;
-    auto map = m_facePolylines.find(design);
-    if (map != m_facePolylines.end())
+    auto map = Cache().facePolylines.find(design);
+    if (map != Cache().facePolylines.end())
         for (int id : m_selectedFaces) {
             auto found = map->second.find(id);
             if (found != map->second.end())
                 collection.push_back(found->second.get());
         }
-    if (!collection.empty() && !m_selectedFaceWireLists[design])
-        m_render.DrawPolylineLists(BeginList(m_selectedFaceWireLists, design), collection);
+    if (!collection.empty() && !Cache().selectedFaceWireLists[design])
+        m_render.DrawPolylineLists(BeginList(Cache().selectedFaceWireLists, design), collection);
 }
 
 void CSolidraDrawing::BuildSelectedEdgesList(IDesignInstance* design)
 {
-    auto map = m_edgePolylines.find(design);
-    if (m_selectedEdges.empty() || map == m_edgePolylines.end() || m_selectedEdgeLists[design])
+    auto map = Cache().edgePolylines.find(design);
+    if (m_selectedEdges.empty() || map == Cache().edgePolylines.end() || Cache().selectedEdgeLists[design])
         return;
     std::vector<const CPolyline*> lines;
     for (int id : m_selectedEdges) {
@@ -152,13 +152,13 @@ void CSolidraDrawing::BuildSelectedEdgesList(IDesignInstance* design)
             lines.push_back(&found->second);
     }
     if (!lines.empty())
-        m_render.DrawPolylineList(BeginList(m_selectedEdgeLists, design), lines);
+        m_render.DrawPolylineList(BeginList(Cache().selectedEdgeLists, design), lines);
 }
 
 void CSolidraDrawing::BuildSelectedVerticesList(IDesignInstance* design)
 {
-    auto map = m_vertexPositions.find(design);
-    if (m_selectedVertices.empty() || map == m_vertexPositions.end() || m_selectedVertexLists[design])
+    auto map = Cache().vertexPositions.find(design);
+    if (m_selectedVertices.empty() || map == Cache().vertexPositions.end() || Cache().selectedVertexLists[design])
         return;
     std::vector<CPos3D> points;
     for (int id : m_selectedVertices) {
@@ -167,7 +167,7 @@ void CSolidraDrawing::BuildSelectedVerticesList(IDesignInstance* design)
             points.push_back(found->second);
     }
     if (!points.empty())
-        m_render.DrawPointArray(BeginList(m_selectedVertexLists, design), points.data(), int(points.size()));
+        m_render.DrawPointArray(BeginList(Cache().selectedVertexLists, design), points.data(), int(points.size()));
 }
 
 // ---- drawing ------------------------------------------------------------------------
@@ -302,13 +302,13 @@ bool CSolidraDrawing::DrawFaces(IDraw3DDevice* device, ILumentaContext* context)
     if (!GetPart() || AreAllFacesSelected())
         return true;
     IDesignInstance* design = context->GetDesignInstance();
-    if (!m_faceLists[design])
+    if (!Cache().faceLists[design])
         Draw(design);
     const Look look = LookOf(context);
     float color[3];
     GetDisplayColor(color);
     bool result = true;
-    vgl_DList* list = m_faceLists[design];
+    vgl_DList* list = Cache().faceLists[design];
     if (look.facesShown && list) {
         device->GetDrawFun()->Color(color);
         result = device->DrawObject(list, IDraw3DDevice::kDisplayListObject);
@@ -339,23 +339,23 @@ bool CSolidraDrawing::DrawEdges(IDraw3DDevice* device, ILumentaContext* context)
         if (type == IBody::kSheet)
             render.SetDepthRange(0.0, 0.99995);
     }
-    if (!m_wireLists[design] || !m_edgeLists[design])
+    if (!Cache().wireLists[design] || !Cache().edgeLists[design])
         BuildEdgeLists(design);
     const Look look = LookOf(context);
     if (!look.wireLook || look.partEmphasised) {
-        if (!m_edgeLists[design])
+        if (!Cache().edgeLists[design])
             return true;
         df->Color(wire);
         df->LineWidth(1);
-        const bool drawn = Replay(device, m_edgeLists, design);
+        const bool drawn = Replay(device, Cache().edgeLists, design);
         DrawCapOutlines(device, context);
         return drawn;
     }
-    if (!m_wireLists[design])
+    if (!Cache().wireLists[design])
         return true;
     df->Color(display);
     df->LineWidth(1);
-    const bool drawn = Replay(device, m_wireLists, design);
+    const bool drawn = Replay(device, Cache().wireLists, design);
     DrawCapOutlines(device, context);
     return drawn;
 }
@@ -368,15 +368,15 @@ bool CSolidraDrawing::DrawSelectedFaces(IDraw3DDevice* device, ILumentaContext* 
     float color[3];
     GetSelectColor(color);
     device->GetDrawFun()->Color(color);
-    if (!m_selectedFaceLists[design])
+    if (!Cache().selectedFaceLists[design])
         BuildSelectedFacesList(design);
     const Look look = LookOf(context);
     if (look.selectedFacesShaded)
-        return Replay(device, m_selectedFaceLists, design);
+        return Replay(device, Cache().selectedFaceLists, design);
     if (look.renderMode == 0 || look.wireframePart) {
-        if (!m_selectedFaceWireLists[design])
+        if (!Cache().selectedFaceWireLists[design])
             BuildSelectedFaceWireList(design);
-        return Replay(device, m_selectedFaceWireLists, design);
+        return Replay(device, Cache().selectedFaceWireLists, design);
     }
     return true;
 }
@@ -389,12 +389,12 @@ bool CSolidraDrawing::DrawHighlightedFaces(IDraw3DDevice* device, ILumentaContex
     float color[3];
     GetPartColor(color);
     device->GetDrawFun()->Color(color);
-    if (!m_highlightedFaceLists[design])
+    if (!Cache().highlightedFaceLists[design])
         BuildHighlightedFacesList(design);
     if (!LookOf(context).selectedFacesShaded)
         return true;
     device->GetDrawFun()->Color(color);
-    return Replay(device, m_highlightedFaceLists, design);
+    return Replay(device, Cache().highlightedFaceLists, design);
 }
 
 bool CSolidraDrawing::DrawSelectedEdges(IDraw3DDevice* device, ILumentaContext* context)
@@ -406,9 +406,9 @@ bool CSolidraDrawing::DrawSelectedEdges(IDraw3DDevice* device, ILumentaContext* 
     GetSelectColor(color);
     device->GetDrawFun()->Color(color);
     device->GetDrawFun()->LineWidth(3);
-    if (!m_selectedEdgeLists[design])
+    if (!Cache().selectedEdgeLists[design])
         BuildSelectedEdgesList(design);
-    return Replay(device, m_selectedEdgeLists, design);
+    return Replay(device, Cache().selectedEdgeLists, design);
 }
 
 bool CSolidraDrawing::DrawSelectedVertices(IDraw3DDevice* device, ILumentaContext* context)
@@ -419,9 +419,9 @@ bool CSolidraDrawing::DrawSelectedVertices(IDraw3DDevice* device, ILumentaContex
     float color[3];
     GetSelectColor(color);
     device->GetDrawFun()->Color(color);
-    if (!m_selectedVertexLists[design])
+    if (!Cache().selectedVertexLists[design])
         BuildSelectedVerticesList(design);
-    return Replay(device, m_selectedVertexLists, design);
+    return Replay(device, Cache().selectedVertexLists, design);
 }
 
 bool CSolidraDrawing::DrawSelectionBuffer(IDraw3DDevice* device, ILumentaContext* context)

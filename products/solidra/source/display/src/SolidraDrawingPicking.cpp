@@ -13,10 +13,10 @@ void CSolidraDrawing::GetPickingData(IDesignInstance* design, lumenta::GfxProbe&
         return;
     if (const UIBodyMesh* mesh = GetBodyMesh(design))
         m_render.SendTrianglesToProbe(probe, m_PartID, mesh->GetFaceTrianglesMap());
-    auto edges = m_edgePolylines.find(design);
-    if (edges != m_edgePolylines.end())
+    auto edges = Cache().edgePolylines.find(design);
+    if (edges != Cache().edgePolylines.end())
         m_render.SendEdgesToProbe(probe, m_PartID, edges->second);
-    auto vertices = m_vertexPositions.find(design);
-    if (vertices != m_vertexPositions.end())
+    auto vertices = Cache().vertexPositions.find(design);
+    if (vertices != Cache().vertexPositions.end())
         m_render.SendVerticesToProbe(probe, m_PartID, vertices->second);
 }

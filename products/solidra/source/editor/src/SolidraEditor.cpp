@@ -238,11 +238,10 @@ bool CSolidraEditor::OnCommandDone(TarvexCommand* command)
     seen.isUndo = command->IsUndo();
     seen.isRedo = command->IsRedo();
     seen.geometryInfo = dynamic_cast<CGeometryTarvexCommandInfo*>(command->GetInfo(kGeometryCommandInfoKey));
-    for (int key : command->GetAllInfo())
-        seen.infoKinds.insert(key);
+    seen.infoKinds = command->GetAllInfo();
     if (TarvexCommandInfo* view = command->GetInfo(kEditorViewInfoKey))
         seen.viewInfoCode = view->GetInfoSubType();
-    if (auto* em = dynamic_cast<IEMDesign*>(m_pDesign))
+    if (IEMDesign* em = m_pManager->GetEMDesign())
         seen.concernsDesign = em->AcceptsCommand(command);
     m_viewsForHooks->m_command = command;
     m_hooks->AfterCommand(seen);

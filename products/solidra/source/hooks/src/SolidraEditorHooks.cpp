@@ -40,11 +40,11 @@ bool CSolidraEditorHooks::AfterCommand(const SolidraCommand& command)
         if (m_services.data->UpdateForCommandInfo(*info, command.isUndo))
             m_services.views->RefreshAllViews();
     } else if (undoOrRedo &&
-               (command.infoKinds.count(kRegenerateInfoKindA) || command.infoKinds.count(kRegenerateInfoKindB))) {
+               (command.HasInfoKind(kRegenerateInfoKindA) || command.HasInfoKind(kRegenerateInfoKindB))) {
         m_geometry.RegenerateAfterUndoRedo(nullptr, command.isRedo);
     }
     m_services.data->EndCommandStep();
-    if (command.infoKinds.count(kViewInfoKind)) {
+    if (command.HasInfoKind(kViewInfoKind)) {
         if (command.viewInfoCode == kShowCurrentCSCode)
             m_services.views->ShowCurrentCoordinateSystemInHistoryTrees();
         else if (command.viewInfoCode == kFitAllCode)

@@ -62,7 +62,7 @@ bool CGeometryUIManager::GetValidationCheckLevel(ValidationOptions& options)
 
 bool CGeometryUIManager::GetDesignSetting()
 {
-    auto* design = m_pManager ? dynamic_cast<IEMDesign*>(m_pManager->GetDesign()) : nullptr;
+    IEMDesign* design = m_pManager ? m_pManager->GetEMDesign() : nullptr;
     return design && design->GetDesignSetting() != 0;
 }
 

@@ -176,9 +176,11 @@ IGeometryEditorUIManager* CSolidraManager::GetCurrentEditorUIManager() const
 
 void CSolidraManager::SetUndoCommand(TarvexCommand* command)
 {
-    m_pUndoManager->SetCommand(nullptr);
-    m_undoCommand.reset(command ? new CTarvexUndoableCommand(command) : nullptr);
-    m_pUndoManager->SetCommand(m_undoCommand.get());
+    if (command && m_undoCommand)
+        m_undoCommand->SetCommand(command);
+    else if (command)
+        m_undoCommand = std::make_unique<CTarvexUndoableCommand>(command);
+    m_pUndoManager->SetCommand(command ? m_undoCommand.get() : nullptr);
 }
 
 // ---- settings block ----

@@ -418,6 +418,15 @@ void CSolidraManager::GetMaterialGroups(std::vector<std::vector<IHistoryPart*>>&
         takeGroup(byGroup.begin()->first);
 }
 
+IEMDesign* CSolidraManager::GetEMDesign() const
+{
+    if (!m_emDesignFound) {
+        m_pEMDesign = dynamic_cast<IEMDesign*>(m_pDesign);
+        m_emDesignFound = true;
+    }
+    return m_pEMDesign;
+}
+
 void CSolidraManager::GetPartsByAssignment(std::vector<std::pair<AString, int>>& all,
                                            std::vector<std::pair<AString, int>>& listed,
                                            const std::vector<int>& ids) const

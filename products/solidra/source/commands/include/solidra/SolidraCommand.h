@@ -38,6 +38,7 @@ public:
     TarvexCommandInfo* GetInfo(int key) override { return m_command->GetInfo(key); }
     void AddInfo(int key, std::unique_ptr<TarvexCommandInfo> info) override { m_command->AddInfo(key, std::move(info)); }
     TarvexCommand* GetCommand() const { return m_command; }
+    void SetCommand(TarvexCommand* command) { m_command = command; }
 
 private:
     TarvexCommand* m_command;

@@ -277,6 +277,7 @@ private:
     }
 
     static void AppendIsolines(const IFace& face, int mode, int numU, int numV, CPolylinelist& out);
+    void UpdateCSSymbolOf(const CPart& part);
     bool HasNullBody(IDesignInstance* design) const;
     bool DoesBodyExistForDesign(IDesignInstance* design) const;
     CPart* GetPartForAttributes() const;
@@ -313,29 +314,39 @@ private:
     // Swaps the frame's cache in for the design's own, and back.
     void SwapCache(DesignCache& frame, IDesignInstance* design);
 
+    // What the drawing keeps per design, made on first use: a part that no
+    // view has drawn yet (a scripted run makes many) carries none of it.
+    struct Caches {
+        std::vector<IDesignInstance*> cachedDesigns;
+        ListMap wireLists;
+        ListMap edgeLists;
+        ListMap faceLists;
+        ListMap selectedFaceWireLists;
+        ListMap selectedFaceLists;
+        ListMap highlightedFaceLists;
+        ListMap selectedEdgeLists;
+        ListMap selectedVertexLists;
+        PerDesign<int> bodyType;
+        PerDesign<IBody*> iBody;
+        PerDesign<unsigned long long> bodyStamp;
+        PerDesign<std::unique_ptr<UIBodyMesh>> bodyMesh;
+        PerDesign<std::unique_ptr<CPolylinelist>> outlinePolylines;
+        PerDesign<std::unique_ptr<CPolylinelist>> wirePolylines;
+        PerDesign<std::map<int, std::unique_ptr<CPolylinelist>>> facePolylines;
+        PerDesign<std::map<int, CPolyline>> edgePolylines;
+        PerDesign<std::map<int, CPos3D>> vertexPositions;
+        PerDesign<std::map<int, double>> faceAreas;
+        PerDesign<std::map<int, CPos3D>> faceCenters;
+        PerDesign<std::map<int, CPos3D>> edgeCenters;
+        PerDesign<int> planeClass;
+    };
+    // The caches, made when first asked for; the const one answers empty
+    // caches until then.
+    Caches& Cache();
+    const Caches& Cache() const;
+
     bool m_hasCSTransform = true;
-    std::vector<IDesignInstance*> m_cachedDesigns;
-    ListMap m_wireLists;
-    ListMap m_edgeLists;
-    ListMap m_faceLists;
-    ListMap m_selectedFaceWireLists;
-    ListMap m_selectedFaceLists;
-    ListMap m_highlightedFaceLists;
-    ListMap m_selectedEdgeLists;
-    ListMap m_selectedVertexLists;
-    PerDesign<int> m_bodyType;
-    PerDesign<IBody*> m_iBody;
-    PerDesign<unsigned long long> m_bodyStamp;
-    PerDesign<std::unique_ptr<UIBodyMesh>> m_bodyMesh;
-    PerDesign<std::unique_ptr<CPolylinelist>> m_outlinePolylines;
-    PerDesign<std::unique_ptr<CPolylinelist>> m_wirePolylines;
-    PerDesign<std::map<int, std::unique_ptr<CPolylinelist>>> m_facePolylines;
-    PerDesign<std::map<int, CPolyline>> m_edgePolylines;
-    PerDesign<std::map<int, CPos3D>> m_vertexPositions;
-    PerDesign<std::map<int, double>> m_faceAreas;
-    PerDesign<std::map<int, CPos3D>> m_faceCenters;
-    PerDesign<std::map<int, CPos3D>> m_edgeCenters;
-    PerDesign<int> m_planeClass;
+    std::unique_ptr<Caches> m_cache;
     CRender m_render;
     bool m_selected = false;
     bool m_highlighted = false;

@@ -1,6 +1,7 @@
 #pragma once
 // The editor's managers as the design editor's hooks see them. The editor
 // implements each over its windows and documents; tests give stand-ins.
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -103,8 +104,11 @@ struct SolidraCommand {
     bool isUndo = false;
     bool isRedo = false;
     CGeometryTarvexCommandInfo* geometryInfo = nullptr;
-    std::set<int> infoKinds;
+    // The keys of the command's information records, ascending.
+    std::vector<int> infoKinds;
     int viewInfoCode = -1;
     // Whether the host's EM design says the command concerns it.
     bool concernsDesign = false;
+
+    bool HasInfoKind(int kind) const { return std::binary_search(infoKinds.begin(), infoKinds.end(), kind); }
 };

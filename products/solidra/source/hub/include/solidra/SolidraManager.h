@@ -52,12 +52,14 @@ class CRegionData;
 class CEquationSurfaceData;
 class CSolidraDataManager;
 class CSolidraGUIManager;
+class CTarvexUndoableCommand;
 class CTransf3D;
 class ICoordinateSystem;
 class IDesign;
 class IDesignEditorInstance;
 class IDesignInstance;
 class IEditor;
+class IEMDesign;
 class IGeometryEditorUIManager;
 class IGeometryManagerInstance;
 class IGeometryEntityListOperation;
@@ -144,6 +146,9 @@ public:
     bool HasLastMeshAnalysis() const;
     void LoadLastMeshAnalysis();
     IDesign* GetDesign() const { return m_pDesign; }
+    // The design as an EM design (null for another design), found on the
+    // first call and kept: the design is the hub's for its whole life.
+    IEMDesign* GetEMDesign() const;
     IEditor* GetEditor() const { return m_pEditor; }
     ISolidra* GetDesignContext() const { return m_pEditorInterface; }
     bool GetNewPartsModelFlag() const { return m_newPartsNonModel; }
@@ -373,6 +378,8 @@ private:
     CSolidraGUIManager* m_pGUIManager = nullptr;
     CUndoManager* m_pUndoManager = nullptr;
     IDesign* m_pDesign;
+    mutable IEMDesign* m_pEMDesign = nullptr;
+    mutable bool m_emDesignFound = false;
     IEditor* m_pEditor;
     ISolidra* m_pEditorInterface;
     CGeometryUIManager* m_pUIManager = nullptr;
@@ -381,7 +388,9 @@ private:
     std::vector<CGeometryPosition> m_boundaryLinePoints;
     int m_mode = 0;
     bool m_newPartsNonModel = false;
-    std::unique_ptr<IUndoableCommand> m_undoCommand;
+    // The undo manager's view of the command set by SetUndoCommand: made
+    // once and pointed at each command in turn.
+    std::unique_ptr<CTarvexUndoableCommand> m_undoCommand;
 };
 
 // The main instance of the hub's geometry core; null without a hub or core.
