@@ -15,9 +15,6 @@
 #include "lumenta/ViewContext.h"
 #include "solidra/GeomFrame3D.h"
 #include "solidra/SolidraDrawing.h"
-
-#include <tuple>
-#include <utility>
 #include "solidra/SolidraManager.h"
 
 namespace {
