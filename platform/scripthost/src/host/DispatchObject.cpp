@@ -6,6 +6,7 @@
 
 #include <pybind11/eval.h>
 
+#include "ScriptValueSources.h"
 #include "VariantConversion.h"
 #include "scripthost/ScriptHost.h"
 
@@ -157,6 +158,9 @@ DispatchObject::~DispatchObject()
 
 void DispatchObject::Release()
 {
+    if (m_valueCalls)
+        m_valueCalls->Release();
+    m_valueCalls = nullptr;
     if (m_dispatch)
         m_dispatch->Release();
     m_dispatch = nullptr;
@@ -191,8 +195,14 @@ py::object DispatchObject::Call(DISPID member, const std::string& name, const py
 {
     if (!m_dispatch)
         RaiseScriptError(514, m_label + " was released: its design is closed", name);
-    Arguments values;
     const size_t count = arguments.size();
+    if (TakesValues(member) && PythonValues::FitAll(arguments.ptr())) {
+        ValueArguments values(count);
+        for (size_t i = 0; i < count; ++i)
+            values.Data()[i] = PyTuple_GET_ITEM(arguments.ptr(), Py_ssize_t(i));
+        return CallWithValues(member, name, PythonValues(), values.Data(), count);
+    }
+    Arguments values;
     values.values.reserve(count);
     // Automation passes the last argument first.
     for (size_t i = count; i-- > 0;)
@@ -213,6 +223,38 @@ py::object DispatchObject::CallWith(DISPID member, const std::string& name, std:
     ExceptionInfo exception;
     uint32_t argumentError = 0;
     const HRESULT hr = m_dispatch->Invoke(member, IID_NULL, 0, DISPATCH_METHOD, &params, &result, &exception, &argumentError);
+    return Answer(hr, result, exception, argumentError, name, count);
+}
+
+bool DispatchObject::TakesValues(DISPID member)
+{
+    if (!m_dispatch)
+        return false;
+    if (!m_valueCallsAsked) {
+        m_valueCallsAsked = true;
+        void* found = nullptr;
+        if (SUCCEEDED(m_dispatch->QueryInterface(IID_IScriptValueCalls, &found)))
+            m_valueCalls = static_cast<IScriptValueCalls*>(found);
+    }
+    return m_valueCalls && m_valueCalls->TakesScriptValues(member);
+}
+
+py::object DispatchObject::CallWithValues(DISPID member, const std::string& name, const IScriptValueSource& source,
+                                          const ScriptValueRef* arguments, size_t count)
+{
+    if (!m_dispatch || !m_valueCalls)
+        RaiseScriptError(514, m_label + " was released: its design is closed", name);
+    VARIANT result;
+    ExceptionInfo exception;
+    uint32_t argumentError = 0;
+    const HRESULT hr = m_valueCalls->InvokeWithValues(member, source, arguments, uint32_t(count), &result, &exception,
+                                                      &argumentError);
+    return Answer(hr, result, exception, argumentError, name, count);
+}
+
+py::object DispatchObject::Answer(HRESULT hr, VARIANT& result, const EXCEPINFO& exception, uint32_t argumentError,
+                                  const std::string& name, size_t count)
+{
     if (hr == S_OK) {
         py::object answer;
         try {

@@ -3,9 +3,10 @@
 // solidra.Dispatch). An attribute that is not the object's own is a method
 // of the scripting object: its DISPID is asked for once (GetIDsOfNames) and
 // kept; calling it runs IDispatch::Invoke with the arguments converted to
-// VARIANTs (VariantConversion.h) and converts the answer back. The object
-// holds one reference, given back when it is released (its design closed)
-// or goes.
+// VARIANTs (VariantConversion.h) and converts the answer back; a member
+// that the object takes from the host's values (com/ScriptValues.h) gets
+// them without VARIANTs where they fit. The object holds one reference,
+// given back when it is released (its design closed) or goes.
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <pybind11/pybind11.h>
 
 #include "com/Automation.h"
+#include "com/ScriptValues.h"
 
 class CDesign;
 
@@ -42,9 +44,20 @@ public:
     // The same with the arguments made VARIANTs already, the last first as
     // automation passes them (taken: cleared whatever happens).
     pybind11::object CallWith(DISPID member, const std::string& name, std::vector<VARIANT>&& lastFirst);
+    // Whether the member takes its arguments from the host's values.
+    bool TakesValues(DISPID member);
+    // Calls such a member with the values (in order) and answers as CallWith.
+    pybind11::object CallWithValues(DISPID member, const std::string& name, const IScriptValueSource& source,
+                                    const ScriptValueRef* arguments, size_t count);
 
 private:
+    // What the call gave: the result, or the error raised.
+    pybind11::object Answer(HRESULT hr, VARIANT& result, const EXCEPINFO& exception, uint32_t argumentError,
+                            const std::string& name, size_t count);
+
     IDispatch* m_dispatch;
+    IScriptValueCalls* m_valueCalls = nullptr; // asked for once (a reference of its own)
+    bool m_valueCallsAsked = false;
     CDesign* m_design;
     std::string m_label;
     std::unordered_map<std::string, DISPID> m_members;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "DispatchObject.h"
+#include "ScriptValueSources.h"
 #include "VariantConversion.h"
 #include "scripthost/LiteralStatementReader.h"
 #include "scripthost/ScriptHost.h"
@@ -285,13 +286,32 @@ private:
         return true;
     }
 
+    // The literals of the call as the member takes them: the host's values
+    // (`asValues`: they fit) where the object takes them so, else VARIANTs
+    // (made here when they were not made before).
+    static py::object CallWithLiterals(DispatchObject& object, DISPID member, const std::string& name,
+                                       const std::vector<ScriptLiteral>& literals, bool asValues,
+                                       std::vector<VARIANT>&& lastFirst)
+    {
+        if (asValues && object.TakesValues(member)) {
+            ValueArguments values(literals.size());
+            for (size_t i = 0; i < literals.size(); ++i)
+                values.Data()[i] = &literals[i];
+            return object.CallWithValues(member, name, LiteralValues(), values.Data(), values.Count());
+        }
+        if (asValues)
+            LiteralsToVariants(literals, lastFirst); // what fits as values converts
+        return object.CallWith(member, name, std::move(lastFirst));
+    }
+
     // Calls the scripting object's member; a C++ exception leaving it is
     // raised as Python's call of the method would have raised it.
     static py::object Invoke(DispatchObject& object, DISPID member, const std::string& name,
+                             const std::vector<ScriptLiteral>& literals, bool asValues,
                              std::vector<VARIANT>&& lastFirst)
     {
         try {
-            return object.CallWith(member, name, std::move(lastFirst));
+            return CallWithLiterals(object, member, name, literals, asValues, std::move(lastFirst));
         } catch (py::error_already_set&) {
             throw;
         } catch (...) {
@@ -303,7 +323,7 @@ private:
     // A method of a scripting object (a Dispatch whose lookup of the name
     // ends in its __getattr__) is found and called as that lookup and the
     // method would find and call it, without making the method's Python
-    // object; its arguments are made VARIANTs straight from the literals.
+    // object; its arguments go straight from the literals.
     // False, with nothing looked up or called, for any other object or a
     // literal that must go through its Python value.
     bool CallScriptingObject(const py::object& object, const ScriptSegment& s, py::object& result)
@@ -316,8 +336,9 @@ private:
         DispatchObject* owner = m_dispatch.Owner(object.ptr(), name.ptr());
         if (!owner)
             return false;
+        const bool asValues = LiteralValues::Fit(call.arguments);
         std::vector<VARIANT> lastFirst;
-        if (!LiteralsToVariants(call.arguments, lastFirst))
+        if (!asValues && !LiteralsToVariants(call.arguments, lastFirst))
             return false;
         DISPID member = DISPID_UNKNOWN;
         try {
@@ -329,7 +350,7 @@ private:
             RaiseAt(s, PendingError::Take(), true);
         }
         try {
-            result = Invoke(*owner, member, call.method, std::move(lastFirst));
+            result = Invoke(*owner, member, call.method, call.arguments, asValues, std::move(lastFirst));
         } catch (py::error_already_set& error) {
             error.restore();
             RaiseAt(s, PendingError::Take(), false);
@@ -338,8 +359,8 @@ private:
     }
 
     // A method of a scripting object (solidra.Method itself, not a class
-    // made from it) is called with its arguments made VARIANTs straight from
-    // the literals, which is what converting their Python values would give:
+    // made from it) is called with its arguments straight from the literals,
+    // which is what converting their Python values would give:
     // no Python value is made for them. False, with nothing called, for any
     // other callable or a literal that must go through its Python value.
     bool CallDirectly(const py::object& bound, const std::vector<ScriptLiteral>& literals, py::object& result)
@@ -353,11 +374,12 @@ private:
         }
         if (Py_TYPE(bound.ptr()) != m_methodType)
             return false;
+        const bool asValues = LiteralValues::Fit(literals);
         std::vector<VARIANT> lastFirst;
-        if (!LiteralsToVariants(literals, lastFirst))
+        if (!asValues && !LiteralsToVariants(literals, lastFirst))
             return false;
         const BoundMethod& method = bound.cast<const BoundMethod&>();
-        result = Invoke(*method.object, method.member, method.name, std::move(lastFirst));
+        result = Invoke(*method.object, method.member, method.name, literals, asValues, std::move(lastFirst));
         return true;
     }
 

@@ -473,6 +473,11 @@ HRESULT CSolidraComInterface::QueryInterface(REFIID iid, void** object)
         AddRef();
         return S_OK;
     }
+    if (iid == IID_IScriptValueCalls) {
+        *object = static_cast<IScriptValueCalls*>(this);
+        AddRef();
+        return S_OK;
+    }
     *object = nullptr;
     return E_NOINTERFACE;
 }
@@ -536,37 +541,26 @@ HRESULT CSolidraComInterface::GetIDsOfNames(REFIID, LPOLESTR* names, uint32_t co
     return result;
 }
 
-HRESULT CSolidraComInterface::Invoke(DISPID member, REFIID, LCID, uint16_t flags, DISPPARAMS* params, VARIANT* result,
-                                     EXCEPINFO* exception, uint32_t* argumentError)
+template <class Call>
+HRESULT CSolidraComInterface::RunMethod(size_t index, uint32_t count, bool given, VARIANT* result,
+                                        EXCEPINFO* exception, uint32_t* argumentError, const Call& call)
 {
-    const std::vector<Method>& methods = Methods();
-    if (member < 1 || size_t(member) > methods.size() || !(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)))
-        return DISP_E_MEMBERNOTFOUND;
-    DISPPARAMS none;
-    if (!params)
-        params = &none;
-    if (params->cNamedArgs > 0)
-        return HRESULT(0x80020007u); // DISP_E_NONAMEDARGS
-    const Method& method = methods[size_t(member - 1)];
-
+    const Method& method = Methods()[index];
     // What the caller's result held is let go before the answer goes in.
     if (result)
         VariantClear(result);
     HRESULT hr;
     if (!m_editor) {
         hr = ComReturn(kScriptCommandFailed, L"the design of this scripting object is closed");
-    } else if (params->cArgs != method.argumentCount || (params->cArgs && !params->rgvarg)) {
+    } else if (count != method.argumentCount || (count && !given)) {
         hr = ComReturn(kScriptBadArguments, method.name + L" takes " + std::to_wstring(method.argumentCount) +
-                                                L" arguments, " + std::to_wstring(params->cArgs) + L" given");
+                                                L" arguments, " + std::to_wstring(count) + L" given");
     } else {
-        Arguments arguments;
-        for (uint32_t i = 0; i < params->cArgs; ++i)
-            arguments.push_back(&params->rgvarg[params->cArgs - 1 - i]); // automation passes the last first
         const PrimitiveKind* saved = tCurrentKind;
         tCurrentKind = KindOfScriptCommand(method.name);
         m_lastCode = 0;
         m_lastText.clear();
-        hr = method.handler(*this, arguments, result);
+        hr = call(method);
         tCurrentKind = saved;
     }
     if (SUCCEEDED(hr))
@@ -582,6 +576,47 @@ HRESULT CSolidraComInterface::Invoke(DISPID member, REFIID, LCID, uint16_t flags
         exception->scode = hr;
     }
     return DISP_E_EXCEPTION;
+}
+
+HRESULT CSolidraComInterface::Invoke(DISPID member, REFIID, LCID, uint16_t flags, DISPPARAMS* params, VARIANT* result,
+                                     EXCEPINFO* exception, uint32_t* argumentError)
+{
+    const std::vector<Method>& methods = Methods();
+    if (member < 1 || size_t(member) > methods.size() || !(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)))
+        return DISP_E_MEMBERNOTFOUND;
+    DISPPARAMS none;
+    if (!params)
+        params = &none;
+    if (params->cNamedArgs > 0)
+        return HRESULT(0x80020007u); // DISP_E_NONAMEDARGS
+    return RunMethod(size_t(member - 1), params->cArgs, params->rgvarg != nullptr, result, exception, argumentError, [&](const Method& method) {
+        Arguments arguments;
+        for (uint32_t i = 0; i < params->cArgs; ++i)
+            arguments.push_back(&params->rgvarg[params->cArgs - 1 - i]); // automation passes the last first
+        return method.handler(*this, arguments, result);
+    });
+}
+
+bool CSolidraComInterface::TakesScriptValues(DISPID member)
+{
+    const std::vector<Method>& methods = Methods();
+    return member >= 1 && size_t(member) <= methods.size() && methods[size_t(member - 1)].handler == &CallPrimitive;
+}
+
+HRESULT CSolidraComInterface::InvokeWithValues(DISPID member, const IScriptValueSource& source,
+                                               const ScriptValueRef* arguments, uint32_t count, VARIANT* result,
+                                               EXCEPINFO* exception, uint32_t* argumentError)
+{
+    if (!TakesScriptValues(member))
+        return DISP_E_MEMBERNOTFOUND;
+    return RunMethod(size_t(member - 1), count, arguments != nullptr, result, exception, argumentError, [&](const Method&) {
+        BSTR name = nullptr;
+        const HRESULT hr = CreatePrimitive(*tCurrentKind, ScriptArgument(source, arguments[0]),
+                                           ScriptArgument(source, arguments[1]), &name);
+        if (SUCCEEDED(hr))
+            SetName(result, name);
+        return hr;
+    });
 }
 
 // ---- answers ----
@@ -654,8 +689,8 @@ private:
 
 // ---- the commands ----
 
-HRESULT CSolidraComInterface::CreatePrimitive(const PrimitiveKind& kind, const VARIANT& parameters,
-                                              const VARIANT& attributes, BSTR* name)
+HRESULT CSolidraComInterface::CreatePrimitive(const PrimitiveKind& kind, const ScriptArgument& parameters,
+                                              const ScriptArgument& attributes, BSTR* name)
 {
     CSolidraManager* hub = Hub();
     IDesign* design = Design();
@@ -679,11 +714,11 @@ HRESULT CSolidraComInterface::CreatePrimitive(const PrimitiveKind& kind, const V
             messages->AddMessage(message);
         ok = false;
     };
-    if (ScriptArgFromVariant(parameters, keptParameters.Get(), problem))
+    if (ScriptArgFrom(parameters, keptParameters.Get(), problem))
         ok = data.SetFromScriptArgument(keptParameters.Get()) && ok;
     else
         reportProblem();
-    if (ScriptArgFromVariant(attributes, keptAttributes.Get(), problem))
+    if (ScriptArgFrom(attributes, keptAttributes.Get(), problem))
         ok = data.SetPartAttributesFromScriptArgument(keptAttributes.Get()) && ok;
     else
         reportProblem();

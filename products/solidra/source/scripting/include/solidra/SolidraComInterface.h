@@ -10,7 +10,9 @@
 // are the recorded script arguments as VARIANTs (solidra/ScriptArgVariant.h:
 // ["NAME:BoxParameters", "XPosition:=", "1mm", ...]) or plain texts and
 // numbers; results come back in the result VARIANT (a name, a number, or an
-// array of names or numbers).
+// array of names or numbers). The part-creating commands also take their
+// arguments from the host's own values (IScriptValueCalls,
+// com/ScriptValues.h), read by the same rules with the same answers.
 //
 // A method answers S_OK, or fails with an error code and its text:
 //   514 the command (or the look-up) failed,
@@ -56,6 +58,7 @@
 #include <string>
 
 #include "com/Automation.h"
+#include "com/ScriptValues.h"
 #include "ventari/ScriptArgInfo.h"
 
 class CSolidraEditor;
@@ -64,6 +67,7 @@ class IDesign;
 class IDesignEditorInstance;
 struct ModellingScriptMethod;
 struct PrimitiveKind;
+struct ScriptArgument;
 
 extern const IID IID_ISolidraComInterface;
 extern const IID IID_ISolidraComInterface2;
@@ -76,7 +80,7 @@ constexpr HRESULT MakeScriptError(int code)
     return HRESULT(0x80040000u | uint32_t(code));
 }
 
-class CSolidraComInterface : public IDispatch {
+class CSolidraComInterface : public IDispatch, public IScriptValueCalls {
 public:
     // A new object with reference count 0 (E_POINTER for a null out pointer).
     static HRESULT CreateInstance(CSolidraComInterface** object);
@@ -94,10 +98,15 @@ public:
     HRESULT Invoke(DISPID member, REFIID iid, LCID locale, uint16_t flags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO* exception, uint32_t* argumentError) override;
 
+    // ---- IScriptValueCalls ----
+    bool TakesScriptValues(DISPID member) override;
+    HRESULT InvokeWithValues(DISPID member, const IScriptValueSource& source, const ScriptValueRef* arguments,
+                             uint32_t count, VARIANT* result, EXCEPINFO* exception, uint32_t* argumentError) override;
+
     // ---- the methods ----
     // A part-creating command by its kind (CreateBox is kBoxKind, ...).
-    HRESULT CreatePrimitive(const PrimitiveKind& kind, const VARIANT& parameters, const VARIANT& attributes,
-                            BSTR* name);
+    HRESULT CreatePrimitive(const PrimitiveKind& kind, const ScriptArgument& parameters,
+                            const ScriptArgument& attributes, BSTR* name);
     HRESULT CreateBox(const VARIANT& parameters, const VARIANT& attributes, BSTR* name);
     HRESULT GetNumObjects(int32_t* count);
     HRESULT ObjectExists(BSTR name, int32_t* exists);
@@ -148,6 +157,13 @@ private:
     virtual ~CSolidraComInterface();
     // Reports the answer of a method; code 0 is success.
     HRESULT ComReturn(int code, const std::wstring& text = std::wstring());
+    // Runs `call` as the handler of the method with `count` arguments
+    // (`given`: their array is there), as Invoke runs it: refused on a
+    // closed design or another number of arguments, a failure put into
+    // EXCEPINFO.
+    template <class Call>
+    HRESULT RunMethod(size_t index, uint32_t count, bool given, VARIANT* result, EXCEPINFO* exception,
+                      uint32_t* argumentError, const Call& call);
     HRESULT BadArguments();
     HRESULT CommandFailed();
     CSolidraManager* Hub() const;
