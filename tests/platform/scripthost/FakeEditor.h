@@ -4,12 +4,15 @@
 // with the code and text it is given, "Self" answers itself, and "SetLabel"
 // runs an undoable command on the design that records its block argument
 // (so that a recorded script can be replayed through it). It counts its
-// references and its name look-ups.
+// references and its name look-ups. With `takesValues`, "Echo" also takes
+// the host's values without VARIANTs (IScriptValueCalls) and answers the
+// same; `valueCalls` counts those calls.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "com/Automation.h"
+#include "com/ScriptValues.h"
 #include "desktop/DesignObjects.h"
 #include "halvane/Block.h"
 #include "halvane/DataExchange.h"
@@ -57,6 +60,34 @@ inline bool ReadBlock(const VARIANT& v, io::CBlock& block)
     return e.size() % 2 == 1;
 }
 
+// The VARIANT of a value of the host's, as the host would have made it.
+inline VARIANT VariantOfValue(const IScriptValueSource& source, ScriptValueRef ref)
+{
+    const ScriptValue v = source.Read(ref);
+    switch (v.kind) {
+    case ScriptValueKind::kNone: return VARIANT();
+    case ScriptValueKind::kBool: return MakeVariantBool(v.truth);
+    case ScriptValueKind::kInt: return MakeVariantInt(v.whole);
+    case ScriptValueKind::kDouble: return MakeVariantDouble(v.number);
+    case ScriptValueKind::kText: {
+        std::wstring text(v.text.length, L'\0');
+        for (size_t i = 0; i < v.text.length; ++i)
+            text[i] = v.text.width == 1   ? static_cast<const uint8_t*>(v.text.units)[i]
+                      : v.text.width == 2 ? static_cast<const uint16_t*>(v.text.units)[i]
+                                          : wchar_t(static_cast<const uint32_t*>(v.text.units)[i]);
+        return MakeVariantString(text);
+    }
+    case ScriptValueKind::kList: break;
+    }
+    std::vector<VARIANT> items;
+    for (size_t i = 0; i < v.count; ++i)
+        items.push_back(VariantOfValue(source, source.Item(ref, i)));
+    VARIANT out = MakeVariantArray(items);
+    for (VARIANT& item : items)
+        VariantClear(&item);
+    return out;
+}
+
 class Editor;
 
 // The labels the commands set, and undo of one.
@@ -92,20 +123,40 @@ private:
     io::CBlock m_block;
 };
 
-class Editor final : public IDispatch {
+class Editor final : public IDispatch, public IScriptValueCalls {
 public:
     explicit Editor(CDesign* design = nullptr) : m_design(design) {}
     int references = 0;
     int lookups = 0;
     int calls = 0;
+    bool takesValues = false;
+    int valueCalls = 0;
     std::vector<std::wstring> labels;
 
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
-        if (iid != IID_IUnknown && iid != IID_IDispatch)
+        if (iid == IID_IScriptValueCalls)
+            *object = static_cast<IScriptValueCalls*>(this);
+        else if (iid == IID_IUnknown || iid == IID_IDispatch)
+            *object = static_cast<IDispatch*>(this);
+        else
             return E_NOINTERFACE;
-        *object = this;
         AddRef();
+        return S_OK;
+    }
+    bool TakesScriptValues(DISPID member) override { return takesValues && member == kEcho; }
+    HRESULT InvokeWithValues(DISPID member, const IScriptValueSource& source, const ScriptValueRef* arguments,
+                             uint32_t count, VARIANT* result, EXCEPINFO*, uint32_t*) override
+    {
+        if (!TakesScriptValues(member))
+            return DISP_E_MEMBERNOTFOUND;
+        ++valueCalls;
+        std::vector<VARIANT> values;
+        for (uint32_t i = 0; i < count; ++i)
+            values.push_back(VariantOfValue(source, arguments[i]));
+        *result = MakeVariantArray(values);
+        for (VARIANT& v : values)
+            VariantClear(&v);
         return S_OK;
     }
     uint32_t AddRef() override { return uint32_t(++references); }

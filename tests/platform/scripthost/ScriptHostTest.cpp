@@ -499,7 +499,15 @@ def both(text, o):
         SCOPED_TRACE(line);
         const py::tuple results = support["both"](line, o);
         EXPECT_TRUE(results[0].equal(results[1])) << py::repr(results).cast<std::string>();
+        // Handed over as the host's values where the object takes them, the same.
+        editor.takesValues = true;
+        const py::tuple asValues = support["both"](line, o);
+        editor.takesValues = false;
+        EXPECT_TRUE(asValues.equal(results)) << py::repr(asValues).cast<std::string>();
     }
+    // Both ways for lines 0, 2 and 3; line 1 only from Python (the replay
+    // passes ASCII texts alone as values).
+    EXPECT_EQ(editor.valueCalls, 7) << "the lines whose values fit";
     // What the class is given (a method of that name, its own hooks) is what
     // a lookup finds: the runner finds it too.
     const struct {

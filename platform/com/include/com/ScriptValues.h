@@ -6,7 +6,9 @@
 // for IID_IScriptValueCalls; every other object (and every member the
 // object does not take this way) is called through IDispatch::Invoke as
 // before. A host that uses this road passes only values that its VARIANTs
-// would carry unchanged; the object gives the same answers either way.
+// would carry unchanged; the object gives the same answers either way. The
+// interface is the object's own (no tear-off): it lives as long as the
+// object, so a caller holding the object may keep it without a reference.
 //
 // A value is a handle of the host's own (ScriptValueRef), read through the
 // host's IScriptValueSource while the call runs: none, a truth value, a

@@ -158,8 +158,6 @@ DispatchObject::~DispatchObject()
 
 void DispatchObject::Release()
 {
-    if (m_valueCalls)
-        m_valueCalls->Release();
     m_valueCalls = nullptr;
     if (m_dispatch)
         m_dispatch->Release();
@@ -232,9 +230,13 @@ bool DispatchObject::TakesValues(DISPID member)
         return false;
     if (!m_valueCallsAsked) {
         m_valueCallsAsked = true;
+        // The interface is the object's own: the reference held on the
+        // object keeps it, and the one the answer took is given back.
         void* found = nullptr;
-        if (SUCCEEDED(m_dispatch->QueryInterface(IID_IScriptValueCalls, &found)))
+        if (SUCCEEDED(m_dispatch->QueryInterface(IID_IScriptValueCalls, &found)) && found) {
             m_valueCalls = static_cast<IScriptValueCalls*>(found);
+            m_valueCalls->Release();
+        }
     }
     return m_valueCalls && m_valueCalls->TakesScriptValues(member);
 }

@@ -56,7 +56,7 @@ private:
                             const std::string& name, size_t count);
 
     IDispatch* m_dispatch;
-    IScriptValueCalls* m_valueCalls = nullptr; // asked for once (a reference of its own)
+    IScriptValueCalls* m_valueCalls = nullptr; // asked for once; lives while m_dispatch is held
     bool m_valueCallsAsked = false;
     CDesign* m_design;
     std::string m_label;
