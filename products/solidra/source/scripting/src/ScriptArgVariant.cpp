@@ -44,7 +44,10 @@ struct VariantRoad {
     static char32_t At(const Text& t, size_t i) { return t.units[i]; }
     static Text Part(const Text& t, size_t from, size_t length) { return {t.units + from, length}; }
     static void Assign(std::wstring& out, const Text& t) { AssignWideFromBstr(out, t.units, uint32_t(t.length)); }
-    static bool Same(const std::wstring& text, const Text& t) { return SameWideAsBstr(text, t.units, uint32_t(t.length)); }
+    static bool Same(const std::wstring& text, const Text& t)
+    {
+        return SameWideAsBstr(text, t.units, uint32_t(t.length));
+    }
 };
 
 // The arguments as the host's own values: each read once, its text as far

@@ -589,12 +589,14 @@ HRESULT CSolidraComInterface::Invoke(DISPID member, REFIID, LCID, uint16_t flags
         params = &none;
     if (params->cNamedArgs > 0)
         return HRESULT(0x80020007u); // DISP_E_NONAMEDARGS
-    return RunMethod(size_t(member - 1), params->cArgs, params->rgvarg != nullptr, result, exception, argumentError, [&](const Method& method) {
+    const auto call = [&](const Method& method) {
         Arguments arguments;
         for (uint32_t i = 0; i < params->cArgs; ++i)
             arguments.push_back(&params->rgvarg[params->cArgs - 1 - i]); // automation passes the last first
         return method.handler(*this, arguments, result);
-    });
+    };
+    return RunMethod(size_t(member - 1), params->cArgs, params->rgvarg != nullptr, result, exception, argumentError,
+                     call);
 }
 
 bool CSolidraComInterface::TakesScriptValues(DISPID member)
@@ -609,14 +611,15 @@ HRESULT CSolidraComInterface::InvokeWithValues(DISPID member, const IScriptValue
 {
     if (!TakesScriptValues(member))
         return DISP_E_MEMBERNOTFOUND;
-    return RunMethod(size_t(member - 1), count, arguments != nullptr, result, exception, argumentError, [&](const Method&) {
+    const auto call = [&](const Method&) {
         BSTR name = nullptr;
         const HRESULT hr = CreatePrimitive(*tCurrentKind, ScriptArgument(source, arguments[0]),
                                            ScriptArgument(source, arguments[1]), &name);
         if (SUCCEEDED(hr))
             SetName(result, name);
         return hr;
-    });
+    };
+    return RunMethod(size_t(member - 1), count, arguments != nullptr, result, exception, argumentError, call);
 }
 
 // ---- answers ----
