@@ -70,9 +70,15 @@ TarvexCommandInfo* TarvexCommand::GetInfo(int key) const
 std::vector<int> TarvexCommand::GetAllInfo() const
 {
     std::vector<int> keys;
+    GetAllInfo(keys);
+    return keys;
+}
+
+void TarvexCommand::GetAllInfo(std::vector<int>& keys) const
+{
+    keys.clear();
     for (const auto& [key, info] : m_infos)
         keys.push_back(key);
-    return keys;
 }
 
 void TarvexCommand::AddInfoForDesignInstance(IDesignEditorInstance* instance, int key,

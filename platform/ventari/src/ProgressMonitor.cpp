@@ -1,9 +1,11 @@
 #include "ventari/ProgressMonitor.h"
 
+#include <utility>
+
 #include "desktop/IDesktop.h"
 
-CProgressMonitor::CProgressMonitor(IDesktop* desktop, const AString& title, void* callback, int flags)
-    : m_display(desktop ? desktop->GetProgressDisplay() : nullptr), m_title(title), m_flags(flags)
+CProgressMonitor::CProgressMonitor(IDesktop* desktop, AString title, void* callback, int flags)
+    : m_display(desktop ? desktop->GetProgressDisplay() : nullptr), m_title(std::move(title)), m_flags(flags)
 {
     if (m_display)
         m_display->OnMonitorOpened(*this, m_title);

@@ -175,7 +175,7 @@ void CPart::NotifyChanged(int what)
         if (!body)
             continue;
         if (what & 1)
-            body->SetName(GetName());
+            body->SetName(m_attributes.GetName());
         if (what & 2)
             body->SetColor(r, g, b);
         if (what & 4)
@@ -185,7 +185,9 @@ void CPart::NotifyChanged(int what)
 
 void CPart::SetName(const AString& name)
 {
-    const AString old = GetName();
+    // The old name is kept only where the server is to hear of the change.
+    const bool renamed = m_oprnsMgr && m_attributes.GetName() != name;
+    const AString old = renamed ? m_attributes.GetName() : AString();
     IGeometryCoreManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
     IGeometryUIManager* ui = mgr ? mgr->GetUIManager() : nullptr;
     RecordAttributeChange(ui ? ui->GetDesignSetting() : false);
@@ -194,7 +196,7 @@ void CPart::SetName(const AString& name)
         info->AddChangeFlags(4);
     NotifyChanged(1);
     // The part's own name (given when it was made) leaves the server as it is.
-    if (m_oprnsMgr && old != name)
+    if (renamed)
         m_oprnsMgr->SetNameWithUndo(old, name);
 }
 

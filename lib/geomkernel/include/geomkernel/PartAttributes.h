@@ -80,7 +80,7 @@ public:
     double GetTransparency() const { return m_transparency; }
     void SetTransparency(double transparency) { m_transparency = transparency; }
 
-    Value GetMaterialValue() const { return m_material; }
+    const Value& GetMaterialValue() const { return m_material; }
     void SetMaterialValue(const Value& material) { m_material = material; }
     // The material becomes the quoted text of the name.
     void SetMaterialName(const AString& name);

@@ -48,7 +48,13 @@ bool CCommandExecutor::Execute(TarvexCommand* raw)
     }
     // A command without a script name (a paste of a block the desktop
     // handed over) is not recorded.
-    if (const AString scriptCommand = command->GetScriptCommand(); !scriptCommand.empty()) {
+    std::wstring_view scriptCommand = command->GetFixedScriptCommand();
+    AString made;
+    if (scriptCommand.empty()) {
+        made = command->GetScriptCommand();
+        scriptCommand = made;
+    }
+    if (!scriptCommand.empty()) {
         WriteScriptLine(*command, scriptCommand, m_line);
         m_script.emplace_back(m_line);
     }

@@ -10,6 +10,7 @@
 // recorder records.
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "halvane/AString.h"
@@ -71,6 +72,8 @@ public:
     virtual void AddInfo(int key, std::unique_ptr<TarvexCommandInfo> info);
     virtual TarvexCommandInfo* GetInfo(int key) const;
     virtual std::vector<int> GetAllInfo() const;
+    // The same keys, ascending, in place of what `keys` held (its storage kept).
+    void GetAllInfo(std::vector<int>& keys) const;
     // Records for one design instance of the command.
     virtual void AddInfoForDesignInstance(IDesignEditorInstance* instance, int key,
                                           std::unique_ptr<TarvexCommandInfo> info);
@@ -87,6 +90,10 @@ public:
     virtual AString GetUndoString() const { return GetScriptCommand(); }
     // The recorded command's name.
     virtual AString GetScriptCommand() const = 0;
+    // The same name where the command keeps it as a fixed text, read without
+    // a copy; empty, the default, where GetScriptCommand makes it. A command
+    // that answers it answers GetScriptCommand with the same text.
+    virtual std::wstring_view GetFixedScriptCommand() const { return {}; }
     virtual void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const {}
     // Writes the arguments GetScriptArguments gives straight into the
     // command's script line, the same text to the character. False, the

@@ -17,7 +17,7 @@ public:
     CProgressMonitor() = default;
     // A monitor in the desktop's progress window (null desktop: none), with
     // its title; the callback object and the flags are kept for the host.
-    CProgressMonitor(IDesktop* desktop, const AString& title, void* callback = nullptr, int flags = 0);
+    CProgressMonitor(IDesktop* desktop, AString title, void* callback = nullptr, int flags = 0);
     ~CProgressMonitor() override;
     CProgressMonitor(const CProgressMonitor&) = delete;
     CProgressMonitor& operator=(const CProgressMonitor&) = delete;

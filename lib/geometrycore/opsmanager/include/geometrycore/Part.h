@@ -43,7 +43,7 @@ public:
     void GetColor(short& r, short& g, short& b) const { m_attributes.GetColor(r, g, b); }
     double GetTransparency() const { return m_attributes.GetTransparency(); }
     AString GetMaterialName() const override { return m_attributes.GetMaterialName(); }
-    Value GetMaterialValue() const { return m_attributes.GetMaterialValue(); }
+    const Value& GetMaterialValue() const { return m_attributes.GetMaterialValue(); }
     int GetPartCoordinateSystemID() const { return m_attributes.GetPartCoordinateSystemID(); }
     long GetDisplayFlags() const;
     static long DisplayFlagsFromPartFlags(long flags);

@@ -73,12 +73,12 @@ CGeometryData::CGeometryData(CSolidraManager* hub, bool hasPartAttributes, bool 
 
 CGeometryData::CGeometryData(CSolidraManager* hub, IDesignEditorInstance* instance, bool hasPartAttributes,
                              bool materialOnly, bool hasParameters)
-    : m_pManager(hub), m_pCommandContext(std::make_unique<TarvexCommandContext>(MakeCommandContext(hub, instance))),
+    : m_pManager(hub), m_commandContext(MakeCommandContext(hub, instance)),
       m_hasPartAttributes(hasPartAttributes), m_materialOnly(materialOnly), m_hasParameters(hasParameters)
 {
     if (hasPartAttributes) {
+        // Fresh attributes are named "part1" already.
         m_pPartAttributes = std::make_unique<CPartAttributes>(materialOnly);
-        m_pPartAttributes->SetName(L"part1");
         m_pPartAttributes->SetColor(255, 0, 0);
         if (hub)
             m_pPartAttributes->SetBasicGeometryManager(hub->GetGeometryManager());
@@ -227,7 +227,7 @@ bool CGeometryData::ValidatePartAttributes(bool reportMessages, bool checkName)
     if (m_hasPartAttributes && m_pPartAttributes) {
         CPartAttributes& attributes = *m_pPartAttributes;
         // Material.
-        const Value material = attributes.GetMaterialValue();
+        const Value& material = attributes.GetMaterialValue();
         if (material.GetParameterType() != kTextParameterType && !material.GetValueText().empty()) {
             PostMessage(kMsgMaterialNotText, kMessageError, kGroupMaterial);
             result = false;
@@ -255,11 +255,12 @@ bool CGeometryData::ValidatePartAttributes(bool reportMessages, bool checkName)
                 attributes.SetName(GetDefaultPartName(id::invalidID));
             } else if (operations) {
                 AString reason;
-                const AString old = attributes.GetName();
-                if (!operations->IsNameValid(old, reason)) {
+                const AString& name = attributes.GetName();
+                if (!operations->IsNameValid(name, reason)) {
                     PostMessage(kMsgNameInvalid, kMessageInfo, kGroupNames, {L"part", reason});
                     result = false;
-                } else if (!operations->IsNameUnique(old)) {
+                } else if (!operations->IsNameUnique(name)) {
+                    const AString old = name;
                     AString unique;
                     operations->GetUniqueName(unique, old + L"_");
                     attributes.SetName(unique);
@@ -284,7 +285,7 @@ bool CGeometryData::ValidatePartAttributes(bool reportMessages, bool checkName)
     }
     result = AreParametersValid() && result;
     if (reportMessages && m_pManager)
-        m_pManager->PrepareScriptCommand(false, m_pCommandContext.get());
+        m_pManager->PrepareScriptCommand(false, &m_commandContext);
     return result;
 }
 
@@ -292,7 +293,7 @@ bool CGeometryData::ValidateParameters(bool reportMessages)
 {
     const bool result = AreParametersValid();
     if (reportMessages && m_pManager)
-        m_pManager->PrepareScriptCommand(false, m_pCommandContext.get());
+        m_pManager->PrepareScriptCommand(false, &m_commandContext);
     return result;
 }
 

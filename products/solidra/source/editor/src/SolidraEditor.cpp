@@ -94,6 +94,10 @@ public:
     {
         m_editor.GetManager()->GetObjectAnalysisManager()->OnElementsChanged(elementIDs);
     }
+    bool KeepsAnalysisResults() const override
+    {
+        return m_editor.GetManager()->GetObjectAnalysisManager()->KeepsAnything();
+    }
 
     // The command the hooks are looking at (null between commands).
     TarvexCommand* m_command = nullptr;
@@ -238,7 +242,10 @@ bool CSolidraEditor::OnCommandDone(TarvexCommand* command)
     seen.isUndo = command->IsUndo();
     seen.isRedo = command->IsRedo();
     seen.geometryInfo = dynamic_cast<CGeometryTarvexCommandInfo*>(command->GetInfo(kGeometryCommandInfoKey));
-    seen.infoKinds = command->GetAllInfo();
+    // The keys go into storage the editor keeps from one command to the
+    // next (a command run meanwhile by a hook makes its own).
+    seen.infoKinds.swap(m_infoKinds);
+    command->GetAllInfo(seen.infoKinds);
     if (TarvexCommandInfo* view = command->GetInfo(kEditorViewInfoKey))
         seen.viewInfoCode = view->GetInfoSubType();
     if (IEMDesign* em = m_pManager->GetEMDesign())
@@ -246,6 +253,7 @@ bool CSolidraEditor::OnCommandDone(TarvexCommand* command)
     m_viewsForHooks->m_command = command;
     m_hooks->AfterCommand(seen);
     m_viewsForHooks->m_command = nullptr;
+    m_infoKinds.swap(seen.infoKinds);
     // Undo gives back the selection before the command, redo the one after it.
     if (command->HasSelectionRecord(m_pManager->GetEditor()) && (seen.isUndo || seen.isRedo))
         data->RestoreSelection(seen.isUndo ? command->GetOldSelection(m_pManager->GetEditor())

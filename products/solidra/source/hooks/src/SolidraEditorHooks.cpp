@@ -62,7 +62,8 @@ bool CSolidraEditorHooks::AfterCommand(const SolidraCommand& command)
         m_services.views->UpdateHistoryTrees(true);
     else if (command.concernsDesign)
         m_services.views->UpdateHistoryTrees(false);
-    if (info) {
+    // The set of touched elements is made only where results are kept.
+    if (info && m_services.views->KeepsAnalysisResults()) {
         std::set<int> touched;
         for (const auto* ids : {&info->GetNewElements(), &info->GetEditedElements(), &info->GetDeletedElements()})
             touched.insert(ids->begin(), ids->end());

@@ -1,5 +1,7 @@
 #include "solidra/GeometryUIManager.h"
 
+#include <utility>
+
 #include "desktop/IDesign.h"
 #include "desktop/IDesktop.h"
 #include "halvane/Diagnostics.h"
@@ -102,7 +104,7 @@ int CGeometryUIManager::GetModelLengthUnits() const
     return m_pManager ? m_pManager->GetModelLengthUnits() : Units::kMillimeter;
 }
 
-CProgressMonitor* CGeometryUIManager::MakeMonitor(const AString& title)
+CProgressMonitor* CGeometryUIManager::MakeMonitor(AString title)
 {
     if (m_pProgressMonitor) {
         TAV_ASSERT_TEXT(false, "m_pProgressMonitor == NULL");
@@ -110,7 +112,8 @@ CProgressMonitor* CGeometryUIManager::MakeMonitor(const AString& title)
         m_pProgressMonitor.reset();
     }
     ISolidra* editor = m_pManager ? m_pManager->GetDesignContext() : nullptr;
-    m_pProgressMonitor = std::make_unique<CProgressMonitor>(editor ? editor->GetDesktop() : nullptr, title, nullptr, 0);
+    m_pProgressMonitor =
+        std::make_unique<CProgressMonitor>(editor ? editor->GetDesktop() : nullptr, std::move(title), nullptr, 0);
     return m_pProgressMonitor.get();
 }
 
@@ -128,7 +131,12 @@ CProgressMonitor* CGeometryUIManager::CreateProgressMonitor2(bool refreshEventsF
 
 CProgressMonitor* CGeometryUIManager::BeginOperation(const AString& name, bool refreshEventsFilter)
 {
-    CProgressMonitor* monitor = MakeMonitor(name);
+    return BeginOperation(AString(name), refreshEventsFilter);
+}
+
+CProgressMonitor* CGeometryUIManager::BeginOperation(AString&& name, bool refreshEventsFilter)
+{
+    CProgressMonitor* monitor = MakeMonitor(std::move(name));
     monitor->SetRefreshEventsFilter(refreshEventsFilter);
     return monitor;
 }

@@ -51,7 +51,7 @@ struct MethodNameSpace {
 
 BSTR Bstr(const AString& text)
 {
-    return BstrFromWide(std::wstring(text.begin(), text.end()));
+    return BstrFromWide(text);
 }
 
 AString Wide(BSTR text)

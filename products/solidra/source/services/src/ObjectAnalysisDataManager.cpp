@@ -76,12 +76,17 @@ bool CObjectAnalysisDataManager::PartExists(int partID) const
     return m_pGeometryManager && m_pGeometryManager->GetGeomOperationsManager()->GetPart(partID, false) != nullptr;
 }
 
+bool CObjectAnalysisDataManager::KeepsAnything() const
+{
+    return !m_objectProperties.empty() || !m_results.empty() || !m_featureTolerances.empty() ||
+           !m_indexOfObject.empty() || !m_meshAnalysisErrors.empty() || !m_meshAnalysisTexts.empty();
+}
+
 bool CObjectAnalysisDataManager::OnElementsChanged(const std::set<int>& elementIDs)
 {
     // With nothing kept for any part (the rule after nearly every command)
     // there is nothing to forget, and the parts need not be looked up.
-    if (m_objectProperties.empty() && m_results.empty() && m_featureTolerances.empty() && m_indexOfObject.empty() &&
-        m_meshAnalysisErrors.empty() && m_meshAnalysisTexts.empty())
+    if (!KeepsAnything())
         return false;
     bool forgot = false;
     for (int id : elementIDs) {

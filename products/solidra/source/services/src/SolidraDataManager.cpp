@@ -380,8 +380,9 @@ bool CSolidraDataManager::SetPartAttributeNoUndo(int partID, const AString& mate
 bool CSolidraDataManager::UpdateForCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo)
 {
     const SelectionChange change(*this);
-    const std::vector<int> created(info.GetNewElements().begin(), info.GetNewElements().end());
-    const std::vector<int> deleted(info.GetDeletedElements().begin(), info.GetDeletedElements().end());
+    // The record's own lists, read in place: nothing here changes the record.
+    const std::vector<int>& created = info.GetNewElements();
+    const std::vector<int>& deleted = info.GetDeletedElements();
     // What leaves the model: the deleted parts, or on undo the created ones.
     for (int id : isUndo ? created : deleted)
         Remove(m_selectedParts, id);
@@ -389,7 +390,7 @@ bool CSolidraDataManager::UpdateForCommandInfo(const CGeometryTarvexCommandInfo&
     changed = OnPartsCreated(created, isUndo) || changed;
     changed |= !info.GetEditedElements().empty();
     SyncSelectionMarks();
-    SyncReferenceDrawings({info.GetEditedElements().begin(), info.GetEditedElements().end()});
+    SyncReferenceDrawings(info.GetEditedElements());
     // The views snap to the parts as they are now.
     if (changed && m_hub && m_hub->GetGUIManager())
         m_hub->GetGUIManager()->ResetSnap();

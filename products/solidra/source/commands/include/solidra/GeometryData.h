@@ -72,8 +72,8 @@ public:
 
     // ---- context ----
     CSolidraManager* GetManager() const { return m_pManager; }
-    const TarvexCommandContext& GetContext() const { return *m_pCommandContext; }
-    IDesignEditorInstance* GetDesignEditorInstance() const { return m_pCommandContext->GetDesignEditorInstance(); }
+    const TarvexCommandContext& GetContext() const { return m_commandContext; }
+    IDesignEditorInstance* GetDesignEditorInstance() const { return m_commandContext.GetDesignEditorInstance(); }
     IDesignInstance* GetDesignInstance() const;
 
     // ---- selection ----
@@ -88,7 +88,7 @@ public:
     bool HasParameters() const { return m_hasParameters; }
     CPartAttributes* GetPartAttributes() const { return m_pPartAttributes.get(); }
     void SetPartName(const AString& name) { m_pPartAttributes->SetName(name); }
-    AString GetPartName() const { return m_pPartAttributes->GetName(); }
+    const AString& GetPartName() const { return m_pPartAttributes->GetName(); }
     // Kept as given (checked against 0..255 by validation) and packed into the attributes.
     void SetColor(int red, int green, int blue);
     int GetRed() const { return m_red; }
@@ -104,7 +104,7 @@ public:
     void SetCoordinateSystemByName(const AString& name);
     int GetCoordinateSystemID() const { return m_pPartAttributes->GetPartCoordinateSystemID(); }
     AString GetMaterialName() const { return m_pPartAttributes->GetMaterialName(); }
-    Value GetMaterialValue() const { return m_pPartAttributes->GetMaterialValue(); }
+    const Value& GetMaterialValue() const { return m_pPartAttributes->GetMaterialValue(); }
     // Both also take the material's solve-inside default when the hub has a solve-inside rule.
     void SetMaterialName(const AString& name);
     void SetMaterialValue(const Value& material);
@@ -130,7 +130,7 @@ protected:
     static void PostMessage(int id, int severity, int group, std::initializer_list<AString> args = {});
 
     CSolidraManager* m_pManager;
-    std::unique_ptr<TarvexCommandContext> m_pCommandContext;
+    TarvexCommandContext m_commandContext;
     std::unique_ptr<CPartAttributes> m_pPartAttributes;
     std::vector<AString> m_selections;
     bool m_isValid = true;

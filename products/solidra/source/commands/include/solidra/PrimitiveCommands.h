@@ -90,7 +90,8 @@ public:
     {
     }
     AString GetUndoString() const override { return m_kind.undoText; }
-    AString GetScriptCommand() const override { return m_kind.scriptCommand; }
+    AString GetScriptCommand() const final { return m_kind.scriptCommand; }
+    std::wstring_view GetFixedScriptCommand() const final { return m_kind.scriptCommand; }
     bool WriteScriptArguments(io::CScriptLineWriter& writer) const override
     {
         return m_pData->WriteScriptArguments(writer);

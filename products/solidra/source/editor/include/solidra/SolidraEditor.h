@@ -274,6 +274,8 @@ private:
     std::map<const void*, std::unique_ptr<DummyGfxProbe>> m_probes;
     std::unique_ptr<ViewsForHooks> m_viewsForHooks;
     std::unique_ptr<CSolidraEditorHooks> m_hooks;
+    // The storage of the info keys that OnCommandDone hands its hooks.
+    std::vector<int> m_infoKinds;
     // The design windows; the stored window records not yet restored.
     std::vector<std::unique_ptr<CSolidraChildFrame>> m_frames;
     std::vector<std::unique_ptr<io::CBlock_func>> m_storedWindows;

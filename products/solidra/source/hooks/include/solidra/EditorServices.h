@@ -94,6 +94,8 @@ public:
     // With `fromCommandInfo` the trees update what the command changed.
     virtual void UpdateHistoryTrees(bool fromCommandInfo) = 0;
     virtual void DropAnalysisResults(const std::set<int>& elementIDs) = 0;
+    // False when no analysis result is kept, so that there is nothing to drop.
+    virtual bool KeepsAnalysisResults() const { return true; }
 };
 
 // A host command as the editor's hooks see it after it ran, was undone or

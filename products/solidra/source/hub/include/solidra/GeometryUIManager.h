@@ -46,6 +46,8 @@ public:
     CProgressMonitor* CreateProgressMonitor2(bool refreshEventsFilter);
     // A monitor titled with the operation's name (also the editor hooks' bracket).
     CProgressMonitor* BeginOperation(const AString& name, bool refreshEventsFilter) override;
+    // The same with a name the monitor takes over.
+    CProgressMonitor* BeginOperation(AString&& name, bool refreshEventsFilter);
     // Deletes the monitor (nothing when none is open).
     void EndOperation();
     CProgressMonitor* GetProgressMonitor() const { return m_pProgressMonitor.get(); }
@@ -54,7 +56,7 @@ public:
     void EndOperation(IProgressMonitor*) override { EndOperation(); }
 
 private:
-    CProgressMonitor* MakeMonitor(const AString& title);
+    CProgressMonitor* MakeMonitor(AString title);
 
     CSolidraManager* m_pManager;
     std::unique_ptr<CProgressMonitor> m_pProgressMonitor;

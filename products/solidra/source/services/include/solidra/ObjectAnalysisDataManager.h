@@ -65,6 +65,9 @@ public:
     // a part that still exists keeps them. True when anything was forgotten.
     // Every element loses its body statistics.
     bool OnElementsChanged(const std::set<int>& elementIDs);
+    // Whether anything is kept for any part (else OnElementsChanged has
+    // nothing to forget).
+    bool KeepsAnything() const;
 
     // ---- repairs, run inside the calling command's operation ----
     // Each answers whether the model changed; the parts it changed lose
