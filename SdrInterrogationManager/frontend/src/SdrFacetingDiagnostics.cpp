@@ -183,6 +183,7 @@ void SdrDumpEdgeOctree(SdrMesh* mesh)
     const auto* root = mesh->point_tree->Root();
     TavDebug(L"SdrIM", 2, L"   PntTree extents [%.6le ,%.6le ,%.6le] [%.6le ,%.6le ,%.6le]\n", root->xmin, root->ymin,
              root->zmin, root->xmax, root->ymax, root->zmax);
+    mesh->BringEdgeOctreeUpToDate();
     std::vector<SdrPointNode*> leaves;
     mesh->CollectLeaves(CBox3D(CPos3D(root->xmin, root->ymin, root->zmin), CPos3D(root->xmax, root->ymax, root->zmax)),
                         leaves);

@@ -324,6 +324,29 @@ bool SdrModelPipelineState::SdrFixEdges()
     // block given back meanwhile is not handed out again before its chunk
     // empties: a stitch of 400 parts holds one chunk more for that.
     pool::BulkScope stitchBlocks(SdrModelMeshBytes(m));
+    // The passes issue and unissue many edges, of the model mesh and of the
+    // body meshes, and read no edge octree (but in the checks after a
+    // failure): the octrees wait until they are read. The body meshes are
+    // emptied once the model triangles are made: theirs are mostly never
+    // read. The model mesh's stays waiting after the stitch, for its first
+    // box search (the verifications' checks of it read it as it stands).
+    struct OctreesWaitScope {
+        SdrModel* model;
+        explicit OctreesWaitScope(SdrModel* m) : model(m)
+        {
+            model->GetMesh()->SetEdgeOctreeWaits(true);
+            SetForBodies(true);
+        }
+        ~OctreesWaitScope() { SetForBodies(false); }
+        OctreesWaitScope(const OctreesWaitScope&) = delete;
+        OctreesWaitScope& operator=(const OctreesWaitScope&) = delete;
+        void SetForBodies(bool wait)
+        {
+            for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+                if (SdrMesh* mesh = b->GetMesh())
+                    mesh->SetEdgeOctreeWaits(wait);
+        }
+    } octreesWait(m);
     EdgeStitcher stitcher(m);
     const bool skipImprove = SdrEnvPresent("SkipImprove");
     bool result = false;

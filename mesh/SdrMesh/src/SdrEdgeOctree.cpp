@@ -1,6 +1,7 @@
 // SdrMesh: the edge octree over the point octree's leaves and its upkeep.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "SdrMesh/SdrMesh.h"
 #include "bsmmesh/bsm_tolerance.h"
@@ -140,17 +141,18 @@ bool SdrMesh::RemoveEdgeFromNodeAndAncestors(SdrPointNode* node, SdrEdge* edge, 
 // Edges moved off a node that has split are registered again below that node
 // only: the leaves elsewhere along the edge have not changed and hold it
 // already, so a split costs the new leaves' share, not the edges' whole walks.
-void SdrMesh::RegisterPendingEdges()
+void SdrMesh::RegisterPendingEdges(double pad)
 {
     for (int i = 0; i < mPendingEdges.Count(); ++i)
-        RegisterEdge(mPendingEdges[i], mPendingNodes[i]);
+        RegisterEdge(mPendingEdges[i], mPendingNodes[i], pad);
     mPendingEdges.Empty();
     mPendingNodes.Empty();
 }
 
-void SdrMesh::RegisterEdge(SdrEdge* edge, SdrPointNode* top)
+double SdrMesh::EdgeOctreePad() { return 10.0 * bsm::MinD; }
+
+void SdrMesh::RegisterEdge(SdrEdge* edge, SdrPointNode* top, double pad)
 {
-    const double pad = 10.0 * bsm::MinD;
     edge->ComputeBox();
     edge->mOctreePad = pad;
     const CBox3D box = edge->OctreeBox();
@@ -226,19 +228,108 @@ bool SdrMesh::AddEdgeToOctree(SdrEdge* edge, bool add, bool nested)
 {
     if (!edge || !edge->From || !edge->To)
         return true;
+    if (mEdgeOctreeWaits && nested)
+        BringEdgeOctreeUpToDate();
+    else if (mEdgeOctreeWaits) {
+        if (!add) {
+            // A waiting edge leaves the list; a registered one leaves the
+            // nodes of its box, as it would have (a node split meanwhile
+            // still holds it, and its leaves would have).
+            if (edge->WaitsForOctree())
+                DropWaitingEdge(edge);
+            else
+                UnregisterEdge(edge);
+            return true;
+        }
+        // Registered already (or waiting, then moved): the registration
+        // again is made as it would have been, on the octree as it would be.
+        if (edge->InOctree() || edge->WaitsForOctree())
+            BringEdgeOctreeUpToDate();
+        else {
+            FallBehind();
+            edge->SetOctreeWaitPlace(mWaitingEdges.size());
+            mWaitingEdges.push_back(edge);
+            return true;
+        }
+    }
     if (!nested) {
         mPendingEdges.Empty();
         mPendingNodes.Empty();
     }
     if (add)
-        RegisterEdge(edge, nullptr);
+        RegisterEdge(edge, nullptr, EdgeOctreePad());
     else
         UnregisterEdge(edge);
     if (!nested)
-        RegisterPendingEdges();
+        RegisterPendingEdges(EdgeOctreePad());
     return true;
 }
 
+void SdrMesh::SetEdgeOctreeWaits(bool wait)
+{
+    if (!wait)
+        BringEdgeOctreeUpToDate();
+    mEdgeOctreeWaits = wait;
+}
+
+void SdrMesh::FallBehind()
+{
+    const double pad = EdgeOctreePad();
+    if (mEdgeOctreeBehind && pad != mWaitingPad)
+        CatchUpEdgeOctree();
+    mWaitingPad = pad;
+    mEdgeOctreeBehind = true;
+}
+
+void SdrMesh::DropWaitingEdge(SdrEdge* edge)
+{
+    const size_t place = edge->OctreeWaitPlace();
+    if (place < mWaitingEdges.size() && mWaitingEdges[place] == edge)
+        mWaitingEdges[place] = nullptr;
+    edge->mOctreePad = -1.0;
+}
+
+void SdrMesh::CatchUpEdgeOctree()
+{
+    mEdgeOctreeBehind = false;
+    const double pad = mWaitingPad;
+    mPendingEdges.Empty();
+    mPendingNodes.Empty();
+    // The leaves that split since the octree was last up to date (every node
+    // holding edges was a leaf then) pass their edges down first, as each
+    // split would have: they lie in separate branches, so their order among
+    // themselves changes no leaf's list.
+    if (std::exchange(mSplitsWaiting, false)) {
+        for (SdrEdgeOctNodeEntry* entry = mEdgeOctree.First(); entry; entry = mEdgeOctree.Next(entry)) {
+            if (entry->node->IsLeaf() || entry->edges.IsEmpty())
+                continue;
+            entry->edges.ForEach([&](SdrEdge* e) {
+                mPendingEdges.Push(e);
+                mPendingNodes.Push(entry->node);
+            });
+            entry->edges.Empty();
+        }
+        RegisterPendingEdges(pad);
+    }
+    // Then the edges listed, in their order, each as its issue would have.
+    std::vector<SdrEdge*> waiting;
+    waiting.swap(mWaitingEdges);
+    for (SdrEdge* e : waiting) {
+        if (!e)
+            continue;
+        e->mOctreePad = -1.0;
+        RegisterEdge(e, nullptr, pad);
+        RegisterPendingEdges(pad);
+    }
+    waiting.clear();
+    if (mWaitingEdges.empty())
+        mWaitingEdges.swap(waiting);
+}
+
+// A waiting octree is checked as it stands, without bringing it up to date
+// (which the check would make for nothing): an edge listed to wait counts as
+// held, and so does one held by a node that split meanwhile (it passes its
+// edges down before the next read).
 bool SdrMesh::CheckEdgeOctree(bool detail)
 {
     SdrNewVisitMark();
@@ -246,7 +337,7 @@ bool SdrMesh::CheckEdgeOctree(bool detail)
     for (SdrEdgeOctNodeEntry* entry = mEdgeOctree.First(); entry; entry = mEdgeOctree.Next(entry)) {
         if (entry->edges.IsEmpty())
             continue;
-        if (entry->node->IsLeaf()) {
+        if (entry->node->IsLeaf() || mSplitsWaiting) {
             entry->edges.ForEach([](SdrEdge* e) { SdrSetVisited(e); });
             continue;
         }
@@ -259,8 +350,12 @@ bool SdrMesh::CheckEdgeOctree(bool detail)
         }
         ok = false;
     }
+    const auto waits = [this](const SdrEdge* e) {
+        return e->WaitsForOctree() && e->OctreeWaitPlace() < mWaitingEdges.size() &&
+               mWaitingEdges[e->OctreeWaitPlace()] == e;
+    };
     for (SdrEdge* e = FirstEdge(); e; e = NextEdge(e)) {
-        if (!SdrIsVisited(e)) {
+        if (!SdrIsVisited(e) && !waits(e)) {
             SdrEdge::LogEdge("    Edge Not Referred To By Any Oct Node ", e);
             ok = false;
         }
@@ -270,6 +365,7 @@ bool SdrMesh::CheckEdgeOctree(bool detail)
 
 void SdrMesh::ForgetUnissuedEdge(SdrEdge* edge)
 {
+    BringEdgeOctreeUpToDate();
     for (SdrEdgeOctNodeEntry* entry = mEdgeOctree.First(); entry; entry = mEdgeOctree.Next(entry))
         while (entry->edges.Remove(edge))
             TavDebug(L"SdrIM", 2, L"    ONEError Octnod %p holding on to unissued edge %d. Fixed\n",
@@ -284,6 +380,12 @@ bool SdrMesh::CollectEdgesInBox(const CBox3D& box, SdrStack<SdrEdge*>& out)
 
 void SdrMesh::ClearIntersectionData()
 {
+    for (SdrEdge* e : mWaitingEdges)
+        if (e)
+            e->mOctreePad = -1.0;
+    mWaitingEdges.clear();
+    mEdgeOctreeBehind = false;
+    mSplitsWaiting = false;
     mEdgeOctree.Clear(true);
     mPendingEdges.Empty();
     mPendingNodes.Empty();

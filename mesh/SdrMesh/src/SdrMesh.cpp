@@ -154,7 +154,7 @@ void SdrMesh::OnUnissueLineSeg(bsm_lineseg* seg)
         return;
     }
     DetachLeavingSdrEdge(e);
-    if (mKeepEdgeOctree)
+    if (mKeepEdgeOctree || e->WaitsForOctree())
         AddEdgeToOctree(e, false, false);
     if (mOnUnissueEdge)
         mOnUnissueEdge(e);
@@ -193,13 +193,17 @@ void SdrMesh::RestackAfterPointFiled(bsm_point* p)
 {
     // A point may split a leaf of the point octree that holds edges: those
     // edges move down to the new leaves now, so that no query misses them.
-    if (mKeepEdgeOctree && mEdgeOctree.Count() > 0 && point_tree) {
+    if (mKeepEdgeOctree && mEdgeOctree.Count() > 0 && point_tree && mEdgeOctreeWaits) {
+        // The split leaves pass their edges down when the octree is read.
+        FallBehind();
+        mSplitsWaiting = true;
+    } else if (mKeepEdgeOctree && mEdgeOctree.Count() > 0 && point_tree) {
         bsm_point* q = p;
         if (SdrPointNode* leaf = point_tree->FindLeafFromRoot(&q)) {
             mPendingEdges.Empty();
             mPendingNodes.Empty();
             StackEdgesOfNonLeafNodes(leaf, false);
-            RegisterPendingEdges();
+            RegisterPendingEdges(EdgeOctreePad());
         }
     }
 }
@@ -218,6 +222,8 @@ void SdrMesh::OnVertexMoved(SdrVertex* v)
     }
 }
 
+
+void SdrMesh::OnMovingPoint(bsm_point*) { BringEdgeOctreeUpToDate(); }
 
 void SdrMesh::OnIssuePoint(bsm_point* p)
 {
@@ -528,7 +534,8 @@ bool SdrMesh::ReplacePointTree(double xmin, double ymin, double zmin, double xma
 
 bool SdrMesh::ReleaseEntities()
 {
-    if (mOnUnissueTriangle || mOnUnissueEdge || mOnUnissueVertex || mKeepEdgeOctree || num_rectangles > 0)
+    if (mOnUnissueTriangle || mOnUnissueEdge || mOnUnissueVertex || mKeepEdgeOctree || !mWaitingEdges.empty() ||
+        num_rectangles > 0)
         return false;
     if (HasBulletinBoard())
         for (int event : {pt_unissued, lineseg_unissued, triangle_unissued})

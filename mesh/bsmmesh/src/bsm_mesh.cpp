@@ -212,6 +212,7 @@ void bsm_mesh::OnUnissueElement(bsm_element*) {}
 void bsm_mesh::OnUnissueFacet(bsm_facet*) {}
 void bsm_mesh::OnUnissueWireBond(bsm_wire_bond*) {}
 void bsm_mesh::OnIssuePoint(bsm_point*) {}
+void bsm_mesh::OnMovingPoint(bsm_point*) {}
 void bsm_mesh::OnIssueLineSeg(bsm_lineseg*) {}
 void bsm_mesh::OnIssueElement(bsm_element*) {}
 void bsm_mesh::OnIssueFacet(bsm_facet*) {}

@@ -88,6 +88,7 @@ bool bsm_mesh::MovePoint(bsm_point* p, double x, double y, double z, bool inTree
 {
     if (!p)
         return false;
+    OnMovingPoint(p);
     if (inTree && (!point_tree || !point_tree->RemoveItem(&p))) {
         TavDebug(L"", 2, L"Pt %d [%.12le %.12le %.12le] could not be removed from the tree\n", p->id, p->x(), p->y(),
                  p->z());

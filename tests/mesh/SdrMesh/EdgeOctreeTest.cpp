@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <random>
+#include <string>
 
 #include "SdrMesh/SdrMesh.h"
 #include "SdrMesh/SdrOrdering.h"
@@ -251,6 +253,103 @@ TEST_F(SdrEdgeOctree, CrowdedLeavesStayCheap)
     // A few times the grid's cost (about six under the address sanitizer); a
     // search of the centre's list per edge made it about twenty times.
     EXPECT_LT(seconds, 12.0 * gridSeconds + 0.5) << "grid " << gridSeconds << " s";
+}
+
+namespace {
+
+std::string EdgeText(const SdrEdge* e)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "[%g %g %g - %g %g %g]", e->From->x(), e->From->y(), e->From->z(), e->To->x(),
+                  e->To->y(), e->To->z());
+    return text;
+}
+
+// The same edits, with the edge octree kept up to date or waiting until it
+// is read: what a box search finds, in its order, and each leaf's edges.
+std::string OctreeAfterEdits(bool wait)
+{
+    SdrMesh mesh(L"m");
+    mesh.SetBoundingBox(0, 0, 0, 8, 8, 0);
+    sdrtest::Grid first = sdrtest::MakeGrid(mesh, 2, 2); // registered at once
+    mesh.SetEdgeOctreeWaits(wait);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(0.0, 8.0);
+    auto scatter = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            const double x = u(rng), y = u(rng);
+            mesh.IssuePoint(x, y, 0, true, false);
+        }
+    };
+    scatter(150); // splits the leaves that hold the first grid's edges
+    sdrtest::Grid second = sdrtest::MakeGrid(mesh, 5, 5, 0, 2.25, 2.25);
+    mesh.MovePoint(first.At(1, 1), 1.1, 0.8, 0, true);
+    mesh.MovePoint(second.At(2, 3), 4.4, 5.1, 0, true);
+    std::vector<bsm_element*> around;
+    mesh.GetConnectedElemList(around, second.At(3, 3));
+    for (bsm_element* t : around)
+        mesh.UnissueTriangle(SdrAsTriangle(t));
+    scatter(150);
+    std::string out;
+    mesh.ForEachEdgeInBox(CBox3D(CPos3D(0, 0, 0), CPos3D(8, 8, 0)), [&](SdrEdge* e) { out += EdgeText(e); });
+    out += "\n";
+    std::vector<SdrPointNode*> leaves;
+    mesh.CollectLeaves(CBox3D(CPos3D(0, 0, 0), CPos3D(8, 8, 0)), leaves);
+    for (SdrPointNode* leaf : leaves)
+        if (SdrEdgeOctNodeEntry* entry = mesh.GetOctreeEntry(leaf, false, false)) {
+            entry->edges.ForEach([&](SdrEdge* e) { out += EdgeText(e); });
+            out += "\n";
+        }
+    EXPECT_TRUE(mesh.CheckEdgeOctree(false));
+    mesh.SetEdgeOctreeWaits(false);
+    return out;
+}
+
+} // namespace
+
+TEST_F(SdrEdgeOctree, AWaitingOctreeHoldsWhatAnUpToDateOneHolds)
+{
+    const std::string upToDate = OctreeAfterEdits(false);
+    EXPECT_GT(std::count(upToDate.begin(), upToDate.end(), '\n'), 20);
+    EXPECT_EQ(OctreeAfterEdits(true), upToDate);
+}
+
+TEST_F(SdrEdgeOctree, WaitingEdgesThatLeaveAreNeverRegistered)
+{
+    SdrMesh mesh(L"m");
+    mesh.SetBoundingBox(0, 0, 0, 4, 4, 0);
+    mesh.SetEdgeOctreeWaits(true);
+    sdrtest::Grid g = sdrtest::MakeGrid(mesh, 2, 2);
+    // A mesh whose octree waits for edges does not let them go in one pass.
+    mesh.mKeepEdgeOctree = false;
+    EXPECT_FALSE(mesh.ReleaseEntities());
+    mesh.mKeepEdgeOctree = true;
+    SdrEdge* corner = mesh.FindEdge(g.At(0, 0), g.At(1, 0));
+    ASSERT_NE(corner, nullptr);
+    EXPECT_TRUE(corner->WaitsForOctree());
+    std::vector<bsm_element*> around;
+    mesh.GetConnectedElemList(around, g.At(0, 0));
+    for (bsm_element* t : around)
+        mesh.UnissueTriangle(SdrAsTriangle(t));
+    EXPECT_EQ(mesh.FindEdge(g.At(0, 0), g.At(1, 0)), nullptr);
+    // The check counts the waiting edges as held, and leaves them waiting.
+    EXPECT_TRUE(mesh.CheckEdgeOctree(false));
+    EXPECT_TRUE(mesh.FirstEdge()->WaitsForOctree());
+    EXPECT_EQ(CountInBox(mesh, mesh.FirstEdge()), 1);
+    EXPECT_TRUE(mesh.CheckEdgeOctree(false));
+    int edges = 0;
+    for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e))
+        edges += e->InOctree() ? 1 : 0;
+    EXPECT_EQ(edges, static_cast<int>(mesh.lineseg_list.size()));
+    // Edges issued after the octree was read wait again; clearing it
+    // forgets them.
+    mesh.IssueTriangle(g.At(0, 0), g.At(1, 0), g.At(1, 1), g.facet);
+    SdrEdge* again = mesh.FindEdge(g.At(0, 0), g.At(1, 0));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->WaitsForOctree());
+    mesh.ClearIntersectionData();
+    EXPECT_FALSE(again->WaitsForOctree());
+    EXPECT_FALSE(again->InOctree());
 }
 
 TEST(SdrEdgeList, KeepsOrderAndOneCopyThroughRemovals)

@@ -3,6 +3,7 @@
 // points and elements) and an SdrBase. It keeps its coedges, a cached box
 // (grown by the curved mid-point its triangles give it) and a link to its
 // model edge.
+#include <cstddef>
 #include <memory>
 
 #include "SdrMesh/SdrBase.h"
@@ -68,8 +69,13 @@ public:
     // octree, negative while it is not registered. The box is cached (it
     // stays as it is once legal), so mBox padded again is the registered box,
     // which removal uses, so that it finds the edge after a vertex moved.
+    // At most -2 while the edge waits to be registered (the mesh's edge
+    // octree waits): -2 - the place in the mesh's list of waiting edges.
     double mOctreePad = -1.0;
     bool InOctree() const { return mOctreePad >= 0.0; }
+    bool WaitsForOctree() const { return mOctreePad <= -2.0; }
+    size_t OctreeWaitPlace() const { return static_cast<size_t>(-2.0 - mOctreePad); }
+    void SetOctreeWaitPlace(size_t place) { mOctreePad = -2.0 - static_cast<double>(place); }
     // The padded box the edge was registered with in the edge octree.
     CBox3D OctreeBox() const
     {

@@ -146,6 +146,9 @@ public:
     void OnUnissueLineSeg(bsm_lineseg* seg) override;
     void OnUnissueElement(bsm_element* e) override;
     void OnIssuePoint(bsm_point* p) override;
+    // A waiting edge octree is brought up to date before a point moves: the
+    // leaves split meanwhile pass their edges down where they ran.
+    void OnMovingPoint(bsm_point* p) override;
     void OnIssueLineSeg(bsm_lineseg* seg) override;
     void OnIssueElement(bsm_element* e) override;
 
@@ -199,6 +202,25 @@ public:
     SdrTriangle* IssueTriangleChecked(SdrVertex* p, SdrVertex* q, SdrVertex* r, SdrFacet* facet);
 
     // ---- Edge octree ----
+    // While the edge octree waits, the edges issued (or registered again)
+    // are only listed, and the leaves that points split keep their edges,
+    // until something reads the octree: the reader finds it brought up to
+    // date first, the leaves that split passing their edges down, then the
+    // listed edges registered in their order. Each leaf then holds the edges
+    // it would have held, in the same order: registration appends, a split
+    // passes a leaf's edges down in order, and the edges listed came after
+    // every edge registered before. A phase that issues and unissues many
+    // edges without reading the octree (the stitch's passes) registers only
+    // the edges that are still there when it is read. Off by default; turning
+    // it off brings the octree up to date.
+    void SetEdgeOctreeWaits(bool wait);
+    bool EdgeOctreeWaits() const { return mEdgeOctreeWaits; }
+    // Registers what waits (nothing when nothing does).
+    void BringEdgeOctreeUpToDate()
+    {
+        if (mEdgeOctreeBehind)
+            CatchUpEdgeOctree();
+    }
     bool AddEdgeToOctree(SdrEdge* edge, bool add, bool nested);
     SdrEdgeOctNodeEntry* GetOctreeEntry(SdrPointNode* node, bool create, bool log);
     bool StackEdgesOfNonLeafNodes(SdrPointNode* node, bool log);
@@ -292,6 +314,7 @@ public:
     template <class Fn>
     void ForEachEdgeInBox(const CBox3D& box, Fn fn)
     {
+        BringEdgeOctreeUpToDate();
         SdrNewVisitMark();
         // The leaf list reuses the mesh's buffer; a walk started inside fn
         // finds the buffer taken and makes its own.
@@ -314,10 +337,25 @@ public:
 
 private:
     std::vector<SdrPointNode*> mLeafBuffer;
-    void RegisterPendingEdges();
-    // Registers the edge at the leaves below `top` (below the root when null)
-    // that its segment meets; removes it from the leaves of its registered box.
-    void RegisterEdge(SdrEdge* edge, SdrPointNode* top);
+    void RegisterPendingEdges(double pad);
+    // Registers the edge, with this padding, at the leaves below `top` (below
+    // the root when null) that its segment meets.
+    void RegisterEdge(SdrEdge* edge, SdrPointNode* top, double pad);
+    // The padding an edge is registered with now.
+    static double EdgeOctreePad();
+    // What the octree waits for: the edges to register, in their order (null
+    // where one left the mesh meanwhile), whether a point was filed since,
+    // and the padding they are all registered with.
+    bool mEdgeOctreeWaits = false;
+    bool mEdgeOctreeBehind = false;
+    bool mSplitsWaiting = false;
+    double mWaitingPad = -1.0;
+    std::vector<SdrEdge*> mWaitingEdges;
+    void CatchUpEdgeOctree();
+    // Notes that the octree falls behind now; what waited under another
+    // padding is registered first.
+    void FallBehind();
+    void DropWaitingEdge(SdrEdge* edge);
     void UnregisterEdge(SdrEdge* edge);
     void RestackAfterPointFiled(bsm_point* p);
     std::unique_ptr<cmu_event_watcher> mMoveWatcher;

@@ -249,6 +249,8 @@ public:
     virtual void OnIssueElement(bsm_element* e);
     virtual void OnIssueFacet(bsm_facet* f);
     virtual void OnIssueWireBond(bsm_wire_bond* w);
+    // Called by MovePoint before the point leaves its place.
+    virtual void OnMovingPoint(bsm_point* p);
     virtual bool OnLineSegSplit(bsm_lineseg* oldSeg, bsm_lineseg* newSeg);
     virtual bool OnElementReplaced(bsm_element* oldElement, bsm_element* newElement);
 
