@@ -415,9 +415,10 @@ void CSolidraDataManager::AddKnownPart(int partID)
 void CSolidraDataManager::AddPartToCache(int partID)
 {
     AddKnownPart(partID);
-    if (!m_hub->GetPart(partID, false) || FindDrawing(partID))
+    CPart* part = m_hub->GetPartForEdit(partID, false);
+    if (!part || FindDrawing(partID))
         return;
-    m_partDrawings.push_back(std::make_unique<CSolidraDrawing>(partID, m_hub));
+    m_partDrawings.push_back(std::make_unique<CSolidraDrawing>(partID, m_hub, part));
     m_partDrawings.back()->SetMarkedParts(&m_markedParts);
     m_drawingOfPart.emplace(partID, m_partDrawings.back().get());
     m_partProperties.push_back(std::make_unique<CPartProperty>(m_hub, partID));
