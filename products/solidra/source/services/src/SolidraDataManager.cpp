@@ -389,7 +389,8 @@ bool CSolidraDataManager::UpdateForCommandInfo(const CGeometryTarvexCommandInfo&
     bool changed = OnPartsDeleted(deleted, isUndo);
     changed = OnPartsCreated(created, isUndo) || changed;
     changed |= !info.GetEditedElements().empty();
-    SyncSelectionMarks();
+    // The reference drawings take their marks when they are synced.
+    SyncPartSelectionMarks();
     SyncReferenceDrawings(info.GetEditedElements());
     // The views snap to the parts as they are now.
     if (changed && m_hub && m_hub->GetGUIManager())
@@ -615,6 +616,11 @@ COperationProperty* CSolidraDataManager::GetOperationPropertyServer(int operatio
 void CSolidraDataManager::SyncSelectionMarks()
 {
     MarkSelectedReferenceDrawings();
+    SyncPartSelectionMarks();
+}
+
+void CSolidraDataManager::SyncPartSelectionMarks()
+{
     // Only the drawings that took a mark since the last sync are visited.
     std::set<int> marked;
     marked.swap(m_markedParts);
