@@ -287,6 +287,12 @@ TEST_F(ReferenceDrawingsTest, TheDataManagerDrawsEveryObjectThroughUndoAndRedo)
     data.SelectEntities(selection, false);
     EXPECT_TRUE(data.FindPlaneDrawing(planeID)->IsSelected());
     EXPECT_FALSE(data.FindPointDrawing(pointID)->IsSelected());
+    // The marks hold through a command that makes a drawing, which takes none.
+    IPoint3DDefinition* another = MakePoint(CPos3D(7, 8, 9));
+    ASSERT_TRUE(another);
+    ASSERT_TRUE(data.FindPointDrawing(int(another->GetID())));
+    EXPECT_FALSE(data.FindPointDrawing(int(another->GetID()))->IsSelected());
+    EXPECT_TRUE(data.FindPlaneDrawing(planeID)->IsSelected());
     data.ClearSelection();
     EXPECT_FALSE(data.FindPlaneDrawing(planeID)->IsSelected());
 

@@ -69,12 +69,17 @@ void CSolidraDrawing::AppendIsolines(const IFace& face, int mode, int numU, int 
 }
 
 CSolidraDrawing::CSolidraDrawing(int partID, CSolidraManager* manager)
+    : CSolidraDrawing(partID, manager, manager ? manager->GetPartForEdit(partID) : nullptr)
+{
+}
+
+CSolidraDrawing::CSolidraDrawing(int partID, CSolidraManager* manager, CPart* part)
     : m_PartID(partID), m_manager(manager), m_preferences(&CSolidraPreferences::GetInstance())
 {
     // A new drawing caches nothing yet: of what Invalidate does, only the
     // coordinate system symbol is left to set (for a part with a body; only
     // a part with attributes has a symbol).
-    if (CPart* part = GetPartForAttributes(); part && part->GetCurrentBody())
+    if (part && part->GetCurrentBody())
         UpdateCSSymbolOf(*part);
 }
 

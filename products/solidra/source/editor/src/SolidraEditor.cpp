@@ -122,7 +122,8 @@ const AString& CSolidraEditor::GetEditorDisplayName()
 }
 
 CSolidraEditor::CSolidraEditor(IDesign* design, CSolidraFactory* factory)
-    : DesignEditorBase(design), CEditor3D(design, factory), m_pDesign(design), m_pFactory(factory)
+    : DesignEditorBase(design), CEditor3D(design, factory), m_pDesign(design), m_pFactory(factory),
+      m_solidraDoc(dynamic_cast<CSolidraDoc*>(GetDocument()))
 {
     {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
@@ -164,11 +165,6 @@ CSolidraEditor::~CSolidraEditor()
     m_ownedMenus.clear();
     m_probes.clear();
     m_instances.clear();
-}
-
-CSolidraDoc* CSolidraEditor::GetSolidraDoc() const
-{
-    return dynamic_cast<CSolidraDoc*>(GetDocument());
 }
 
 void* CSolidraEditor::GetInterface(int id)

@@ -77,17 +77,17 @@ void CSolidraManager::GetAllPartIDs(std::vector<int>& ids) const
 
 IHistoryPart* CSolidraManager::GetPart(int id, bool operand) const
 {
+    return GetPartForEdit(id, operand);
+}
+
+CPart* CSolidraManager::GetPartForEdit(int id, bool operand) const
+{
     // The parts are the manager's own: found as such, they need no cast.
     CGeomOperationsManager* operations = OperationsOf(m_pGeometryManager);
     if (!operations)
         return nullptr;
     CPart* part = operations->FindPart(id, false);
     return part || !operand ? part : operations->FindPart(id, true);
-}
-
-CPart* CSolidraManager::GetPartForEdit(int id, bool operand) const
-{
-    return dynamic_cast<CPart*>(GetPart(id, operand));
 }
 
 IHistoryPart* CSolidraManager::FindPartByName(const AString& name, bool operand) const

@@ -389,7 +389,8 @@ bool CSolidraDataManager::UpdateForCommandInfo(const CGeometryTarvexCommandInfo&
     bool changed = OnPartsDeleted(deleted, isUndo);
     changed = OnPartsCreated(created, isUndo) || changed;
     changed |= !info.GetEditedElements().empty();
-    SyncSelectionMarks();
+    // The reference drawings take their marks when they are synced.
+    SyncPartSelectionMarks();
     SyncReferenceDrawings(info.GetEditedElements());
     // The views snap to the parts as they are now.
     if (changed && m_hub && m_hub->GetGUIManager())
@@ -415,9 +416,10 @@ void CSolidraDataManager::AddKnownPart(int partID)
 void CSolidraDataManager::AddPartToCache(int partID)
 {
     AddKnownPart(partID);
-    if (!m_hub->GetPart(partID, false) || FindDrawing(partID))
+    CPart* part = m_hub->GetPartForEdit(partID, false);
+    if (!part || FindDrawing(partID))
         return;
-    m_partDrawings.push_back(std::make_unique<CSolidraDrawing>(partID, m_hub));
+    m_partDrawings.push_back(std::make_unique<CSolidraDrawing>(partID, m_hub, part));
     m_partDrawings.back()->SetMarkedParts(&m_markedParts);
     m_drawingOfPart.emplace(partID, m_partDrawings.back().get());
     m_partProperties.push_back(std::make_unique<CPartProperty>(m_hub, partID));
@@ -614,6 +616,11 @@ COperationProperty* CSolidraDataManager::GetOperationPropertyServer(int operatio
 void CSolidraDataManager::SyncSelectionMarks()
 {
     MarkSelectedReferenceDrawings();
+    SyncPartSelectionMarks();
+}
+
+void CSolidraDataManager::SyncPartSelectionMarks()
+{
     // Only the drawings that took a mark since the last sync are visited.
     std::set<int> marked;
     marked.swap(m_markedParts);

@@ -61,6 +61,9 @@ class CSolidraDrawing : public CModelDrawing3D, public IAnimationFrameMaker, pub
 
 public:
     CSolidraDrawing(int partID, CSolidraManager* manager);
+    // The drawing of a part the caller has found already (the manager's
+    // part of that ID, or null), without looking it up again.
+    CSolidraDrawing(int partID, CSolidraManager* manager, CPart* part);
     ~CSolidraDrawing() override;
     CSolidraDrawing(const CSolidraDrawing&) = delete;
     CSolidraDrawing& operator=(const CSolidraDrawing&) = delete;

@@ -80,7 +80,7 @@ public:
     CSolidraEditor& operator=(const CSolidraEditor&) = delete;
 
     CSolidraManager* GetManager() const { return m_pManager; }
-    CSolidraDoc* GetSolidraDoc() const;
+    CSolidraDoc* GetSolidraDoc() const { return m_solidraDoc; }
     CSolidraFactory* GetSolidraFactory() const { return m_pFactory; }
     int GetSharedFlag() const { return m_sharedFlag; }
     // The module-wide editor name (string 25226, "Modeler").
@@ -264,6 +264,9 @@ private:
     std::vector<std::unique_ptr<CMenu>> m_ownedMenus;
     IDesign* m_pDesign;
     CSolidraFactory* m_pFactory;
+    // The document as the module's own, found once: the base's document is
+    // made with the editor and kept until the editor goes.
+    CSolidraDoc* m_solidraDoc;
     CSolidraManager* m_pManager = nullptr;
     int m_sharedFlag = 0;
     std::vector<IDesignEditorInstance*> m_instances;

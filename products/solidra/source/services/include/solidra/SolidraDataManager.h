@@ -317,8 +317,10 @@ private:
     void RecordSelection(TarvexCommand* command, bool before) const;
     // 0 faces, 1 edges, 2 vertices.
     void SelectConnected(int targetKind);
-    // The part drawings show the part selection.
+    // The part and reference drawings show the selection.
     void SyncSelectionMarks();
+    // The part drawings alone show it (the faces, edges and vertices too).
+    void SyncPartSelectionMarks();
     void AddPartToCache(int partID);
     void RemovePartFromCache(int partID);
     void AddKnownPart(int partID);
