@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "SdrInterrogationManager/EdgeStitcher.h"
@@ -317,23 +318,42 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
     // over (with the screens only, which the stitcher can do without).
     // The sweep for isolated vertices walks the model vertices: the records
     // of the vertices are brought up to date in the same walk.
+    //
+    // Right after an empty collection (nothing has touched the mesh since)
+    // the sweep would find no isolated vertex and every vertex as recorded:
+    // it is passed over. A walk of every edge after one of the preserved
+    // edges only would find known clear all but the edges that one left not
+    // known clear: those are walked, in their order.
+    const std::optional<SdrEmptyEdgePointCollection> previous = std::exchange(lastEmptyCollection, std::nullopt);
+    const bool standing = previous && previous->Stands(*model);
     StitchClearEdges* known = nullptr;
     if (SdrStitcher().screenedSearches) {
         known = &ClearEdges();
-        known->BeginUpdate(m2, pad, model->excused[kExcusedEdgeBreakPoint].size());
-        SdrModelMaker::UnIssueIsolatedGlobalVertices(model, false, [known](SdrVertex* v) { known->Visit(v); });
-        known->EndUpdate();
+        if (!standing) {
+            known->BeginUpdate(m2, pad, model->excused[kExcusedEdgeBreakPoint].size());
+            SdrModelMaker::UnIssueIsolatedGlobalVertices(model, false, [known](SdrVertex* v) { known->Visit(v); });
+            known->EndUpdate();
+        }
     } else {
         SdrModelMaker::UnIssueIsolatedGlobalVertices(model, false);
     }
     const int cc = ++g_collectEdgeCalls;
+    const bool walkAll = SdrStitcher().changedEdgesAreAllOf == model->GetMesh();
     // The edges are listed first, so that the records and links of those a
     // few places ahead are asked for while one is tested; the record first:
     // it reads the edge and its link, where the test of an edge not preserved
     // reads its body edges and their triangles.
     std::vector<SdrEdge*> candidates;
-    ForEachChangedEdge(model, [&](SdrEdge* e) { candidates.push_back(e); });
+    if (known && standing && walkAll && previous->walkedAllForPreserved && !preservedOnly)
+        candidates = previous->notKnownClear;
+    else
+        ForEachChangedEdge(model, [&](SdrEdge* e) { candidates.push_back(e); });
     std::vector<SdrEdge*> searched;
+    // A walk of every edge for the preserved ones only notes the places of
+    // the edges it leaves not known clear (passed over as not preserved, or
+    // searched and not remembered), for the next collection.
+    const bool handOver = known && walkAll && preservedOnly;
+    std::vector<std::size_t> searchedAt, leftAt;
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         SdrEdge* e = candidates[i];
@@ -342,19 +362,28 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
             known->Prefetch(ahead);
             containers::FetchLine(ahead->mLink);
         }
-        if ((known && known->FoundNothing(e)) || (preservedOnly && !IsPreservedGlobalEdge(e)))
+        if (known && known->FoundNothing(e))
             continue;
+        if (preservedOnly && !IsPreservedGlobalEdge(e)) {
+            if (handOver)
+                leftAt.push_back(i);
+            continue;
+        }
         searched.push_back(e);
+        if (handOver)
+            searchedAt.push_back(i);
     }
     // Nearly every edge holds no vertex but its ends: a grid of the vertices
     // finds those edges, and only the others search the octree, so what is
     // found and its order stay those of searching every edge.
     // The grid is kept from one collection to the next while the vertices
     // stay as they were.
+    const std::size_t passedOver = leftAt.size();
     const StitchVertexGrid* grid = nullptr;
     if (known && VertexGridPaysOff(searched.size(), model->GetMesh()))
         grid = &known->VertexGrid(*model->GetMesh());
-    for (SdrEdge* e : searched) {
+    for (std::size_t k = 0; k < searched.size(); ++k) {
+        SdrEdge* e = searched[k];
         const CBox3D box = BoxOf({e->From, e->To}, pad);
         bool found = false;
         if (!grid || MayHoldVertex(*grid, box, e, m2)) {
@@ -371,14 +400,42 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
                     edgesWithBreakPoints.push_back({e->GetFromVertex(), e->GetToVertex(), v});
             }
         }
-        if (known && !found)
-            known->NoteFoundNothing(e);
-        else if (known)
+        if (known && !found) {
+            if (!known->NoteFoundNothing(e) && handOver)
+                leftAt.push_back(searchedAt[k]);
+        } else if (known) {
             known->Forget(e);
+        }
     }
     TavDebug(L"SdrIM", 2, L"  BPEWBPs CC %d; nbreaks= %d. %d edges excused.\n", cc,
              static_cast<int>(edgesWithBreakPoints.size()), 0);
+    if (edgesWithBreakPoints.empty() && known) {
+        SdrEmptyEdgePointCollection& empty = lastEmptyCollection.emplace();
+        SdrMesh* mesh = model->GetMesh();
+        empty.changeCount = mesh->change_count;
+        empty.listOrder = mesh->list_order_count;
+        empty.linksCut = SdrStitcher().vertexLinksCut;
+        empty.excused = model->excused[kExcusedEdgeBreakPoint].size();
+        empty.points = mesh->point_list.size();
+        empty.edges = mesh->lineseg_list.size();
+        empty.walkedAllForPreserved = handOver;
+        std::inplace_merge(leftAt.begin(), leftAt.begin() + static_cast<std::ptrdiff_t>(passedOver), leftAt.end());
+        for (std::size_t i : leftAt)
+            empty.notKnownClear.push_back(candidates[i]);
+    }
     return static_cast<int>(edgesWithBreakPoints.size());
+}
+
+bool SdrEmptyEdgePointCollection::Stands(const SdrModel& model) const
+{
+    // The sweep before the empty collection must have left no isolated
+    // vertex; the counts guard against a change the caller did not mean.
+    const SdrStitcherState& state = SdrStitcher();
+    SdrMesh* mesh = model.GetMesh();
+    return state.noIsolatedVerticesIn == mesh && mesh->change_count == changeCount &&
+           mesh->list_order_count == listOrder && state.vertexLinksCut == linksCut &&
+           model.excused[kExcusedEdgeBreakPoint].size() == excused && mesh->point_list.size() == points &&
+           mesh->lineseg_list.size() == edges;
 }
 
 bool EdgeStitcher::HandleEdgesWithBreakPoints()

@@ -229,6 +229,7 @@ bool EdgeStitcher::RunRipPass(int pass)
     if (model->fatalError)
         return false;
     bool result = true;
+    lastEmptyCollection.reset();
     for (bool preservedOnly : {true, false}) {
         if (!ResolveEdgesContainingPoints(preservedOnly)) {
             TavDebug(L"SdrIM", 2, L"EdgeStitcherError in ResolvingPE having BPt\n");
@@ -239,6 +240,7 @@ bool EdgeStitcher::RunRipPass(int pass)
         if (model->fatalError)
             return false;
     }
+    lastEmptyCollection.reset();
     if (result) {
         if (!ResolveTrianglesContainingPoints(false, false)) {
             TavDebug(L"SdrIM", 2, L"EdgeStitcherError in Resolving Tri Containing Points\n");

@@ -146,13 +146,15 @@ bool StitchClearEdges::FoundNothing(SdrEdge* edge) const
            r.ownTarget == !(edge->mLink && edge->mLink->mTarget != edge);
 }
 
-void StitchClearEdges::NoteFoundNothing(SdrEdge* edge)
+bool StitchClearEdges::NoteFoundNothing(SdrEdge* edge)
 {
     const auto listed = [](bsm_point* p) { return p && p->has_list_pos && SdrAsVertex(p); };
-    if (listed(edge->From) && listed(edge->To))
+    if (listed(edge->From) && listed(edge->To)) {
         mEdges.Assign(edge, RecordOf(edge));
-    else
-        mEdges.Erase(edge);
+        return true;
+    }
+    mEdges.Erase(edge);
+    return false;
 }
 
 const StitchVertexGrid& StitchClearEdges::VertexGrid(SdrMesh& mesh)

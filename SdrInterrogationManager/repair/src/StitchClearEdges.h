@@ -51,8 +51,8 @@ public:
     // there, so only the edge's own fields are read here).
     bool FoundNothing(SdrEdge* edge) const;
     // Remembers the edge, as the mesh is at the last Update; an edge with an
-    // end outside the mesh's point list is not remembered.
-    void NoteFoundNothing(SdrEdge* edge);
+    // end outside the mesh's point list is not remembered (false).
+    bool NoteFoundNothing(SdrEdge* edge);
     // Asks for the memory FoundNothing(edge) will read, a few edges ahead.
     void Prefetch(const SdrEdge* edge) const { mEdges.Prefetch(edge); }
     void Forget(SdrEdge* edge) { mEdges.Erase(edge); }

@@ -22,6 +22,7 @@
 // step changed, so that the next collection looks at those only.
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "SdrInterrogationManager/SdrModel.h"
@@ -56,6 +57,23 @@ struct SdrFoldedEdgeRecord {
     SdrVertex* t1 = nullptr;
     SdrVertex* t2 = nullptr;
     CPos3D crossing;
+};
+
+// What an empty collection of edges holding break points leaves for the
+// next one (EdgeStitcher::CollectEdgesWithBreakPoints).
+struct SdrEmptyEdgePointCollection {
+    int changeCount = 0;
+    int listOrder = 0;
+    unsigned long linksCut = 0;
+    std::size_t excused = 0, points = 0, edges = 0;
+    // Every edge walked, the preserved ones only searched: the edges it left
+    // not known clear, in the mesh's order (the next collection of every
+    // edge walks those only).
+    bool walkedAllForPreserved = false;
+    std::vector<SdrEdge*> notKnownClear;
+    // Whether the model's mesh still stands as it did when the collection
+    // ended.
+    bool Stands(const SdrModel& model) const;
 };
 
 class EdgeStitcher {
@@ -162,6 +180,13 @@ private:
     // between collections while nothing near them changes.
     StitchClearEdges& ClearEdges();
     std::unique_ptr<StitchClearEdges> clearEdges;
+    // A collection of edges holding break points that found none, as the
+    // mesh stood when it ended. The edge-point stage of a RIP pass makes the
+    // next collection before anything touches the mesh (an empty collection
+    // ends a cycle, or the preserved edges' turn): that collection takes it
+    // and passes over what it already answers. RunRipPass drops it around
+    // the stage, so no other step's changes (a vertex moved) meet it.
+    std::optional<SdrEmptyEdgePointCollection> lastEmptyCollection;
 };
 
 // ---- Entries and steps around the stitcher ----
