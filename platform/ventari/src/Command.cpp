@@ -26,7 +26,7 @@ bool TarvexCommand::AddObjectToUndo(MUndoableObject* object)
     Record r;
     r.object = object;
     r.snapshot.reset(object->MakeSnapshotForUndo());
-    m_records.push_back(std::move(r));
+    AddRecord(std::move(r));
     return true;
 }
 
@@ -36,7 +36,16 @@ void TarvexCommand::AddDeltaState(std::unique_ptr<TarvexDeltaState> deltaState)
         return;
     Record r;
     r.delta = std::move(deltaState);
-    m_records.push_back(std::move(r));
+    AddRecord(std::move(r));
+}
+
+void TarvexCommand::AddRecord(Record&& record)
+{
+    // A command that changes the model keeps a handful of records (a new
+    // part: five); room for them comes at once rather than by doubling.
+    if (m_records.empty())
+        m_records.reserve(kRecordRoom);
+    m_records.push_back(std::move(record));
 }
 
 bool TarvexCommand::AddDeltaStateIfUnique(std::unique_ptr<TarvexDeltaState> deltaState)

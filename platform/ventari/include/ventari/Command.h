@@ -132,6 +132,8 @@ private:
         std::vector<std::unique_ptr<MUndoableObject>> after;
     };
     static void Swap(Record& record);
+    void AddRecord(Record&& record);
+    static constexpr size_t kRecordRoom = 8;
 
     IProject* m_project;
     IDesignEditorInstance* m_instance;

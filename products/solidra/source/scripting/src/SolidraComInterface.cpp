@@ -591,6 +591,7 @@ HRESULT CSolidraComInterface::Invoke(DISPID member, REFIID, LCID, uint16_t flags
         return HRESULT(0x80020007u); // DISP_E_NONAMEDARGS
     const auto call = [&](const Method& method) {
         Arguments arguments;
+        arguments.reserve(params->cArgs);
         for (uint32_t i = 0; i < params->cArgs; ++i)
             arguments.push_back(&params->rgvarg[params->cArgs - 1 - i]); // automation passes the last first
         return method.handler(*this, arguments, result);

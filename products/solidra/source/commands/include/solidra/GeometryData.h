@@ -16,6 +16,7 @@
 // manager; with "report messages" they are handed on to the design's script
 // service as well.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "geomkernel/PartAttributes.h"
@@ -86,25 +87,29 @@ public:
     // ---- part attributes (the record must have them) ----
     bool HasPartAttributes() const { return m_hasPartAttributes; }
     bool HasParameters() const { return m_hasParameters; }
-    CPartAttributes* GetPartAttributes() const { return m_pPartAttributes.get(); }
-    void SetPartName(const AString& name) { m_pPartAttributes->SetName(name); }
-    const AString& GetPartName() const { return m_pPartAttributes->GetName(); }
+    // Handed out for change even from a const record, as its users expect.
+    CPartAttributes* GetPartAttributes() const
+    {
+        return m_partAttributes ? const_cast<CPartAttributes*>(&*m_partAttributes) : nullptr;
+    }
+    void SetPartName(const AString& name) { m_partAttributes->SetName(name); }
+    const AString& GetPartName() const { return m_partAttributes->GetName(); }
     // Kept as given (checked against 0..255 by validation) and packed into the attributes.
     void SetColor(int red, int green, int blue);
     int GetRed() const { return m_red; }
     int GetGreen() const { return m_green; }
     int GetBlue() const { return m_blue; }
-    void SetPartFlags(int flags) { m_pPartAttributes->SetFlags(flags); }
-    int GetPartFlags() const { return m_pPartAttributes->GetFlags(); }
-    void SetTransparency(double transparency) { m_pPartAttributes->SetTransparency(transparency); }
-    double GetTransparency() const { return m_pPartAttributes->GetTransparency(); }
-    void SetSolveInside(bool solveInside) { m_pPartAttributes->SetSolveInside(solveInside); }
-    bool GetSolveInside() const { return m_pPartAttributes->GetSolveInside(); }
+    void SetPartFlags(int flags) { m_partAttributes->SetFlags(flags); }
+    int GetPartFlags() const { return m_partAttributes->GetFlags(); }
+    void SetTransparency(double transparency) { m_partAttributes->SetTransparency(transparency); }
+    double GetTransparency() const { return m_partAttributes->GetTransparency(); }
+    void SetSolveInside(bool solveInside) { m_partAttributes->SetSolveInside(solveInside); }
+    bool GetSolveInside() const { return m_partAttributes->GetSolveInside(); }
     // The coordinate system of that name (the invalid ID when none has it).
     void SetCoordinateSystemByName(const AString& name);
-    int GetCoordinateSystemID() const { return m_pPartAttributes->GetPartCoordinateSystemID(); }
-    AString GetMaterialName() const { return m_pPartAttributes->GetMaterialName(); }
-    const Value& GetMaterialValue() const { return m_pPartAttributes->GetMaterialValue(); }
+    int GetCoordinateSystemID() const { return m_partAttributes->GetPartCoordinateSystemID(); }
+    AString GetMaterialName() const { return m_partAttributes->GetMaterialName(); }
+    const Value& GetMaterialValue() const { return m_partAttributes->GetMaterialValue(); }
     // Both also take the material's solve-inside default when the hub has a solve-inside rule.
     void SetMaterialName(const AString& name);
     void SetMaterialValue(const Value& material);
@@ -131,7 +136,8 @@ protected:
 
     CSolidraManager* m_pManager;
     TarvexCommandContext m_commandContext;
-    std::unique_ptr<CPartAttributes> m_pPartAttributes;
+    // Kept in the record itself: no block of its own per record.
+    std::optional<CPartAttributes> m_partAttributes;
     std::vector<AString> m_selections;
     bool m_isValid = true;
     bool m_hasPartAttributes;
