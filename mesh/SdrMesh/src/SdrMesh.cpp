@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "bsmmesh/bsm_ids.h"
+#include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_text_error.h"
@@ -541,64 +542,118 @@ bool SdrMesh::ReleaseEntities()
         for (int event : {pt_unissued, lineseg_unissued, triangle_unissued})
             if (!GetBulletinBoard()->Watchers(event).empty())
                 return false;
-    // An edge leaves as UnissueLineSeg takes it out (false where it would
-    // refuse: the edge is not the one the hash finds for its ends).
-    auto releaseEdge = [this](bsm_lineseg* s) {
-        if (lineseg_hash.Find(s) != s)
-            return false;
-        bsm::refptr<bsm_lineseg> hold(s);
-        if (SdrEdge* e = SdrAsEdge(s)) {
-            DetachLeavingSdrEdge(e);
-            if (e->mLink && e->mLink->mTarget == e)
-                e->mLink->mTarget = nullptr;
-        } else {
-            TavDebug(L"SdrIM", 2, L"    what ed =%d is null? ll=%d \n", s->id, 0);
-        }
-        TakeOutLineSeg(s);
-        return true;
-    };
-    // The triangles in list order, as UnissueElement takes them out. The
-    // mesh holds all of them: a node that names one as its triangle is left
-    // without one at the end, whichever neighbour it would name meanwhile.
+    // When the hashes hold just the listed edges and triangles (a segment is
+    // in the hash exactly while it is in the list), every entity would leave
+    // its hash on the way out: they are emptied whole at the end instead of
+    // searched bucket by bucket for each.
+    const bool wholeHashes = !keep_true_midpts &&
+                             lineseg_hash.Count() == static_cast<int>(lineseg_list.size()) &&
+                             element_hash.Count() == static_cast<int>(element_list.size());
+    // The triangles in list order, as UnissueElement takes them out.
     while (!element_list.empty()) {
         SdrTriangle* t = SdrAsTriangle(element_list.front().get());
         if (!t || !t->has_list_pos)
             break;
-        bsm::refptr<bsm_element> hold(t);
-        --num_triangles;
-        if (!mSphereCache.empty())
-            mSphereCache.erase(t);
-        if (t->mLink && t->mLink->mTarget == t)
-            t->mLink->mTarget = nullptr;
-        if (bsm_facet* f = t->facet) {
-            f->RemoveElement(t);
-            t->facet = f;
-        }
-        for (bsm_point* node : t->P)
-            if (node && node->elem_link == t)
-                node->elem_link = nullptr;
-        bsm_lineseg* edges[3];
-        int edgeCount = 0;
-        for (bsm_lineseg* s : t->E)
-            if (s) {
-                s->RemoveElement(t);
-                edges[edgeCount++] = s;
-            }
-        for (int i = 0; i < edgeCount; ++i)
-            if (edges[i]->NumElements() == 0)
-                releaseEdge(edges[i]);
-        for (bsm_lineseg*& s : t->E)
-            s = nullptr;
-        TakeOutElement(t);
+        ReleaseFrontTriangle(t, wholeHashes);
     }
     // Edges without triangles, then the vertices.
     while (SdrEdge* e = FirstEdge())
-        if (!releaseEdge(e))
+        if (!ReleaseEdge(e, wholeHashes))
             break;
-    while (SdrVertex* v = FirstVertex())
-        if (!UnissuePoint(v))
-            break;
+    if (wholeHashes) {
+        // Emptied above exactly when the lists are: else the hashes keep the
+        // entities left in the lists.
+        if (lineseg_list.empty())
+            lineseg_hash.Clear(false);
+        if (element_list.empty())
+            element_hash.Clear(false);
+    }
+    ReleaseVertices();
     return true;
+}
+
+void SdrMesh::ReleaseFrontTriangle(SdrTriangle* t, bool wholeHashes)
+{
+    // The mesh holds all of its triangles: a node that names this one as its
+    // triangle is left without one at the end, whichever neighbour it would
+    // name meanwhile.
+    bsm::refptr<bsm_element> hold(t);
+    --num_triangles;
+    if (!mSphereCache.empty())
+        mSphereCache.erase(t);
+    if (t->mLink && t->mLink->mTarget == t)
+        t->mLink->mTarget = nullptr;
+    if (bsm_facet* f = t->facet) {
+        f->RemoveElement(t);
+        t->facet = f;
+    }
+    for (bsm_point* node : t->P)
+        if (node && node->elem_link == t)
+            node->elem_link = nullptr;
+    bsm_lineseg* edges[3];
+    int edgeCount = 0;
+    for (bsm_lineseg* s : t->E)
+        if (s) {
+            s->RemoveElement(t);
+            edges[edgeCount++] = s;
+        }
+    for (int i = 0; i < edgeCount; ++i)
+        if (edges[i]->NumElements() == 0)
+            ReleaseEdge(edges[i], wholeHashes);
+    for (bsm_lineseg*& s : t->E)
+        s = nullptr;
+    if (!wholeHashes) {
+        TakeOutElement(t);
+        return;
+    }
+    if (element_cursor == element_list.begin())
+        ++element_cursor;
+    t->has_list_pos = false;
+    element_list.pop_front();
+    ++change_count;
+}
+
+bool SdrMesh::ReleaseEdge(bsm_lineseg* s, bool wholeHashes)
+{
+    // As UnissueLineSeg takes it out (false where it would refuse: the edge
+    // is not the one the hash finds for its ends).
+    if (!wholeHashes && lineseg_hash.Find(s) != s)
+        return false;
+    bsm::refptr<bsm_lineseg> hold(s);
+    if (SdrEdge* e = SdrAsEdge(s)) {
+        DetachLeavingSdrEdge(e);
+        if (e->mLink && e->mLink->mTarget == e)
+            e->mLink->mTarget = nullptr;
+    } else {
+        TavDebug(L"SdrIM", 2, L"    what ed =%d is null? ll=%d \n", s->id, 0);
+    }
+    if (!wholeHashes) {
+        TakeOutLineSeg(s);
+    } else if (s->has_list_pos) {
+        s->has_list_pos = false;
+        lineseg_list.erase(lineseg_list.position(s));
+        ++change_count;
+    }
+    return true;
+}
+
+void SdrMesh::ReleaseVertices()
+{
+    // As UnissuePoint of each in list order, stopping at the first the point
+    // octree does not hold; with no hook or watcher to hear of them, the
+    // octree search that removes a vertex is its test too.
+    while (SdrVertex* v = FirstVertex()) {
+        bsm_point* p = v;
+        if (point_tree) {
+            if (!point_tree->RemoveItem(&p))
+                break;
+            ++bsm::Counters().treeRemovals;
+        }
+        bsm::refptr<bsm_point> hold(p);
+        if (v->mLink && v->mLink->mTarget == v)
+            v->mLink->mTarget = nullptr;
+        TakeOutPoint(p);
+    }
 }
 
 void SdrMesh::UnissueOrphanVertices(bool scanAll)

@@ -602,14 +602,20 @@ bool bsm_mesh::UnissuePoint(bsm_point* p)
     bsm::refptr<bsm_point> hold(p);
     OnUnissuePoint(p);
     Post(pt_unissued, p);
-    // The set holds plain pointers: an unissued point leaves it whether or
-    // not the true-midpoint map is kept.
-    incompletely_pulled_pts.erase(p);
     if (point_tree) {
         long removals = ++bsm::Counters().treeRemovals;
         if (!point_tree->RemoveItem(&p))
             TavDebug(L"BsmMesh", 1, L"  Error in removing point %dfrom the tree CC=%ld\n", p->id, removals);
     }
+    TakeOutPoint(p);
+    return true;
+}
+
+void bsm_mesh::TakeOutPoint(bsm_point* p)
+{
+    // The set holds plain pointers: an unissued point leaves it whether or
+    // not the true-midpoint map is kept.
+    incompletely_pulled_pts.erase(p);
     if (pt_id_map_valid) {
         auto it = pt_id_map.find(p->id);
         if (it != pt_id_map.end() && it->second == p)
@@ -617,7 +623,6 @@ bool bsm_mesh::UnissuePoint(bsm_point* p)
     }
     point_list.erase(point_list.position(p));
     ++change_count;
-    return true;
 }
 
 bool bsm_mesh::UnissueLineSeg(bsm_lineseg* seg)

@@ -299,15 +299,46 @@ std::vector<double> ReleaseOutcome(ReleaseFixture& f)
 
 TEST_F(SdrMeshContainer, ReleasingEntitiesLeavesWhatUnissuingThemOneByOneLeaves)
 {
-    for (bool stray : {false, true}) {
-        SCOPED_TRACE(stray ? "a vertex outside the point octree" : "every vertex in the octree");
-        ReleaseFixture oneByOne(stray), released(stray);
+    // The release empties the hashes whole when they hold just the listed
+    // entities, and entity by entity otherwise (here: the wire edge lost from
+    // the hash, which neither removal takes out); the point-id map keeps
+    // the vertices a stray one leaves.
+    struct Case {
+        const char* what;
+        bool stray, idMap, unhashedWire;
+        size_t edgesLeft, verticesLeft;
+    };
+    const Case cases[] = {
+        {"every vertex in the octree", false, false, false, 0, 0},
+        {"a vertex outside the point octree", true, false, false, 0, 3},
+        {"the point-id map kept", false, true, false, 0, 0},
+        {"the point-id map kept, a vertex outside the octree", true, true, false, 0, 3},
+        {"the wire edge missing from the hash", false, true, true, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReleaseFixture oneByOne(c.stray), released(c.stray);
+        for (ReleaseFixture* f : {&oneByOne, &released}) {
+            if (c.idMap) {
+                ASSERT_TRUE(f->mesh.BuildPointIdMap());
+            }
+            if (c.unhashedWire) {
+                SdrEdge* wire = nullptr;
+                for (SdrEdge* e = f->mesh.FirstEdge(); e; e = f->mesh.NextEdge(e))
+                    wire = e;
+                ASSERT_TRUE(wire && wire->NumElements() == 0);
+                f->mesh.lineseg_hash.RemoveFirstIf(wire, [wire](const bsm_lineseg* x) { return x == wire; });
+            }
+        }
         oneByOne.UnissueOneByOne();
         ASSERT_TRUE(released.mesh.ReleaseEntities());
-        EXPECT_EQ(ReleaseOutcome(released), ReleaseOutcome(oneByOne));
+        std::vector<double> expected = ReleaseOutcome(oneByOne), got = ReleaseOutcome(released);
+        expected.push_back(double(oneByOne.mesh.pt_id_map.size()));
+        got.push_back(double(released.mesh.pt_id_map.size()));
+        EXPECT_EQ(got, expected);
         EXPECT_EQ(released.mesh.num_triangles, 0);
-        EXPECT_EQ(released.mesh.lineseg_list.size(), 0u);
-        EXPECT_EQ(released.mesh.point_list.size(), stray ? 3u : 0u);
+        EXPECT_EQ(released.mesh.lineseg_list.size(), c.edgesLeft);
+        EXPECT_EQ(released.mesh.point_list.size(), c.verticesLeft);
     }
 }
 

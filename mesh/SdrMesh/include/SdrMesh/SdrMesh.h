@@ -336,6 +336,12 @@ public:
     }
 
 private:
+    // The parts of ReleaseEntities: the triangle at the front of the list with
+    // the edges it leaves bare, an edge, and the vertices after them. With
+    // wholeHashes the entities are not taken out of the hashes one by one.
+    void ReleaseFrontTriangle(SdrTriangle* t, bool wholeHashes);
+    bool ReleaseEdge(bsm_lineseg* s, bool wholeHashes);
+    void ReleaseVertices();
     std::vector<SdrPointNode*> mLeafBuffer;
     void RegisterPendingEdges(double pad);
     // Registers the edge, with this padding, at the leaves below `top` (below

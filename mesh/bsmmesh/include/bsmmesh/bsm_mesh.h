@@ -655,6 +655,9 @@ protected:
     // Takes an element out of the hash and the list (the caller holds it),
     // once it has left its facet, nodes and segments.
     void TakeOutElement(bsm_element* e);
+    // Takes a point out of the pulled-point set, the id map and the list (the
+    // caller holds it), once it has left the point octree.
+    void TakeOutPoint(bsm_point* p);
 
 private:
     // A new point at the position, listed and numbered, entered into the
