@@ -309,6 +309,14 @@ TEST(LayoutDrawingTest, ReadsWhatItWritesAndRefusesAnythingElse)
     ASSERT_TRUE(again.Read(drawing.Write(), error)) << error;
     EXPECT_EQ(again.Write(), drawing.Write());
 
+    // Carriage returns around a layer's name are blanks: the name reads the
+    // same from the text it writes.
+    CLayoutDrawing returns;
+    ASSERT_TRUE(returns.Read("solidra-layout 1\r\nunits 1\r\nlayer 0 \r\rTOP\r\r\r\nend\r\n", error)) << error;
+    EXPECT_EQ(returns.GetLayers(), std::vector<std::string>{"TOP"});
+    ASSERT_TRUE(again.Read(returns.Write(), error)) << error;
+    EXPECT_EQ(again.Write(), returns.Write());
+
     struct Case {
         const char* text;
         const char* reason;
@@ -321,6 +329,7 @@ TEST(LayoutDrawingTest, ReadsWhatItWritesAndRefusesAnythingElse)
         {"solidra-layout 1\nunits -1\nend\n", "line 2"},
         {"solidra-layout 1\nunits 1\nlayer 1 A\nend\n", "layer 0 with a name"},
         {"solidra-layout 1\nunits 1\nlayer 0\nend\n", "layer 0 with a name"},
+        {"solidra-layout 1\nunits 1\nlayer 0 \r\r\r\nend\n", "layer 0 with a name"},
         {"solidra-layout 1\nunits 1\nlayer 0 A\npolygon 1 3 L 0 0 L 1 0 L 0 1\nend\n", "not one of the layers"},
         {"solidra-layout 1\nunits 1\nlayer 0 A\npolygon 0 2 L 0 0 L 1 0\nend\n", "too few points"},
         {"solidra-layout 1\nunits 1\nlayer 0 A\npolygon 0 3 L 0 0 A 1 0 L 0 1 L 3 3\nend\n", "more on the line"},

@@ -41,10 +41,11 @@ public:
         const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
         return ec == std::errc() && end == word.data() + word.size() && value >= 0;
     }
-    // The rest of the line without its leading and trailing blanks.
+    // The rest of the line without its leading and trailing blanks (a
+    // carriage return counts as one: the writer's line end drops it).
     std::string_view Rest() const
     {
-        const size_t start = m_rest.find_first_not_of(" \t");
+        const size_t start = m_rest.find_first_not_of(" \t\r");
         if (start == std::string_view::npos)
             return {};
         return m_rest.substr(start, m_rest.find_last_not_of(" \t\r") - start + 1);
