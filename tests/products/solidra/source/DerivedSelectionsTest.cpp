@@ -388,3 +388,22 @@ TEST_F(DerivedSelectionsTest, PartsByVariablesCountAMaterialOnlyUse)
         EXPECT_EQ(Data().m_selectedParts, c.parts);
     }
 }
+
+TEST_F(DerivedSelectionsTest, ACommandAfterADerivedSelectionGivesItBackOnUndo)
+{
+    const int top = FaceFacing(L"A", 2, true);
+    CEntityIDList face;
+    face.AddFace(top);
+    Select(face);
+    Data().SelectAllFaceEdges();
+    const std::vector<int> edges = Data().m_selectedEdges;
+    ASSERT_EQ(edges.size(), 4u);
+    ASSERT_TRUE(MakeBox(m_design, L"C", Mm(60), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
+    Data().ClearSelection();
+    ASSERT_TRUE(m_design->GetExecutor().Undo());
+    EXPECT_EQ(Data().m_selectedEdges, edges) << "the selection before the command";
+    EXPECT_EQ(Data().FindDrawing(IDOf(L"A"))->GetSelectedEdges(), edges);
+    Data().ClearSelection();
+    ASSERT_TRUE(m_design->GetExecutor().Redo());
+    EXPECT_EQ(Data().m_selectedEdges, edges) << "and after it";
+}
