@@ -325,12 +325,13 @@ TEST_F(ClipPlaneTest, TheViewsPlaneCommandsSelectFacesAndAddClipPlanes)
     ASSERT_TRUE(top && top->GetPlane(root, normal));
     EXPECT_NEAR(root.z(), 10, 1e-9);
     EXPECT_EQ(hub.GetGUIManager()->GetSelectionType(), 2);
+    EXPECT_TRUE(hub.GetDataManager()->m_selectedPlanes.empty()) << "the plane leaves the selection";
 
     ASSERT_TRUE(update(47470));
     EXPECT_TRUE(view.OnCmdMsg(47470, CN_COMMAND, nullptr, nullptr));
     std::vector<CClipPlane3DDefinition*> made;
-    EXPECT_EQ(clips.GetAllDefinitions(made), 2);
-    for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(clips.GetAllDefinitions(made), 1) << "at the selected face";
+    for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(Add(clips, CPos3D(1, 1, 1 + i), CVec3D(0, 0, 1)));
     EXPECT_FALSE(update(47470)) << "six planes";
 }

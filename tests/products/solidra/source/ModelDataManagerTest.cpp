@@ -43,7 +43,7 @@ TEST_F(ModelDataManagerTest, KeepsOneDrawingAndPropertyServerPerPartThroughUndoR
     const int plateID = plate->GetID();
     const int blockID = block->GetID();
     ExpectOnePerPart(hub);
-    EXPECT_EQ(data.FindObjectPropertyServer(L"Block"), data.FindPartPropertyServer(blockID));
+    EXPECT_EQ(data.FindPropServerByName(L"Block"), data.FindPartPropertyServer(blockID));
 
     ASSERT_TRUE(design->GetExecutor().Undo());
     ExpectOnePerPart(hub);

@@ -8,6 +8,7 @@
 
 #include "DrawingTestSupport.h"
 #include "SelectionEditScripts.h"
+#include "geometrycore/IHistoryPart.h"
 #include "geomkernel/EntityIDList.h"
 #include "halvane/Variables.h"
 #include "geomkernel/LocalOperationParameters.h"

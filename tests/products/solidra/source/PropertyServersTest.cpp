@@ -721,7 +721,7 @@ protected:
     std::string Stored(CDesign* design) { return StoredDesign(design); }
     IPropServer* ServerOf(CDesign* design, const AString& name)
     {
-        return HubOf(design).GetDataManager()->FindObjectPropertyServer(name);
+        return HubOf(design).GetDataManager()->FindPropServerByName(name);
     }
     // The window's edit of one row: the row's block read into a copy of
     // the shown row, run as the host's property-change command. 0, or the

@@ -41,7 +41,7 @@ std::vector<IPolylineOperation*> PolylinesOf(IHistoryPart* historyPart)
 IPolylineOperation* PolylineOperationNamed(CSolidraManager* hub, const AString& name)
 {
     CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
-    if (auto* server = data ? dynamic_cast<COperationProperty*>(data->FindObjectPropertyServer(name)) : nullptr)
+    if (auto* server = data ? dynamic_cast<COperationProperty*>(data->FindPropServerByName(name)) : nullptr)
         return dynamic_cast<IPolylineOperation*>(server->GetOperation());
     const std::vector<AString> fields = name.TokenizeString(L":", true);
     if (!hub || fields.size() != 3 || fields[1] != kPolylineScriptCommand)

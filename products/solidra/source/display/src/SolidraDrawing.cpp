@@ -507,6 +507,16 @@ void CSolidraDrawing::GetFaceCentres(IDesignInstance* design, std::map<int, CPos
     centres = found->second;
 }
 
+void CSolidraDrawing::GetFacePoints(IDesignInstance* design, std::map<int, CPos3D>& points)
+{
+    if (DoesBodyExistForDesign(design) && !IsCacheCurrent(design))
+        Invalidate();
+    if (!IsMeshCached(design))
+        CacheMesh(design);
+    if (DoesBodyExistForDesign(design))
+        GetFaceCentres(design, points);
+}
+
 int CSolidraDrawing::ClassifyPlanarSheet(IBody* body) const
 {
     if (!body || body->GetKind() != IBody::kSheet)

@@ -125,14 +125,7 @@ void CSolidraDoc::UpdateFromUndoableObjects(const std::vector<const MUndoableObj
 bool CSolidraDoc::SelectPartsUsingVariables(const std::vector<AString>& variables)
 {
     CSolidraEditor* editor = GetSolidraEditor();
-    CGeometryManager* geometry = editor ? editor->GetGeometryManager() : nullptr;
-    if (!geometry)
-        return false;
-    std::vector<int> parts;
-    for (const AString& name : variables)
-        geometry->GetPartsUsingVariable(parts, name, 0);
-    editor->GetManager()->GetDataManager()->SelectPartList(parts);
-    return !parts.empty();
+    return editor && editor->GetManager()->GetDataManager()->SelectPartsByVariables(variables) > 0;
 }
 
 template <class F>

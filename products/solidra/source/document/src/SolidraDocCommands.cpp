@@ -681,83 +681,29 @@ struct CSolidraDocCommands {
         return gui.IsSingleSelectionType() && gui.GetSelectionType() == type;
     }
 
-    // The faces (edges) of the selected objects, or the edges of the selected faces, join the selection.
+    // The faces (edges) of the parts the selection touches, or the edges of
+    // the selected faces, become the selection.
     enum class Gather { kObjectFaces, kObjectEdges, kFaceEdges };
     static void SelectSubEntities(CSolidraDoc& doc, Gather what)
     {
-        CSolidraManager* hub = Hub(doc);
         CSolidraDataManager* data = Data(doc);
-        if (!hub || !data)
+        if (!data)
             return;
-        CEntityIDList added;
-        std::vector<int> partIDs = data->m_selectedParts;
-        if (what == Gather::kFaceEdges) {
-            // The faces' parts, from the faces' bodies.
-            partIDs.clear();
-            for (int part : data->GetKnownParts())
-                partIDs.push_back(part);
-        }
-        for (int partID : partIDs) {
-            IBody* body = hub->GetBody(nullptr, partID);
-            if (!body)
-                continue;
-            if (what == Gather::kObjectFaces) {
-                std::vector<FaceHandle> faces;
-                body->GetFaceHandles(faces);
-                for (const FaceHandle& face : faces)
-                    added.AddFace(int(face->GetID()));
-            } else if (what == Gather::kObjectEdges) {
-                std::vector<EdgeHandle> edges;
-                body->GetEdgeHandles(edges);
-                for (const EdgeHandle& edge : edges)
-                    added.AddEdge(int(edge->GetID()));
-            } else {
-                std::vector<FaceHandle> faces;
-                body->GetFaceHandles(faces);
-                for (const FaceHandle& face : faces) {
-                    const int faceID = int(face->GetID());
-                    if (std::find(data->m_selectedFaces.begin(), data->m_selectedFaces.end(), faceID) ==
-                        data->m_selectedFaces.end())
-                        continue;
-                    std::vector<IEditableEdge*> edges;
-                    face->GetEdges(edges);
-                    for (IEditableEdge* edge : edges) {
-                        added.AddEdge(int(edge->GetID()));
-                        edge->Release();
-                    }
-                }
-            }
-        }
-        if (added.GetCount() > 0)
-            data->SelectEntities(added, true);
+        if (what == Gather::kObjectFaces)
+            data->SelectAllObjectFaces();
+        else if (what == Gather::kObjectEdges)
+            data->SelectAllObjectEdges();
+        else
+            data->SelectAllFaceEdges();
         doc.SetSelectionStatusText();
         doc.RefreshViews();
     }
 
-    // The members of the selected entity lists (faces of face lists, parts of object lists) join the selection.
+    // The members of the selected entity lists (faces of face lists, parts of object lists) become the selection.
     static void SelectListMembers(CSolidraDoc& doc)
     {
-        CSolidraManager* hub = Hub(doc);
-        CSolidraDataManager* data = Data(doc);
-        CGeometryManager* geometry = hub ? hub->GetGeometryManager() : nullptr;
-        IGeomOperationsManager* operations = geometry ? geometry->GetGeomOperationsManager() : nullptr;
-        if (!operations)
-            return;
-        constexpr int kFaceList = 0, kObjectList = 3;
-        CEntityIDList members;
-        for (int listID : data->m_selectedEntityLists) {
-            IGeometryEntityListOperation* list = operations->GetEntityList(listID);
-            const CGeometryEntityListParameters* parameters = list ? list->GetParameters() : nullptr;
-            if (!parameters)
-                continue;
-            for (int id : parameters->GetEntityIDs())
-                if (parameters->GetEntityType() == kFaceList)
-                    members.AddFace(id);
-                else if (parameters->GetEntityType() == kObjectList)
-                    members.AddBody(id);
-        }
-        if (members.GetCount() > 0)
-            data->SelectEntities(members, true);
+        if (CSolidraDataManager* data = Data(doc))
+            data->SelectEntityListMembers();
         doc.SetSelectionStatusText();
         doc.RefreshViews();
     }

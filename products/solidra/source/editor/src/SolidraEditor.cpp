@@ -357,7 +357,7 @@ void CSolidraEditor::DeselectAll()
 
 IPropServer* CSolidraEditor::GetObjectByName(const AString& name)
 {
-    return m_pManager->GetDataManager()->FindObjectPropertyServer(name);
+    return m_pManager->GetDataManager()->FindPropServerByName(name);
 }
 
 AString CSolidraEditor::GetFactoryTitle()

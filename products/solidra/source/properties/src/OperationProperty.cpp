@@ -58,6 +58,22 @@ IGeometryOperation* COperationProperty::GetOperation() const
     return operations && !m_bCreate ? operations->GetOperation(m_operationID) : nullptr;
 }
 
+bool COperationProperty::StandsForPart() const
+{
+    using K = IGeometryOperationKinds;
+    const IGeometryOperation* operation = GetOperation();
+    const int type = m_bCreate ? (m_data ? m_data->GetOperationType() : -1)
+                               : (operation ? operation->GetOperationType() : -1);
+    switch (type) {
+    case K::kStitch:
+    case K::kSectionTo:
+    case K::kPolyline:
+    case K::kNativeBody:
+    case K::kConnect: return false;
+    default: return true;
+    }
+}
+
 COperationParameter* COperationProperty::GetDataParameters() const
 {
     return m_data ? m_data->GetParameters() : nullptr;

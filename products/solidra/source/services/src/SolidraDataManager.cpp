@@ -151,6 +151,7 @@ void EntitiesOutsideRegion(const std::vector<int>& selected, std::vector<int>& o
                            CSolidraManager* hub, bool faces, bool edges)
 {
     IGeometryManagerInstance* main = hub->GetGeometryManager() ? hub->GetGeometryManager()->GetMainInstance() : nullptr;
+    out.clear();
     for (int id : selected) {
         if (!all && main && region != id::invalidID) {
             const int owner = faces ? main->GetBodyIDOfFace(id) : edges ? main->GetBodyIDOfEdge(id)
@@ -487,75 +488,6 @@ IPropServer* CSolidraDataManager::FindPartPropertyServer(int partID) const
     return nullptr;
 }
 
-IPropServer* CSolidraDataManager::FindObjectPropertyServer(const AString& name) const
-{
-    if (name.empty())
-        return nullptr;
-    for (const auto& p : m_partProperties)
-        if (p->GetName() == name)
-            return p.get();
-    // "<part>:<script command>:<n>": the operation of the part's history that the name gives.
-    const std::vector<AString> fields = name.TokenizeString(L":", true);
-    auto* part = fields.size() == 3 || fields.size() == 4 ? dynamic_cast<CPart*>(m_hub->FindPartByName(fields[0], false))
-                                                            : nullptr;
-    if (!part)
-        return FindReferencePropertyServer(name);
-    std::vector<IGeometryOperation*> operations;
-    part->CollectOperations(operations);
-    if (fields.size() == 4) {
-        for (IGeometryOperation* operation : operations) {
-            auto* polyline = dynamic_cast<IPolylineOperation*>(operation);
-            const int count = polyline && polyline->GetParameters() ? polyline->GetParameters()->GetNumSegments() : 0;
-            for (int k = 0; k < count; ++k)
-                if (CPolylineSegmentProperty* server = GetSegmentPropertyServer(operation->GetID(), unsigned(k)))
-                    if (server->GetName() == name)
-                        return server;
-        }
-        return nullptr;
-    }
-    for (IGeometryOperation* operation : operations) {
-        COperationProperty* server = GetOperationPropertyServer(operation->GetID());
-        if (server && server->GetName() == name)
-            return server;
-    }
-    return nullptr;
-}
-
-IPropServer* CSolidraDataManager::FindReferencePropertyServer(const AString& name) const
-{
-    CGeometryManager* manager = m_hub->GetGeometryManager();
-    CGeomOperationsManager* operations = manager ? manager->GetGeomOperationsManager() : nullptr;
-    if (!operations)
-        return nullptr;
-    std::vector<int> ids;
-    std::vector<ICoordinateSystem*> systems;
-    operations->GetCoordinateSystems(systems);
-    for (ICoordinateSystem* cs : systems)
-        if (cs && cs->GetName() == name)
-            ids.push_back(cs->GetID());
-    std::vector<IPlane3DDefinition*> planes;
-    operations->GetPlanes(planes);
-    for (IPlane3DDefinition* plane : planes)
-        if (plane && plane->GetName() == name)
-            ids.push_back(int(plane->GetID()));
-    std::vector<IPoint3DDefinition*> points;
-    operations->GetPoints(points);
-    for (IPoint3DDefinition* point : points)
-        if (point && point->GetName() == name)
-            ids.push_back(int(point->GetID()));
-    for (int kind : {CEntityListData::kObject, CEntityListData::kFace}) {
-        std::vector<IGeometryEntityListOperation*> lists;
-        operations->GetEntityLists(lists, kind);
-        for (IGeometryEntityListOperation* list : lists)
-            if (list && list->GetName() == name)
-                ids.push_back(list->GetID());
-    }
-    for (int id : ids)
-        if (IPropServer* server = GetReferencePropertyServer(id))
-            return server;
-    return nullptr;
-}
-
 IPropServer* CSolidraDataManager::GetReferencePropertyServer(int objectID) const
 {
     CGeometryManager* manager = m_hub->GetGeometryManager();
@@ -725,56 +657,4 @@ bool CSolidraDataManager::GetPackedDrawingData(std::vector<AString>& texts) cons
         texts.push_back(AString(text));
     }
     return all;
-}
-
-bool CSolidraDataManager::SelectFacesOnPlanes()
-{
-    CGeometryManager* geometry = m_hub->GetGeometryManager();
-    CGeomOperationsManager* operations = geometry ? geometry->GetGeomOperationsManager() : nullptr;
-    if (!operations)
-        return false;
-    struct OnPlane {
-        CPos3D root;
-        CVec3D normal;
-    };
-    std::vector<OnPlane> planes;
-    for (int planeID : m_selectedPlanes) {
-        IPlane3DDefinition* plane = operations->GetPlane(planeID);
-        if (!plane)
-            continue;
-        double r[3], n[3];
-        plane->GetRoot(r);
-        plane->GetNormal(n);
-        const CVec3D normal(n[0], n[1], n[2]);
-        if (normal.Length() > 0)
-            planes.push_back({CPos3D(r[0], r[1], r[2]), normal / normal.Length()});
-    }
-    // A face within the kernel's confusion distance of the plane (in model
-    // lengths) and parallel to it lies on it.
-    constexpr double kOnPlaneDistance = 1e-7, kParallel = 1e-9;
-    CEntityIDList found;
-    for (int partID : m_parts) {
-        IBody* body = planes.empty() ? nullptr : m_hub->GetBody(nullptr, partID);
-        if (!body)
-            continue;
-        std::vector<FaceHandle> faces;
-        body->GetFaceHandles(faces);
-        for (const FaceHandle& face : faces) {
-            CPos3D root;
-            CVec3D normal;
-            if (!face->IsPlanar() || !face->GetPlane(root, normal) || normal.Length() <= 0)
-                continue;
-            normal = normal / normal.Length();
-            for (const OnPlane& plane : planes)
-                if (normal.Cross(plane.normal).Length() < kParallel &&
-                    std::abs((root - plane.root).Dot(plane.normal)) < kOnPlaneDistance) {
-                    found.AddFace(int(face->GetID()));
-                    break;
-                }
-        }
-    }
-    if (found.GetCount() == 0)
-        return false;
-    SelectEntities(found, true);
-    return true;
 }

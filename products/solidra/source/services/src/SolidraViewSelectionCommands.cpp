@@ -85,7 +85,7 @@ void CSolidraView::OnSelectFacesOnPlane()
     CSolidraManager* hub = GetManager();
     CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
     CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr;
-    if (!data || !gui || !data->SelectFacesOnPlanes())
+    if (!data || !gui || !data->SelectFacesOnPlanes(GetDesignInstance()))
         return;
     constexpr unsigned short kFaceSelection = 2;
     constexpr int kDrawingDragMode = 41000;

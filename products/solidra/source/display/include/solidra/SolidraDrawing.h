@@ -207,6 +207,9 @@ public:
     // design without one.
     void GetArcCentres(IDesignInstance* design, std::map<int, CPos3D>& centres);
     void GetFaceCentres(IDesignInstance* design, std::map<int, CPos3D>& centres);
+    // The same table, the design's body cached first when it is not (or is
+    // stale), so that it answers before any view has drawn the part.
+    void GetFacePoints(IDesignInstance* design, std::map<int, CPos3D>& points);
     // 0 a sheet in the XY plane, 1 a sheet in the XZ plane, 2 anything else.
     int ClassifyPlanarSheet(IBody* body) const;
     int GetPlaneClass(IDesignInstance* design);

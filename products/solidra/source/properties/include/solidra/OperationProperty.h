@@ -78,6 +78,9 @@ public:
     std::vector<AString> GetUsableCSNames() const;
     IGeometryOperation* GetOperation() const;
     IGeometryOperation* GetOperationForEdit() const { return GetOperation(); }
+    // Whether the history tree may show the operation for its part: not a
+    // stitch, section, polyline, native body or connect.
+    bool StandsForPart() const;
     int GetOperationID() const { return m_operationID; }
     CSolidraManager* GetOwner() const { return m_owner; }
     bool IsCreateMode() const { return m_bCreate; }

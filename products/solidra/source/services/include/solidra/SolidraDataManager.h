@@ -32,6 +32,7 @@ class CCSDrawing;
 class CReferenceDrawing3D;
 class CSolidraManager;
 class IDesignInstance;
+class IGeometryOperation;
 class IPart;
 class Value;
 class ICoordinateSystem;
@@ -89,7 +90,6 @@ public:
     // The faces of the parts that lie on a selected plane (the face's plane
     // is the plane, facing either way) join the face selection; false when
     // no face does.
-    bool SelectFacesOnPlanes();
     void SelectPartList(const std::vector<int>& partIDs);
     // The polyline segments (polyline operation id, segment index) replace
     // (without `replace` extend) the segment selection; one entry per pair,
@@ -99,6 +99,41 @@ public:
     std::vector<std::pair<int, int>> GetSelectedSegmentPairs() const;
     // Every top-level part (only those with flag 0x10 clear without `includeHidden`).
     void SelectAllParts(bool includeHidden);
+    bool IsPlaneSelected(int planeID) const;
+    bool IsPointSelected(int pointID) const;
+    bool IsEntityListSelected(int listID) const;
+
+    // ---- selections derived from the selection (SolidraDataManagerDerivedSelections.cpp) ----
+    // The derived selections replace the selection through the editor, so
+    // that the history trees and the status text follow; a running command
+    // records the selection before and after as for any other change.
+    // The face (edge) joins the selection, marked on the drawing of its body.
+    void SelectFace(int bodyID, int faceID);
+    // The planes replace (without `replace` extend) the plane selection.
+    void SelectPlanes(const std::vector<int>& planeIDs, bool replace);
+    // Every face (edge) of the part's current body joins the selection;
+    // nothing for a part that is not in the model or has no body.
+    void SelectAllFacesOfPart(int partID);
+    void SelectAllEdgesOfPart(int partID);
+    // Every face (edge) of the parts the selection touches (selected parts
+    // with a body, the bodies of selected faces and edges, and for faces of
+    // selected vertices) becomes the selection, the parts in ascending order.
+    void SelectAllObjectFaces();
+    void SelectAllObjectEdges();
+    // The edges of the selected faces become the selection, by body in
+    // ascending order; an edge two selected faces share is selected once.
+    void SelectAllFaceEdges();
+    // The members of the selected entity lists (faces of face lists, parts
+    // of object lists) become the selection.
+    void SelectEntityListMembers();
+    // The top-level parts whose history or material uses one of the named
+    // variables become the selection; their number.
+    int SelectPartsByVariables(const std::vector<AString>& names);
+    // The planar faces of the parts that lie on a selected plane (the face's
+    // plane is the plane, facing either way) join the face selection, and
+    // the planes leave it; false when no face does. The face points come
+    // from the drawings for the design instance (null: the main one).
+    bool SelectFacesOnPlanes(IDesignInstance* design);
     void ClearSelection();
     void RecordOldSelection(TarvexCommand* command) const;
     void RecordNewSelection(TarvexCommand* command) const;
@@ -179,12 +214,27 @@ public:
     // highlighted; true when that changed which one is.
     bool HighlightReferenceDrawing(const CReferenceDrawing3D* drawing);
     IPropServer* FindPartPropertyServer(int partID) const;
+    // ---- lookups (SolidraDataManagerLookups.cpp) ----
     // The server of an object by the name scripts use: a part's by the part's
     // name, an operation's by "<part>:<script command>:<n>", then a
-    // coordinate system's, plane's, point's or entity list's by its name, a
-    // polyline segment's by "<part>:CreatePolyline:<n>:Segment<k>"
+    // coordinate system's, plane's, point's or entity list's by its name,
+    // then a polyline segment's by "<part>:CreatePolyline:<n>:Segment<k>"
     // (null: none, and for an empty name).
-    IPropServer* FindObjectPropertyServer(const AString& name) const;
+    IPropServer* FindPropServerByName(const AString& name) const;
+    // The server of the operation (null for none, or a kind without one).
+    COperationProperty* FindOperationPropertyOf(const IGeometryOperation* operation) const;
+    // The server of a segment of a polyline operation; null for a negative
+    // index or one beyond the segments.
+    CPolylineSegmentProperty* FindSegmentProperty(int operationID, short segmentIndex) const;
+    // The first segment server, over the polylines of the top-level parts,
+    // whose name is the text.
+    CPolylineSegmentProperty* FindSegmentPropertyByName(const AString& name) const;
+    // The operation that stands for a top-level part in the history tree: the
+    // last of its history whose server stands for the part (null: none).
+    IGeometryOperation* GetPartSelectionOperation(int partID) const;
+    // Planar face ID to a point of the face (its centre), from the part's
+    // drawing for the design instance; left alone without a drawing or body.
+    void GetPartFacePoints(int partID, std::map<int, CPos3D>& points, IDesignInstance* design) const;
     // The server of a coordinate system, plane, point or entity list of the
     // model by its id (made on first use; null for an id none of them has).
     IPropServer* GetReferencePropertyServer(int objectID) const;
@@ -325,6 +375,10 @@ private:
     void RemovePartFromCache(int partID);
     void AddKnownPart(int partID);
     IPropServer* FindReferencePropertyServer(const AString& name) const;
+    // The selection becomes the list, through the editor when there is one.
+    void ReplaceSelection(const CEntityIDList& list);
+    // 0 faces, 1 edges: every one of the parts the selection touches.
+    void SelectAllOfTouchedParts(int kind);
 
     CSolidraManager* m_hub;
     // Ascending; a new part's ID, the largest so far, goes on at the end.
