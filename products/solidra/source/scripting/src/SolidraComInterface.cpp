@@ -959,7 +959,7 @@ HRESULT CSolidraComInterface::GetBodyNamesByPosition(const VARIANT& position, VA
     ReadPosition(position, false, unused, data.xPosition, data.yPosition, data.zPosition);
     std::vector<AString> found;
     if (hub)
-        hub->GetPartNamesAtPosition(data, found);
+        hub->GetBodyNamesAtPosition(data, found);
     if (names)
         *names = VariantOfStrings(found);
     return ComReturn(0);
@@ -977,7 +977,7 @@ HRESULT CSolidraComInterface::GetObjectsInGroup(BSTR group, VARIANT* names)
 {
     std::vector<AString> found;
     if (CSolidraManager* hub = Hub())
-        hub->GetObjectsInGroup(found, Wide(group));
+        hub->BuildHistoryTreeGroups(found, Wide(group));
     if (names)
         *names = VariantOfStrings(found);
     return ComReturn(0);
