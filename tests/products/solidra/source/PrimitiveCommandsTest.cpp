@@ -650,3 +650,65 @@ TEST_F(PrimitiveCommandsTest, TheBondWiresAccessorsReachItsRecordAndTheLowWireIs
     ASSERT_EQ(io::DoDataExchange(block, true, L"WireType", type), io::kNoError);
     EXPECT_EQ(type, L"LOW");
 }
+
+TEST_F(PrimitiveCommandsTest, TheReadersRunEveryStepAndTheNewNamesComeFromTheCommand)
+{
+    auto* object = static_cast<CSolidraComInterface*>(m_object);
+    // One pointer for the object's four interfaces.
+    for (REFIID iid : {IID_IUnknown, IID_IDispatch, IID_ISolidraComInterface, IID_ISolidraComInterface2}) {
+        void* answered = nullptr;
+        ASSERT_EQ(m_object->QueryInterface(iid, &answered), S_OK);
+        EXPECT_EQ(answered, static_cast<void*>(m_object));
+        m_object->Release();
+    }
+    void* other = &other;
+    EXPECT_EQ(m_object->QueryInterface(MakeGUID(L"{00000000-1111-2222-3333-444444444444}"), &other), E_NOINTERFACE);
+    EXPECT_EQ(other, nullptr);
+
+    // A bad first argument still lets the attributes be read and validated, with their message.
+    CBoxData box(&HubOf(m_design));
+    const int colours = MessageCount(7, 38);
+    VARIANT nothing;
+    VariantInit(&nothing);
+    VARIANT attributes = Attributes(L"Plate", L"(300 0 0)");
+    EXPECT_FALSE(object->ReadParamsAndAttributes(box, nothing, attributes));
+    EXPECT_EQ(MessageCount(7, 38), colours + 1);
+    EXPECT_EQ(box.GetPartName(), L"Plate") << "the attributes were read after the failed parameters";
+    VariantClear(&attributes);
+
+    VARIANT parameters = BoxParameters(L"1mm");
+    attributes = Attributes(L"Plate");
+    ASSERT_TRUE(object->ReadParamsAndAttributes(box, parameters, attributes));
+    VariantClear(&parameters);
+    VariantClear(&attributes);
+    TarvexCommand* command = new CBoxCommand(box, &HubOf(m_design));
+    ASSERT_TRUE(m_design->ExecuteCommand(command));
+    BSTR name = nullptr;
+    object->ReturnNewObjectName(*command, &name);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(WideFromBstr(name), L"Plate");
+    SysFreeString(name);
+    CallResult names;
+    object->ReturnNewObjectNames(*command, &names.value);
+    EXPECT_EQ(names.Texts(), std::vector<std::wstring>{L"Plate"});
+
+    // A command that made no part: an empty name, not a null one, and an empty list.
+    CBoxData unrunRecord(&HubOf(m_design));
+    CBoxCommand unrun(unrunRecord, &HubOf(m_design));
+    name = nullptr;
+    object->ReturnNewObjectName(unrun, &name);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(SysStringLen(name), 0u);
+    SysFreeString(name);
+    CallResult none;
+    object->ReturnNewObjectNames(unrun, &none.value);
+    EXPECT_EQ(none.value.vt, VT_ARRAY | VT_VARIANT);
+    EXPECT_TRUE(none.Texts().empty());
+
+    VARIANT empty;
+    CSolidraComInterface::MakeEmptyVariantArray(&empty);
+    EXPECT_EQ(empty.vt, 8204);
+    ASSERT_TRUE(empty.parray);
+    EXPECT_TRUE(empty.parray->elements.empty());
+    VariantClear(&empty);
+}
