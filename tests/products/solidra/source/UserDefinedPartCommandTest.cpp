@@ -8,6 +8,8 @@
 #include "geomkernel/UserDefinedPrimitiveParameters.h"
 #include "halvane/TokenStream.h"
 #include "solidra/PrimitiveCommands.h"
+#include "solidra/ScriptArgVariant.h"
+#include "solidra/SolidraComInterface.h"
 
 class UserDefinedPartCommandTest : public ShellTest {
 protected:
@@ -87,4 +89,38 @@ TEST_F(UserDefinedPartCommandTest, AParameterValueIsSetByItsIndexAndAnIndexPastT
     std::vector<CUserDefinedPrimitiveParameters::NameValuePair> unchanged;
     data.Record().GetParameters(unchanged);
     EXPECT_TRUE(unchanged == after) << "an index equal to the number of entries changes nothing";
+}
+
+TEST_F(UserDefinedPartCommandTest, TheScriptProjectsAPlugInsParametersThroughItsEntries)
+{
+    CUserDefinedPartData& data = InstallNamedBox();
+    ASSERT_TRUE(data.SetDll(2, L"Boxes/NamedBox"));
+    data.SetParameterValue(0, Mm(4));
+    std::vector<ScriptArgInfo> recorded;
+    data.GetScriptArguments(recorded);
+    ASSERT_FALSE(recorded.empty());
+    const ScriptArgInfo& block = recorded[0];
+    ASSERT_EQ(block.GetName(), L"UserDefinedPrimitiveParameters");
+    IDispatch* object = EditorOf(m_design).CreateScriptingObject(nullptr);
+    // The plug-in has no projection entries: the first form keeps the
+    // parameters and answers 1, the second answers 0.
+    for (const auto& [method, flag] : {std::pair{L"ProjectParametersOnToValidPlane", 1},
+                                       std::pair{L"ProjectParametersOnToValidPlane2", 0}}) {
+        SCOPED_TRACE(AString(method).ToUtf8());
+        scripttest::CallResult r = scripttest::Call(object, method, {ScriptArgToVariant(block)});
+        ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+        ASSERT_EQ(r.value.vt, VT_ARRAY | VT_VARIANT);
+        ASSERT_EQ(r.value.parray->elements.size(), 2u);
+        ScriptArgInfo back;
+        std::wstring problem;
+        ASSERT_TRUE(ScriptArgFromVariant(r.value.parray->elements[0], back, problem)) << AString(problem).ToUtf8();
+        EXPECT_TRUE(back == block) << "the parameters come back as they went";
+        EXPECT_EQ(r.value.parray->elements[1].vt, VT_I4);
+        EXPECT_EQ(r.value.parray->elements[1].lVal, flag);
+    }
+    scripttest::CallResult bad =
+        scripttest::Call(object, L"ProjectParametersOnToValidPlane", {scripttest::Block(L"BoxParameters", {})});
+    EXPECT_EQ(bad.code, kScriptBadArguments);
+    EXPECT_EQ(bad.value.vt, VT_EMPTY);
+    object->Release();
 }

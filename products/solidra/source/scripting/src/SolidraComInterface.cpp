@@ -13,6 +13,7 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/IHistoryPart.h"
+#include "geomkernel/UserDefinedPrimitiveParameters.h"
 #include "halvane/CommandInfo.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Message.h"
@@ -348,6 +349,21 @@ bool SingleInt(const VARIANT& v, int32_t& out)
     return element != nullptr;
 }
 
+template <HRESULT (CSolidraComInterface::*M)(const VARIANT&, VARIANT*, int32_t*)>
+HRESULT ProjectOnPlane(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
+{
+    VARIANT projected;
+    VariantInit(&projected);
+    int32_t done = 0;
+    const HRESULT hr = (o.*M)(*a[0], &projected, &done);
+    if (SUCCEEDED(hr) && r) {
+        VARIANT flag = MakeVariantInt(done);
+        *r = MakeVariantArray({projected, flag});
+    }
+    VariantClear(&projected);
+    return hr;
+}
+
 HRESULT OperationIndex(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
 {
     TEXT_ARG(0, part);
@@ -386,6 +402,8 @@ const std::vector<Method>& Methods()
             {L"GetOperationIndex", 3, &OperationIndex},
             {L"GetObjectsInGroup", 1, &TextToVariant<&C::GetObjectsInGroup>},
             {L"GetUserPosition", 1, &TextToVariant<&C::GetUserPosition>},
+            {L"ProjectParametersOnToValidPlane", 1, &ProjectOnPlane<&C::ProjectParametersOnToValidPlane>},
+            {L"ProjectParametersOnToValidPlane2", 1, &ProjectOnPlane<&C::ProjectParametersOnToValidPlane2>},
             {L"GetObjectVolume", 1, &TextToDouble<&C::GetObjectVolume>},
             {L"Export", 1, &VariantOnly<&C::Export>},
             {L"ExportModelImageToFile", 4, &ExportModelImage},
@@ -1062,6 +1080,39 @@ HRESULT CSolidraComInterface::GetUserPosition(BSTR prompt, VARIANT* point)
     if (ISolidra* editor = Hub() ? Hub()->GetDesignContext() : nullptr)
         editor->RedrawAllViews();
     return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::ProjectParameters(const VARIANT& parameters, VARIANT* projected, int32_t* done,
+                                                bool second)
+{
+    CSolidraManager* hub = Hub();
+    IDesign* design = Design();
+    StartScriptCommand(design);
+    MethodNameSpace names(design);
+    CUserDefinedPrimitiveParameters record(hub ? hub->GetGeometryManager() : nullptr);
+    ScriptArgInfo argument;
+    AString problem;
+    if (!ScriptArgFromVariantReported(parameters, argument) ||
+        !ReportScriptArgumentProblem(argument.GetData(record, &problem), problem))
+        return BadArguments();
+    const bool ok = second ? record.ProjectParametersOnToValidPlane2() : record.ProjectParametersOnToValidPlane();
+    if (projected)
+        *projected = ScriptArgToVariant(ScriptArgInfo::FromObject(record));
+    if (done)
+        *done = ok ? 1 : 0;
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::ProjectParametersOnToValidPlane(const VARIANT& parameters, VARIANT* projected,
+                                                              int32_t* done)
+{
+    return ProjectParameters(parameters, projected, done, false);
+}
+
+HRESULT CSolidraComInterface::ProjectParametersOnToValidPlane2(const VARIANT& parameters, VARIANT* projected,
+                                                               int32_t* done)
+{
+    return ProjectParameters(parameters, projected, done, true);
 }
 
 // ---- the model's bodies ----

@@ -42,6 +42,8 @@
 //     GetBodyNamesByPosition(["NAME:Parameters", "XPosition:=", ...]) ->
 //     names; GetOperationIndex(part, operation script name, n) -> index;
 //     GetObjectsInGroup(group) -> names; GetUserPosition(prompt) -> [x, y, z];
+//     ProjectParametersOnToValidPlane, ProjectParametersOnToValidPlane2
+//     (a plug-in primitive's parameter block) -> [block, 1/0];
 //     GetObjectVolume(part) -> volume in the model's length unit cubed (515
 //     for a name no part has);
 //   Export(["NAME:ExportParameters", "File Name:=", path, ...]): the model's
@@ -102,7 +104,11 @@ public:
     virtual HRESULT GetEdgePositionAtParameter(int32_t edgeID, double t, VARIANT* point) = 0;
     virtual HRESULT GetVertexPosition(int32_t vertexID, VARIANT* point) = 0;
     virtual HRESULT GetUserPosition(BSTR prompt, VARIANT* point) = 0;
+    virtual HRESULT ProjectParametersOnToValidPlane(const VARIANT& parameters, VARIANT* projected,
+                                                    int32_t* done) = 0;
     virtual HRESULT GetEdgeIDAtPosition(const VARIANT& position, int32_t* id) = 0;
+    virtual HRESULT ProjectParametersOnToValidPlane2(const VARIANT& parameters, VARIANT* projected,
+                                                     int32_t* done) = 0;
     virtual HRESULT GetModelBoundingBox(VARIANT* box) = 0;
     virtual HRESULT GetFaceCenter(int32_t faceID, VARIANT* point) = 0;
     virtual HRESULT GetOperationIndex(BSTR partName, BSTR operationName, int32_t n, int32_t* index) = 0;
@@ -157,6 +163,13 @@ public:
     HRESULT GetFaceCenter(int32_t faceID, VARIANT* point) override;
     HRESULT GetModelBoundingBox(VARIANT* box) override;
     HRESULT GetSelections(VARIANT* names) override;
+    // The plug-in primitive's parameter block (["NAME:UserDefinedPrimitiveParameters", ...])
+    // projected by its plug-in onto a valid plane: the block after the
+    // projection and 1 or 0 for the projection's answer (515 when the block
+    // does not read). Late-bound the result is the array [block, 1 or 0].
+    HRESULT ProjectParametersOnToValidPlane(const VARIANT& parameters, VARIANT* projected, int32_t* done) override;
+    // The same through the plug-in's second projection entry.
+    HRESULT ProjectParametersOnToValidPlane2(const VARIANT& parameters, VARIANT* projected, int32_t* done) override;
     HRESULT GetFaceIDAtPosition(const VARIANT& position, int32_t* id) override;
     HRESULT GetEdgeIDAtPosition(const VARIANT& position, int32_t* id) override;
     HRESULT GetBodyNamesByPosition(const VARIANT& position, VARIANT* names) override;
@@ -231,6 +244,7 @@ private:
     CSolidraManager* Hub() const;
     IDesign* Design() const;
     HRESULT IdAtPosition(const VARIANT& position, int32_t* id, bool face);
+    HRESULT ProjectParameters(const VARIANT& parameters, VARIANT* projected, int32_t* done, bool second);
 
     int32_t m_count = 0;
     CSolidraEditor* m_editor = nullptr;
