@@ -648,6 +648,22 @@ TEST_F(ProjectTest, TheSelectionPicksTheBlankAndTheTools)
     EXPECT_TRUE(Gui().OnKeyDown(kVectorModelEscape));
 }
 
+TEST_F(ProjectTest, ARecordFilledPartByPartProjectsLikeOneFromTheSelection)
+{
+    BlankAndTool();
+    CProjectData record(&Hub());
+    record.SetBlankPart(ID(L"Blank"));
+    record.AddToolPart(ID(L"Tool"));
+    record.AddToolPart(ID(L"Tool"));
+    EXPECT_EQ(record.GetToolParts(), std::vector<int>{ID(L"Tool")}) << "a tool is listed once";
+    record.SetNormalProjection(true);
+    record.SetDistance(Mm(3));
+    const size_t undo = Executor().GetUndoCount();
+    ASSERT_TRUE(m_design->ExecuteCommand(new CProjectCmdEd(record, &Hub())));
+    EXPECT_EQ(Executor().GetUndoCount(), undo + 1);
+    EXPECT_EQ(Executor().GetScriptLines().back().find(L"oEditor.ImprintProjection("), 0u);
+}
+
 // "Along Normal" projects the tools onto the blank with the direction and
 // distance from the tools' box centre to the blank's: here from the sheet's
 // centre (1.5, 0, 1) to the block's (2, 3, 1).
