@@ -1544,11 +1544,11 @@ TEST_F(EditCommandsTest, TheHubMakesTheCommandOfEachRecordKind)
     rows.push_back({std::make_unique<CConnectData>(hub), L"Connect"});
     rows.push_back({std::make_unique<CUncoverFacesData>(hub), L"UncoverFaces"});
     for (const Row& row : rows) {
-        std::unique_ptr<TarvexCommand> command(hub->CreateCommandForData(*row.data));
+        std::unique_ptr<TarvexCommand> command(hub->MakeCommandForData(*row.data));
         ASSERT_TRUE(command) << row.data->GetOperationType();
         EXPECT_EQ(command->GetScriptCommand(), row.script);
     }
     CNamedPartsData other(hub);
-    EXPECT_FALSE(hub->CreateCommandForData(other));
+    EXPECT_FALSE(hub->MakeCommandForData(other));
 }
 

@@ -948,7 +948,7 @@ protected:
             Gui().InitOperationFromData(*record, true, false);
         } else if (step.helix) {
             // The dialog's record, as the hub gives it for the mode, with the dialog's values.
-            std::unique_ptr<CGeometryData> record = HubOf(m_design).CreateDataForDrawMode(Gui().GetDrawMode());
+            std::unique_ptr<CGeometryData> record = HubOf(m_design).MakeDataForDrawMode(Gui().GetDrawMode());
             auto* helix = dynamic_cast<CHelixData*>(record.get());
             ASSERT_TRUE(helix);
             helix->SetThread(Mm(step.pitch));
@@ -1282,7 +1282,7 @@ TEST_F(DrawingOperationTest, TheHelixPathIsShownOnlyForAValidRecord)
     vgl_DrawFun counting(&counter);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<CGeometryData> record = HubOf(m_design).CreateDataForDrawMode(6);
+        std::unique_ptr<CGeometryData> record = HubOf(m_design).MakeDataForDrawMode(6);
         auto& helix = dynamic_cast<CHelixData&>(*record);
         helix.SetThread(Mm(c.pitch));
         helix.SetNumThread(Value(c.turns, Units::kNoUnits));
@@ -1344,7 +1344,7 @@ TEST_F(DrawingOperationTest, TheHelixPathIsShownOnlyForAValidRecord)
     Doc().StartDrawOperation(6, true);
     auto* typed = dynamic_cast<CHelixGUIOperation*>(m_view->GetGUIOperation());
     ASSERT_TRUE(typed) << "the factory makes the helix operation";
-    std::unique_ptr<CGeometryData> record = HubOf(m_design).CreateDataForDrawMode(6);
+    std::unique_ptr<CGeometryData> record = HubOf(m_design).MakeDataForDrawMode(6);
     auto& helix = dynamic_cast<CHelixData&>(*record);
     helix.SetZStartDir(Mm(4));
     helix.SetNumThread(Value(2.0, Units::kNoUnits));

@@ -4,6 +4,7 @@
 #include "ShellTestSupport.h"
 #include "solidra/GeometryData.h"
 #include "solidra/ScriptArgVariant.h"
+#include "solidra/SolidraComInterface.h"
 
 using GeometryDataTest = ShellTest;
 using namespace scripttest;
@@ -161,4 +162,22 @@ TEST(ScriptArgumentReadingTest, ABlockReadAgainEqualsOneReadAfresh)
     }
     for (VARIANT& array : arrays)
         VariantClear(&array);
+}
+
+TEST_F(GeometryDataTest, TheScriptingObjectReadsARecordsOwnBlockAndChecksItsSelection)
+{
+    CDesign* design = NewDesign(L"Design1");
+    CSolidraManager& hub = HubOf(design);
+    ASSERT_TRUE(MakeBox(design, L"Plate", Mm(0), Mm(0), Mm(0), Mm(10), Mm(10), Mm(1)));
+    VARIANT plate = Block(L"Selections", {{L"Selections", S(L"Plate")}});
+    VARIANT nothing = Block(L"Selections", {{L"Selections", S(L"Nothing")}});
+    SelectionRecord found(&hub);
+    EXPECT_TRUE(CSolidraComInterface::ReadOneArgument(found, plate));
+    EXPECT_EQ(found.GetSelections(), std::vector<AString>{L"Plate"});
+    SelectionRecord unknown(&hub);
+    const int before30 = MessageCount(7, 30);
+    EXPECT_FALSE(CSolidraComInterface::ReadOneArgument(unknown, nothing));
+    EXPECT_EQ(MessageCount(7, 30), before30 + 1);
+    VariantClear(&plate);
+    VariantClear(&nothing);
 }

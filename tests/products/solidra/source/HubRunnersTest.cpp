@@ -144,12 +144,12 @@ TEST_F(HubRunnersTest, APlugInPartIsEvaluatedAgainstTheDesignsVariables)
 
     const size_t steps = Steps();
     data.SetPartName(L"1 bad name");
-    EXPECT_FALSE(Hub().CreateUserDefinedPart(data));
+    EXPECT_FALSE(Hub().RunUserDefinedPartCommand(data));
     EXPECT_EQ(Steps(), steps);
 
     data.SetPartName(L"Plug");
     // The plug-in's own check of the record sees h too.
-    ASSERT_TRUE(Hub().CreateUserDefinedPart(data));
+    ASSERT_TRUE(Hub().RunUserDefinedPartCommand(data));
     EXPECT_EQ(Steps(), steps + 1);
     IHistoryPart* part = Hub().FindPartByName(L"Plug");
     ASSERT_TRUE(part);
@@ -167,7 +167,7 @@ TEST_F(HubRunnersTest, AnEquationSurfaceIsOneCommand)
     surface.SetURange(Value(L"0", 90), Value(L"2", 90));
     surface.SetVRange(Value(L"0", 90), Value(L"2", 90));
     const size_t steps = Steps();
-    ASSERT_TRUE(Hub().CreateEquationSurface(data));
+    ASSERT_TRUE(Hub().RunEquationSurfaceCommand(data));
     EXPECT_EQ(Steps(), steps + 1);
     EXPECT_EQ(m_design->GetExecutor().GetScriptLines().back().find(L"oEditor.CreateEquationSurface("), 0u);
     EXPECT_EQ(Hub().GetPartCount(), 1);

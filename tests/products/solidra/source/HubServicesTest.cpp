@@ -75,10 +75,10 @@ TEST_F(HubServicesTest, LooksUpPartsAndEntitiesOfTheModel)
     onTop.bodyName = L"Nothing";
     EXPECT_EQ(hub.GetFaceIDAtPosition(onTop), id::invalidID);
     std::vector<AString> names;
-    EXPECT_TRUE(hub.GetPartNamesAtPosition({Mm(55), Mm(5), Mm(5)}, names));
+    EXPECT_TRUE(hub.GetBodyNamesAtPosition({Mm(55), Mm(5), Mm(5)}, names));
     EXPECT_EQ(names, std::vector<AString>{L"Block"});
     names.clear();
-    EXPECT_FALSE(hub.GetPartNamesAtPosition({Mm(45), Mm(5), Mm(5)}, names));
+    EXPECT_FALSE(hub.GetBodyNamesAtPosition({Mm(45), Mm(5), Mm(5)}, names));
     EXPECT_TRUE(names.empty());
 
     // The selection of one planar face.
@@ -128,13 +128,13 @@ TEST_F(HubServicesTest, GroupsPartsAsTheHistoryTreeDoes)
     ASSERT_EQ(groups[2].size(), 2u);
     EXPECT_EQ(groups[2][0]->GetName(), L"CopperA");
     std::vector<AString> names;
-    hub.GetObjectsInGroup(names, L"solids");
+    hub.BuildHistoryTreeGroups(names, L"solids");
     EXPECT_EQ(names.size(), 4u) << "a non-model solid is a solid";
     names.clear();
-    hub.GetObjectsInGroup(names, L"Non Model");
+    hub.BuildHistoryTreeGroups(names, L"Non Model");
     EXPECT_EQ(names, std::vector<AString>{L"Air"});
     names.clear();
-    hub.GetObjectsInGroup(names, L"COPPER");
+    hub.BuildHistoryTreeGroups(names, L"COPPER");
     EXPECT_EQ(names, (std::vector<AString>{L"CopperB", L"CopperA"}));
     EXPECT_EQ(hub.GetPartGroupName(*hub.FindPartByName(L"Bare")), L"Not Assigned");
 }

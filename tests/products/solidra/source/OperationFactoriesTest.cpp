@@ -180,7 +180,7 @@ TEST_F(OperationFactoriesTest, CommandsMadeFromDrawModeRecordsAreTheScriptedComm
         std::string stored;
         {
             Select(row.selection(*this));
-            std::unique_ptr<CGeometryData> data = Hub().CreateDataForDrawMode(row.drawMode);
+            std::unique_ptr<CGeometryData> data = Hub().MakeDataForDrawMode(row.drawMode);
             ASSERT_TRUE(data);
             EXPECT_EQ(data->GetOperationType(), row.operationType);
             // The design's variables are in force, as in the dialog's tab.
@@ -199,7 +199,7 @@ TEST_F(OperationFactoriesTest, CommandsMadeFromDrawModeRecordsAreTheScriptedComm
                 VariantClear(&argument);
             ASSERT_TRUE(data->ValidatePartAttributes(false, true));
             const size_t steps = Executor().GetUndoCount();
-            ASSERT_TRUE(m_design->ExecuteCommand(Hub().CreateCommandForData(*data)));
+            ASSERT_TRUE(m_design->ExecuteCommand(Hub().MakeCommandForData(*data)));
             ASSERT_EQ(Executor().GetUndoCount(), steps + 1);
             line = Executor().GetScriptLines().back();
             stored = Stored();
@@ -219,7 +219,7 @@ TEST_F(OperationFactoriesTest, SelectionPresetsOfTheRecords)
     // Nothing selected: the move record holds no per-part record; it is the
     // record that refuses the empty selection.
     Select(CEntityIDList());
-    std::unique_ptr<CGeometryData> move = Hub().CreateDataForDrawMode(13);
+    std::unique_ptr<CGeometryData> move = Hub().MakeDataForDrawMode(13);
     auto* moveRecord = dynamic_cast<CSelectionsData*>(move.get());
     ASSERT_TRUE(moveRecord);
     EXPECT_TRUE(moveRecord->GetParameterList().empty());
@@ -234,7 +234,7 @@ TEST_F(OperationFactoriesTest, SelectionPresetsOfTheRecords)
     faces.AddFace(faces1);
     faces.AddFace(faces2);
     Select(faces);
-    std::unique_ptr<CGeometryData> data = Hub().CreateDataForDrawMode(31);
+    std::unique_ptr<CGeometryData> data = Hub().MakeDataForDrawMode(31);
     auto* faceData = dynamic_cast<CSelectionsData*>(data.get());
     ASSERT_TRUE(faceData);
     const auto& records = faceData->GetParameterList();
@@ -248,5 +248,5 @@ TEST_F(OperationFactoriesTest, SelectionPresetsOfTheRecords)
     }
     EXPECT_EQ(filed, (std::vector<std::vector<int>>{{faces0, faces2}, {faces1}}));
 
-    EXPECT_FALSE(Hub().CreateDataForDrawMode(12)) << "a polyline has no dialog-mode record";
+    EXPECT_FALSE(Hub().MakeDataForDrawMode(12)) << "a polyline has no dialog-mode record";
 }

@@ -7,8 +7,10 @@
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
 #include "geomkernel/BoxParameters.h"
+#include "geomkernel/HelixParameters.h"
 #include "geometrycore/Part.h"
 #include "halvane/TokenStream.h"
+#include "halvane/Units.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraComInterface.h"
@@ -538,4 +540,175 @@ TEST_F(PrimitiveCommandsTest, RecordedArgumentsReplayToTheSameDesignAndTheSameLi
     }
     EXPECT_EQ(Executor().GetScriptLines(), lines) << "the same script lines";
     EXPECT_TRUE(Stored() == stored) << "the same stored design";
+}
+
+namespace {
+// The part that a record's command made, run the way an interactive caller runs it.
+IBody* RunRecord(CDesign* design, CPrimitiveData& data)
+{
+    CSolidraManager& hub = ShellTest::HubOf(design);
+    if (!data.ValidatePartAttributes(false, true) || !design->ExecuteCommand(new CPrimitiveCmd(data, &hub)))
+        return nullptr;
+    IHistoryPart* part = hub.FindPartByName(data.GetPartName());
+    return part ? part->GetCurrentBody() : nullptr;
+}
+
+double InMm(const Value& v)
+{
+    return v.GetValue() / Units::ConvertToSI(1, Units::kMillimeter);
+}
+} // namespace
+
+TEST_F(PrimitiveCommandsTest, TheRecordsAccessorsFillTheParametersThatTheCommandsBuild)
+{
+    CSolidraManager& hub = HubOf(m_design);
+    constexpr double kPi = 3.14159265358979323846;
+
+    CBoxData box(&hub);
+    box.SetPosition(Mm(1), Mm(2), Mm(3));
+    box.SetSize(Mm(2), Mm(3), Mm(4));
+    box.SetZSize(Mm(5));
+    EXPECT_NEAR(InMm(box.GetYPosition()), 2, 1e-12);
+    EXPECT_NEAR(InMm(box.GetXSize()), 2, 1e-12);
+    IBody* body = RunRecord(m_design, box);
+    ASSERT_TRUE(body);
+    EXPECT_NEAR(body->GetVolume(), 2 * 3 * 5, 1e-6);
+
+    CCylData cylinder(&hub);
+    cylinder.SetCenter(Mm(10), Mm(0), Mm(0));
+    cylinder.SetRadius(Mm(1));
+    cylinder.SetHeight(Mm(2));
+    cylinder.SetWhichAxis(0);
+    Value x, y, z;
+    cylinder.GetCenter(x, y, z);
+    EXPECT_NEAR(InMm(x), 10, 1e-12);
+    EXPECT_EQ(cylinder.GetWhichAxis(), 0);
+    body = RunRecord(m_design, cylinder);
+    ASSERT_TRUE(body);
+    EXPECT_NEAR(body->GetVolume(), kPi * 2, 1e-4);
+
+    // A rectangle of width 3 and height 4, covered into a sheet.
+    CRectData rectangle(&hub);
+    rectangle.SetStart(Mm(0), Mm(20), Mm(0));
+    rectangle.SetSize(Mm(3), Mm(4));
+    rectangle.SetWhichAxis(2);
+    rectangle.SetCovered(true);
+    EXPECT_NEAR(InMm(rectangle.GetHeight()), 4, 1e-12);
+    body = RunRecord(m_design, rectangle);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->GetKind(), 2) << "covered: a sheet";
+    EXPECT_NEAR(body->GetArea(), 12, 1e-6);
+
+    // A count of sides is a number without a unit.
+    CPolyhedronData polyhedron(&hub);
+    polyhedron.SetNumSides(5);
+    EXPECT_EQ(polyhedron.GetNumSides().GetValue(), 5);
+    EXPECT_EQ(polyhedron.GetNumSides().GetUnits(), Units::kNoUnits);
+    CRightPolygonData polygon(&hub);
+    polygon.SetNumSides(Value(7.0, Units::kNoUnits));
+    EXPECT_EQ(polygon.GetNumSides().GetValue(), 7);
+
+    CSphereData sphere(&hub);
+    sphere.SetCenter(Mm(0), Mm(0), Mm(-30));
+    sphere.SetRadius(Mm(2));
+    sphere.GetCenter(x, y, z);
+    EXPECT_NEAR(InMm(z), -30, 1e-12);
+    body = RunRecord(m_design, sphere);
+    ASSERT_TRUE(body);
+    EXPECT_NEAR(body->GetVolume(), 4.0 / 3 * kPi * 8, 1e-3);
+}
+
+TEST_F(PrimitiveCommandsTest, TheBondWiresAccessorsReachItsRecordAndTheLowWireIsRecordedByName)
+{
+    CBondwireData wire(&HubOf(m_design));
+    wire.SetWireType(2);
+    wire.SetWireDiameter(Mm(0.025));
+    wire.SetH1(Mm(0.2));
+    wire.SetH2(Mm(0.1));
+    wire.SetAlpha(Value(80.0, Units::kDegree));
+    wire.SetBeta(Value(60.0, Units::kDegree));
+    wire.SetXPadPos(Mm(1));
+    wire.SetDistance(Mm(2));
+    wire.SetWhichAxis(1);
+    EXPECT_EQ(wire.GetWireType(), 2);
+    EXPECT_NEAR(InMm(wire.GetH1()), 0.2, 1e-12);
+    EXPECT_NEAR(InMm(wire.GetH2()), 0.1, 1e-12);
+    EXPECT_TRUE(wire.GetAlpha() == Value(80.0, Units::kDegree));
+    EXPECT_TRUE(wire.GetBeta() == Value(60.0, Units::kDegree));
+    EXPECT_NEAR(InMm(wire.GetWireDiameter()), 0.025, 1e-12);
+    EXPECT_NEAR(InMm(wire.Record().xPadPos), 1, 1e-12);
+    EXPECT_NEAR(InMm(wire.Record().distance), 2, 1e-12);
+    EXPECT_EQ(wire.Record().GetAxis(), 1);
+
+    std::vector<ScriptArgInfo> arguments;
+    wire.GetScriptArguments(arguments);
+    ASSERT_EQ(arguments.size(), 2u);
+    EXPECT_EQ(arguments[0].GetBlock().Name(), L"BondwireParameters");
+    EXPECT_EQ(arguments[1].GetBlock().Name(), L"Attributes");
+    io::CBlock block = arguments[0].GetBlock();
+    AString type;
+    ASSERT_EQ(io::DoDataExchange(block, true, L"WireType", type), io::kNoError);
+    EXPECT_EQ(type, L"LOW");
+}
+
+TEST_F(PrimitiveCommandsTest, TheReadersRunEveryStepAndTheNewNamesComeFromTheCommand)
+{
+    auto* object = static_cast<CSolidraComInterface*>(m_object);
+    // One pointer for the object's four interfaces.
+    for (REFIID iid : {IID_IUnknown, IID_IDispatch, IID_ISolidraComInterface, IID_ISolidraComInterface2}) {
+        void* answered = nullptr;
+        ASSERT_EQ(m_object->QueryInterface(iid, &answered), S_OK);
+        EXPECT_EQ(answered, static_cast<void*>(m_object));
+        m_object->Release();
+    }
+    void* other = &other;
+    EXPECT_EQ(m_object->QueryInterface(MakeGUID(L"{00000000-1111-2222-3333-444444444444}"), &other), E_NOINTERFACE);
+    EXPECT_EQ(other, nullptr);
+
+    // A bad first argument still lets the attributes be read and validated, with their message.
+    CBoxData box(&HubOf(m_design));
+    const int colours = MessageCount(7, 38);
+    VARIANT nothing;
+    VariantInit(&nothing);
+    VARIANT attributes = Attributes(L"Plate", L"(300 0 0)");
+    EXPECT_FALSE(object->ReadParamsAndAttributes(box, nothing, attributes));
+    EXPECT_EQ(MessageCount(7, 38), colours + 1);
+    EXPECT_EQ(box.GetPartName(), L"Plate") << "the attributes were read after the failed parameters";
+    VariantClear(&attributes);
+
+    VARIANT parameters = BoxParameters(L"1mm");
+    attributes = Attributes(L"Plate");
+    ASSERT_TRUE(object->ReadParamsAndAttributes(box, parameters, attributes));
+    VariantClear(&parameters);
+    VariantClear(&attributes);
+    TarvexCommand* command = new CBoxCommand(box, &HubOf(m_design));
+    ASSERT_TRUE(m_design->ExecuteCommand(command));
+    BSTR name = nullptr;
+    object->ReturnNewObjectName(*command, &name);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(WideFromBstr(name), L"Plate");
+    SysFreeString(name);
+    CallResult names;
+    object->ReturnNewObjectNames(*command, &names.value);
+    EXPECT_EQ(names.Texts(), std::vector<std::wstring>{L"Plate"});
+
+    // A command that made no part: an empty name, not a null one, and an empty list.
+    CBoxData unrunRecord(&HubOf(m_design));
+    CBoxCommand unrun(unrunRecord, &HubOf(m_design));
+    name = nullptr;
+    object->ReturnNewObjectName(unrun, &name);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(SysStringLen(name), 0u);
+    SysFreeString(name);
+    CallResult none;
+    object->ReturnNewObjectNames(unrun, &none.value);
+    EXPECT_EQ(none.value.vt, VT_ARRAY | VT_VARIANT);
+    EXPECT_TRUE(none.Texts().empty());
+
+    VARIANT empty;
+    CSolidraComInterface::MakeEmptyVariantArray(&empty);
+    EXPECT_EQ(empty.vt, 8204);
+    ASSERT_TRUE(empty.parray);
+    EXPECT_TRUE(empty.parray->elements.empty());
+    VariantClear(&empty);
 }

@@ -1096,7 +1096,7 @@ TEST_F(PropertyServersTest, DialogModeRecordServerAndCommandByDrawMode)
         int axis; // -1: no axis preset
     };
     for (const Preset& p : {Preset{10, 1, 0}, Preset{10, 2, 1}, Preset{2, 0, 2}, Preset{8, 7, 2}}) {
-        std::unique_ptr<CGeometryData> data = hub.CreateDataForDrawMode(p.drawMode, p.plane);
+        std::unique_ptr<CGeometryData> data = hub.MakeDataForDrawMode(p.drawMode, p.plane);
         ASSERT_TRUE(data) << p.drawMode;
         auto server = hub.CreateOperationPropertyForData(data.get());
         ASSERT_TRUE(server);
@@ -1106,13 +1106,13 @@ TEST_F(PropertyServersTest, DialogModeRecordServerAndCommandByDrawMode)
         ASSERT_TRUE(axis);
         EXPECT_EQ(axis->GetMenuValue(), p.axis) << p.drawMode << " plane " << p.plane;
     }
-    EXPECT_FALSE(hub.CreateDataForDrawMode(7, 0)) << "a point has no dialog-mode record";
-    std::unique_ptr<CGeometryData> sphere = hub.CreateDataForDrawMode(3, 1);
+    EXPECT_FALSE(hub.MakeDataForDrawMode(7, 0)) << "a point has no dialog-mode record";
+    std::unique_ptr<CGeometryData> sphere = hub.MakeDataForDrawMode(3, 1);
     ASSERT_TRUE(sphere);
     EXPECT_FALSE(hub.CreateOperationPropertyForData(sphere.get())->HasProp(L"Axis"));
 
     // Rows edited while the command is prepared go into its record; no undo step.
-    std::unique_ptr<CGeometryData> circle = hub.CreateDataForDrawMode(10, 0);
+    std::unique_ptr<CGeometryData> circle = hub.MakeDataForDrawMode(10, 0);
     auto server = hub.CreateOperationPropertyForData(circle.get());
     int previews = 0;
     server->SetPreviewUpdate([&](CGeometryData* data) {
@@ -1143,7 +1143,7 @@ TEST_F(PropertyServersTest, DialogModeRecordServerAndCommandByDrawMode)
 
     // The record's command makes the part with the edited values.
     circle->SetPartName(L"Disc");
-    ASSERT_TRUE(design->ExecuteCommand(hub.CreateCommandForData(*circle)));
+    ASSERT_TRUE(design->ExecuteCommand(hub.MakeCommandForData(*circle)));
     auto* made = dynamic_cast<CCircleParameters*>(FirstRecordOf(hub, L"Disc"));
     ASSERT_TRUE(made);
     EXPECT_EQ(made->GetRadius().GetValueText(), L"h");
@@ -1246,7 +1246,7 @@ TEST_F(PropertyServersTest, PropertyDialogTabsPagesAndTheEndOfTheMode)
     CSolidraManager& hub = HubOf(design);
     CSolidraPropEditor editor;
     AssertCapture asserts;
-    std::unique_ptr<CGeometryData> box = hub.CreateDataForDrawMode(1, 0);
+    std::unique_ptr<CGeometryData> box = hub.MakeDataForDrawMode(1, 0);
     auto command = hub.CreateOperationPropertyForData(box.get());
     CPartProperty attributes(box.get(), &hub);
     EXPECT_FALSE(editor.AddPropServer(command.get(), 20)) << "no dialog yet";

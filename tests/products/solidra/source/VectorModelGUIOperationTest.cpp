@@ -83,7 +83,7 @@ TEST_F(VectorModelTest, MovingFacesOfTwoBodiesByTheDrawnVectorMovesEachOnItsBody
     TwoCubes();
     SelectFaces({FaceAt(L"A", L"1mm", L"1mm", L"2mm"), FaceAt(L"B", L"5mm", L"1mm", L"2mm")});
     // The record the mode's dialog starts from: both owners, once each.
-    std::unique_ptr<CGeometryData> forDialog = Hub().CreateDataForDrawMode(31);
+    std::unique_ptr<CGeometryData> forDialog = Hub().MakeDataForDrawMode(31);
     ASSERT_TRUE(dynamic_cast<CMoveFacesData*>(forDialog.get()));
     EXPECT_EQ(forDialog->GetSelections(), (std::vector<AString>{L"A", L"B"}));
     // "Along Vector" of the face moves.
@@ -572,7 +572,7 @@ TEST_F(ProjectTest, TheDrawnDirectionAndTheDialogsDistanceImprintTheToolOnTheBla
 {
     BlankAndTool();
     const std::string before = Stored();
-    std::unique_ptr<CGeometryData> forDialog = Hub().CreateDataForDrawMode(39);
+    std::unique_ptr<CGeometryData> forDialog = Hub().MakeDataForDrawMode(39);
     auto* made = dynamic_cast<CProjectData*>(forDialog.get());
     ASSERT_TRUE(made);
     EXPECT_EQ(made->GetBlankPart(), ID(L"Blank"));
@@ -646,6 +646,22 @@ TEST_F(ProjectTest, TheSelectionPicksTheBlankAndTheTools)
         EXPECT_TRUE(asserts.Contains("data"));
     }
     EXPECT_TRUE(Gui().OnKeyDown(kVectorModelEscape));
+}
+
+TEST_F(ProjectTest, ARecordFilledPartByPartProjectsLikeOneFromTheSelection)
+{
+    BlankAndTool();
+    CProjectData record(&Hub());
+    record.SetBlankPart(ID(L"Blank"));
+    record.AddToolPart(ID(L"Tool"));
+    record.AddToolPart(ID(L"Tool"));
+    EXPECT_EQ(record.GetToolParts(), std::vector<int>{ID(L"Tool")}) << "a tool is listed once";
+    record.SetNormalProjection(true);
+    record.SetDistance(Mm(3));
+    const size_t undo = Executor().GetUndoCount();
+    ASSERT_TRUE(m_design->ExecuteCommand(new CProjectCmdEd(record, &Hub())));
+    EXPECT_EQ(Executor().GetUndoCount(), undo + 1);
+    EXPECT_EQ(Executor().GetScriptLines().back().find(L"oEditor.ImprintProjection("), 0u);
 }
 
 // "Along Normal" projects the tools onto the blank with the direction and

@@ -98,7 +98,8 @@ const std::vector<const PrimitiveKind*>& AllPrimitiveKinds()
 }
 
 #define SOLIDRA_RECORD(Data, Parameters)                                                                            \
-    Parameters& Data::Record() { return static_cast<Parameters&>(*GetParameters()); }
+    Parameters& Data::Record() { return static_cast<Parameters&>(*GetParameters()); }                             \
+    const Parameters& Data::Record() const { return static_cast<const Parameters&>(*GetParameters()); }
 SOLIDRA_RECORD(CBoxData, CBoxParameters)
 SOLIDRA_RECORD(CCylData, CCylinderParameters)
 SOLIDRA_RECORD(CSphereData, CSphereParameters)
@@ -115,6 +116,105 @@ SOLIDRA_RECORD(CUserDefinedPartData, CUserDefinedPrimitiveParameters)
 SOLIDRA_RECORD(CEquationCurveData, CEquationBasedCurveParameters)
 SOLIDRA_RECORD(CEquationSurfaceData, CEquationBasedSurfaceParameters)
 #undef SOLIDRA_RECORD
+
+// ---- the records' accessors (the lists of PrimitiveCommands.h) ----
+
+#define SOLIDRA_DEFINE_VALUE(D, Field)                                                                              \
+    void D::Set##Field(const Value& value) { Record().Set##Field(value); }                                         \
+    Value D::Get##Field() const { return Record().Get##Field(); }
+#define SOLIDRA_DEFINE_AXIS(D)                                                                                      \
+    void D::SetWhichAxis(int axis) { Record().SetWhichAxis(axis); }                                                 \
+    int D::GetWhichAxis() const { return Record().GetWhichAxis(); }
+#define SOLIDRA_DEFINE_COVERED(D)                                                                                   \
+    void D::SetCovered(bool covered) { Record().SetIsCovered(covered); }
+#define SOLIDRA_DEFINE_SIDES(D)                                                                                     \
+    void D::SetNumSides(int sides) { Record().SetNumSides(Value(double(sides), Units::kNoUnits)); }                \
+    void D::SetNumSides(const Value& sides) { Record().SetNumSides(sides); }                                        \
+    Value D::GetNumSides() const { return Record().GetNumSides(); }
+#define SOLIDRA_DEFINE_POINT(D, Name, X, Y, Z)                                                                      \
+    void D::Set##Name(const Value& x, const Value& y, const Value& z)                                               \
+    {                                                                                                               \
+        Record().Set##X(x);                                                                                         \
+        Record().Set##Y(y);                                                                                         \
+        Record().Set##Z(z);                                                                                         \
+    }
+#define SOLIDRA_DEFINE_PAIR(D, Name, A, B)                                                                          \
+    void D::Set##Name(const Value& a, const Value& b)                                                               \
+    {                                                                                                               \
+        Record().Set##A(a);                                                                                         \
+        Record().Set##B(b);                                                                                         \
+    }
+#define SOLIDRA_DEFINE_CENTER(D)                                                                                    \
+    void D::GetCenter(Value& x, Value& y, Value& z) const                                                           \
+    {                                                                                                               \
+        x = Record().GetXCenter();                                                                                  \
+        y = Record().GetYCenter();                                                                                  \
+        z = Record().GetZCenter();                                                                                  \
+    }
+SOLIDRA_BOX_ACCESSORS(SOLIDRA_DEFINE, CBoxData)
+SOLIDRA_CYLINDER_ACCESSORS(SOLIDRA_DEFINE, CCylData)
+SOLIDRA_SPHERE_ACCESSORS(SOLIDRA_DEFINE, CSphereData)
+SOLIDRA_CONE_ACCESSORS(SOLIDRA_DEFINE, CConeData)
+SOLIDRA_TORUS_ACCESSORS(SOLIDRA_DEFINE, CTorusData)
+SOLIDRA_POLYHEDRON_ACCESSORS(SOLIDRA_DEFINE, CPolyhedronData)
+SOLIDRA_RECT_ACCESSORS(SOLIDRA_DEFINE, CRectData)
+SOLIDRA_CIRCLE_ACCESSORS(SOLIDRA_DEFINE, CCircleData)
+SOLIDRA_ELLIPSE_ACCESSORS(SOLIDRA_DEFINE, CEllipseData)
+SOLIDRA_POLYGON_ACCESSORS(SOLIDRA_DEFINE, CRightPolygonData)
+#undef SOLIDRA_DEFINE_VALUE
+#undef SOLIDRA_DEFINE_AXIS
+#undef SOLIDRA_DEFINE_COVERED
+#undef SOLIDRA_DEFINE_SIDES
+#undef SOLIDRA_DEFINE_POINT
+#undef SOLIDRA_DEFINE_PAIR
+#undef SOLIDRA_DEFINE_CENTER
+
+// The bond wire's record keeps its Values as fields.
+#define SOLIDRA_BONDWIRE_SETTER(Field, member)                                                                      \
+    void CBondwireData::Set##Field(const Value& value) { Record().member = value; }
+#define SOLIDRA_BONDWIRE_VALUE(Field, member)                                                                       \
+    SOLIDRA_BONDWIRE_SETTER(Field, member)                                                                          \
+    Value CBondwireData::Get##Field() const { return Record().member; }
+SOLIDRA_BONDWIRE_VALUE(WireDiameter, wireDiameter)
+SOLIDRA_BONDWIRE_VALUE(NumSides, numSides)
+SOLIDRA_BONDWIRE_VALUE(H1, h1)
+SOLIDRA_BONDWIRE_VALUE(H2, h2)
+SOLIDRA_BONDWIRE_VALUE(Alpha, alpha)
+SOLIDRA_BONDWIRE_VALUE(Beta, beta)
+SOLIDRA_BONDWIRE_SETTER(XPadPos, xPadPos)
+SOLIDRA_BONDWIRE_SETTER(YPadPos, yPadPos)
+SOLIDRA_BONDWIRE_SETTER(ZPadPos, zPadPos)
+SOLIDRA_BONDWIRE_SETTER(XDir, xDir)
+SOLIDRA_BONDWIRE_SETTER(YDir, yDir)
+SOLIDRA_BONDWIRE_SETTER(ZDir, zDir)
+SOLIDRA_BONDWIRE_SETTER(Distance, distance)
+#undef SOLIDRA_BONDWIRE_VALUE
+#undef SOLIDRA_BONDWIRE_SETTER
+
+void CBondwireData::SetWireType(int type)
+{
+    Record().SetWireType(type);
+}
+
+int CBondwireData::GetWireType() const
+{
+    return Record().GetWireType();
+}
+
+void CBondwireData::SetWhichAxis(int axis)
+{
+    Record().SetAxis(axis);
+}
+
+void CUserDefinedPartData::SetParameterValue(unsigned index, const Value& value)
+{
+    std::vector<CUserDefinedPrimitiveParameters::NameValuePair> entries;
+    Record().GetParameters(entries);
+    if (index >= entries.size())
+        return;
+    entries[index].second = value;
+    Record().SetParameters(entries);
+}
 
 // ---- the records ----
 

@@ -93,6 +93,16 @@ bool CProjectData::SetSelections(const std::vector<AString>& names)
     return counted;
 }
 
+void CProjectData::SetBlankPart(int partID)
+{
+    Project().SetBlankPartID(partID);
+}
+
+void CProjectData::AddToolPart(int partID)
+{
+    Project().AddToolPart(partID);
+}
+
 void CProjectData::SetNormalProjection(bool normal)
 {
     Project().SetNormalProjection(normal);

@@ -41,7 +41,7 @@ bool CGeometryOperationInDialogMode::Start(int drawMode, bool show)
     TAV_ASSERT_TEXT(m_pOperationProperty == nullptr, "m_pOperationProperty == NULL");
     if (!m_pHub || !m_pPropEditor)
         return false;
-    std::unique_ptr<CGeometryData> data = m_pHub->CreateDataForDrawMode(drawMode);
+    std::unique_ptr<CGeometryData> data = m_pHub->MakeDataForDrawMode(drawMode);
     if (!data)
         return false;
     // A start over a run not ended replaces it.
@@ -92,7 +92,7 @@ bool CGeometryOperationInDialogMode::Commit()
         return true;
     if (!m_pData->ValidatePartAttributes(true, true))
         return false;
-    TarvexCommand* command = m_pHub->CreateCommandForData(*m_pData);
+    TarvexCommand* command = m_pHub->MakeCommandForData(*m_pData);
     if (command)
         m_pHub->RunCommand(command);
     return true;

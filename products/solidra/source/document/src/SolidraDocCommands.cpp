@@ -983,7 +983,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47057, 47057, Edit(29), idle},
         {47054, 47054, AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
              CEquationSurfaceData surface(&hub);
-             return dialogs.AskEquationSurface(surface) && hub.CreateEquationSurface(surface);
+             return dialogs.AskEquationSurface(surface) && hub.RunEquationSurfaceCommand(surface);
          }), idle},
         {47144, 47245, [](D d, UINT id) { d.OnUserDefinedPartCommand(id); }, idle}, // user-defined parts
         {47066, 47066, [](D d, UINT) {

@@ -83,7 +83,7 @@ bool CSolidraDoc::InsertUserDefinedPart(int libraryKind, const AString& dllName)
         if (!dialogs || !dialogs->AskUserDefinedPrimitive(data))
             return false;
     }
-    if (!hub->CreateUserDefinedPart(data))
+    if (!hub->RunUserDefinedPartCommand(data))
         return false;
     UDPPrimitiveTypeInfo info{};
     const AString toolTip = record.GetPrimitiveTypeInfo(info) && info.purpose ? AString::FromUtf8(info.purpose)

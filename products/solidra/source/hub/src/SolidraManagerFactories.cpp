@@ -123,12 +123,12 @@ void SetAxis(CGeometryData& data, int axis)
 }
 } // namespace
 
-std::unique_ptr<CGeometryData> CSolidraManager::CreateDataForDrawMode(int drawMode) const
+std::unique_ptr<CGeometryData> CSolidraManager::MakeDataForDrawMode(int drawMode) const
 {
-    return CreateDataForDrawMode(drawMode, m_pGUIManager ? m_pGUIManager->GetGridPlane() : 0);
+    return MakeDataForDrawMode(drawMode, m_pGUIManager ? m_pGUIManager->GetGridPlane() : 0);
 }
 
-std::unique_ptr<CGeometryData> CSolidraManager::CreateDataForDrawMode(int drawMode, int drawingPlane) const
+std::unique_ptr<CGeometryData> CSolidraManager::MakeDataForDrawMode(int drawMode, int drawingPlane) const
 {
     if (drawMode == kHelixDrawMode || drawMode == kSpiralDrawMode) {
         // The selection first: the setters write every per-part record.
@@ -175,7 +175,7 @@ std::unique_ptr<CGeometryData> CSolidraManager::CreateDataForDrawMode(int drawMo
     return nullptr;
 }
 
-TarvexCommand* CSolidraManager::CreateCommandForData(CGeometryData& data)
+TarvexCommand* CSolidraManager::MakeCommandForData(CGeometryData& data)
 {
     auto* primitive = dynamic_cast<const CPrimitiveData*>(&data);
     for (const DrawModeRow& row : kDrawModeRows)

@@ -292,7 +292,7 @@ int CSolidraManager::GetEdgeIDAtPosition(const CNamePositionData& data) const
         [](IInterrogationManager& im, int id, const CPos3D& p) { return im.WhereInEdge(id, p); });
 }
 
-bool CSolidraManager::GetPartNamesAtPosition(const CPositionData& data, std::vector<AString>& names) const
+bool CSolidraManager::GetBodyNamesAtPosition(const CPositionData& data, std::vector<AString>& names) const
 {
     const CPos3D point(ValueToLength(data.xPosition), ValueToLength(data.yPosition), ValueToLength(data.zPosition));
     IInterrogationManager* im = m_pGeometryManager ? m_pGeometryManager->GetInterrogationManager(nullptr) : nullptr;

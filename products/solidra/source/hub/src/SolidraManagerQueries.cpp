@@ -48,7 +48,7 @@ void CSolidraManager::GetMatchingPartNames(const AString& pattern, std::vector<A
             names.push_back(p->GetName());
 }
 
-void CSolidraManager::GetObjectsInGroup(std::vector<AString>& names, const AString& group) const
+void CSolidraManager::BuildHistoryTreeGroups(std::vector<AString>& names, const AString& group) const
 {
     if (auto* design = dynamic_cast<IEMDesign*>(m_pDesign); design && design->HasAssignmentGroups()) {
         const std::multimap<AString, int> groups = design->GetAssignmentGroups();

@@ -66,7 +66,7 @@ int SingleNewPart(const std::vector<int>& made)
 }
 } // namespace
 
-bool CSolidraManager::CreateUserDefinedPart(CUserDefinedPartData& data)
+bool CSolidraManager::RunUserDefinedPartCommand(CUserDefinedPartData& data)
 {
     // The plug-in's parameter expressions are evaluated against the design's
     // variables, by its own check of the record as much as by the command.
@@ -79,7 +79,7 @@ bool CSolidraManager::CreateUserDefinedPart(CUserDefinedPartData& data)
     return RunPrimitiveRecord<CUserDefinedPartCmdEd>(*this, data, made, true);
 }
 
-bool CSolidraManager::CreateEquationSurface(CEquationSurfaceData& data)
+bool CSolidraManager::RunEquationSurfaceCommand(CEquationSurfaceData& data)
 {
     std::vector<int> made;
     return RunPrimitiveRecord<CEquationSurfaceCmdEd>(*this, data, made, true);

@@ -57,7 +57,7 @@ struct CEditCommandScripting : CScriptCommandRunner {
             Data data(call.hub, call.editorInstance());
             // A script may leave "NewPartsModelFlag" out: the class of the source part then.
             data.SetNewPartsModelFlag(CSelectionsData::kUseSourcePart);
-            if (!ReadSelectionsAndParams(data, *a[0], *a[1]))
+            if (!C::ReadSelectionsAndParams(data, *a[0], *a[1]))
                 return nullptr;
             return Prepare(call, data, [&] { return new Command(data, call.hub); });
         });

@@ -36,7 +36,8 @@ struct CRepairCommandScripting : CScriptCommandRunner {
         VariantInit(&names);
         const HRESULT hr = Method(o, false, true, result ? &names : nullptr, [&](Call& call) -> TarvexCommand* {
             Data data(call.hub, call.editorInstance(), Single);
-            if (!ReadSelectionsAndParams(data, *a[0], *a[1], Single ? a[2] : nullptr))
+            if (!(Single ? C::ReadThreeArguments(data, *a[0], *a[1], *a[2])
+                        : C::ReadSelectionsAndParams(data, *a[0], *a[1])))
                 return nullptr;
             return Prepare(call, data, [&] { return new Command(data, call.hub); });
         });
@@ -55,7 +56,7 @@ struct CRepairCommandScripting : CScriptCommandRunner {
     {
         return Method(o, true, true, nullptr, [&](Call& call) -> TarvexCommand* {
             Data data(call.hub, call.editorInstance());
-            if (!ReadSelectionsAndParams(data, *a[0], *a[1]))
+            if (!C::ReadSelectionsAndParams(data, *a[0], *a[1]))
                 return nullptr;
             if (!Prepared)
                 return data.ValidatePartAttributes(false, true) ? new Command(data, call.hub) : nullptr;
@@ -67,7 +68,7 @@ struct CRepairCommandScripting : CScriptCommandRunner {
     {
         return Method(o, false, true, nullptr, [&](Call& call) -> TarvexCommand* {
             CWrapSheetData data(call.hub, call.editorInstance());
-            if (!ReadSelectionsAndParams(data, *a[0], *a[1]))
+            if (!C::ReadSelectionsAndParams(data, *a[0], *a[1]))
                 return nullptr;
             return Prepare(call, data, [&] { return new CWrapSheetCmdEd(data, call.hub); });
         });

@@ -14,8 +14,6 @@
 #include "solidra/SolidraManager.h"
 
 namespace {
-constexpr int kRunnerNewPartsInfoKey = 10;
-
 // The design's variables, in force while a method runs.
 struct RunnerNameSpace {
     VariableNameSpace space{true, true, 0};
@@ -71,24 +69,11 @@ HRESULT CScriptCommandRunner::Method(C& o, bool nameSpace, bool redraw, VARIANT*
         return o.BadArguments();
     if (!call.design->ExecuteCommand(command))
         return o.CommandFailed();
-    if (names)
-        *names = NamesOf(*call.hub, *command);
+    o.ReturnNewObjectNames(*command, names);
     if (redraw)
         if (ISolidra* editor = call.hub->GetDesignContext())
             editor->RedrawAllViews();
     return o.ComReturn(0);
-}
-
-bool CScriptCommandRunner::ReadSelectionsAndParams(CGeometryData& data, const VARIANT& a1, const VARIANT& a2,
-                                                   const VARIANT* a3)
-{
-    bool ok = true;
-    ScriptArgInfo argument;
-    ok = ScriptArgFromVariantReported(a1, argument) && data.SetSelectionsFromScriptArgument(argument) && ok;
-    ok = ScriptArgFromVariantReported(a2, argument) && data.SetFromScriptArgument(argument) && ok;
-    if (a3)
-        ok = ScriptArgFromVariantReported(*a3, argument) && data.SetPartAttributesFromScriptArgument(argument) && ok;
-    return data.ValidatePartAttributes(false, true) && ok;
 }
 
 void CScriptCommandRunner::ReadBlock(const VARIANT& variant, io::CStreamio_block_object& record)
@@ -96,14 +81,4 @@ void CScriptCommandRunner::ReadBlock(const VARIANT& variant, io::CStreamio_block
     ScriptArgInfo argument;
     if (ScriptArgFromVariantReported(variant, argument))
         ReadScriptArgument(argument, record);
-}
-
-VARIANT CScriptCommandRunner::NamesOf(CSolidraManager& hub, TarvexCommand& command)
-{
-    std::vector<AString> names;
-    if (TarvexCommandInfo* info = command.GetInfo(kRunnerNewPartsInfoKey))
-        for (int id : info->GetNewElements())
-            if (IHistoryPart* part = hub.GetPart(id))
-                names.push_back(part->GetName());
-    return VariantOfStrings(names);
 }

@@ -13,6 +13,7 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/IHistoryPart.h"
+#include "geomkernel/UserDefinedPrimitiveParameters.h"
 #include "halvane/CommandInfo.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Message.h"
@@ -348,6 +349,21 @@ bool SingleInt(const VARIANT& v, int32_t& out)
     return element != nullptr;
 }
 
+template <HRESULT (CSolidraComInterface::*M)(const VARIANT&, VARIANT*, int32_t*)>
+HRESULT ProjectOnPlane(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
+{
+    VARIANT projected;
+    VariantInit(&projected);
+    int32_t done = 0;
+    const HRESULT hr = (o.*M)(*a[0], &projected, &done);
+    if (SUCCEEDED(hr) && r) {
+        VARIANT flag = MakeVariantInt(done);
+        *r = MakeVariantArray({projected, flag});
+    }
+    VariantClear(&projected);
+    return hr;
+}
+
 HRESULT OperationIndex(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
 {
     TEXT_ARG(0, part);
@@ -386,6 +402,8 @@ const std::vector<Method>& Methods()
             {L"GetOperationIndex", 3, &OperationIndex},
             {L"GetObjectsInGroup", 1, &TextToVariant<&C::GetObjectsInGroup>},
             {L"GetUserPosition", 1, &TextToVariant<&C::GetUserPosition>},
+            {L"ProjectParametersOnToValidPlane", 1, &ProjectOnPlane<&C::ProjectParametersOnToValidPlane>},
+            {L"ProjectParametersOnToValidPlane2", 1, &ProjectOnPlane<&C::ProjectParametersOnToValidPlane2>},
             {L"GetObjectVolume", 1, &TextToDouble<&C::GetObjectVolume>},
             {L"Export", 1, &VariantOnly<&C::Export>},
             {L"ExportModelImageToFile", 4, &ExportModelImage},
@@ -469,7 +487,7 @@ HRESULT CSolidraComInterface::QueryInterface(REFIID iid, void** object)
         return E_POINTER;
     if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_ISolidraComInterface ||
         iid == IID_ISolidraComInterface2) {
-        *object = static_cast<IDispatch*>(this);
+        *object = static_cast<ISolidraComInterface2*>(this);
         AddRef();
         return S_OK;
     }
@@ -706,28 +724,7 @@ HRESULT CSolidraComInterface::CreatePrimitive(const PrimitiveKind& kind, const S
     // when the record is validated), so no defaults are worked out first.
     auto record = std::make_unique<CPrimitiveData>(kind, hub, m_designInstance, false);
     CPrimitiveData& data = *record;
-    // Every step runs, so that each posts what is wrong.
-    bool ok = true;
-    KeptArgument keptParameters(m_lastParameters);
-    KeptArgument keptAttributes(m_lastAttributes);
-    std::wstring problem;
-    const auto reportProblem = [&] {
-        TarvexMessage message(kMessageError, kGeometryMessageCatalog, kMsgBadScriptArgument, -1);
-        message.AddArg(AString(problem));
-        if (IMessageManager* messages = GetDesktopMessageManager())
-            messages->AddMessage(message);
-        ok = false;
-    };
-    if (ScriptArgFrom(parameters, keptParameters.Get(), problem))
-        ok = data.SetFromScriptArgument(keptParameters.Get()) && ok;
-    else
-        reportProblem();
-    if (ScriptArgFrom(attributes, keptAttributes.Get(), problem))
-        ok = data.SetPartAttributesFromScriptArgument(keptAttributes.Get()) && ok;
-    else
-        reportProblem();
-    ok = data.ValidatePartAttributes(false, true) && ok;
-    if (!ok)
+    if (!ReadParamsAndAttributes(data, parameters, attributes))
         return BadArguments();
     hub->PrepareScriptCommand(true, &data.GetContext());
     // The command takes the record: nothing here reads it again.
@@ -736,15 +733,7 @@ HRESULT CSolidraComInterface::CreatePrimitive(const PrimitiveKind& kind, const S
     if (!design->ExecuteCommand(command))
         return CommandFailed();
     // The design keeps the command; its information names the new part.
-    AString made;
-    if (TarvexCommandInfo* info = command->GetInfo(kCommandInfoKey)) {
-        const auto& created = info->GetNewElements();
-        if (!created.empty())
-            if (IHistoryPart* part = hub->GetPart(created.front()))
-                made = part->GetName();
-    }
-    if (name)
-        *name = Bstr(made);
+    ReturnNewObjectName(*command, name);
     if (ISolidra* editor = hub->GetDesignContext())
         editor->RedrawAllViews();
     return ComReturn(0);
@@ -753,6 +742,84 @@ HRESULT CSolidraComInterface::CreatePrimitive(const PrimitiveKind& kind, const S
 HRESULT CSolidraComInterface::CreateBox(const VARIANT& parameters, const VARIANT& attributes, BSTR* name)
 {
     return CreatePrimitive(kBoxKind, parameters, attributes, name);
+}
+
+// ---- what the command methods share ----
+
+bool CSolidraComInterface::ReadParamsAndAttributes(CGeometryData& data, const ScriptArgument& a1,
+                                                   const ScriptArgument& a2)
+{
+    KeptArgument keptParameters(m_lastParameters);
+    KeptArgument keptAttributes(m_lastAttributes);
+    // A VARIANT or a value of the host, read and its problem posted.
+    const auto read = [](const ScriptArgument& given, ScriptArgInfo& argument) {
+        std::wstring problem;
+        const bool ok = ScriptArgFrom(given, argument, problem);
+        return ReportScriptArgumentProblem(ok, AString(problem));
+    };
+    bool ok = read(a1, keptParameters.Get()) && data.SetFromScriptArgument(keptParameters.Get());
+    ok = read(a2, keptAttributes.Get()) && data.SetPartAttributesFromScriptArgument(keptAttributes.Get()) && ok;
+    return data.ValidatePartAttributes(false, true) && ok;
+}
+
+bool CSolidraComInterface::ReadOneArgument(CGeometryData& data, const VARIANT& a1)
+{
+    ScriptArgInfo argument;
+    const bool ok = ScriptArgFromVariantReported(a1, argument) && data.SetSelectionsFromScriptArgument(argument);
+    return data.ValidatePartAttributes(false, true) && ok;
+}
+
+bool CSolidraComInterface::ReadSelectionsAndParams(CGeometryData& data, const VARIANT& a1, const VARIANT& a2)
+{
+    ScriptArgInfo argument;
+    bool ok = ScriptArgFromVariantReported(a1, argument) && data.SetSelectionsFromScriptArgument(argument);
+    ok = ScriptArgFromVariantReported(a2, argument) && data.SetFromScriptArgument(argument) && ok;
+    return data.ValidatePartAttributes(false, true) && ok;
+}
+
+bool CSolidraComInterface::ReadThreeArguments(CGeometryData& data, const VARIANT& a1, const VARIANT& a2,
+                                              const VARIANT& a3)
+{
+    ScriptArgInfo argument;
+    bool ok = ScriptArgFromVariantReported(a1, argument) && data.SetSelectionsFromScriptArgument(argument);
+    ok = ScriptArgFromVariantReported(a2, argument) && data.SetFromScriptArgument(argument) && ok;
+    ok = ScriptArgFromVariantReported(a3, argument) && data.SetPartAttributesFromScriptArgument(argument) && ok;
+    return data.ValidatePartAttributes(false, true) && ok;
+}
+
+void CSolidraComInterface::ReturnNewObjectName(TarvexCommand& command, BSTR* name) const
+{
+    AString made;
+    CSolidraManager* hub = Hub();
+    if (TarvexCommandInfo* info = hub ? command.GetInfo(kCommandInfoKey) : nullptr) {
+        const auto& created = info->GetNewElements();
+        if (!created.empty())
+            if (IHistoryPart* part = hub->GetPart(created.front()))
+                made = part->GetName();
+    }
+    if (name)
+        *name = Bstr(made);
+}
+
+void CSolidraComInterface::ReturnNewObjectNames(TarvexCommand& command, VARIANT* names) const
+{
+    // Without an out argument the command is not read: the design may have let it go.
+    if (!names)
+        return;
+    std::vector<AString> made;
+    CSolidraManager* hub = Hub();
+    if (TarvexCommandInfo* info = hub ? command.GetInfo(kCommandInfoKey) : nullptr)
+        for (int id : info->GetNewElements())
+            if (IHistoryPart* part = hub->GetPart(id))
+                made.push_back(part->GetName());
+    *names = VariantOfStrings(made);
+}
+
+void CSolidraComInterface::MakeEmptyVariantArray(VARIANT* array)
+{
+    VariantInit(array);
+    array->vt = VT_ARRAY | VT_VARIANT;
+    array->parray = SafeArrayCreateVector(VT_VARIANT, 0, 0);
 }
 
 // ---- queries ----
@@ -898,7 +965,10 @@ HRESULT CSolidraComInterface::GetSelections(VARIANT* names)
         editor->GetSelection(list);
         list.GetNames(found, hub->GetGeometryManager());
     }
-    *names = VariantOfStrings(found);
+    if (found.empty())
+        MakeEmptyVariantArray(names);
+    else
+        *names = VariantOfStrings(found);
     return ComReturn(0);
 }
 
@@ -959,7 +1029,7 @@ HRESULT CSolidraComInterface::GetBodyNamesByPosition(const VARIANT& position, VA
     ReadPosition(position, false, unused, data.xPosition, data.yPosition, data.zPosition);
     std::vector<AString> found;
     if (hub)
-        hub->GetPartNamesAtPosition(data, found);
+        hub->GetBodyNamesAtPosition(data, found);
     if (names)
         *names = VariantOfStrings(found);
     return ComReturn(0);
@@ -977,7 +1047,7 @@ HRESULT CSolidraComInterface::GetObjectsInGroup(BSTR group, VARIANT* names)
 {
     std::vector<AString> found;
     if (CSolidraManager* hub = Hub())
-        hub->GetObjectsInGroup(found, Wide(group));
+        hub->BuildHistoryTreeGroups(found, Wide(group));
     if (names)
         *names = VariantOfStrings(found);
     return ComReturn(0);
@@ -1010,6 +1080,39 @@ HRESULT CSolidraComInterface::GetUserPosition(BSTR prompt, VARIANT* point)
     if (ISolidra* editor = Hub() ? Hub()->GetDesignContext() : nullptr)
         editor->RedrawAllViews();
     return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::ProjectParameters(const VARIANT& parameters, VARIANT* projected, int32_t* done,
+                                                bool second)
+{
+    CSolidraManager* hub = Hub();
+    IDesign* design = Design();
+    StartScriptCommand(design);
+    MethodNameSpace names(design);
+    CUserDefinedPrimitiveParameters record(hub ? hub->GetGeometryManager() : nullptr);
+    ScriptArgInfo argument;
+    AString problem;
+    if (!ScriptArgFromVariantReported(parameters, argument) ||
+        !ReportScriptArgumentProblem(argument.GetData(record, &problem), problem))
+        return BadArguments();
+    const bool ok = second ? record.ProjectParametersOnToValidPlane2() : record.ProjectParametersOnToValidPlane();
+    if (projected)
+        *projected = ScriptArgToVariant(ScriptArgInfo::FromObject(record));
+    if (done)
+        *done = ok ? 1 : 0;
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::ProjectParametersOnToValidPlane(const VARIANT& parameters, VARIANT* projected,
+                                                              int32_t* done)
+{
+    return ProjectParameters(parameters, projected, done, false);
+}
+
+HRESULT CSolidraComInterface::ProjectParametersOnToValidPlane2(const VARIANT& parameters, VARIANT* projected,
+                                                               int32_t* done)
+{
+    return ProjectParameters(parameters, projected, done, true);
 }
 
 // ---- the model's bodies ----

@@ -25,6 +25,9 @@ public:
     std::unique_ptr<CGeometryData> NewInstance() const override;
 
     CProjectParameters& Project() const;
+    void SetBlankPart(int partID);
+    // Appends the tool unless the record holds it already.
+    void AddToolPart(int partID);
     void SetNormalProjection(bool normal);
     void SetDistance(const Value& distance);
     void SetDirection(const Value& x, const Value& y, const Value& z);

@@ -185,11 +185,11 @@ public:
     // The record of a drawing mode with its presets (the axis across the
     // drawing plane: 0 XY gives Z, 1 YZ gives X, 2 XZ gives Y); null for a
     // mode without one. The caller owns it.
-    std::unique_ptr<CGeometryData> CreateDataForDrawMode(int drawMode) const;
-    std::unique_ptr<CGeometryData> CreateDataForDrawMode(int drawMode, int drawingPlane) const;
+    std::unique_ptr<CGeometryData> MakeDataForDrawMode(int drawMode) const;
+    std::unique_ptr<CGeometryData> MakeDataForDrawMode(int drawMode, int drawingPlane) const;
     // The command of the record's operation type, not yet run (null for a type without one).
     // A duplicate record first gets its design-level argument from the design.
-    TarvexCommand* CreateCommandForData(CGeometryData& data);
+    TarvexCommand* MakeCommandForData(CGeometryData& data);
     // The property server of the record's operation type (null for a type without one).
     std::unique_ptr<COperationProperty> CreateOperationPropertyForData(CGeometryData* data);
 
@@ -221,8 +221,8 @@ public:
     // Each checks the record's part attributes (with their messages) and runs
     // the record's command; a command the design refuses is reported (24552).
     // The plug-in's part, evaluated against the design's variables.
-    bool CreateUserDefinedPart(CUserDefinedPartData& data);
-    bool CreateEquationSurface(CEquationSurfaceData& data);
+    bool RunUserDefinedPartCommand(CUserDefinedPartData& data);
+    bool RunEquationSurfaceCommand(CEquationSurfaceData& data);
     // The new region part's ID (invalid unless exactly one part was made).
     int RunRegionCommand(CRegionData& data);
     // Paddings +X, -X, +Y, -Y, +Z, -Z as absolute offsets: with `asRegion` a
@@ -296,7 +296,7 @@ public:
     bool IsSinglePlanarFaceSelected() const;
     int GetFaceIDAtPosition(const CNamePositionData& data) const;
     int GetEdgeIDAtPosition(const CNamePositionData& data) const;
-    bool GetPartNamesAtPosition(const CPositionData& data, std::vector<AString>& names) const;
+    bool GetBodyNamesAtPosition(const CPositionData& data, std::vector<AString>& names) const;
     IGeometryManagerInstance* GetGeometryManagerInstance(IDesignInstance* instance) const;
     IBody* GetBody(IDesignInstance* instance, int partID) const;
     IBody* GetBody2(IDesignInstance* instance, int partID) const { return GetBody(instance, partID); }
@@ -343,7 +343,7 @@ public:
 
     // ---- queries by name and script support ----
     void GetMatchingPartNames(const AString& pattern, std::vector<AString>& names) const;
-    void GetObjectsInGroup(std::vector<AString>& names, const AString& group) const;
+    void BuildHistoryTreeGroups(std::vector<AString>& names, const AString& group) const;
     bool GetPartNameByIndex(int index, AString& name) const;
     int GetFaceIDByName(const AString& partName, const AString& faceName) const;
     int GetEdgeIDByName(const AString& partName, const AString& edgeName) const;

@@ -13,7 +13,6 @@
 #include "com/Automation.h"
 #include "halvane/StreamioBlockObject.h"
 
-class CGeometryData;
 class CSolidraComInterface;
 class CSolidraManager;
 class IDesign;
@@ -48,11 +47,6 @@ struct CScriptCommandRunner {
     // One method, as above: `make` reads the arguments and makes the command.
     static HRESULT Method(C& o, bool nameSpace, bool redraw, VARIANT* names,
                           const std::function<TarvexCommand*(Call&)>& make);
-    // a1 into the record's own block, a2 into its parameters, a3 (when
-    // given) into its part attributes, then its part attributes validated;
-    // every step runs.
-    static bool ReadSelectionsAndParams(CGeometryData& data, const VARIANT& a1, const VARIANT& a2,
-                                        const VARIANT* a3 = nullptr);
     // The record's block read from the argument (the result is not asked:
     // the record's own check decides).
     static void ReadBlock(const VARIANT& variant, io::CStreamio_block_object& record);

@@ -42,6 +42,8 @@
 //     GetBodyNamesByPosition(["NAME:Parameters", "XPosition:=", ...]) ->
 //     names; GetOperationIndex(part, operation script name, n) -> index;
 //     GetObjectsInGroup(group) -> names; GetUserPosition(prompt) -> [x, y, z];
+//     ProjectParametersOnToValidPlane, ProjectParametersOnToValidPlane2
+//     (a plug-in primitive's parameter block) -> [block, 1/0];
 //     GetObjectVolume(part) -> volume in the model's length unit cubed (515
 //     for a name no part has);
 //   Export(["NAME:ExportParameters", "File Name:=", path, ...]): the model's
@@ -60,7 +62,9 @@
 #include "com/Automation.h"
 #include "com/ScriptValues.h"
 #include "ventari/ScriptArgInfo.h"
+#include "ventari/TarvexCommandError.h"
 
+class CGeometryData;
 class CSolidraEditor;
 class CSolidraManager;
 class IDesign;
@@ -68,19 +72,57 @@ class IDesignEditorInstance;
 struct ModellingScriptMethod;
 struct PrimitiveKind;
 struct ScriptArgument;
+class TarvexCommand;
 
 extern const IID IID_ISolidraComInterface;
 extern const IID IID_ISolidraComInterface2;
 
-inline constexpr int kScriptCommandFailed = 514;
-inline constexpr int kScriptBadArguments = 515;
 // The HRESULT of a method that failed with the code (FACILITY_ITF).
 constexpr HRESULT MakeScriptError(int code)
 {
     return HRESULT(0x80040000u | uint32_t(code));
 }
 
-class CSolidraComInterface : public IDispatch, public IScriptValueCalls {
+// The object's dual interface, one table for both identifiers:
+// ISolidraComInterface declares no methods of its own, ISolidraComInterface2
+// the early-bound methods in the order of their member identifiers' rows
+// (the command methods of the other records are reached late-bound).
+class ISolidraComInterface : public IDispatch {};
+
+class ISolidraComInterface2 : public ISolidraComInterface {
+public:
+    virtual HRESULT CreateBox(const VARIANT& parameters, const VARIANT& attributes, BSTR* name) = 0;
+    virtual HRESULT GetFaceIDAtPosition(const VARIANT& position, int32_t* id) = 0;
+    virtual HRESULT GetNumObjects(int32_t* count) = 0;
+    virtual HRESULT ObjectExists(BSTR name, int32_t* exists) = 0;
+    virtual HRESULT GetObjectName(int32_t index, BSTR* name) = 0;
+    virtual HRESULT GetMatchingObjectNames(BSTR pattern, VARIANT* names) = 0;
+    virtual HRESULT GetObjectNameByID(int32_t entityID, BSTR* name) = 0;
+    virtual HRESULT GetFaceIDByName(BSTR partName, BSTR faceName, int32_t* id) = 0;
+    virtual HRESULT GetEdgeIDByName(BSTR partName, BSTR edgeName, int32_t* id) = 0;
+    virtual HRESULT GetVertexIDByName(BSTR partName, BSTR vertexName, int32_t* id) = 0;
+    virtual HRESULT GetEdgePositionAtParameter(int32_t edgeID, double t, VARIANT* point) = 0;
+    virtual HRESULT GetVertexPosition(int32_t vertexID, VARIANT* point) = 0;
+    virtual HRESULT GetUserPosition(BSTR prompt, VARIANT* point) = 0;
+    virtual HRESULT ProjectParametersOnToValidPlane(const VARIANT& parameters, VARIANT* projected,
+                                                    int32_t* done) = 0;
+    virtual HRESULT GetEdgeIDAtPosition(const VARIANT& position, int32_t* id) = 0;
+    virtual HRESULT ProjectParametersOnToValidPlane2(const VARIANT& parameters, VARIANT* projected,
+                                                     int32_t* done) = 0;
+    virtual HRESULT GetModelBoundingBox(VARIANT* box) = 0;
+    virtual HRESULT GetFaceCenter(int32_t faceID, VARIANT* point) = 0;
+    virtual HRESULT GetOperationIndex(BSTR partName, BSTR operationName, int32_t n, int32_t* index) = 0;
+    virtual HRESULT GetObjectsInGroup(BSTR group, VARIANT* names) = 0;
+    virtual HRESULT GetBodyNamesByPosition(const VARIANT& position, VARIANT* names) = 0;
+    virtual HRESULT GetSelections(VARIANT* names) = 0;
+    virtual HRESULT Export(const VARIANT& parameters) = 0;
+    virtual HRESULT ExportModelImageToFile(const VARIANT& file, const VARIANT& width, const VARIANT& height,
+                                           const VARIANT& parameters) = 0;
+    virtual HRESULT ChangeProperty(const VARIANT& change) = 0;
+    virtual HRESULT Import(const VARIANT& parameters) = 0;
+};
+
+class CSolidraComInterface : public ISolidraComInterface2, public IScriptValueCalls {
 public:
     // A new object with reference count 0 (E_POINTER for a null out pointer).
     static HRESULT CreateInstance(CSolidraComInterface** object);
@@ -107,38 +149,71 @@ public:
     // A part-creating command by its kind (CreateBox is kBoxKind, ...).
     HRESULT CreatePrimitive(const PrimitiveKind& kind, const ScriptArgument& parameters,
                             const ScriptArgument& attributes, BSTR* name);
-    HRESULT CreateBox(const VARIANT& parameters, const VARIANT& attributes, BSTR* name);
-    HRESULT GetNumObjects(int32_t* count);
-    HRESULT ObjectExists(BSTR name, int32_t* exists);
-    HRESULT GetObjectName(int32_t index, BSTR* name);
-    HRESULT GetMatchingObjectNames(BSTR pattern, VARIANT* names);
-    HRESULT GetObjectNameByID(int32_t entityID, BSTR* name);
-    HRESULT GetFaceIDByName(BSTR partName, BSTR faceName, int32_t* id);
-    HRESULT GetEdgeIDByName(BSTR partName, BSTR edgeName, int32_t* id);
-    HRESULT GetVertexIDByName(BSTR partName, BSTR vertexName, int32_t* id);
-    HRESULT GetEdgePositionAtParameter(int32_t edgeID, double t, VARIANT* point);
-    HRESULT GetVertexPosition(int32_t vertexID, VARIANT* point);
-    HRESULT GetFaceCenter(int32_t faceID, VARIANT* point);
-    HRESULT GetModelBoundingBox(VARIANT* box);
-    HRESULT GetSelections(VARIANT* names);
-    HRESULT GetFaceIDAtPosition(const VARIANT& position, int32_t* id);
-    HRESULT GetEdgeIDAtPosition(const VARIANT& position, int32_t* id);
-    HRESULT GetBodyNamesByPosition(const VARIANT& position, VARIANT* names);
-    HRESULT GetOperationIndex(BSTR partName, BSTR operationName, int32_t n, int32_t* index);
-    HRESULT GetObjectsInGroup(BSTR group, VARIANT* names);
-    HRESULT GetUserPosition(BSTR prompt, VARIANT* point);
+    HRESULT CreateBox(const VARIANT& parameters, const VARIANT& attributes, BSTR* name) override;
+    HRESULT GetNumObjects(int32_t* count) override;
+    HRESULT ObjectExists(BSTR name, int32_t* exists) override;
+    HRESULT GetObjectName(int32_t index, BSTR* name) override;
+    HRESULT GetMatchingObjectNames(BSTR pattern, VARIANT* names) override;
+    HRESULT GetObjectNameByID(int32_t entityID, BSTR* name) override;
+    HRESULT GetFaceIDByName(BSTR partName, BSTR faceName, int32_t* id) override;
+    HRESULT GetEdgeIDByName(BSTR partName, BSTR edgeName, int32_t* id) override;
+    HRESULT GetVertexIDByName(BSTR partName, BSTR vertexName, int32_t* id) override;
+    HRESULT GetEdgePositionAtParameter(int32_t edgeID, double t, VARIANT* point) override;
+    HRESULT GetVertexPosition(int32_t vertexID, VARIANT* point) override;
+    HRESULT GetFaceCenter(int32_t faceID, VARIANT* point) override;
+    HRESULT GetModelBoundingBox(VARIANT* box) override;
+    HRESULT GetSelections(VARIANT* names) override;
+    // The plug-in primitive's parameter block (["NAME:UserDefinedPrimitiveParameters", ...])
+    // projected by its plug-in onto a valid plane: the block after the
+    // projection and 1 or 0 for the projection's answer (515 when the block
+    // does not read). Late-bound the result is the array [block, 1 or 0].
+    HRESULT ProjectParametersOnToValidPlane(const VARIANT& parameters, VARIANT* projected, int32_t* done) override;
+    // The same through the plug-in's second projection entry.
+    HRESULT ProjectParametersOnToValidPlane2(const VARIANT& parameters, VARIANT* projected, int32_t* done) override;
+    HRESULT GetFaceIDAtPosition(const VARIANT& position, int32_t* id) override;
+    HRESULT GetEdgeIDAtPosition(const VARIANT& position, int32_t* id) override;
+    HRESULT GetBodyNamesByPosition(const VARIANT& position, VARIANT* names) override;
+    HRESULT GetOperationIndex(BSTR partName, BSTR operationName, int32_t n, int32_t* index) override;
+    HRESULT GetObjectsInGroup(BSTR group, VARIANT* names) override;
+    HRESULT GetUserPosition(BSTR prompt, VARIANT* point) override;
     HRESULT GetObjectVolume(BSTR partName, double* volume);
-    HRESULT Export(const VARIANT& parameters);
+    HRESULT Export(const VARIANT& parameters) override;
     // A modelling command on selected parts (solidra/ModellingScriptMethods.h).
     HRESULT RunModellingCommand(const ModellingScriptMethod& method, const std::vector<const VARIANT*>& arguments,
                                 VARIANT* result);
     // A picture of the model: file, width, height (pixels) and the switches
     // ["NAME:SaveImageParams", "ShowAxis:=", "True", "ShowGrid:=", "False"].
     HRESULT ExportModelImageToFile(const VARIANT& file, const VARIANT& width, const VARIANT& height,
-                                   const VARIANT& parameters);
+                                   const VARIANT& parameters) override;
     // A recorded property change (["NAME:ChangedProps", "Tab:=", ..., "Server:=", ...]) run again.
-    HRESULT ChangeProperty(const VARIANT& change);
-    HRESULT Import(const VARIANT& parameters);
+    HRESULT ChangeProperty(const VARIANT& change) override;
+    HRESULT Import(const VARIANT& parameters) override;
+
+    // ---- what the command methods share ----
+    // The argument readers: one script argument per VARIANT, read into the
+    // record (its own block with its selections, its parameters or its part
+    // attributes), then the part attributes validated (messages not handed
+    // on, the name checked). Every step runs, so that each posts what is
+    // wrong; true only when all of them succeeded.
+    // a1 the parameters, a2 the part attributes (read into the storage of
+    // the last such call's arguments).
+    bool ReadParamsAndAttributes(CGeometryData& data, const ScriptArgument& a1, const ScriptArgument& a2);
+    // a1 the record's own block.
+    static bool ReadOneArgument(CGeometryData& data, const VARIANT& a1);
+    // a1 the record's own block, a2 its parameters.
+    static bool ReadSelectionsAndParams(CGeometryData& data, const VARIANT& a1, const VARIANT& a2);
+    // a1 the record's own block, a2 its parameters, a3 its part attributes.
+    static bool ReadThreeArguments(CGeometryData& data, const VARIANT& a1, const VARIANT& a2, const VARIANT& a3);
+    // The name of the first part that the executed command made (its
+    // information of key 10), an empty text when it made none.
+    void ReturnNewObjectName(TarvexCommand& command, BSTR* name) const;
+    // The names of every part that it made, in order, as an array of texts
+    // (written also when there is none; the command is not read when `names`
+    // is null).
+    void ReturnNewObjectNames(TarvexCommand& command, VARIANT* names) const;
+    // A VARIANT of type VT_ARRAY | VT_VARIANT holding an array of no
+    // elements; what the VARIANT held before is not freed.
+    static void MakeEmptyVariantArray(VARIANT* array);
 
     // The code (0 after success) and text of the last method's answer.
     int GetLastErrorCode() const { return m_lastCode; }
@@ -169,6 +244,7 @@ private:
     CSolidraManager* Hub() const;
     IDesign* Design() const;
     HRESULT IdAtPosition(const VARIANT& position, int32_t* id, bool face);
+    HRESULT ProjectParameters(const VARIANT& parameters, VARIANT* projected, int32_t* done, bool second);
 
     int32_t m_count = 0;
     CSolidraEditor* m_editor = nullptr;
