@@ -3,6 +3,8 @@
 #include "solidra/PointDrawing.h"
 #include "solidra/SolidraDataManager.h"
 
+#include "SelectionListEdits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,16 +35,12 @@
 #include "solidrautils/EntityID.h"
 #include "ventari/Command.h"
 
+using solidra_selection::AddUnique;
+
 namespace {
 void Remove(std::vector<int>& list, int id)
 {
     list.erase(std::remove(list.begin(), list.end(), id), list.end());
-}
-
-void AddUnique(std::vector<int>& list, int id)
-{
-    if (std::find(list.begin(), list.end(), id) == list.end())
-        list.push_back(id);
 }
 
 // The entity's single ID, or the invalid ID.

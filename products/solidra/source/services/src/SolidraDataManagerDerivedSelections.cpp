@@ -21,13 +21,16 @@
 #include "solidra/ReferenceCommands.h"
 #include "solidra/SolidraManager.h"
 
+#include "SelectionListEdits.h"
+
+using solidra_selection::AddUnique;
+
 namespace {
-bool AppendUnique(std::vector<int>& list, int id)
+// The part's current body, or null for an unknown part or one without.
+IBody* CurrentBodyOf(CSolidraManager* hub, int partID)
 {
-    if (std::find(list.begin(), list.end(), id) != list.end())
-        return false;
-    list.push_back(id);
-    return true;
+    IHistoryPart* part = hub->GetPart(partID, false);
+    return part ? part->GetCurrentBody() : nullptr;
 }
 
 IGeometryManagerInstance* MainInstance(CSolidraManager* hub)
@@ -49,7 +52,7 @@ void CSolidraDataManager::ReplaceSelection(const CEntityIDList& list)
 void CSolidraDataManager::SelectFace(int bodyID, int faceID)
 {
     const SelectionChange change(*this);
-    if (!AppendUnique(m_selectedFaces, faceID))
+    if (!AddUnique(m_selectedFaces, faceID))
         return;
     if (CSolidraDrawing* drawing = FindDrawing(bodyID))
         drawing->AddSelectedFace(faceID);
@@ -61,21 +64,20 @@ void CSolidraDataManager::SelectPlanes(const std::vector<int>& planeIDs, bool re
     if (replace)
         m_selectedPlanes.clear();
     for (int id : planeIDs)
-        AppendUnique(m_selectedPlanes, id);
+        AddUnique(m_selectedPlanes, id);
     MarkSelectedReferenceDrawings();
 }
 
 void CSolidraDataManager::SelectAllFacesOfPart(int partID)
 {
     const SelectionChange change(*this);
-    IHistoryPart* part = m_hub->GetPart(partID, false);
-    IBody* body = part ? part->GetCurrentBody() : nullptr;
+    IBody* body = CurrentBodyOf(m_hub, partID);
     if (!body)
         return;
     std::vector<FaceHandle> faces;
     body->GetFaceHandles(faces);
     for (const FaceHandle& face : faces)
-        AppendUnique(m_selectedFaces, int(face->GetID()));
+        AddUnique(m_selectedFaces, int(face->GetID()));
     if (CSolidraDrawing* drawing = FindDrawing(partID))
         drawing->SelectAllFaces();
 }
@@ -83,8 +85,7 @@ void CSolidraDataManager::SelectAllFacesOfPart(int partID)
 void CSolidraDataManager::SelectAllEdgesOfPart(int partID)
 {
     const SelectionChange change(*this);
-    IHistoryPart* part = m_hub->GetPart(partID, false);
-    IBody* body = part ? part->GetCurrentBody() : nullptr;
+    IBody* body = CurrentBodyOf(m_hub, partID);
     if (!body)
         return;
     std::vector<EdgeHandle> edges;
@@ -92,7 +93,7 @@ void CSolidraDataManager::SelectAllEdgesOfPart(int partID)
     std::vector<int> ids;
     for (const EdgeHandle& edge : edges) {
         ids.push_back(int(edge->GetID()));
-        AppendUnique(m_selectedEdges, ids.back());
+        AddUnique(m_selectedEdges, ids.back());
     }
     // The part's own edges only: the drawing marks what it is given.
     if (CSolidraDrawing* drawing = FindDrawing(partID))
