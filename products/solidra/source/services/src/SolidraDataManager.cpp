@@ -193,22 +193,6 @@ void CSolidraDataManager::AddEntitiesToSelection(const CEntityIDList& list, bool
     SyncSelectionMarks();
 }
 
-void CSolidraDataManager::RemoveEntitiesFromSelection(const CEntityIDList& list)
-{
-    const SelectionChange change(*this);
-    for (const auto& entity : list) {
-        const int id = SingleID(*entity);
-        switch (entity->GetType()) {
-        case kEntityIDBody: Remove(m_selectedParts, id); break;
-        case kEntityIDFace: Remove(m_selectedFaces, id); break;
-        case kEntityIDEdge: Remove(m_selectedEdges, id); break;
-        case kEntityIDVertex: Remove(m_selectedVertices, id); break;
-        default: break;
-        }
-    }
-    SyncSelectionMarks();
-}
-
 void CSolidraDataManager::SelectEntities(const CEntityIDList& list, bool add)
 {
     const SelectionChange change(*this);
@@ -228,6 +212,29 @@ void CSolidraDataManager::SelectEntities(const CEntityIDList& list, bool add)
         }
     }
     SyncSelectionMarks();
+}
+
+void CSolidraDataManager::DeselectEntities(const CEntityIDList& list)
+{
+    const SelectionChange change(*this);
+    CGeometryManager* manager = m_hub->GetGeometryManager();
+    IGeometryManagerInstance* main = manager ? manager->GetMainInstance() : nullptr;
+    for (const auto& entity : list) {
+        const int id = SingleID(*entity);
+        switch (entity->GetType()) {
+        case kEntityIDBody: DeselectPart(id); break;
+        case kEntityIDFace: DeselectFace(main ? main->GetBodyIDOfFace(id) : id::invalidID, id); break;
+        case kEntityIDEdge: DeselectEdge(main ? main->GetBodyIDOfEdge(id) : id::invalidID, id); break;
+        case kEntityIDVertex: DeselectVertex(main ? main->GetBodyIDOfVertex(id) : id::invalidID, id); break;
+        case kEntityIDPlane: DeselectPlane(id); break;
+        case kEntityIDPoint: DeselectPoint(id); break;
+        case kEntityIDEntityList:
+            std::erase(m_selectedEntityLists, id);
+            DeselectEntityListMembers(id);
+            break;
+        default: break;
+        }
+    }
 }
 
 void CSolidraDataManager::SelectPartList(const std::vector<int>& partIDs)
@@ -479,7 +486,7 @@ CSolidraDrawing* CSolidraDataManager::FindDrawing(int partID) const
     return found == m_drawingOfPart.end() ? nullptr : found->second;
 }
 
-IPropServer* CSolidraDataManager::FindPartPropertyServer(int partID) const
+CPartProperty* CSolidraDataManager::FindPartProperty(int partID) const
 {
     for (const auto& p : m_partProperties)
         if (p->GetPartID() == partID)
@@ -514,7 +521,7 @@ IPropServer* CSolidraDataManager::FindObjectPropertyServer(const AString& name) 
         return nullptr;
     }
     for (IGeometryOperation* operation : operations) {
-        COperationProperty* server = GetOperationPropertyServer(operation->GetID());
+        COperationProperty* server = FindOperationProperty(operation->GetID());
         if (server && server->GetName() == name)
             return server;
     }
@@ -598,7 +605,7 @@ CPolylineSegmentProperty* CSolidraDataManager::GetSegmentPropertyServer(int oper
     return server.get();
 }
 
-COperationProperty* CSolidraDataManager::GetOperationPropertyServer(int operationID) const
+COperationProperty* CSolidraDataManager::FindOperationProperty(int operationID) const
 {
     CGeometryManager* manager = m_hub->GetGeometryManager();
     IGeometryOperation* operation =
