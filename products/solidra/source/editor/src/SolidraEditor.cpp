@@ -467,7 +467,7 @@ bool CSolidraEditor::WriteData(io::CBlock& block, CDataExchangeContext& context)
 
 bool CSolidraEditor::UpdateUIData()
 {
-    return m_pManager->GetDataManager()->RefreshUIData(true);
+    return m_pManager->GetDataManager()->UpdateUI(true);
 }
 
 bool CSolidraEditor::ValidateModel(const VariableValues* variation, IProgressMonitor* monitor)

@@ -53,7 +53,7 @@ int SingleID(const CEntityID& id)
 }
 } // namespace
 
-void CSolidraDataManager::RebuildFromModel()
+bool CSolidraDataManager::RebuildAll()
 {
     m_parts.clear();
     m_planes.clear();
@@ -86,6 +86,7 @@ void CSolidraDataManager::RebuildFromModel()
     std::erase_if(m_selectedParts, [&](int id) { return !m_hub->GetPart(id, true); });
     SyncSelectionMarks();
     SyncReferenceDrawings({});
+    return true;
 }
 
 bool CSolidraDataManager::HasSelection() const
@@ -362,9 +363,9 @@ bool CSolidraDataManager::GetBodyKind(int partID, IDesignInstance* instance, int
     return true;
 }
 
-bool CSolidraDataManager::RefreshUIData(bool full)
+bool CSolidraDataManager::UpdateUI(bool full)
 {
-    RebuildFromModel();
+    RebuildAll();
     return true;
 }
 
@@ -384,7 +385,7 @@ bool CSolidraDataManager::SetPartAttributeNoUndo(int partID, const AString& mate
     return true;
 }
 
-bool CSolidraDataManager::UpdateForCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo)
+bool CSolidraDataManager::ApplyCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo)
 {
     const SelectionChange change(*this);
     // The record's own lists, read in place: nothing here changes the record.

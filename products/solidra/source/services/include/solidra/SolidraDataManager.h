@@ -55,8 +55,9 @@ public:
     void RegisterPlane(int id) { m_planes.insert(id); }
     void RegisterEntityList(int id) { m_entityLists.insert(id); }
     // Takes the parts, planes, points and coordinate systems of the model
-    // anew, with a drawing and a property server for every top-level part.
-    void RebuildFromModel();
+    // anew, with a drawing and a property server for every top-level part;
+    // nothing in it can fail, so the answer is always true.
+    bool RebuildAll();
     // The IDs of the parts the manager knows, ascending.
     const std::vector<int>& GetKnownParts() const { return m_parts; }
     const std::set<int>& GetKnownCoordinateSystems() const { return m_coordinateSystems; }
@@ -211,9 +212,10 @@ public:
     bool GetPackedDrawingData(std::vector<AString>& texts) const;
     // Re-selects recorded entity IDs (other objects are skipped); an empty list clears the selection.
     void RestoreSelection(const std::vector<const MUndoableObject*>& objects);
-    // New drawings for every part (with `full`) and the viewing data; the
-    // display makes no drawings yet, so there is nothing to fail.
-    bool RefreshUIData(bool full);
+    // New drawings for every part and their viewing data, also without
+    // `full` (the faceting dialog relies on the drawings tessellating
+    // afresh); nothing in it can fail.
+    bool UpdateUI(bool full);
     // Sets a part's material without an undo record; false without such a part.
     bool SetPartAttributeNoUndo(int partID, const AString& material);
 
@@ -358,7 +360,8 @@ public:
     void NotifyUndoRedoDuringGUIOperation() override {}
     // Drops deleted objects from the selection, knows the new ones and keeps
     // the drawings and property servers in step (reversed when undoing).
-    bool UpdateForCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo) override;
+    // True when the command created, deleted or edited a part.
+    bool ApplyCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo) override;
     void EndCommandStep() override { m_inCommandUpdate = false; }
     void BeginCommandUpdate() { m_inCommandUpdate = true; }
     void ResetState() { ClearSelection(); }
