@@ -287,9 +287,13 @@ std::vector<std::pair<int, int>> CSolidraDataManager::GetSelectedSegmentPairs() 
 void CSolidraDataManager::ClearSelection()
 {
     const SelectionChange change(*this);
+    // The views' previews follow the operations and history parts.
+    if (!m_selectedOperations.empty())
+        ClearSelectedOperations();
+    if (!m_selectedHistoryParts.empty())
+        SelectHistoryParts(CEntityIDList(), true);
     for (auto* list : {&m_selectedParts, &m_selectedFaces, &m_selectedEdges, &m_selectedVertices,
-                       &m_selectedOperations, &m_selectedCoordinateSystems, &m_selectedPlanes, &m_selectedPoints,
-                       &m_selectedEntityLists})
+                       &m_selectedCoordinateSystems, &m_selectedPlanes, &m_selectedPoints, &m_selectedEntityLists})
         list->clear();
     m_selectedSegments.clear();
     if (CSolidraGUIManager* gui = m_hub ? m_hub->GetGUIManager() : nullptr)

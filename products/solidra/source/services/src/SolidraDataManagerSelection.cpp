@@ -7,12 +7,15 @@
 #include "geometrycore/GeometryEntityListOperation.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/IHistoryPart.h"
 #include "halvane/Diagnostics.h"
 #include "solidra/CSDrawing.h"
 #include "solidra/PlaneDrawing.h"
 #include "solidra/PointDrawing.h"
 #include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
+#include "solidrautils/EntityID.h"
 
 namespace {
 bool IsListed(const std::vector<int>& list, int id)
@@ -238,8 +241,56 @@ bool CSolidraDataManager::IsOperationSelected(int operationID) const
     return IsListed(m_selectedOperations, operationID);
 }
 
+void CSolidraDataManager::SelectOperations(const std::vector<int>& operationIDs, bool replace)
+{
+    const SelectionChange change(*this);
+    if (replace)
+        m_selectedOperations.clear();
+    for (int id : operationIDs)
+        if (!IsListed(m_selectedOperations, id))
+            m_selectedOperations.push_back(id);
+    if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
+        gui->ShowOperationPreviews(operationIDs, replace);
+}
+
+void CSolidraDataManager::DeselectOperation(int operationID)
+{
+    const SelectionChange change(*this);
+    if (!IsOperationSelected(operationID))
+        return;
+    if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
+        gui->HideOperationPreview(operationID);
+    std::erase(m_selectedOperations, operationID);
+}
+
 void CSolidraDataManager::ClearSelectedOperations()
 {
     const SelectionChange change(*this);
     m_selectedOperations.clear();
+    if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
+        gui->ClearOperationPreviews();
+}
+
+void CSolidraDataManager::SelectHistoryParts(const CEntityIDList& list, bool replace)
+{
+    const SelectionChange change(*this);
+    if (replace)
+        m_selectedHistoryParts.clear();
+    std::vector<IGeometryOperation*> lastOperations;
+    for (const auto& entity : list) {
+        const auto* body = entity->GetType() == kEntityIDBody ? dynamic_cast<const CSingleEntityID*>(&*entity)
+                                                              : nullptr;
+        if (!body)
+            continue;
+        IHistoryPart* part = m_hub->GetPart(body->GetID(), false);
+        if (!part)
+            part = m_hub->GetPart(body->GetID(), true);
+        if (!part)
+            continue;
+        m_selectedHistoryParts.push_back(part->GetID());
+        if (!part->GetOperationList().empty())
+            lastOperations.push_back(part->GetOperationList().back());
+    }
+    if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
+        gui->ShowEntityPreviews(lastOperations, replace);
 }

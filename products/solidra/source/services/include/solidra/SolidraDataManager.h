@@ -315,7 +315,16 @@ public:
     void DeselectPoint(int pointID);
     void ClearSelectedCoordinateSystems();
     bool IsOperationSelected(int operationID) const;
+    // The history tree's operations: the ids not yet selected join (with
+    // `replace` in place of the selection); every view previews the given
+    // ids. Deselecting takes the id out of the previews first.
+    void SelectOperations(const std::vector<int>& operationIDs, bool replace);
+    void DeselectOperation(int operationID);
     void ClearSelectedOperations();
+    // The parts chosen in the history tree (top-level or operand parts, of
+    // the body entities of the list): every view previews the last
+    // operation of each.
+    void SelectHistoryParts(const CEntityIDList& list, bool replace);
 
     // ---- selection queries and part queries (SolidraDataManagerQueries.cpp) ----
     // Appends the selected part ids, in selection order, less the region
@@ -375,6 +384,8 @@ public:
     std::vector<int> m_selectedPlanes;
     std::vector<int> m_selectedPoints;
     std::vector<int> m_selectedEntityLists;
+    // Parts chosen in the history tree, top-level or operand parts.
+    std::vector<int> m_selectedHistoryParts;
     // The selected polyline segments: (polyline operation id, segment index).
     std::vector<std::pair<int, unsigned>> m_selectedSegments;
 
