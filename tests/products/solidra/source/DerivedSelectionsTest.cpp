@@ -190,7 +190,7 @@ TEST_F(DerivedSelectionsTest, PropertyServersAreFoundByNameKeyAndOperation)
     };
     const Case cases[] = {
         {L"", nullptr},
-        {L"A", data.FindPartPropertyServer(IDOf(L"A"))},
+        {L"A", data.FindPartProperty(IDOf(L"A"))},
         {L"A:CreateBox:1", data.FindOperationPropertyOf(createBox)},
         {L"A:CreateBox:9", data.GetReferencePropertyServer(oddPlane)},
         {segmentName, segment},

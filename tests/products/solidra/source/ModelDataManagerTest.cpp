@@ -10,7 +10,11 @@
 #include "brixel/IBody.h"
 #include "brixel/IFace.h"
 #include "geometrycore/Part.h"
+#include "solidra/CSDrawing.h"
+#include "solidra/OperationProperties.h"
 #include "solidra/SolidraDataManager.h"
+#include "brixel/IEdge.h"
+#include "brixel/IVertex.h"
 
 using ModelDataManagerTest = ShellTest;
 
@@ -25,7 +29,7 @@ void ExpectOnePerPart(CSolidraManager& hub)
     EXPECT_EQ(data.GetPartPropertyCount(), ids.size());
     for (int id : ids) {
         EXPECT_TRUE(data.FindDrawing(id)) << id;
-        IPropServer* server = data.FindPartPropertyServer(id);
+        IPropServer* server = data.FindPartProperty(id);
         ASSERT_TRUE(server) << id;
         EXPECT_EQ(server->GetName(), hub.GetPart(id)->GetName());
     }
@@ -43,7 +47,7 @@ TEST_F(ModelDataManagerTest, KeepsOneDrawingAndPropertyServerPerPartThroughUndoR
     const int plateID = plate->GetID();
     const int blockID = block->GetID();
     ExpectOnePerPart(hub);
-    EXPECT_EQ(data.FindPropServerByName(L"Block"), data.FindPartPropertyServer(blockID));
+    EXPECT_EQ(data.FindPropServerByName(L"Block"), data.FindPartProperty(blockID));
 
     ASSERT_TRUE(design->GetExecutor().Undo());
     ExpectOnePerPart(hub);
@@ -66,7 +70,7 @@ TEST_F(ModelDataManagerTest, KeepsOneDrawingAndPropertyServerPerPartThroughUndoR
     std::string packed;
     EXPECT_TRUE(data.FindDrawing(plateID)->ExportToCOMDrawing(packed, nullptr, nullptr));
     EXPECT_FALSE(packed.empty());
-    EXPECT_EQ(data.FindPartPropertyServer(plateID)->GetPropType(), 19);
+    EXPECT_EQ(data.FindPartProperty(plateID)->GetPropType(), 19);
 }
 
 TEST_F(ModelDataManagerTest, UndoAndRedoGiveBackTheSelectionAroundACommand)
@@ -163,4 +167,224 @@ TEST_F(ModelDataManagerTest, ModelAndSelectionExtents)
     EXPECT_EQ(packed.size(), data.GetPartDrawings().size());
     for (const AString& text : packed)
         EXPECT_FALSE(text.empty());
+}
+
+namespace {
+// The ids of a body's faces, edges and vertices.
+struct Topology {
+    std::vector<int> faces, edges, vertices;
+};
+
+Topology TopologyOf(IPart* part)
+{
+    Topology t;
+    IBody* body = part->GetCurrentBody();
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    for (const FaceHandle& f : faces)
+        t.faces.push_back(f->GetID());
+    std::vector<EdgeHandle> edges;
+    body->GetEdgeHandles(edges);
+    for (const EdgeHandle& e : edges)
+        t.edges.push_back(e->GetID());
+    std::vector<VertexHandle> vertices;
+    body->GetVertexHandles(vertices);
+    for (const VertexHandle& v : vertices)
+        t.vertices.push_back(v->GetID());
+    return t;
+}
+
+// A plate and a block on the real kernel, nothing selected.
+class ModelDataManagerSelectionTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_design = NewDesign(L"Design1");
+        ASSERT_TRUE(m_design);
+        m_hub = &HubOf(m_design);
+        m_data = m_hub->GetDataManager();
+        m_plate = MakeBox(m_design, L"Plate", Mm(0), Mm(0), Mm(0), Mm(10), Mm(20), Mm(1));
+        m_block = MakeBox(m_design, L"Block", Mm(20), Mm(0), Mm(0), Mm(2), Mm(2), Mm(2));
+        ASSERT_TRUE(m_plate && m_block);
+        m_plateID = m_plate->GetID();
+        m_blockID = m_block->GetID();
+    }
+    CDesign* m_design = nullptr;
+    CSolidraManager* m_hub = nullptr;
+    CSolidraDataManager* m_data = nullptr;
+    IPart* m_plate = nullptr;
+    IPart* m_block = nullptr;
+    int m_plateID = 0;
+    int m_blockID = 0;
+};
+} // namespace
+
+TEST_F(ModelDataManagerSelectionTest, SelectionByKindHoldsEachIdOnceAndMarksTheDrawing)
+{
+    const Topology t = TopologyOf(m_plate);
+    ASSERT_EQ(t.faces.size(), 6u);
+    CSolidraDrawing& drawing = *m_data->FindDrawing(m_plateID);
+
+    for (int twice = 0; twice < 2; ++twice) {
+        m_data->SelectPart(m_plateID, false, false);
+        m_data->SelectEdge(m_plateID, t.edges[0]);
+        m_data->SelectVertex(m_plateID, t.vertices[0]);
+    }
+    EXPECT_EQ(m_data->m_selectedParts, std::vector<int>{m_plateID});
+    EXPECT_EQ(m_data->m_selectedEdges, std::vector<int>{t.edges[0]});
+    EXPECT_EQ(m_data->m_selectedVertices, std::vector<int>{t.vertices[0]});
+    EXPECT_TRUE(drawing.IsPartSelected());
+    EXPECT_EQ(drawing.GetSelectedEdges(), std::vector<int>{t.edges[0]}) << "marked once";
+    EXPECT_EQ(drawing.GetSelectedVertices(), std::vector<int>{t.vertices[0]});
+    EXPECT_TRUE(m_data->IsPartSelected(m_plateID) && m_data->IsEdgeSelected(t.edges[0]) &&
+                m_data->IsVertexSelected(t.vertices[0]));
+    EXPECT_FALSE(m_data->IsEdgeSelected(t.edges[1]) || m_data->IsFaceSelected(t.faces[0]));
+    m_data->SelectPart(12345, false, true);
+    EXPECT_TRUE(m_data->IsPartSelected(12345)) << "parts without a body may be asked for";
+    m_data->SelectPart(54321, false, false);
+    EXPECT_FALSE(m_data->IsPartSelected(54321)) << "a part not in the model has no body";
+    m_data->DeselectPart(12345);
+
+    m_data->DeselectEdge(m_plateID, t.edges[0]);
+    EXPECT_TRUE(m_data->m_selectedEdges.empty());
+    EXPECT_TRUE(drawing.GetSelectedEdges().empty());
+    m_data->ClearVertexSelection();
+    EXPECT_TRUE(m_data->m_selectedVertices.empty());
+    EXPECT_TRUE(drawing.GetSelectedVertices().empty());
+    m_data->ClearPartSelection();
+    EXPECT_TRUE(m_data->m_selectedParts.empty());
+    EXPECT_FALSE(drawing.IsPartSelected());
+
+    // The document's deselect entry takes every kind, the global system's
+    // drawing loses its flag with the first of two entries.
+    CEntityIDList faces;
+    faces.AddFace(t.faces[0]);
+    faces.AddFace(t.faces[1]);
+    EditorOf(m_design).Select(faces, 0, true);
+    ASSERT_EQ(m_data->m_selectedFaces.size(), 2u);
+    CEntityIDList one;
+    one.AddFace(t.faces[1]);
+    m_data->DeselectEntities(one);
+    EXPECT_EQ(m_data->m_selectedFaces, std::vector<int>{t.faces[0]});
+    EXPECT_EQ(drawing.GetSelectedFaces(), std::vector<int>{t.faces[0]});
+    m_data->ClearFaceSelection();
+    EXPECT_TRUE(drawing.GetSelectedFaces().empty());
+
+    const int global = IOperationsManager::kGlobalCSID;
+    m_data->m_selectedCoordinateSystems = {global, global};
+    m_data->MarkSelectedReferenceDrawings();
+    ASSERT_TRUE(m_data->FindCSDrawing(global)->IsSelected());
+    m_data->DeselectCoordinateSystem(global);
+    EXPECT_EQ(m_data->m_selectedCoordinateSystems, std::vector<int>{global}) << "one entry goes";
+    EXPECT_FALSE(m_data->FindCSDrawing(global)->IsSelected()) << "the flag goes although the other entry stays";
+    m_data->ClearSelectedCoordinateSystems();
+    EXPECT_TRUE(m_data->m_selectedCoordinateSystems.empty());
+}
+
+TEST_F(ModelDataManagerSelectionTest, VanishedFacesLeaveTheSelectionAndPartIdsStay)
+{
+    const Topology plateTopology = TopologyOf(m_plate);
+    const Topology blockTopology = TopologyOf(m_block);
+    m_data->SelectPart(m_plateID, false, false);
+    m_data->SelectEdge(m_plateID, plateTopology.edges[0]);
+    m_data->SelectEdge(m_blockID, blockTopology.edges[0]);
+    m_data->SelectVertex(m_plateID, plateTopology.vertices[0]);
+    m_data->m_selectedFaces = {plateTopology.faces[0], blockTopology.faces[0]};
+
+    ASSERT_TRUE(RunModelCommand(m_design, L"Delete", [&](CSolidraManager& h) {
+        return h.GetGeometryManager()->GetGeomOperationsManager()->DeletePart(m_plateID);
+    }));
+    m_data->m_selectedParts = {m_plateID};
+    m_data->RemoveVanishedEntities();
+    EXPECT_EQ(m_data->m_selectedFaces, std::vector<int>{blockTopology.faces[0]});
+    EXPECT_EQ(m_data->m_selectedEdges, std::vector<int>{blockTopology.edges[0]});
+    EXPECT_TRUE(m_data->m_selectedVertices.empty());
+    EXPECT_EQ(m_data->m_selectedParts, std::vector<int>{m_plateID}) << "part ids are the queries' to filter";
+    m_data->DeselectPart(m_plateID);
+    EXPECT_TRUE(m_data->m_selectedParts.empty()) << "a part gone can still be deselected";
+}
+
+TEST_F(ModelDataManagerSelectionTest, SelectionQueriesCountsAndPartQueries)
+{
+    ASSERT_TRUE(RunModelCommand(m_design, L"Attributes", [&](CSolidraManager& h) {
+        auto* part = dynamic_cast<CPart*>(h.GetPart(m_blockID));
+        part->SetFlags(CPartAttributes::kNonModel);
+        return part->SetColor(255, 0, 0);
+    }));
+
+    m_data->SelectPart(m_plateID, false, false);
+    m_data->SelectPart(m_blockID, false, false);
+    m_data->m_selectedParts.push_back(999999); // a part a command deleted
+    std::vector<int> ids{7};
+    m_data->GetSelectedPartIDs(ids, true, true);
+    EXPECT_EQ(ids, (std::vector<int>{7, m_plateID, m_blockID, 999999})) << "appends; both flags: every id";
+    ids.clear();
+    m_data->GetSelectedPartIDs(ids, true, false);
+    EXPECT_EQ(ids, (std::vector<int>{m_plateID, m_blockID}));
+    EXPECT_EQ(m_data->CountSelectedModelParts(), 1) << "the non-model block does not count";
+    EXPECT_TRUE(m_data->IsSelectedPart(m_plate));
+    EXPECT_FALSE(m_data->IsSelectedPart(nullptr));
+    EXPECT_FALSE(m_data->AreAllPartsSelected(false)) << "without check never";
+    EXPECT_FALSE(m_data->AreAllPartsSelected(true)) << "three ids for two parts";
+    m_data->DeselectPart(999999);
+    EXPECT_TRUE(m_data->AreAllPartsSelected(true));
+
+    const Topology t = TopologyOf(m_plate);
+    m_data->SelectEdge(m_plateID, t.edges[0]);
+    m_data->SelectEdge(m_plateID, t.edges[1]);
+    m_data->SelectVertex(m_plateID, t.vertices[0]);
+    EXPECT_EQ(m_data->CountSelectedFaces(true), 0);
+    EXPECT_EQ(m_data->CountSelectedEdges(false), 2) << "no region part in the model";
+    EXPECT_EQ(m_data->CountSelectedVertices(true), 1);
+
+    EXPECT_TRUE(m_data->IsPartDisplayed(m_plateID, nullptr));
+    EXPECT_FALSE(m_data->IsPartDisplayed(999999, nullptr));
+    double low[3], high[3];
+    ASSERT_TRUE(m_data->GetPartBoundingBox(m_plateID, low, high));
+    EXPECT_NEAR(high[1] - low[1], 20, 1e-6);
+    EXPECT_FALSE(m_data->GetPartBoundingBox(999999, low, high));
+
+    // White against the red block (shown unselected) gives cyan; no drawing, no answer.
+    m_data->DeselectPart(m_blockID);
+    const float white[3] = {1, 1, 1};
+    float contrast[3] = {-1, -1, -1};
+    m_data->GetContrastColor(999999, white, contrast);
+    EXPECT_EQ(contrast[0], -1);
+    m_data->GetContrastColor(m_blockID, white, contrast);
+    EXPECT_EQ(std::vector<float>(contrast, contrast + 3), (std::vector<float>{0, 1, 1}));
+}
+
+TEST_F(ModelDataManagerSelectionTest, PropertyServersOfTheSelectionAndSelectedOperations)
+{
+    const int boxOperation = dynamic_cast<IHistoryPart*>(m_plate)->GetOperationList().front()->GetID();
+
+    m_data->SelectPart(m_plateID, false, false);
+    m_data->m_selectedParts.push_back(999999);
+    m_data->m_selectedOperations = {boxOperation, 888888};
+    m_data->m_selectedCoordinateSystems = {IOperationsManager::kGlobalCSID};
+    std::vector<IPropServer*> servers;
+    m_data->GetSelectedPartProperties(servers);
+    ASSERT_EQ(servers, std::vector<IPropServer*>{m_data->FindPartProperty(m_plateID)}) << "a gone part has none";
+    servers.clear();
+    m_data->GetSelectedOperationProperties(servers);
+    ASSERT_EQ(servers.size(), 1u);
+    EXPECT_TRUE(dynamic_cast<CBoxOperationProperty*>(servers[0]));
+    EXPECT_EQ(servers[0], m_data->FindOperationProperty(boxOperation));
+    servers.clear();
+    m_data->GetSelectedCSProperties(servers);
+    EXPECT_EQ(servers.size(), 1u);
+    servers.clear();
+    m_data->GetSelectedPlaneProperties(servers);
+    m_data->GetSelectedSegmentProperties(servers);
+    EXPECT_TRUE(servers.empty());
+
+    std::vector<IGeometryOperation*> operations;
+    m_data->GetSelectedOperationObjects(operations);
+    ASSERT_EQ(operations.size(), 2u) << "an id without an operation gives a null entry";
+    EXPECT_EQ(operations[0]->GetID(), boxOperation);
+    EXPECT_EQ(operations[1], nullptr);
+    EXPECT_TRUE(m_data->IsOperationSelected(boxOperation));
+    m_data->ClearSelectedOperations();
+    EXPECT_FALSE(m_data->IsOperationSelected(boxOperation));
 }

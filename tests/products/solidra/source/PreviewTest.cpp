@@ -9,6 +9,7 @@
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/IGeometryOperation.h"
 #include "geometrycore/Part.h"
+#include "geomkernel/EntityIDList.h"
 #include "geomkernel/PolylineParameters.h"
 #include "solidra/SegmentPreview.h"
 #include "solidra/SolidraDataManager.h"
@@ -133,6 +134,42 @@ TEST_F(PreviewTest, SelectedPolylineSegmentsAreOutlinedInEveryView)
     data.ClearSelection();
     EXPECT_TRUE(preview.IsEmpty());
     EXPECT_TRUE(other->GetViewManager()->GetSegmentPreview()->IsEmpty());
+    EXPECT_TRUE(Picture(view) == before);
+}
+
+TEST_F(PreviewTest, SelectedOperationsAndHistoryPartsArePreviewedInEveryView)
+{
+    CSolidraManager& hub = HubOf(m_design);
+    CSolidraDataManager& data = *hub.GetDataManager();
+    const int blockBox = hub.GetPart(m_block->GetID())->GetOperationList().front()->GetID();
+    const int barBox = hub.GetPart(m_bar->GetID())->GetOperationList().front()->GetID();
+    CSolidraView& view = OpenView();
+    const COperationPreview& preview = *view.GetViewManager()->GetOperationPreview();
+    const std::vector<uint32_t> before = Picture(view);
+
+    data.SelectOperations({blockBox}, true);
+    data.SelectOperations({blockBox, barBox}, false);
+    EXPECT_EQ(data.m_selectedOperations, (std::vector<int>{blockBox, barBox})) << "each id once";
+    EXPECT_EQ(preview.GetEntities(), (std::vector<int>{blockBox, barBox}));
+    EXPECT_FALSE(Picture(view) == before);
+    data.DeselectOperation(blockBox);
+    data.DeselectOperation(999999);
+    EXPECT_EQ(data.m_selectedOperations, std::vector<int>{barBox});
+    EXPECT_EQ(preview.GetEntities(), std::vector<int>{barBox});
+    data.ClearSelectedOperations();
+    EXPECT_TRUE(preview.IsEmpty());
+
+    // A part chosen in the history tree previews its last operation; other kinds are passed over.
+    CEntityIDList chosen;
+    chosen.AddBody(m_bar->GetID());
+    chosen.AddFace(12345);
+    data.SelectHistoryParts(chosen, true);
+    EXPECT_EQ(data.m_selectedHistoryParts, std::vector<int>{m_bar->GetID()});
+    ASSERT_EQ(preview.GetObjects().size(), 1u);
+    EXPECT_EQ(preview.GetObjects()[0]->GetID(), barBox);
+    data.ClearSelection();
+    EXPECT_TRUE(data.m_selectedHistoryParts.empty());
+    EXPECT_TRUE(preview.IsEmpty());
     EXPECT_TRUE(Picture(view) == before);
 }
 

@@ -64,7 +64,7 @@ struct Editor : IGeometryUIOperations, ISolidraGUIManager, ISolidraManager, ISol
     }
     void RefreshAllPartDrawings() override { log.push_back("drawings"); }
     void NotifyUndoRedoDuringGUIOperation() override { log.push_back("tell host"); }
-    bool UpdateForCommandInfo(const CGeometryTarvexCommandInfo&, bool) override
+    bool ApplyCommandInfo(const CGeometryTarvexCommandInfo&, bool) override
     {
         log.push_back("cache");
         return viewsNeedRefresh;

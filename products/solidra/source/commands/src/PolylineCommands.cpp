@@ -61,7 +61,7 @@ IPolylineOperation* PolylineOperationNamed(CSolidraManager* hub, const AString& 
 AString ServerNameOf(CSolidraManager* hub, IPolylineOperation* operation)
 {
     CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
-    COperationProperty* server = data && operation ? data->GetOperationPropertyServer(operation->GetID()) : nullptr;
+    COperationProperty* server = data && operation ? data->FindOperationProperty(operation->GetID()) : nullptr;
     if (server)
         return server->GetName();
     auto* part = operation ? dynamic_cast<IHistoryPart*>(operation->GetReferencePart()) : nullptr;

@@ -12,12 +12,6 @@
 #include "solidra/SolidraManager.h"
 
 namespace {
-CGeometryManagerInstance* RepairMainInstance(CSolidraManager& hub)
-{
-    CGeometryManager* geometry = hub.GetGeometryManager();
-    return geometry ? geometry->GetMainInstance() : nullptr;
-}
-
 // The repairs run through the design's analysis manager, which forgets the
 // results they make stale; a hub without one changes nothing.
 CObjectAnalysisDataManager* RepairAnalysisOf(CSolidraManager& hub)
@@ -69,26 +63,6 @@ bool RepairCalls::Defeature(CSolidraManager& hub, IGeomOperationsManager& operat
 
 void RepairCalls::DropGoneFromSelection(CSolidraManager& hub)
 {
-    CSolidraDataManager* data = hub.GetDataManager();
-    CGeometryManagerInstance* main = RepairMainInstance(hub);
-    if (!data || !main)
-        return;
-    CEntityIDList gone;
-    std::vector<int> ids;
-    data->GetSelectedFaces(ids, true);
-    for (int id : ids)
-        if (main->GetBodyIDOfFace(id) == id::invalidID)
-            gone.AddFace(id);
-    ids.clear();
-    data->GetSelectedEdges(ids, true);
-    for (int id : ids)
-        if (main->GetBodyIDOfEdge(id) == id::invalidID)
-            gone.AddEdge(id);
-    ids.clear();
-    data->GetSelectedVertices(ids, true);
-    for (int id : ids)
-        if (main->GetBodyIDOfVertex(id) == id::invalidID)
-            gone.AddVertex(id);
-    if (gone.GetCount() > 0)
-        data->RemoveEntitiesFromSelection(gone);
+    if (CSolidraDataManager* data = hub.GetDataManager())
+        data->RemoveVanishedEntities();
 }

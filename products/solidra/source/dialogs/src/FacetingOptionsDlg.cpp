@@ -219,7 +219,7 @@ void CFacetingOptionsDlg::Apply()
             inputs->SetLastFacetingInput(settings);
         // The drawings tessellate afresh with the new input.
         if (CSolidraDataManager* data = m_hub->GetDataManager())
-            data->RefreshUIData(false);
+            data->UpdateUI(false);
         if (ISolidra* editor = m_hub->GetDesignContext())
             editor->RefreshAllViews();
     }

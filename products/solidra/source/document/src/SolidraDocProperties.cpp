@@ -60,20 +60,18 @@ std::vector<std::vector<IPropServer*>> CSolidraDoc::CollectSelectionPropertyServ
     CSolidraDataManager* data = editor && editor->GetManager() ? editor->GetManager()->GetDataManager() : nullptr;
     if (!data)
         return lists;
-    for (int id : data->m_selectedParts)
-        if (IPropServer* server = data->FindPartPropertyServer(id))
-            lists[0].push_back(server);
-    for (int id : data->m_selectedOperations)
-        if (IPropServer* server = data->GetOperationPropertyServer(id))
-            lists[1].push_back(server);
+    data->GetSelectedPartProperties(lists[0]);
+    data->GetSelectedOperationProperties(lists[1]);
     // Coordinate systems, planes, points and lists, each on its own tab.
-    for (const std::vector<int>* ids : {&data->m_selectedCoordinateSystems, &data->m_selectedPlanes,
-                                        &data->m_selectedPoints, &data->m_selectedEntityLists})
-        for (int id : *ids)
-            if (IPropServer* server = data->GetReferencePropertyServer(id))
-                for (size_t tab = 3; tab < lists.size(); ++tab)
-                    if (kTabKinds[tab].type == server->GetPropType())
-                        lists[tab].push_back(server);
+    std::vector<IPropServer*> references;
+    data->GetSelectedCSProperties(references);
+    data->GetSelectedPlaneProperties(references);
+    data->GetSelectedPointProperties(references);
+    data->GetSelectedEntityListProperties(references);
+    for (IPropServer* server : references)
+        for (size_t tab = 3; tab < lists.size(); ++tab)
+            if (kTabKinds[tab].type == server->GetPropType())
+                lists[tab].push_back(server);
     return lists;
 }
 

@@ -186,7 +186,7 @@ void CSolidraDoc::OnRegion()
     // The region is edited in the property dialog, on its part's tab (the
     // region operation's server comes with the operation servers).
     m_propertyDialog->SetOwner(this);
-    if (IPropServer* server = hub->GetDataManager()->FindPartPropertyServer(regionPart)) {
+    if (IPropServer* server = hub->GetDataManager()->FindPartProperty(regionPart)) {
         if (!m_propertyDialog->HasTab(19)) {
             DocumentPropertyTab tab;
             tab.type = 19;

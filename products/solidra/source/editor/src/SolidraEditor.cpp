@@ -467,7 +467,7 @@ bool CSolidraEditor::WriteData(io::CBlock& block, CDataExchangeContext& context)
 
 bool CSolidraEditor::UpdateUIData()
 {
-    return m_pManager->GetDataManager()->RefreshUIData(true);
+    return m_pManager->GetDataManager()->UpdateUI(true);
 }
 
 bool CSolidraEditor::ValidateModel(const VariableValues* variation, IProgressMonitor* monitor)
@@ -483,7 +483,7 @@ void CSolidraEditor::SetSharedFlag(int flag)
 
 IPropServer* CSolidraEditor::GetPartPropertyServer(int partID, AString& name, int& kind)
 {
-    IPropServer* server = m_pManager->GetDataManager()->FindPartPropertyServer(partID);
+    IPropServer* server = m_pManager->GetDataManager()->FindPartProperty(partID);
     name = server ? server->GetName() : AString();
     kind = kPartPropertyTab;
     return server;
@@ -549,7 +549,7 @@ void CSolidraEditor::AddToSelection(const CEntityIDList& list, bool clear)
 
 void CSolidraEditor::RemoveFromSelection(const CEntityIDList& list)
 {
-    m_pManager->GetDataManager()->RemoveEntitiesFromSelection(list);
+    m_pManager->GetDataManager()->DeselectEntities(list);
     RefreshAllViews();
 }
 

@@ -66,7 +66,7 @@ void CHistoryTreeSelectionStandIn::SelectEntities(const CEntityIDList& list, boo
 
 void CHistoryTreeSelectionStandIn::SelectOperations(const std::vector<int>& ids, bool replace)
 {
-    Select(m_hub->GetDataManager()->m_selectedOperations, ids, replace);
+    m_hub->GetDataManager()->SelectOperations(ids, replace);
 }
 
 void CHistoryTreeSelectionStandIn::SelectCoordinateSystems(const std::vector<int>& ids, bool replace)
@@ -104,8 +104,7 @@ PolylineSegmentSet CHistoryTreeSelectionStandIn::GetSelectedPolylineSegments() c
 
 void CHistoryTreeSelectionStandIn::DeselectOperation(int id)
 {
-    auto& selected = m_hub->GetDataManager()->m_selectedOperations;
-    selected.erase(std::remove(selected.begin(), selected.end(), id), selected.end());
+    m_hub->GetDataManager()->DeselectOperation(id);
 }
 
 bool CHistoryTreeSelectionStandIn::GetPartBodyType(int partID, IDesignInstance* instance, int& kind) const

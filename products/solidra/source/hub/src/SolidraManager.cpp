@@ -237,7 +237,7 @@ io::ReadError CSolidraManager::ReadSettings(const io::CBlock& stored, CDataExcha
             error += io::kBadValue;
         }
     }
-    m_pDataManager->RebuildFromModel();
+    m_pDataManager->RebuildAll();
     long workingCS = id::invalidID;
     if (io::DoDataExchange(block, true, kEditorKeyWorkingCS, workingCS) == io::kNoError)
         SetWorkingCS(int(workingCS), false, true, nullptr);

@@ -784,7 +784,9 @@ SOLIDRA_OPERATION_PROPERTY(CSweepPathOperationProperty, SweepPathRows, true, tru
 SOLIDRA_OPERATION_PROPERTY(CSweepAxisOperationProperty, SweepAxisRows, true, true)
 SOLIDRA_OPERATION_PROPERTY(CSweepFacesAlongNormalOperationProperty, SweepFacesAlongNormalRows, false, true)
 SOLIDRA_OPERATION_PROPERTY(CSheetThickenOperationProperty, SheetThickenRows, true, true)
-SOLIDRA_OPERATION_PROPERTY(CSuppressOnlyOperationProperty, NoRecordRows, true, false)
+SOLIDRA_OPERATION_PROPERTY(CLocalOperationProperty, NoRecordRows, true, false)
+SOLIDRA_OPERATION_PROPERTY(CConnectOperationProperty, NoRecordRows, true, false)
+SOLIDRA_OPERATION_PROPERTY(CWrapSheetOperationProperty, NoRecordRows, true, false)
 SOLIDRA_OPERATION_PROPERTY(CChamferOperationProperty, ChamferRows, true, true)
 SOLIDRA_OPERATION_PROPERTY(CFilletOperationProperty, FilletRows, true, true)
 SOLIDRA_OPERATION_PROPERTY(COffsetOperationProperty, OffsetRows, true, true)
@@ -871,7 +873,8 @@ std::unique_ptr<COperationProperty> MakeForType(int type, Source* source, CSolid
     case K::kEquationBasedSurface: return Make<CEquationSurfaceOperationProperty>(source, owner);
     case K::kBondwire: return Make<CBondwireOperationProperty>(source, owner);
     case K::kRegion: return Make<CRegionOperationProperty>(source, owner);
-    case K::kWrapSheet:
+    case K::kWrapSheet: return Make<CWrapSheetOperationProperty>(source, owner);
+    case K::kConnect: return Make<CConnectOperationProperty>(source, owner);
     case K::kCoverLines:
     case K::kCoverSurfaces:
     case K::kUncoverFaces:
@@ -879,8 +882,7 @@ std::unique_ptr<COperationProperty> MakeForType(int type, Source* source, CSolid
     case K::kDetachEdges:
     case K::kSeparate:
     case K::kBodyFromFace:
-    case K::kBodyFromEdge:
-    case K::kConnect: return Make<CSuppressOnlyOperationProperty>(source, owner);
+    case K::kBodyFromEdge: return Make<CLocalOperationProperty>(source, owner);
     default: return nullptr;
     }
 }

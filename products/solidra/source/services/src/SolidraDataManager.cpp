@@ -51,7 +51,7 @@ int SingleID(const CEntityID& id)
 }
 } // namespace
 
-void CSolidraDataManager::RebuildFromModel()
+bool CSolidraDataManager::RebuildAll()
 {
     m_parts.clear();
     m_planes.clear();
@@ -84,6 +84,7 @@ void CSolidraDataManager::RebuildFromModel()
     std::erase_if(m_selectedParts, [&](int id) { return !m_hub->GetPart(id, true); });
     SyncSelectionMarks();
     SyncReferenceDrawings({});
+    return true;
 }
 
 bool CSolidraDataManager::HasSelection() const
@@ -192,22 +193,6 @@ void CSolidraDataManager::AddEntitiesToSelection(const CEntityIDList& list, bool
     SyncSelectionMarks();
 }
 
-void CSolidraDataManager::RemoveEntitiesFromSelection(const CEntityIDList& list)
-{
-    const SelectionChange change(*this);
-    for (const auto& entity : list) {
-        const int id = SingleID(*entity);
-        switch (entity->GetType()) {
-        case kEntityIDBody: Remove(m_selectedParts, id); break;
-        case kEntityIDFace: Remove(m_selectedFaces, id); break;
-        case kEntityIDEdge: Remove(m_selectedEdges, id); break;
-        case kEntityIDVertex: Remove(m_selectedVertices, id); break;
-        default: break;
-        }
-    }
-    SyncSelectionMarks();
-}
-
 void CSolidraDataManager::SelectEntities(const CEntityIDList& list, bool add)
 {
     const SelectionChange change(*this);
@@ -227,6 +212,29 @@ void CSolidraDataManager::SelectEntities(const CEntityIDList& list, bool add)
         }
     }
     SyncSelectionMarks();
+}
+
+void CSolidraDataManager::DeselectEntities(const CEntityIDList& list)
+{
+    const SelectionChange change(*this);
+    CGeometryManager* manager = m_hub->GetGeometryManager();
+    IGeometryManagerInstance* main = manager ? manager->GetMainInstance() : nullptr;
+    for (const auto& entity : list) {
+        const int id = SingleID(*entity);
+        switch (entity->GetType()) {
+        case kEntityIDBody: DeselectPart(id); break;
+        case kEntityIDFace: DeselectFace(main ? main->GetBodyIDOfFace(id) : id::invalidID, id); break;
+        case kEntityIDEdge: DeselectEdge(main ? main->GetBodyIDOfEdge(id) : id::invalidID, id); break;
+        case kEntityIDVertex: DeselectVertex(main ? main->GetBodyIDOfVertex(id) : id::invalidID, id); break;
+        case kEntityIDPlane: DeselectPlane(id); break;
+        case kEntityIDPoint: DeselectPoint(id); break;
+        case kEntityIDEntityList:
+            std::erase(m_selectedEntityLists, id);
+            DeselectEntityListMembers(id);
+            break;
+        default: break;
+        }
+    }
 }
 
 void CSolidraDataManager::SelectPartList(const std::vector<int>& partIDs)
@@ -278,9 +286,13 @@ std::vector<std::pair<int, int>> CSolidraDataManager::GetSelectedSegmentPairs() 
 void CSolidraDataManager::ClearSelection()
 {
     const SelectionChange change(*this);
+    // The views' previews follow the operations and history parts.
+    if (!m_selectedOperations.empty())
+        ClearSelectedOperations();
+    if (!m_selectedHistoryParts.empty())
+        SelectHistoryParts(CEntityIDList(), true);
     for (auto* list : {&m_selectedParts, &m_selectedFaces, &m_selectedEdges, &m_selectedVertices,
-                       &m_selectedOperations, &m_selectedCoordinateSystems, &m_selectedPlanes, &m_selectedPoints,
-                       &m_selectedEntityLists})
+                       &m_selectedCoordinateSystems, &m_selectedPlanes, &m_selectedPoints, &m_selectedEntityLists})
         list->clear();
     m_selectedSegments.clear();
     if (CSolidraGUIManager* gui = m_hub ? m_hub->GetGUIManager() : nullptr)
@@ -354,9 +366,9 @@ bool CSolidraDataManager::GetBodyKind(int partID, IDesignInstance* instance, int
     return true;
 }
 
-bool CSolidraDataManager::RefreshUIData(bool full)
+bool CSolidraDataManager::UpdateUI(bool full)
 {
-    RebuildFromModel();
+    RebuildAll();
     return true;
 }
 
@@ -376,7 +388,7 @@ bool CSolidraDataManager::SetPartAttributeNoUndo(int partID, const AString& mate
     return true;
 }
 
-bool CSolidraDataManager::UpdateForCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo)
+bool CSolidraDataManager::ApplyCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo)
 {
     const SelectionChange change(*this);
     // The record's own lists, read in place: nothing here changes the record.
@@ -478,7 +490,7 @@ CSolidraDrawing* CSolidraDataManager::FindDrawing(int partID) const
     return found == m_drawingOfPart.end() ? nullptr : found->second;
 }
 
-IPropServer* CSolidraDataManager::FindPartPropertyServer(int partID) const
+CPartProperty* CSolidraDataManager::FindPartProperty(int partID) const
 {
     for (const auto& p : m_partProperties)
         if (p->GetPartID() == partID)
@@ -528,7 +540,7 @@ CPolylineSegmentProperty* CSolidraDataManager::GetSegmentPropertyServer(int oper
     return server.get();
 }
 
-COperationProperty* CSolidraDataManager::GetOperationPropertyServer(int operationID) const
+COperationProperty* CSolidraDataManager::FindOperationProperty(int operationID) const
 {
     CGeometryManager* manager = m_hub->GetGeometryManager();
     IGeometryOperation* operation =

@@ -66,7 +66,7 @@ IPropServer* CSolidraDataManager::FindPropServerByName(const AString& name) cons
         std::vector<IGeometryOperation*> operations;
         part->CollectOperations(operations);
         for (IGeometryOperation* operation : operations) {
-            COperationProperty* server = GetOperationPropertyServer(operation->GetID());
+            COperationProperty* server = FindOperationProperty(operation->GetID());
             if (server && server->GetName() == name)
                 return server;
         }
@@ -114,7 +114,7 @@ IPropServer* CSolidraDataManager::FindReferencePropertyServer(const AString& nam
 
 COperationProperty* CSolidraDataManager::FindOperationPropertyOf(const IGeometryOperation* operation) const
 {
-    return operation ? GetOperationPropertyServer(operation->GetID()) : nullptr;
+    return operation ? FindOperationProperty(operation->GetID()) : nullptr;
 }
 
 CPolylineSegmentProperty* CSolidraDataManager::FindSegmentProperty(int operationID, short segmentIndex) const

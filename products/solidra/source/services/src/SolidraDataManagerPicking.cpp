@@ -195,7 +195,7 @@ void CSolidraDataManager::RequestDeselect(const CEntityID& entity)
     if (ISolidra* editor = m_hub->GetDesignContext())
         editor->RemoveFromSelection(list);
     else
-        RemoveEntitiesFromSelection(list);
+        DeselectEntities(list);
 }
 
 void CSolidraDataManager::ClearSelectionThroughDocument()

@@ -8,6 +8,7 @@
 #include "halvane/Diagnostics.h"
 #include "lumenta/GfxProbe.h"
 #include "solidra/BondwireGUIOperation.h"
+#include "solidra/OperationPreview.h"
 #include "solidra/SegmentPreview.h"
 #include "solidra/BoundaryLineGUIOperation.h"
 #include "solidra/BoxGUIOperation.h"
@@ -81,6 +82,35 @@ void CSolidraGUIManager::ClearSegmentPreviews()
             preview->Clear();
     if (ISolidra* editor = m_pManager ? m_pManager->GetDesignContext() : nullptr)
         editor->RefreshAllViews();
+}
+
+void CSolidraGUIManager::ForEachOperationPreview(const std::function<void(COperationPreview&)>& apply)
+{
+    for (CGUIOperationView* view : m_viewManagers)
+        if (COperationPreview* preview = view ? view->GetOperationPreview() : nullptr)
+            apply(*preview);
+    if (ISolidra* editor = m_pManager ? m_pManager->GetDesignContext() : nullptr)
+        editor->RefreshAllViews();
+}
+
+void CSolidraGUIManager::ShowOperationPreviews(const std::vector<int>& operationIDs, bool replace)
+{
+    ForEachOperationPreview([&](COperationPreview& preview) { preview.AddEntities(operationIDs, replace); });
+}
+
+void CSolidraGUIManager::ShowEntityPreviews(const std::vector<IGeometryOperation*>& operations, bool replace)
+{
+    ForEachOperationPreview([&](COperationPreview& preview) { preview.AddObjects(operations, replace); });
+}
+
+void CSolidraGUIManager::HideOperationPreview(int operationID)
+{
+    ForEachOperationPreview([&](COperationPreview& preview) { preview.RemoveEntity(operationID); });
+}
+
+void CSolidraGUIManager::ClearOperationPreviews()
+{
+    ForEachOperationPreview([](COperationPreview& preview) { preview.Clear(); });
 }
 
 void CSolidraGUIManager::RemoveViewManager(CGUIOperationView* view)

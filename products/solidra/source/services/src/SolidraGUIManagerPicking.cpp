@@ -17,6 +17,7 @@
 #include "lumenta/Drawing3D.h"
 #include "lumenta/GfxProbe.h"
 #include "solidra/ISolidra.h"
+#include "solidra/MeasureData.h"
 #include "solidra/SelectByAreaFilter.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraDataManager.h"

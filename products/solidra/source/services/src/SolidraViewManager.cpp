@@ -32,6 +32,7 @@ public:
     bool IsPartShown(int partID) const override { return !m_view || m_view->IsPartShown(partID); }
     CSolidraClipPlaneManager* GetClipPlaneManager() const override { return m_owner->GetClipPlaneManager(); }
     CSegmentPreview* GetSegmentPreview() const override { return m_owner->GetSegmentPreview(); }
+    COperationPreview* GetOperationPreview() const override { return m_owner->GetOperationPreview(); }
 
 private:
     CSolidraView* m_view;

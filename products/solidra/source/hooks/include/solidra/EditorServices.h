@@ -79,7 +79,7 @@ public:
     virtual void NotifyUndoRedoDuringGUIOperation() = 0;
     // Brings the cache in line with the command's changes (what the command
     // made goes away when it is undone); whether the views must be refreshed.
-    virtual bool UpdateForCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo) = 0;
+    virtual bool ApplyCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo) = 0;
     // Closes the command's step: its state and the selection display reset.
     virtual void EndCommandStep() = 0;
 };

@@ -41,7 +41,9 @@
 // | CEquationCurveOperationProperty  | 77      | X(_t), Y(_t), Z(_t), Start _t, End _t, Number of Points  |
 // | CEquationSurfaceOperationProperty | 78     | X(_u,_v), Y(_u,_v), Z(_u,_v), Start _u, End _u, Start _v, End _v |
 // | CBondwireOperationProperty       | 16      | Type (read-only), Pad position, Direction, Distance, H1, H2, Alpha and Beta (5-point and low wires), Diameter, Number of Facets, Axis (read-only) |
-// | CSuppressOnlyOperationProperty   | 34-37, 39, 47, 50, 72, 74, 83 | Suppress Command (covers, detaches, connect, separate, bodies from faces or edges, wraps) |
+// | CLocalOperationProperty          | 34-37, 39, 50, 72, 74 | Suppress Command (covers, detaches, separate, bodies from faces or edges) |
+// | CConnectOperationProperty        | 47      | Suppress Command                                          |
+// | CWrapSheetOperationProperty      | 83      | Suppress Command                                          |
 //
 // "Total Number" is read-only for copies made as new objects; "Attach To
 // Original Object" is editable only while a duplicate along a line is
@@ -112,7 +114,9 @@ SOLIDRA_OPERATION_PROPERTY(CSweepPathOperationProperty, CPathSweepParameters)
 SOLIDRA_OPERATION_PROPERTY(CSweepAxisOperationProperty, CAxisSweepParameters)
 SOLIDRA_OPERATION_PROPERTY(CSweepFacesAlongNormalOperationProperty, CSweepFaceAlongNormalToParameters)
 SOLIDRA_OPERATION_PROPERTY(CSheetThickenOperationProperty, CSheetThickenParameters)
-SOLIDRA_OPERATION_PROPERTY(CSuppressOnlyOperationProperty, COperationParameter)
+SOLIDRA_OPERATION_PROPERTY(CLocalOperationProperty, COperationParameter)
+SOLIDRA_OPERATION_PROPERTY(CConnectOperationProperty, COperationParameter)
+SOLIDRA_OPERATION_PROPERTY(CWrapSheetOperationProperty, COperationParameter)
 SOLIDRA_OPERATION_PROPERTY(CChamferOperationProperty, CChamferParameters)
 SOLIDRA_OPERATION_PROPERTY(CFilletOperationProperty, CFilletParameters)
 SOLIDRA_OPERATION_PROPERTY(COffsetOperationProperty, COffsetParameters)

@@ -22,6 +22,7 @@
 class CGUIOperation;
 class CGeometryData;
 class CGeometryPosition;
+class COperationPreview;
 class CPositionDrawing;
 class CSegmentPreview;
 class CSolidraClipPlaneManager;
@@ -112,6 +113,8 @@ public:
     virtual CSolidraClipPlaneManager* GetClipPlaneManager() const { return nullptr; }
     // The view's outlines of selected polyline segments (null for a view without them).
     virtual CSegmentPreview* GetSegmentPreview() const { return nullptr; }
+    // The view's outlines of selected operations (null for a view without them).
+    virtual COperationPreview* GetOperationPreview() const { return nullptr; }
     // 0 rectangular, 1 polar.
     int GetGridType() const { return m_gridType; }
     void SetGridType(int type) { m_gridType = type; }

@@ -55,8 +55,9 @@ public:
     void RegisterPlane(int id) { m_planes.insert(id); }
     void RegisterEntityList(int id) { m_entityLists.insert(id); }
     // Takes the parts, planes, points and coordinate systems of the model
-    // anew, with a drawing and a property server for every top-level part.
-    void RebuildFromModel();
+    // anew, with a drawing and a property server for every top-level part;
+    // nothing in it can fail, so the answer is always true.
+    bool RebuildAll();
     // The IDs of the parts the manager knows, ascending.
     const std::vector<int>& GetKnownParts() const { return m_parts; }
     const std::set<int>& GetKnownCoordinateSystems() const { return m_coordinateSystems; }
@@ -83,8 +84,6 @@ public:
     void GetSelectedVertices(std::vector<int>& out, bool all) const;
     // With `clear` the selection is emptied first; part and face ids of the list are selected.
     void AddEntitiesToSelection(const CEntityIDList& list, bool clear);
-    // Part, face, edge and vertex ids of the list leave the selection.
-    void RemoveEntitiesFromSelection(const CEntityIDList& list);
     // The listed entities of every kind replace (or with `add` extend) the selection.
     void SelectEntities(const CEntityIDList& list, bool add);
     // The faces of the parts that lie on a selected plane (the face's plane
@@ -213,7 +212,7 @@ public:
     // The drawing (one of the reference drawings, or none) is the one
     // highlighted; true when that changed which one is.
     bool HighlightReferenceDrawing(const CReferenceDrawing3D* drawing);
-    IPropServer* FindPartPropertyServer(int partID) const;
+    CPartProperty* FindPartProperty(int partID) const;
     // ---- lookups (SolidraDataManagerLookups.cpp) ----
     // The server of an object by the name scripts use: a part's by the part's
     // name, an operation's by "<part>:<script command>:<n>", then a
@@ -243,7 +242,7 @@ public:
     CPolylineSegmentProperty* GetSegmentPropertyServer(int operationID, unsigned segmentIndex) const;
     // The server of an operation of the model (made on first use; null for a
     // kind without one or an id no operation has).
-    COperationProperty* GetOperationPropertyServer(int operationID) const;
+    COperationProperty* FindOperationProperty(int operationID) const;
     size_t GetPartPropertyCount() const { return m_partProperties.size(); }
     // A command's new parts (deleted parts) come into or leave the cache;
     // undoing reverses it. True when the list held an ID.
@@ -262,9 +261,10 @@ public:
     bool GetPackedDrawingData(std::vector<AString>& texts) const;
     // Re-selects recorded entity IDs (other objects are skipped); an empty list clears the selection.
     void RestoreSelection(const std::vector<const MUndoableObject*>& objects);
-    // New drawings for every part (with `full`) and the viewing data; the
-    // display makes no drawings yet, so there is nothing to fail.
-    bool RefreshUIData(bool full);
+    // New drawings for every part and their viewing data, also without
+    // `full` (the faceting dialog relies on the drawings tessellating
+    // afresh); nothing in it can fail.
+    bool UpdateUI(bool full);
     // Sets a part's material without an undo record; false without such a part.
     bool SetPartAttributeNoUndo(int partID, const AString& material);
 
@@ -325,12 +325,101 @@ public:
     // document's current material; true with the chosen definition's name.
     bool ChooseMaterial(AString& material);
 
+    // ---- selection by kind (SolidraDataManagerSelection.cpp) ----
+    // Each ends with NotifySelectionChanged and keeps the part drawings'
+    // marks in step. A part is refused unless it has a current body (or
+    // `includeWithoutBody`) and is not the region part (or `includeRegion`).
+    void SelectPart(int partID, bool includeRegion, bool includeWithoutBody);
+    // Removes the id, also of a part the model no longer has.
+    void DeselectPart(int partID);
+    void SelectEdge(int bodyID, int edgeID);
+    void SelectVertex(int bodyID, int vertexID);
+    void DeselectFace(int bodyID, int faceID);
+    void DeselectEdge(int bodyID, int edgeID);
+    void DeselectVertex(int bodyID, int vertexID);
+    void ClearPartSelection();
+    void ClearFaceSelection();
+    void ClearEdgeSelection();
+    void ClearVertexSelection();
+    bool IsPartSelected(int partID) const;
+    bool IsFaceSelected(int faceID) const;
+    bool IsEdgeSelected(int edgeID) const;
+    bool IsVertexSelected(int vertexID) const;
+    // Takes the marks of an entity list's member parts (object list) or
+    // faces (face list) off their drawings, except of members selected on
+    // their own; other kinds and lists not in the model are passed over.
+    void DeselectEntityListMembers(int listID);
+    // Parts, faces, edges, vertices, planes, points and entity lists of the
+    // list leave the selection; other kinds are passed over.
+    void DeselectEntities(const CEntityIDList& list);
+    // Selected faces, edges and vertices the main instance no longer has
+    // leave the selection (part ids stay: the queries filter them).
+    void RemoveVanishedEntities();
+    // The design's one instance (asserted); null without a design.
+    IDesignInstance* GetDesignInstance() const;
+    // The first entry of the id leaves the selection and the object's
+    // drawing loses its selected flag (also when the id was selected twice).
+    void DeselectCoordinateSystem(int csID);
+    void DeselectPlane(int planeID);
+    void DeselectPoint(int pointID);
+    void ClearSelectedCoordinateSystems();
+    bool IsOperationSelected(int operationID) const;
+    // The history tree's operations: the ids not yet selected join (with
+    // `replace` in place of the selection); every view previews the given
+    // ids. Deselecting takes the id out of the previews first.
+    void SelectOperations(const std::vector<int>& operationIDs, bool replace);
+    void DeselectOperation(int operationID);
+    void ClearSelectedOperations();
+    // The parts chosen in the history tree (top-level or operand parts, of
+    // the body entities of the list): every view previews the last
+    // operation of each.
+    void SelectHistoryParts(const CEntityIDList& list, bool replace);
+
+    // ---- selection queries and part queries (SolidraDataManagerQueries.cpp) ----
+    // Appends the selected part ids, in selection order, less the region
+    // part (unless `includeRegion`) and parts without a current body or not
+    // in the model (unless `includeWithoutBody`); with both flags every id.
+    void GetSelectedPartIDs(std::vector<int>& out, bool includeRegion, bool includeWithoutBody) const;
+    bool IsSelectedPart(const IPart* part) const;
+    // Selected parts with a current body whose flags make them model parts.
+    int CountSelectedModelParts() const;
+    // Without `includeRegion` the entities on the region part are left out.
+    int CountSelectedFaces(bool includeRegion) const;
+    int CountSelectedEdges(bool includeRegion) const;
+    int CountSelectedVertices(bool includeRegion) const;
+    // With `check`: as many part ids selected as the model has top-level
+    // parts; without: false.
+    bool AreAllPartsSelected(bool check) const;
+    // Whether the part's drawing shows in the design instance (null: the
+    // design's); false without a drawing.
+    bool IsPartDisplayed(int partID, IDesignInstance* instance) const;
+    // The box of the part's drawing; false without a drawing.
+    bool GetPartBoundingBox(int partID, double minimum[3], double maximum[3]) const;
+    // Each component of `color` (0..1) XOR the part's display colour, on
+    // the 0..255 scale; `contrast` is left alone without a drawing.
+    void GetContrastColor(int partID, const float color[3], float contrast[3]) const;
+
+    // ---- property servers of the selection (SolidraDataManagerSelectedServers.cpp) ----
+    // Each appends, in selection order, the server of every selected object
+    // that has one; the servers stay the data manager's.
+    void GetSelectedPartProperties(std::vector<IPropServer*>& out) const;
+    void GetSelectedOperationProperties(std::vector<IPropServer*>& out) const;
+    void GetSelectedCSProperties(std::vector<IPropServer*>& out) const;
+    void GetSelectedPlaneProperties(std::vector<IPropServer*>& out) const;
+    void GetSelectedPointProperties(std::vector<IPropServer*>& out) const;
+    void GetSelectedEntityListProperties(std::vector<IPropServer*>& out) const;
+    void GetSelectedSegmentProperties(std::vector<IPropServer*>& out) const;
+    // The operation of every selected operation id, null for an id that
+    // names none (callers skip those).
+    void GetSelectedOperationObjects(std::vector<IGeometryOperation*>& out) const;
+
     // ---- the editor's hooks after a command ----
     void RefreshAllPartDrawings() override {}
     void NotifyUndoRedoDuringGUIOperation() override {}
     // Drops deleted objects from the selection, knows the new ones and keeps
     // the drawings and property servers in step (reversed when undoing).
-    bool UpdateForCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo) override;
+    // True when the command created, deleted or edited a part.
+    bool ApplyCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo) override;
     void EndCommandStep() override { m_inCommandUpdate = false; }
     void BeginCommandUpdate() { m_inCommandUpdate = true; }
     void ResetState() { ClearSelection(); }
@@ -344,6 +433,8 @@ public:
     std::vector<int> m_selectedPlanes;
     std::vector<int> m_selectedPoints;
     std::vector<int> m_selectedEntityLists;
+    // Parts chosen in the history tree, top-level or operand parts.
+    std::vector<int> m_selectedHistoryParts;
     // The selected polyline segments: (polyline operation id, segment index).
     std::vector<std::pair<int, unsigned>> m_selectedSegments;
 
@@ -379,6 +470,11 @@ private:
     void ReplaceSelection(const CEntityIDList& list);
     // 0 faces, 1 edges: every one of the parts the selection touches.
     void SelectAllOfTouchedParts(int kind);
+    // Selection by kind, queries and servers of the selection: the steps
+    // the kinds share.
+    void ClearKind(std::vector<int>& selected, void (CSolidraDrawing::*clearMarks)());
+    int CountSelected(void (CSolidraDataManager::*get)(std::vector<int>&, bool) const, bool includeRegion) const;
+    void AppendReferenceProperties(const std::vector<int>& ids, std::vector<IPropServer*>& out) const;
 
     CSolidraManager* m_hub;
     // Ascending; a new part's ID, the largest so far, goes on at the end.

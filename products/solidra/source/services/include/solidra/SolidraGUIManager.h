@@ -36,6 +36,8 @@
 #include "solidra/ReferencePick.h"
 #include "solidra/SelectByAreaFilterSettings.h"
 
+class COperationPreview;
+class IGeometryOperation;
 class CClipPlane3DDefinition;
 class CustomGeometryOperationDefinition;
 class CGeometryPosition;
@@ -82,6 +84,13 @@ public:
     // `replace` in place of what the view shows), or none.
     void ShowSegmentPreviews(const std::vector<std::pair<int, int>>& segments, bool replace);
     void ClearSegmentPreviews();
+    // Every view's outlines of selected operations: the ids (with `replace`
+    // in place of the ids the view shows), the operations that made the
+    // parts chosen in the history tree, one id fewer, or none.
+    void ShowOperationPreviews(const std::vector<int>& operationIDs, bool replace);
+    void ShowEntityPreviews(const std::vector<IGeometryOperation*>& operations, bool replace);
+    void HideOperationPreview(int operationID);
+    void ClearOperationPreviews();
     // Leaving the clip-plane mode's view restarts that mode in the new one.
     void SetActiveViewManager(CGUIOperationView* view);
     CGUIOperationView* GetActiveViewManager() const { return m_pActiveViewManager; }
@@ -330,6 +339,8 @@ public:
 
 private:
     struct ProbeEntry;
+    // Runs over the operation preview of every view, then refreshes the views.
+    void ForEachOperationPreview(const std::function<void(COperationPreview&)>& apply);
     void FilterHits(ISolidraPickView* view, IDraw3DDevice* device, std::vector<lumenta::ProbeInfo>& hits) const;
     void ClassifyHits(const std::vector<lumenta::ProbeInfo>& hits, IDraw3DDevice* device, const void* viewContext,
                       int x, int y);

@@ -1,0 +1,296 @@
+// The data manager's selection by kind: parts, faces, edges and vertices
+// with their marks on the part drawings, the reference objects with the
+// selected flag of their drawings, and the operations of the history tree.
+#include <algorithm>
+
+#include "desktop/IDesign.h"
+#include "geometrycore/GeometryEntityListOperation.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/IHistoryPart.h"
+#include "halvane/Diagnostics.h"
+#include "solidra/CSDrawing.h"
+#include "solidra/PlaneDrawing.h"
+#include "solidra/PointDrawing.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/SolidraManager.h"
+#include "solidrautils/EntityID.h"
+
+namespace {
+bool IsListed(const std::vector<int>& list, int id)
+{
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+// Erases the first entry equal to the id; true when there was one.
+bool EraseFirst(std::vector<int>& list, int id)
+{
+    const auto found = std::find(list.begin(), list.end(), id);
+    if (found == list.end())
+        return false;
+    list.erase(found);
+    return true;
+}
+
+IGeometryManagerInstance* MainInstanceOf(CSolidraManager* hub)
+{
+    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
+    return manager ? manager->GetMainInstance() : nullptr;
+}
+} // namespace
+
+void CSolidraDataManager::SelectPart(int partID, bool includeRegion, bool includeWithoutBody)
+{
+    const SelectionChange change(*this);
+    if (IsPartSelected(partID))
+        return;
+    if (!includeRegion && partID != id::invalidID && partID == m_hub->GetRegionPartID())
+        return;
+    if (!includeWithoutBody) {
+        IHistoryPart* part = m_hub->GetPart(partID, false);
+        if (!part || !part->GetCurrentBody())
+            return;
+    }
+    m_selectedParts.push_back(partID);
+    if (CSolidraDrawing* drawing = FindDrawing(partID))
+        drawing->Select();
+}
+
+void CSolidraDataManager::DeselectPart(int partID)
+{
+    const SelectionChange change(*this);
+    std::erase(m_selectedParts, partID);
+    if (CSolidraDrawing* drawing = FindDrawing(partID))
+        drawing->Deselect();
+}
+
+void CSolidraDataManager::SelectEdge(int bodyID, int edgeID)
+{
+    const SelectionChange change(*this);
+    if (IsEdgeSelected(edgeID))
+        return;
+    m_selectedEdges.push_back(edgeID);
+    if (CSolidraDrawing* drawing = FindDrawing(bodyID))
+        drawing->AddSelectedEdge(edgeID);
+}
+
+void CSolidraDataManager::SelectVertex(int bodyID, int vertexID)
+{
+    const SelectionChange change(*this);
+    if (IsVertexSelected(vertexID))
+        return;
+    m_selectedVertices.push_back(vertexID);
+    if (CSolidraDrawing* drawing = FindDrawing(bodyID))
+        drawing->AddSelectedVertex(vertexID);
+}
+
+void CSolidraDataManager::DeselectFace(int bodyID, int faceID)
+{
+    const SelectionChange change(*this);
+    EraseFirst(m_selectedFaces, faceID);
+    if (CSolidraDrawing* drawing = FindDrawing(bodyID))
+        drawing->RemoveSelectedFace(faceID);
+}
+
+void CSolidraDataManager::DeselectEdge(int bodyID, int edgeID)
+{
+    const SelectionChange change(*this);
+    EraseFirst(m_selectedEdges, edgeID);
+    if (CSolidraDrawing* drawing = FindDrawing(bodyID))
+        drawing->RemoveSelectedEdge(edgeID);
+}
+
+void CSolidraDataManager::DeselectVertex(int bodyID, int vertexID)
+{
+    const SelectionChange change(*this);
+    EraseFirst(m_selectedVertices, vertexID);
+    if (CSolidraDrawing* drawing = FindDrawing(bodyID))
+        drawing->RemoveSelectedVertex(vertexID);
+}
+
+void CSolidraDataManager::ClearKind(std::vector<int>& selected, void (CSolidraDrawing::*clearMarks)())
+{
+    const SelectionChange change(*this);
+    selected.clear();
+    for (const auto& drawing : m_partDrawings)
+        (drawing.get()->*clearMarks)();
+}
+
+void CSolidraDataManager::ClearPartSelection()
+{
+    ClearKind(m_selectedParts, &CSolidraDrawing::Deselect);
+}
+
+void CSolidraDataManager::ClearFaceSelection()
+{
+    ClearKind(m_selectedFaces, &CSolidraDrawing::ClearSelectedFaces);
+}
+
+void CSolidraDataManager::ClearEdgeSelection()
+{
+    ClearKind(m_selectedEdges, &CSolidraDrawing::ClearSelectedEdges);
+}
+
+void CSolidraDataManager::ClearVertexSelection()
+{
+    ClearKind(m_selectedVertices, &CSolidraDrawing::ClearSelectedVertices);
+}
+
+bool CSolidraDataManager::IsPartSelected(int partID) const
+{
+    return IsListed(m_selectedParts, partID);
+}
+
+bool CSolidraDataManager::IsFaceSelected(int faceID) const
+{
+    return IsListed(m_selectedFaces, faceID);
+}
+
+bool CSolidraDataManager::IsEdgeSelected(int edgeID) const
+{
+    return IsListed(m_selectedEdges, edgeID);
+}
+
+bool CSolidraDataManager::IsVertexSelected(int vertexID) const
+{
+    return IsListed(m_selectedVertices, vertexID);
+}
+
+void CSolidraDataManager::DeselectEntityListMembers(int listID)
+{
+    const SelectionChange change(*this);
+    CGeometryManager* manager = m_hub->GetGeometryManager();
+    CGeometryEntityListOperation* list =
+        manager ? manager->GetGeomOperationsManager()->GetEntityList(listID) : nullptr;
+    const CGeometryEntityListParameters* parameters = list ? list->GetParameters() : nullptr;
+    if (!parameters)
+        return;
+    // A member selected on its own keeps its mark.
+    if (parameters->GetEntityType() == CEntityListData::kObject) {
+        for (int id : parameters->GetEntityIDs())
+            if (CSolidraDrawing* drawing = FindDrawing(id); drawing && !IsPartSelected(id))
+                drawing->Deselect();
+    } else if (parameters->GetEntityType() == CEntityListData::kFace) {
+        IGeometryManagerInstance* main = MainInstanceOf(m_hub);
+        for (int id : parameters->GetEntityIDs())
+            if (CSolidraDrawing* drawing = main ? FindDrawing(main->GetBodyIDOfFace(id)) : nullptr;
+                drawing && !IsFaceSelected(id))
+                drawing->RemoveSelectedFace(id);
+    }
+}
+
+void CSolidraDataManager::RemoveVanishedEntities()
+{
+    const SelectionChange change(*this);
+    IGeometryManagerInstance* main = MainInstanceOf(m_hub);
+    if (!main)
+        return;
+    std::erase_if(m_selectedEdges, [&](int id) { return main->GetBodyIDOfEdge(id) == id::invalidID; });
+    std::erase_if(m_selectedFaces, [&](int id) { return main->GetBodyIDOfFace(id) == id::invalidID; });
+    std::erase_if(m_selectedVertices, [&](int id) { return main->GetBodyIDOfVertex(id) == id::invalidID; });
+    SyncPartSelectionMarks();
+}
+
+IDesignInstance* CSolidraDataManager::GetDesignInstance() const
+{
+    IDesign* design = m_hub ? m_hub->GetDesign() : nullptr;
+    if (!design)
+        return nullptr;
+    const std::vector<IDesignInstance*> instances = design->GetDesignInstances();
+    TAV_ASSERT_TEXT(instances.size() == 1, "theInstances.size() == 1");
+    return instances.empty() ? nullptr : instances.front();
+}
+
+// ---- coordinate systems, planes, points and operations ----
+
+void CSolidraDataManager::DeselectCoordinateSystem(int csID)
+{
+    const SelectionChange change(*this);
+    if (EraseFirst(m_selectedCoordinateSystems, csID))
+        if (CCSDrawing* drawing = FindCSDrawing(csID))
+            drawing->Select(false);
+}
+
+void CSolidraDataManager::DeselectPlane(int planeID)
+{
+    const SelectionChange change(*this);
+    if (EraseFirst(m_selectedPlanes, planeID))
+        if (CPlaneDrawing* drawing = FindPlaneDrawing(planeID))
+            drawing->Select(false);
+}
+
+void CSolidraDataManager::DeselectPoint(int pointID)
+{
+    const SelectionChange change(*this);
+    if (EraseFirst(m_selectedPoints, pointID))
+        if (CPointDrawing* drawing = FindPointDrawing(pointID))
+            drawing->Select(false);
+}
+
+void CSolidraDataManager::ClearSelectedCoordinateSystems()
+{
+    const SelectionChange change(*this);
+    m_selectedCoordinateSystems.clear();
+    for (const auto& drawing : m_csDrawings)
+        drawing->Select(false);
+}
+
+bool CSolidraDataManager::IsOperationSelected(int operationID) const
+{
+    return IsListed(m_selectedOperations, operationID);
+}
+
+void CSolidraDataManager::SelectOperations(const std::vector<int>& operationIDs, bool replace)
+{
+    const SelectionChange change(*this);
+    if (replace)
+        m_selectedOperations.clear();
+    for (int id : operationIDs)
+        if (!IsListed(m_selectedOperations, id))
+            m_selectedOperations.push_back(id);
+    if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
+        gui->ShowOperationPreviews(operationIDs, replace);
+}
+
+void CSolidraDataManager::DeselectOperation(int operationID)
+{
+    const SelectionChange change(*this);
+    if (!IsOperationSelected(operationID))
+        return;
+    if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
+        gui->HideOperationPreview(operationID);
+    std::erase(m_selectedOperations, operationID);
+}
+
+void CSolidraDataManager::ClearSelectedOperations()
+{
+    const SelectionChange change(*this);
+    m_selectedOperations.clear();
+    if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
+        gui->ClearOperationPreviews();
+}
+
+void CSolidraDataManager::SelectHistoryParts(const CEntityIDList& list, bool replace)
+{
+    const SelectionChange change(*this);
+    if (replace)
+        m_selectedHistoryParts.clear();
+    std::vector<IGeometryOperation*> lastOperations;
+    for (const auto& entity : list) {
+        const auto* body = entity->GetType() == kEntityIDBody ? dynamic_cast<const CSingleEntityID*>(&*entity)
+                                                              : nullptr;
+        if (!body)
+            continue;
+        IHistoryPart* part = m_hub->GetPart(body->GetID(), false);
+        if (!part)
+            part = m_hub->GetPart(body->GetID(), true);
+        if (!part)
+            continue;
+        m_selectedHistoryParts.push_back(part->GetID());
+        if (!part->GetOperationList().empty())
+            lastOperations.push_back(part->GetOperationList().back());
+    }
+    if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
+        gui->ShowEntityPreviews(lastOperations, replace);
+}
