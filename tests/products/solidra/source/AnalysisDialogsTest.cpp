@@ -966,7 +966,7 @@ TEST_F(SelectionFollowingTest, TheObjectsPageFollowsTheModelsSelection)
 
     // The wedge chosen in the tree: its row, and its moved vertex.
     ClickTreeItemOf(wedge);
-    ASSERT_EQ(Data().m_selectedParts, std::vector<int>{wedge});
+    ASSERT_EQ(Data().m_SelectedParts, std::vector<int>{wedge});
     EXPECT_EQ(objects->GetSelection(), 2);
     ASSERT_FALSE(findings->GetItems().empty());
     EXPECT_NE(findings->GetItems()[0].find(L"| Vertex_"), std::wstring::npos) << findings->GetItems()[0];
@@ -985,12 +985,12 @@ TEST_F(SelectionFollowingTest, TheObjectsPageFollowsTheModelsSelection)
     // B picked in the view: its row, which has no findings.
     Gui().SetSelectionType(1);
     viewtest::ClickModelPoint(*m_view, CPos3D(13, 7, 10));
-    ASSERT_EQ(Data().m_selectedParts, std::vector<int>{b});
+    ASSERT_EQ(Data().m_SelectedParts, std::vector<int>{b});
     EXPECT_EQ(objects->GetSelection(), 1);
     EXPECT_TRUE(findings->GetItems().empty());
     // Ctrl-click on empty space keeps B; a plain one clears: the row stays.
     viewtest::ClickModelPoint(*m_view, CPos3D(16, 14, 0));
-    EXPECT_TRUE(Data().m_selectedParts.empty());
+    EXPECT_TRUE(Data().m_SelectedParts.empty());
     EXPECT_EQ(objects->GetSelection(), 1);
 
     // A row click: A alone is selected, in the tree too, and the view is
@@ -999,15 +999,15 @@ TEST_F(SelectionFollowingTest, TheObjectsPageFollowsTheModelsSelection)
     Drive(*window, {AnaTick(IDC_MA_AUTO_ZOOM), AnaPress(IDC_MA_AUTO_ZOOM)});
     const int fits = m_view->GetFitCount();
     Drive(*page, {AnaPick(IDC_MA_OBJECTS, 0)});
-    EXPECT_EQ(Data().m_selectedParts, std::vector<int>{a});
+    EXPECT_EQ(Data().m_SelectedParts, std::vector<int>{a});
     EXPECT_TRUE(TreeSelects(a));
     EXPECT_FALSE(TreeSelects(b));
     EXPECT_EQ(objects->GetSelection(), 0);
     EXPECT_EQ(m_view->GetFitCount(), fits + 1);
     // A finding click of the wedge's row selects the vertex alone.
     Drive(*page, {AnaPick(IDC_MA_OBJECTS, 2), AnaPick(IDC_MA_FINDINGS, 0)});
-    EXPECT_TRUE(Data().m_selectedParts.empty());
-    EXPECT_EQ(Data().m_selectedVertices, std::vector<int>{vertex});
+    EXPECT_TRUE(Data().m_SelectedParts.empty());
+    EXPECT_EQ(Data().m_SelectedVertices, std::vector<int>{vertex});
     EXPECT_EQ(objects->GetSelection(), 2);
     Doc().SetActiveView(nullptr);
 }
@@ -1023,9 +1023,9 @@ TEST_F(SelectionFollowingTest, TheMeasureWindowMeasuresWhatIsPicked)
         const wchar_t* format; // the line's start, of the entity's id
     };
     const std::vector<Row> rows = {
-        {2, CPos3D(13, 7, 10), &CSolidraDataManager::m_selectedFaces, L"Area(Face_%d) = 100mm^2\r\n"},
-        {4, CPos3D(15, 7, 10), &CSolidraDataManager::m_selectedEdges, L"Length(Edge_%d) = 10mm\r\n"},
-        {8, CPos3D(15, 12, 10), &CSolidraDataManager::m_selectedVertices,
+        {2, CPos3D(13, 7, 10), &CSolidraDataManager::m_SelectedFaces, L"Area(Face_%d) = 100mm^2\r\n"},
+        {4, CPos3D(15, 7, 10), &CSolidraDataManager::m_SelectedEdges, L"Length(Edge_%d) = 10mm\r\n"},
+        {8, CPos3D(15, 12, 10), &CSolidraDataManager::m_SelectedVertices,
          L"Position1(Vertex_%d) = [15, 12, 10.00005]mm\r\n"},
     };
     Run(47460);
@@ -1068,5 +1068,5 @@ TEST_F(SelectionFollowingTest, ASelectionOpensNoWindow)
     viewtest::ClickModelPoint(*m_view, CPos3D(13, 7, 10));
     ClickTreeItemOf(Hub().FindPartByName(L"B")->GetID());
     EXPECT_FALSE(OpenModelAnalysisWindow());
-    EXPECT_EQ(Data().m_selectedParts, std::vector<int>{Hub().FindPartByName(L"B")->GetID()});
+    EXPECT_EQ(Data().m_SelectedParts, std::vector<int>{Hub().FindPartByName(L"B")->GetID()});
 }

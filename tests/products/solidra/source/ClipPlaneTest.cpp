@@ -317,7 +317,7 @@ TEST_F(ClipPlaneTest, TheViewsPlaneCommandsSelectFacesAndAddClipPlanes)
     hub.GetDataManager()->SelectEntities(plane, false);
     ASSERT_TRUE(update(47103));
     EXPECT_TRUE(view.OnCmdMsg(47103, CN_COMMAND, nullptr, nullptr));
-    const std::vector<int>& faces = hub.GetDataManager()->m_selectedFaces;
+    const std::vector<int>& faces = hub.GetDataManager()->m_SelectedFaces;
     ASSERT_EQ(faces.size(), 1u) << "the top face only, the plane facing the other way";
     CPos3D root;
     CVec3D normal;
@@ -325,7 +325,7 @@ TEST_F(ClipPlaneTest, TheViewsPlaneCommandsSelectFacesAndAddClipPlanes)
     ASSERT_TRUE(top && top->GetPlane(root, normal));
     EXPECT_NEAR(root.z(), 10, 1e-9);
     EXPECT_EQ(hub.GetGUIManager()->GetSelectionType(), 2);
-    EXPECT_TRUE(hub.GetDataManager()->m_selectedPlanes.empty()) << "the plane leaves the selection";
+    EXPECT_TRUE(hub.GetDataManager()->m_SelectedPlanes.empty()) << "the plane leaves the selection";
 
     ASSERT_TRUE(update(47470));
     EXPECT_TRUE(view.OnCmdMsg(47470, CN_COMMAND, nullptr, nullptr));

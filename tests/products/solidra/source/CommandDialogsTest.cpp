@@ -836,17 +836,17 @@ TEST_F(CommandDialogsTest, SelectingFacesByNameChangesTheLiveSelection)
             ASSERT_EQ(list->GetItems().size(), faces.size());
             const std::wstring first = L"Face" + std::to_wstring(faces.front()->GetID());
             Send(Event::Select(list, list->FindItem(first)));
-            EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{int(faces.front()->GetID())}) << "selected at once";
+            EXPECT_EQ(Data().m_SelectedFaces, std::vector<int>{int(faces.front()->GetID())}) << "selected at once";
             Send(Event::Command(&d, int(button), BN_CLICKED));
         });
         EXPECT_TRUE(m_doc->OnCmdMsg(47100, CN_COMMAND, nullptr, nullptr));
     };
     run(IDOK);
-    EXPECT_EQ(Data().m_selectedParts, std::vector<int>{IDOf(L"Box2")}) << "the part stays selected";
-    EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{int(faces.front()->GetID())});
+    EXPECT_EQ(Data().m_SelectedParts, std::vector<int>{IDOf(L"Box2")}) << "the part stays selected";
+    EXPECT_EQ(Data().m_SelectedFaces, std::vector<int>{int(faces.front()->GetID())});
     run(IDCANCEL);
-    EXPECT_TRUE(Data().m_selectedFaces.empty()) << "Cancel restores the selection";
-    EXPECT_EQ(Data().m_selectedParts, std::vector<int>{IDOf(L"Box2")});
+    EXPECT_TRUE(Data().m_SelectedFaces.empty()) << "Cancel restores the selection";
+    EXPECT_EQ(Data().m_SelectedParts, std::vector<int>{IDOf(L"Box2")});
 }
 
 // The coordinate-system chooser previews the system chosen by selecting
@@ -869,15 +869,15 @@ TEST_F(CommandDialogsTest, ChoosingACoordinateSystemPreviewsItAndOKSetsTheWorkin
             Send(Event::Select(list, list->FindItem(name)));
         };
     };
-    Data().m_selectedCoordinateSystems.clear();
+    Data().m_SelectedCoordinateSystems.clear();
     const std::string before = StoredDesign(m_design);
     RunWith(47035, {choose(relativeName),
                     [&](Window& d) {
                         EXPECT_EQ(d.FindChild(IDOK)->GetText(), L"Select");
-                        EXPECT_EQ(Data().m_selectedCoordinateSystems, std::vector<int>{relativeID}) << "previewed";
+                        EXPECT_EQ(Data().m_SelectedCoordinateSystems, std::vector<int>{relativeID}) << "previewed";
                     },
                     kPressCancel});
-    EXPECT_TRUE(Data().m_selectedCoordinateSystems.empty()) << "Cancel restores the selection";
+    EXPECT_TRUE(Data().m_SelectedCoordinateSystems.empty()) << "Cancel restores the selection";
     EXPECT_EQ(hub.GetWorkingCS(), global);
     EXPECT_TRUE(StoredDesign(m_design) == before);
 
@@ -928,7 +928,7 @@ TEST_F(CommandDialogsTest, SelectingObjectsByNameChangesTheLiveSelection)
     EXPECT_TRUE(m_doc->OnCmdMsg(47105, CN_COMMAND, nullptr, nullptr)); // objects
     const auto selectedParts = [this] {
         std::vector<AString> names;
-        for (int id : Data().m_selectedParts)
+        for (int id : Data().m_SelectedParts)
             names.push_back(HubOf(m_design).GetPart(id)->GetName());
         std::sort(names.begin(), names.end());
         return names;
@@ -963,7 +963,7 @@ TEST_F(CommandDialogsTest, SelectingObjectsByNameChangesTheLiveSelection)
         EXPECT_EQ(Executor().GetUndoCount(), undo) << "selecting runs no command";
         CEntityIDList edges;
         Data().GetSelection(edges);
-        for (int part : Data().m_selectedParts)
+        for (int part : Data().m_SelectedParts)
             edges.RemoveBody(part);
         EXPECT_EQ(edges.GetCount(), 1) << "the selected edge stays";
         if (row.parts == std::vector<AString>{L"Box2"}) {

@@ -270,9 +270,9 @@ TEST_F(DerivedSelectionsTest, AllObjectFacesAndEdgesOfTheTouchedParts)
             Data().SelectAllObjectFaces();
         else
             Data().SelectAllObjectEdges();
-        EXPECT_EQ(Sorted(Data().m_selectedFaces), Sorted(c.expectedFaces));
-        EXPECT_EQ(Data().m_selectedEdges, c.expectedEdges);
-        EXPECT_TRUE(Data().m_selectedParts.empty() && Data().m_selectedVertices.empty()) << "replaced";
+        EXPECT_EQ(Sorted(Data().m_SelectedFaces), Sorted(c.expectedFaces));
+        EXPECT_EQ(Data().m_SelectedEdges, c.expectedEdges);
+        EXPECT_TRUE(Data().m_SelectedParts.empty() && Data().m_SelectedVertices.empty()) << "replaced";
     }
     // The drawing shows what was selected.
     Select(CEntityIDList());
@@ -304,11 +304,11 @@ TEST_F(DerivedSelectionsTest, AllFaceEdgesOfTwoAdjacentFacesSelectsTheSharedEdge
     list.AddFace(side);
     Select(list);
     Data().SelectAllFaceEdges();
-    const std::vector<int>& edges = Data().m_selectedEdges;
+    const std::vector<int>& edges = Data().m_SelectedEdges;
     EXPECT_EQ(std::set<int>(edges.begin(), edges.end()), expected);
     EXPECT_EQ(edges.size(), 7u) << "the shared edge once";
     EXPECT_EQ(std::vector<int>(edges.begin(), edges.begin() + 4), topEdges) << "in the order the faces give them";
-    EXPECT_TRUE(Data().m_selectedFaces.empty() && Data().m_selectedParts.empty()) << "the selection is replaced";
+    EXPECT_TRUE(Data().m_SelectedFaces.empty() && Data().m_SelectedParts.empty()) << "the selection is replaced";
 
     // One deselection takes the shared edge out.
     CEntityIDList one;
@@ -328,9 +328,9 @@ TEST_F(DerivedSelectionsTest, SelectAssignmentReplacesTheSelectionWithTheListedF
     list.AddEntitylist(objectList);
     Select(list);
     Data().SelectEntityListMembers();
-    EXPECT_EQ(Data().m_selectedFaces, (std::vector<int>{facesA[0], facesA[1]}));
-    EXPECT_EQ(Data().m_selectedParts, std::vector<int>{IDOf(L"B")}) << "the previous part is gone";
-    EXPECT_TRUE(Data().m_selectedEntityLists.empty());
+    EXPECT_EQ(Data().m_SelectedFaces, (std::vector<int>{facesA[0], facesA[1]}));
+    EXPECT_EQ(Data().m_SelectedParts, std::vector<int>{IDOf(L"B")}) << "the previous part is gone";
+    EXPECT_TRUE(Data().m_SelectedEntityLists.empty());
     EXPECT_TRUE(Data().FindDrawing(IDOf(L"B"))->IsPartSelected());
     EXPECT_FALSE(Data().FindDrawing(IDOf(L"Trace"))->IsPartSelected());
 }
@@ -359,8 +359,8 @@ TEST_F(DerivedSelectionsTest, FacesOnPlaneSelectsTheFacesLyingOnItAndDropsThePla
         list.AddPlane(plane);
         Select(list);
         EXPECT_EQ(Data().SelectFacesOnPlanes(nullptr), c.found);
-        EXPECT_EQ(Sorted(Data().m_selectedFaces), Sorted(c.faces));
-        EXPECT_TRUE(Data().m_selectedPlanes.empty()) << "no plane stays selected";
+        EXPECT_EQ(Sorted(Data().m_SelectedFaces), Sorted(c.faces));
+        EXPECT_TRUE(Data().m_SelectedPlanes.empty()) << "no plane stays selected";
     }
 }
 
@@ -385,7 +385,7 @@ TEST_F(DerivedSelectionsTest, PartsByVariablesCountAMaterialOnlyUse)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.names.size());
         EXPECT_EQ(Data().SelectPartsByVariables(c.names), int(c.parts.size()));
-        EXPECT_EQ(Data().m_selectedParts, c.parts);
+        EXPECT_EQ(Data().m_SelectedParts, c.parts);
     }
 }
 
@@ -396,14 +396,14 @@ TEST_F(DerivedSelectionsTest, ACommandAfterADerivedSelectionGivesItBackOnUndo)
     face.AddFace(top);
     Select(face);
     Data().SelectAllFaceEdges();
-    const std::vector<int> edges = Data().m_selectedEdges;
+    const std::vector<int> edges = Data().m_SelectedEdges;
     ASSERT_EQ(edges.size(), 4u);
     ASSERT_TRUE(MakeBox(m_design, L"C", Mm(60), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
     Data().ClearSelection();
     ASSERT_TRUE(m_design->GetExecutor().Undo());
-    EXPECT_EQ(Data().m_selectedEdges, edges) << "the selection before the command";
+    EXPECT_EQ(Data().m_SelectedEdges, edges) << "the selection before the command";
     EXPECT_EQ(Data().FindDrawing(IDOf(L"A"))->GetSelectedEdges(), edges);
     Data().ClearSelection();
     ASSERT_TRUE(m_design->GetExecutor().Redo());
-    EXPECT_EQ(Data().m_selectedEdges, edges) << "and after it";
+    EXPECT_EQ(Data().m_SelectedEdges, edges) << "and after it";
 }

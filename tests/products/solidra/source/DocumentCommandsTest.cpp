@@ -259,14 +259,14 @@ TEST_F(DocumentCommandsTest, TheFacesAndEdgesOfSelectedObjectsJoinTheSelection)
 {
     Select({L"Box1"});
     Run(47098);
-    EXPECT_EQ(Data().m_selectedFaces.size(), 6u);
+    EXPECT_EQ(Data().m_SelectedFaces.size(), 6u);
     // The edges of one face of the box: four.
     Select({L"face"});
     Run(47435);
-    EXPECT_EQ(Data().m_selectedEdges.size(), 4u);
+    EXPECT_EQ(Data().m_SelectedEdges.size(), 4u);
     Select({L"Box1"});
     Run(47436);
-    EXPECT_EQ(Data().m_selectedEdges.size(), 12u);
+    EXPECT_EQ(Data().m_SelectedEdges.size(), 12u);
 }
 
 TEST_F(DocumentCommandsTest, SelectionTypeCommandsAndTheComboAgree)
@@ -453,10 +453,10 @@ TEST_F(DocumentCommandsTest, PropertyTabsAreMadeOncePerKindForTheSelection)
     EXPECT_EQ(window.m_log, (std::vector<std::string>{"begin", "refresh"}));
     // A selected coordinate system: its own tab.
     window.m_log.clear();
-    Data().m_selectedCoordinateSystems = {HubOf(m_design).GetGeometryManager()->GetGlobalCoordinateSystemID()};
+    Data().m_SelectedCoordinateSystems = {HubOf(m_design).GetGeometryManager()->GetGlobalCoordinateSystemID()};
     m_doc->ShowSelectionProperties();
     EXPECT_EQ(window.m_log, (std::vector<std::string>{"begin", "tab Coord System"}));
-    Data().m_selectedCoordinateSystems.clear();
+    Data().m_SelectedCoordinateSystems.clear();
 
     // The dialog: its "Attribute" tab with the base property types; OK updates the window.
     Select({L"Box1"});
@@ -812,9 +812,9 @@ TEST_F(DocumentCommandsTest, SelectAssignmentSelectsTheMembersOfTheSelectedLists
         return list != nullptr;
     }));
     Select({});
-    Data().m_selectedEntityLists = {listID};
+    Data().m_SelectedEntityLists = {listID};
     Run(47379);
-    EXPECT_EQ(Data().m_selectedParts, (std::vector<int>{IDOf(L"Box1"), IDOf(L"Plate2")}));
+    EXPECT_EQ(Data().m_SelectedParts, (std::vector<int>{IDOf(L"Box1"), IDOf(L"Plate2")}));
 }
 
 TEST_F(DocumentCommandsTest, EveryToolbarButtonOfTheDocumentIsMapped)

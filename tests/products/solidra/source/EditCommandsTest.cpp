@@ -1062,13 +1062,13 @@ TEST_F(EditCommandsTest, TheSelectionsFilletBlendsTheEdgesOfSolids)
     CSolidraDataManager& selection = *Hub().GetDataManager();
     const int sheetEdge = EdgeAt(L"Sheet", L"1.5mm", L"20mm", L"0mm");
     const size_t sheetHistory = HistoryLength(L"Sheet");
-    selection.m_selectedEdges = {sheetEdge};
+    selection.m_SelectedEdges = {sheetEdge};
     const size_t steps = Executor().GetUndoCount();
     selection.Fillet(Mm(0.5), Mm(0));
     EXPECT_EQ(Executor().GetUndoCount(), steps) << "no part left: no command";
     EXPECT_EQ(MessageCount(7, 200), 1);
 
-    selection.m_selectedEdges = {EdgeAt(L"Base", L"6mm", L"0mm", L"3mm"), sheetEdge};
+    selection.m_SelectedEdges = {EdgeAt(L"Base", L"6mm", L"0mm", L"3mm"), sheetEdge};
     selection.Fillet(Mm(0.5), Mm(0));
     ASSERT_EQ(Executor().GetUndoCount(), steps + 1);
     EXPECT_EQ(Executor().GetLastCommand()->GetUndoString(), L"Fillet");
@@ -1102,9 +1102,9 @@ TEST_F(EditCommandsTest, TheSelectionsDeleteRunsTheFittingCommand)
                   S_OK);
     }
     CSolidraDataManager& selection = *Hub().GetDataManager();
-    selection.m_selectedOperations.clear();
+    selection.m_SelectedOperations.clear();
     for (const wchar_t* name : {L"Base", L"Post"})
-        selection.m_selectedOperations.push_back(
+        selection.m_SelectedOperations.push_back(
             int(Hub().FindPartByName(name)->GetOperationList().back()->GetID()));
     selection.DeleteSelection();
     EXPECT_EQ(Executor().GetScriptLines().back().find(L"oEditor.DeleteLastOperation("), 0u)
@@ -1113,14 +1113,14 @@ TEST_F(EditCommandsTest, TheSelectionsDeleteRunsTheFittingCommand)
     EXPECT_EQ(HistoryLength(L"Post"), 1u);
 
     const std::string before = Stored();
-    selection.m_selectedOperations.clear();
-    selection.m_selectedParts = {PartID(L"Base")};
-    selection.m_selectedCoordinateSystems = {99999};
+    selection.m_SelectedOperations.clear();
+    selection.m_SelectedParts = {PartID(L"Base")};
+    selection.m_SelectedCoordinateSystems = {99999};
     selection.DeleteSelection();
     EXPECT_EQ(MessageCount(7, 32), 1);
     EXPECT_TRUE(Stored() == before) << "nothing is deleted, not even the part";
 
-    selection.m_selectedCoordinateSystems.clear();
+    selection.m_SelectedCoordinateSystems.clear();
     EditorOf(m_design).DeleteObjects({L"Nope", L"Post"}, nullptr);
     EXPECT_FALSE(Hub().FindPartByName(L"Post"));
     EXPECT_TRUE(Hub().FindPartByName(L"Base"));
@@ -1234,7 +1234,7 @@ TEST_F(EditCommandsTest, TheSelectionsLocalEditsActOnEachPartOfTheChosenFaces)
     const double h = 3;
     const std::string before = Stored();
     const size_t steps = Executor().GetUndoCount();
-    selection.m_selectedFaces = {FaceAt(L"Base", L"6mm", L"4.5mm", L"3mm"), FaceAt(L"Post", L"21.5mm", L"1.5mm", L"3mm"),
+    selection.m_SelectedFaces = {FaceAt(L"Base", L"6mm", L"4.5mm", L"3mm"), FaceAt(L"Post", L"21.5mm", L"1.5mm", L"3mm"),
                                  FaceAt(L"Base", L"6mm", L"0mm", L"1.5mm")};
     ASSERT_TRUE(builder.ExecuteMoveFacesAlongNormal(Mm(1)));
     ASSERT_EQ(Executor().GetUndoCount(), steps + 1);
@@ -1243,17 +1243,17 @@ TEST_F(EditCommandsTest, TheSelectionsLocalEditsActOnEachPartOfTheChosenFaces)
     EXPECT_NEAR(Volume(L"Post"), h * h * (h + 1), 1e-6);
     const AString line = Executor().GetScriptLines().back();
     EXPECT_NE(line.find(L"\"Selections:=\", \"Base,Post\""), AString::npos) << line.ToUtf8();
-    const AString baseFaces = AString::Format(L"\"FacesToMove:=\", [%d, %d]", selection.m_selectedFaces[0],
-                                              selection.m_selectedFaces[2]);
+    const AString baseFaces = AString::Format(L"\"FacesToMove:=\", [%d, %d]", selection.m_SelectedFaces[0],
+                                              selection.m_SelectedFaces[2]);
     EXPECT_NE(line.find(baseFaces), AString::npos) << "the base's record holds its two faces only: " << line.ToUtf8();
     ASSERT_TRUE(Executor().Undo());
     EXPECT_TRUE(Stored() == before) << "undo restores both parts";
 
-    selection.m_selectedFaces = {FaceAt(L"Post", L"21.5mm", L"1.5mm", L"3mm")};
+    selection.m_SelectedFaces = {FaceAt(L"Post", L"21.5mm", L"1.5mm", L"3mm")};
     ASSERT_TRUE(builder.ExecuteUncoverFaces());
     EXPECT_EQ(BodyKind(L"Post"), 2);
     EXPECT_EQ(HistoryLength(L"Base"), 1u);
-    selection.m_selectedFaces.clear();
+    selection.m_SelectedFaces.clear();
     EXPECT_FALSE(builder.ExecuteUncoverFaces()) << "no face: no command";
 
     ASSERT_EQ(
@@ -1262,15 +1262,15 @@ TEST_F(EditCommandsTest, TheSelectionsLocalEditsActOnEachPartOfTheChosenFaces)
     ASSERT_EQ(
         Call(m_object, L"CreateRectangle", {RectangleAt(L"40mm", L"0mm", L"h", L"Z", false), NewPartAttributes(L"Ring2")}).hr,
         S_OK);
-    selection.m_selectedParts = {PartID(L"Base")};
+    selection.m_SelectedParts = {PartID(L"Base")};
     EXPECT_FALSE(builder.IsEnabled(CSelectionCommandBuilder::kConnect)) << "a solid does not connect";
-    selection.m_selectedParts = {PartID(L"Ring1"), PartID(L"Ring2")};
+    selection.m_SelectedParts = {PartID(L"Ring1"), PartID(L"Ring2")};
     ASSERT_TRUE(builder.IsEnabled(CSelectionCommandBuilder::kConnect));
     EXPECT_TRUE(builder.IsEnabled(CSelectionCommandBuilder::kCoverLines));
     builder.ExecuteConnect();
     EXPECT_EQ(Executor().GetLastCommand()->GetUndoString(), L"Connect");
     EXPECT_EQ(BodyKind(L"Ring1"), 3);
-    EXPECT_EQ(selection.m_selectedParts, std::vector<int>{PartID(L"Ring1")}) << "the connected part alone";
+    EXPECT_EQ(selection.m_SelectedParts, std::vector<int>{PartID(L"Ring1")}) << "the connected part alone";
 }
 
 // Two profiles swept along one helix: two helix operations with the same

@@ -399,24 +399,24 @@ TEST_F(HistoryTreeTest, TheSelectionGoesBothWays)
 
     // A click in the tree selects the part in the design and in the other tree.
     view.GetTree().OnLButtonDown(view.GetItemMap().FindItem(kTreePart, b), false);
-    EXPECT_EQ(data.m_selectedParts, std::vector<int>{b});
+    EXPECT_EQ(data.m_SelectedParts, std::vector<int>{b});
     EXPECT_FALSE(view.GetTree().GetSelectionChangedFlag());
     HTREEITEM otherB = other.GetItemMap().FindItem(kTreePart, b);
     EXPECT_TRUE(other.GetTree().GetItemState(otherB, TVIS_SELECTED));
     // Control-click adds A; a click on an operation selects the operation.
     view.GetTree().OnLButtonDown(view.GetItemMap().FindItem(kTreePart, a), true);
-    EXPECT_EQ(data.m_selectedParts.size(), 2u);
+    EXPECT_EQ(data.m_SelectedParts.size(), 2u);
     HTREEITEM createA = view.GetTree().GetChildItem(view.GetItemMap().FindItem(kTreePart, a));
     view.GetTree().OnLButtonDown(createA, false);
-    EXPECT_TRUE(data.m_selectedParts.empty());
+    EXPECT_TRUE(data.m_SelectedParts.empty());
     const int createAID = HubOf(design).GetPart(a)->GetOperationList().front()->GetID();
-    EXPECT_EQ(data.m_selectedOperations, std::vector<int>{createAID});
+    EXPECT_EQ(data.m_SelectedOperations, std::vector<int>{createAID});
 
     // The design's selection comes back into the tree after a command.
     CEntityIDList list;
     list.AddBody(a);
     data.AddEntitiesToSelection(list, true);
-    data.m_selectedOperations.clear();
+    data.m_SelectedOperations.clear();
     ASSERT_TRUE(MakeBox(design, L"C", Mm(6), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
     for (CHistoryTreeView* t : {&view, &other}) {
         const auto& selected = t->GetTree().GetSelectedItems();
@@ -429,7 +429,7 @@ TEST_F(HistoryTreeTest, TheSelectionGoesBothWays)
     CEntityIDList bOnly;
     bOnly.AddBody(b);
     doc->SelectFromList(bOnly, true);
-    EXPECT_EQ(data.m_selectedParts, std::vector<int>{b});
+    EXPECT_EQ(data.m_SelectedParts, std::vector<int>{b});
     EXPECT_TRUE(other.GetTree().GetItemState(other.GetItemMap().FindItem(kTreePart, b), TVIS_SELECTED));
     EXPECT_FALSE(other.GetTree().GetItemState(other.GetItemMap().FindItem(kTreePart, a), TVIS_SELECTED));
     doc->DeselectAll(true);
@@ -604,7 +604,7 @@ TEST_F(HistoryTreeTest, GroupingFollowsTheEditorKind)
     tree.DeselectAll();
     tree.AddSelectItem(view.FindFolder(kFolderSheets), true);
     view.OnSelectAll();
-    EXPECT_EQ(hub.GetDataManager()->m_selectedParts.size(), 2u);
+    EXPECT_EQ(hub.GetDataManager()->m_SelectedParts.size(), 2u);
 }
 
 // "&Properties..." of material groups gives the parts of the real

@@ -630,7 +630,7 @@ TEST_F(MenusTest, APickedMessageSelectsThePartsItNames)
     message.SetMessageElementType(2);
     message.SetActionParam1(AString::Format(L"%d, %d; x %d 99999", id(L"Box1"), id(L"Box3"), id(L"Box1")));
     EXPECT_FALSE(EditorOf(m_design).HandleMessageAction(message));
-    std::vector<int> selected = data.m_selectedParts;
+    std::vector<int> selected = data.m_SelectedParts;
     std::sort(selected.begin(), selected.end());
     std::vector<int> expected = {id(L"Box1"), id(L"Box3")};
     std::sort(expected.begin(), expected.end());
@@ -640,7 +640,7 @@ TEST_F(MenusTest, APickedMessageSelectsThePartsItNames)
     data.ClearSelection();
     message.SetMessageElementType(1);
     EXPECT_FALSE(EditorOf(m_design).HandleMessageAction(message));
-    EXPECT_TRUE(data.m_selectedParts.empty());
+    EXPECT_TRUE(data.m_SelectedParts.empty());
 }
 
 namespace menustest {
@@ -788,13 +788,13 @@ TEST_F(MenusTest, PolylinePointDeletionsFollowTheSelectedSegment)
     };
     const Row rows[] = {{{}, false, false}, {{0}, true, false}, {{1}, false, true}, {{0, 1}, true, true}};
     for (const Row& row : rows) {
-        data.m_selectedSegments.clear();
+        data.m_SelectedSegments.clear();
         for (unsigned segment : row.segments)
-            data.m_selectedSegments.push_back({polyline, segment});
+            data.m_SelectedSegments.push_back({polyline, segment});
         EXPECT_EQ(Update(47016).m_enabled, row.start) << row.segments.size();
         EXPECT_EQ(Update(47015).m_enabled, row.end) << row.segments.size();
     }
-    data.m_selectedSegments = {{polyline, 0}};
+    data.m_SelectedSegments = {{polyline, 0}};
     const size_t steps = m_design->GetExecutor().GetUndoCount();
     ASSERT_TRUE(m_doc->OnCmdMsg(47016, CN_COMMAND, nullptr, nullptr));
     ASSERT_EQ(m_design->GetExecutor().GetUndoCount(), steps + 1);

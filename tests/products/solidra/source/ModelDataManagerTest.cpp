@@ -84,7 +84,7 @@ TEST_F(ModelDataManagerTest, UndoAndRedoGiveBackTheSelectionAroundACommand)
     CEntityIDList selection;
     selection.AddBody(plateID);
     EditorOf(design).Select(selection, 0, true);
-    ASSERT_EQ(data.m_selectedParts, std::vector<int>{plateID});
+    ASSERT_EQ(data.m_SelectedParts, std::vector<int>{plateID});
     EXPECT_TRUE(data.FindDrawing(plateID)->IsSelected());
 
     // A part-creating command selects what it made.
@@ -110,10 +110,10 @@ TEST_F(ModelDataManagerTest, UndoAndRedoGiveBackTheSelectionAroundACommand)
     data.ClearSelection(); // the user picks nothing afterwards
 
     ASSERT_TRUE(design->GetExecutor().Undo());
-    EXPECT_EQ(data.m_selectedParts, std::vector<int>{plateID}) << "the selection before the command";
+    EXPECT_EQ(data.m_SelectedParts, std::vector<int>{plateID}) << "the selection before the command";
     EXPECT_TRUE(data.FindDrawing(plateID)->IsSelected());
     ASSERT_TRUE(design->GetExecutor().Redo());
-    EXPECT_EQ(data.m_selectedParts, std::vector<int>{blockID}) << "the selection after it: the new part";
+    EXPECT_EQ(data.m_SelectedParts, std::vector<int>{blockID}) << "the selection after it: the new part";
     EXPECT_TRUE(data.FindDrawing(blockID)->IsSelected());
     EXPECT_FALSE(data.FindDrawing(plateID)->IsSelected());
 
@@ -231,9 +231,9 @@ TEST_F(ModelDataManagerSelectionTest, SelectionByKindHoldsEachIdOnceAndMarksTheD
         m_data->SelectEdge(m_plateID, t.edges[0]);
         m_data->SelectVertex(m_plateID, t.vertices[0]);
     }
-    EXPECT_EQ(m_data->m_selectedParts, std::vector<int>{m_plateID});
-    EXPECT_EQ(m_data->m_selectedEdges, std::vector<int>{t.edges[0]});
-    EXPECT_EQ(m_data->m_selectedVertices, std::vector<int>{t.vertices[0]});
+    EXPECT_EQ(m_data->m_SelectedParts, std::vector<int>{m_plateID});
+    EXPECT_EQ(m_data->m_SelectedEdges, std::vector<int>{t.edges[0]});
+    EXPECT_EQ(m_data->m_SelectedVertices, std::vector<int>{t.vertices[0]});
     EXPECT_TRUE(drawing.IsPartSelected());
     EXPECT_EQ(drawing.GetSelectedEdges(), std::vector<int>{t.edges[0]}) << "marked once";
     EXPECT_EQ(drawing.GetSelectedVertices(), std::vector<int>{t.vertices[0]});
@@ -247,13 +247,13 @@ TEST_F(ModelDataManagerSelectionTest, SelectionByKindHoldsEachIdOnceAndMarksTheD
     m_data->DeselectPart(12345);
 
     m_data->DeselectEdge(m_plateID, t.edges[0]);
-    EXPECT_TRUE(m_data->m_selectedEdges.empty());
+    EXPECT_TRUE(m_data->m_SelectedEdges.empty());
     EXPECT_TRUE(drawing.GetSelectedEdges().empty());
     m_data->ClearVertexSelection();
-    EXPECT_TRUE(m_data->m_selectedVertices.empty());
+    EXPECT_TRUE(m_data->m_SelectedVertices.empty());
     EXPECT_TRUE(drawing.GetSelectedVertices().empty());
     m_data->ClearPartSelection();
-    EXPECT_TRUE(m_data->m_selectedParts.empty());
+    EXPECT_TRUE(m_data->m_SelectedParts.empty());
     EXPECT_FALSE(drawing.IsPartSelected());
 
     // The document's deselect entry takes every kind, the global system's
@@ -262,24 +262,24 @@ TEST_F(ModelDataManagerSelectionTest, SelectionByKindHoldsEachIdOnceAndMarksTheD
     faces.AddFace(t.faces[0]);
     faces.AddFace(t.faces[1]);
     EditorOf(m_design).Select(faces, 0, true);
-    ASSERT_EQ(m_data->m_selectedFaces.size(), 2u);
+    ASSERT_EQ(m_data->m_SelectedFaces.size(), 2u);
     CEntityIDList one;
     one.AddFace(t.faces[1]);
     m_data->DeselectEntities(one);
-    EXPECT_EQ(m_data->m_selectedFaces, std::vector<int>{t.faces[0]});
+    EXPECT_EQ(m_data->m_SelectedFaces, std::vector<int>{t.faces[0]});
     EXPECT_EQ(drawing.GetSelectedFaces(), std::vector<int>{t.faces[0]});
     m_data->ClearFaceSelection();
     EXPECT_TRUE(drawing.GetSelectedFaces().empty());
 
     const int global = IOperationsManager::kGlobalCSID;
-    m_data->m_selectedCoordinateSystems = {global, global};
+    m_data->m_SelectedCoordinateSystems = {global, global};
     m_data->MarkSelectedReferenceDrawings();
     ASSERT_TRUE(m_data->FindCSDrawing(global)->IsSelected());
     m_data->DeselectCoordinateSystem(global);
-    EXPECT_EQ(m_data->m_selectedCoordinateSystems, std::vector<int>{global}) << "one entry goes";
+    EXPECT_EQ(m_data->m_SelectedCoordinateSystems, std::vector<int>{global}) << "one entry goes";
     EXPECT_FALSE(m_data->FindCSDrawing(global)->IsSelected()) << "the flag goes although the other entry stays";
     m_data->ClearSelectedCoordinateSystems();
-    EXPECT_TRUE(m_data->m_selectedCoordinateSystems.empty());
+    EXPECT_TRUE(m_data->m_SelectedCoordinateSystems.empty());
 }
 
 TEST_F(ModelDataManagerSelectionTest, VanishedFacesLeaveTheSelectionAndPartIdsStay)
@@ -290,19 +290,19 @@ TEST_F(ModelDataManagerSelectionTest, VanishedFacesLeaveTheSelectionAndPartIdsSt
     m_data->SelectEdge(m_plateID, plateTopology.edges[0]);
     m_data->SelectEdge(m_blockID, blockTopology.edges[0]);
     m_data->SelectVertex(m_plateID, plateTopology.vertices[0]);
-    m_data->m_selectedFaces = {plateTopology.faces[0], blockTopology.faces[0]};
+    m_data->m_SelectedFaces = {plateTopology.faces[0], blockTopology.faces[0]};
 
     ASSERT_TRUE(RunModelCommand(m_design, L"Delete", [&](CSolidraManager& h) {
         return h.GetGeometryManager()->GetGeomOperationsManager()->DeletePart(m_plateID);
     }));
-    m_data->m_selectedParts = {m_plateID};
+    m_data->m_SelectedParts = {m_plateID};
     m_data->RemoveVanishedEntities();
-    EXPECT_EQ(m_data->m_selectedFaces, std::vector<int>{blockTopology.faces[0]});
-    EXPECT_EQ(m_data->m_selectedEdges, std::vector<int>{blockTopology.edges[0]});
-    EXPECT_TRUE(m_data->m_selectedVertices.empty());
-    EXPECT_EQ(m_data->m_selectedParts, std::vector<int>{m_plateID}) << "part ids are the queries' to filter";
+    EXPECT_EQ(m_data->m_SelectedFaces, std::vector<int>{blockTopology.faces[0]});
+    EXPECT_EQ(m_data->m_SelectedEdges, std::vector<int>{blockTopology.edges[0]});
+    EXPECT_TRUE(m_data->m_SelectedVertices.empty());
+    EXPECT_EQ(m_data->m_SelectedParts, std::vector<int>{m_plateID}) << "part ids are the queries' to filter";
     m_data->DeselectPart(m_plateID);
-    EXPECT_TRUE(m_data->m_selectedParts.empty()) << "a part gone can still be deselected";
+    EXPECT_TRUE(m_data->m_SelectedParts.empty()) << "a part gone can still be deselected";
 }
 
 TEST_F(ModelDataManagerSelectionTest, SelectionQueriesCountsAndPartQueries)
@@ -315,7 +315,7 @@ TEST_F(ModelDataManagerSelectionTest, SelectionQueriesCountsAndPartQueries)
 
     m_data->SelectPart(m_plateID, false, false);
     m_data->SelectPart(m_blockID, false, false);
-    m_data->m_selectedParts.push_back(999999); // a part a command deleted
+    m_data->m_SelectedParts.push_back(999999); // a part a command deleted
     std::vector<int> ids{7};
     m_data->GetSelectedPartIDs(ids, true, true);
     EXPECT_EQ(ids, (std::vector<int>{7, m_plateID, m_blockID, 999999})) << "appends; both flags: every id";
@@ -360,9 +360,9 @@ TEST_F(ModelDataManagerSelectionTest, PropertyServersOfTheSelectionAndSelectedOp
     const int boxOperation = dynamic_cast<IHistoryPart*>(m_plate)->GetOperationList().front()->GetID();
 
     m_data->SelectPart(m_plateID, false, false);
-    m_data->m_selectedParts.push_back(999999);
-    m_data->m_selectedOperations = {boxOperation, 888888};
-    m_data->m_selectedCoordinateSystems = {IOperationsManager::kGlobalCSID};
+    m_data->m_SelectedParts.push_back(999999);
+    m_data->m_SelectedOperations = {boxOperation, 888888};
+    m_data->m_SelectedCoordinateSystems = {IOperationsManager::kGlobalCSID};
     std::vector<IPropServer*> servers;
     m_data->GetSelectedPartProperties(servers);
     ASSERT_EQ(servers, std::vector<IPropServer*>{m_data->FindPartProperty(m_plateID)}) << "a gone part has none";

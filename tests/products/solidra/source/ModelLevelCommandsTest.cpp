@@ -205,7 +205,7 @@ TEST_F(ModelLevelCommandsTest, GeneratingHistoryRebuildsWhatItCanAndFailsOnNothi
     EXPECT_TRUE(Stored() == before);
     // Redo gives back the selection the command recorded: the new part alone.
     ASSERT_TRUE(Executor().Redo());
-    EXPECT_EQ(Hub().GetDataManager()->m_selectedParts, std::vector<int>{newPlateID});
+    EXPECT_EQ(Hub().GetDataManager()->m_SelectedParts, std::vector<int>{newPlateID});
 }
 
 // A block recorded without "UseCurrentCS" builds relative to the global

@@ -240,7 +240,7 @@ TEST_F(PickingTest, ClickOnAFaceSelectsItAndOnEmptySpaceClearsTheSelection)
     EXPECT_FALSE(Gui().HasHighlightChanged()) << "the same face again";
 
     ASSERT_TRUE(Gui().SelectHighlighted(true));
-    EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{top});
+    EXPECT_EQ(Data().m_SelectedFaces, std::vector<int>{top});
     EXPECT_TRUE(Data().FindDrawing(box->GetID())->IsFaceSelected(top));
     EXPECT_FALSE(Click(2, 2)) << "a plain click on a selected face changes nothing";
 
@@ -248,9 +248,9 @@ TEST_F(PickingTest, ClickOnAFaceSelectsItAndOnEmptySpaceClearsTheSelection)
     EXPECT_FALSE(PickAt(-8, -8));
     EXPECT_TRUE(Gui().GetHighlightText().empty());
     EXPECT_FALSE(Gui().SelectHighlighted(false));
-    EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{top});
+    EXPECT_EQ(Data().m_SelectedFaces, std::vector<int>{top});
     EXPECT_TRUE(Click(-8, -8));
-    EXPECT_TRUE(Data().m_selectedFaces.empty());
+    EXPECT_TRUE(Data().m_SelectedFaces.empty());
     EXPECT_FALSE(Data().FindDrawing(box->GetID())->IsFaceSelected(top));
 }
 
@@ -263,19 +263,19 @@ TEST_F(PickingTest, NextBehindStepsThroughTheFacesUnderTheCursor)
     Gui().SetSelectionType(2);
 
     ASSERT_TRUE(Click(1, 1));
-    EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{top});
+    EXPECT_EQ(Data().m_SelectedFaces, std::vector<int>{top});
     ASSERT_TRUE(Gui().CanSelectNextBehind());
     EXPECT_TRUE(Gui().SelectNextBehind(true));
-    EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{bottom});
+    EXPECT_EQ(Data().m_SelectedFaces, std::vector<int>{bottom});
     EXPECT_FALSE(Gui().CanSelectNextBehind());
     EXPECT_FALSE(Gui().SelectNextBehind(true));
-    EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{bottom});
+    EXPECT_EQ(Data().m_SelectedFaces, std::vector<int>{bottom});
 
     // A Ctrl-click on the selected face deselects it and ends the steps.
     ASSERT_TRUE(Click(1, 1, false));
-    EXPECT_EQ(Data().m_selectedFaces, (std::vector<int>{bottom, top}));
+    EXPECT_EQ(Data().m_SelectedFaces, (std::vector<int>{bottom, top}));
     ASSERT_TRUE(Click(1, 1, false));
-    EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{bottom});
+    EXPECT_EQ(Data().m_SelectedFaces, std::vector<int>{bottom});
     EXPECT_FALSE(Gui().CanSelectNextBehind());
 }
 
@@ -288,12 +288,12 @@ TEST_F(PickingTest, ObjectsEdgesAndVerticesArePickedByTheSelectionType)
 
     Gui().SetSelectionType(1);
     ASSERT_TRUE(Click(2, 2));
-    EXPECT_EQ(Data().m_selectedParts, std::vector<int>{box->GetID()});
+    EXPECT_EQ(Data().m_SelectedParts, std::vector<int>{box->GetID()});
     EXPECT_EQ(Gui().GetHighlightText(), L"Block");
     ASSERT_TRUE(Click(-5, -5, false));
-    EXPECT_EQ(Data().m_selectedParts, (std::vector<int>{box->GetID(), other->GetID()}));
+    EXPECT_EQ(Data().m_SelectedParts, (std::vector<int>{box->GetID(), other->GetID()}));
     ASSERT_TRUE(Click(2, 2, false)) << "Ctrl-click toggles";
-    EXPECT_EQ(Data().m_selectedParts, std::vector<int>{other->GetID()});
+    EXPECT_EQ(Data().m_SelectedParts, std::vector<int>{other->GetID()});
 
     // 3 pixels from the edge x = 8 of the top face.
     Gui().SetSelectionType(4);
@@ -357,7 +357,7 @@ TEST_F(PickingTest, SelectionAndPickingFollowUndoAndRedo)
     const int top = FaceWhere(box, [](const CPos3D& c) { return std::abs(c.z() - 2) < 1e-9; });
     Gui().SetSelectionType(2);
     ASSERT_TRUE(Click(2, 2));
-    ASSERT_EQ(Data().m_selectedFaces, std::vector<int>{top});
+    ASSERT_EQ(Data().m_SelectedFaces, std::vector<int>{top});
 
     // A new part where the cursor was empty.
     IPart* cap = Box(L"Cap", -8, -8, 0, 3, 3, 3);
@@ -367,7 +367,7 @@ TEST_F(PickingTest, SelectionAndPickingFollowUndoAndRedo)
     EXPECT_EQ(Gui().GetHighlightText().rfind(L"Cap, Face_", 0), 0u);
 
     ASSERT_TRUE(m_design->GetExecutor().Undo());
-    EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{top}) << "the face picked before the command";
+    EXPECT_EQ(Data().m_SelectedFaces, std::vector<int>{top}) << "the face picked before the command";
     EXPECT_FALSE(PickAt(-7, -7)) << "the part undone is no longer picked";
     EXPECT_TRUE(PickAt(2, 2));
 
@@ -403,7 +403,7 @@ TEST_F(PickingTest, AreaSelectionAppliesTheFilterUnlessHidingUnfilteredObjects)
     settings.SetMaterials(true, L" copper ; Vacuum ");
     ASSERT_TRUE(Gui().AreaSelect(all));
     ASSERT_TRUE(Gui().SelectPickedList(true));
-    EXPECT_EQ(Data().m_selectedParts, (std::vector<int>{copper->GetID(), vacuum->GetID()}));
+    EXPECT_EQ(Data().m_SelectedParts, (std::vector<int>{copper->GetID(), vacuum->GetID()}));
 
     // The faces of the parts that pass, with Ctrl held: added.
     Gui().SetSelectionType(2);
@@ -415,8 +415,8 @@ TEST_F(PickingTest, AreaSelectionAppliesTheFilterUnlessHidingUnfilteredObjects)
     ASSERT_TRUE(Gui().AreaSelect({otherFace, copperFace}));
     EXPECT_EQ(Gui().GetPickedList().GetCount(), 1);
     ASSERT_TRUE(Gui().SelectPickedList(false));
-    EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{copperFace});
-    EXPECT_EQ(Data().m_selectedParts.size(), 2u);
+    EXPECT_EQ(Data().m_SelectedFaces, std::vector<int>{copperFace});
+    EXPECT_EQ(Data().m_SelectedParts.size(), 2u);
 
     settings.SetHideUnfiltered(true);
     ASSERT_TRUE(Gui().AreaSelect({otherFace, copperFace}));
@@ -427,7 +427,7 @@ TEST_F(PickingTest, AreaSelectionAppliesTheFilterUnlessHidingUnfilteredObjects)
     settings.SetMaterials(true, L"gold");
     EXPECT_FALSE(Gui().AreaSelect(all));
     EXPECT_FALSE(Gui().SelectPickedList(false));
-    EXPECT_FALSE(Data().m_selectedFaces.empty());
+    EXPECT_FALSE(Data().m_SelectedFaces.empty());
     Gui().SelectMultipleTypes();
     EXPECT_FALSE(Gui().AreaSelect(all));
     EXPECT_TRUE(Gui().SelectPickedList(true));
@@ -564,23 +564,23 @@ TEST_F(PickingTest, ConnectedFacesGrowTheSelectionAlongTheTopology)
     Gui().SetSelectionType(2);
     ASSERT_TRUE(Click(2, 2));
     Data().SelectConnectedFaces();
-    EXPECT_EQ(Data().m_selectedFaces.size(), 5u) << "the top face and the four around it";
-    EXPECT_EQ(Data().m_selectedFaces.front(), top);
+    EXPECT_EQ(Data().m_SelectedFaces.size(), 5u) << "the top face and the four around it";
+    EXPECT_EQ(Data().m_SelectedFaces.front(), top);
 
     // From one edge: the two faces beside it; the edge stays selected but
     // loses its mark on the drawing.
     Gui().SetSelectionType(4);
     ASSERT_TRUE(Click(3.8, 2));
-    ASSERT_EQ(Data().m_selectedEdges.size(), 1u);
-    const int edge = Data().m_selectedEdges.front();
+    ASSERT_EQ(Data().m_SelectedEdges.size(), 1u);
+    const int edge = Data().m_SelectedEdges.front();
     Data().SelectConnectedFaces();
-    EXPECT_EQ(Data().m_selectedFaces.size(), 2u);
-    EXPECT_EQ(Data().m_selectedEdges, std::vector<int>{edge});
+    EXPECT_EQ(Data().m_SelectedFaces.size(), 2u);
+    EXPECT_EQ(Data().m_SelectedEdges, std::vector<int>{edge});
     const auto& marks = Data().FindDrawing(box->GetID())->GetSelectedEdges();
     EXPECT_EQ(std::find(marks.begin(), marks.end(), edge), marks.end());
 
     Data().SelectConnectedVertices();
-    EXPECT_EQ(Data().m_selectedVertices.size(), 6u) << "the vertices of both faces (and of the edge)";
+    EXPECT_EQ(Data().m_SelectedVertices.size(), 6u) << "the vertices of both faces (and of the edge)";
 
     // Pre-selection marks come and go without touching the selection.
     CEntityIDList highlight;
@@ -591,7 +591,7 @@ TEST_F(PickingTest, ConnectedFacesGrowTheSelectionAlongTheTopology)
     EXPECT_EQ(Data().FindDrawing(box->GetID())->GetHighlightedFaces(), std::vector<int>{top});
     Data().HighlightEntities(CEntityIDList(), true);
     EXPECT_TRUE(Data().FindDrawing(box->GetID())->GetHighlightedFaces().empty());
-    EXPECT_FALSE(Data().m_selectedFaces.empty());
+    EXPECT_FALSE(Data().m_SelectedFaces.empty());
 }
 
 TEST_F(PickingTest, TheViewShowsThePreselectionAndTakesItOffBitForBit)
@@ -625,9 +625,9 @@ TEST_F(PickingTest, CtrlClickDeselectsASelectedEdge)
     ASSERT_TRUE(box);
     Gui().SetSelectionType(4);
     ASSERT_TRUE(Click(3.8, 2));
-    ASSERT_EQ(Data().m_selectedEdges.size(), 1u);
+    ASSERT_EQ(Data().m_SelectedEdges.size(), 1u);
     ASSERT_TRUE(Click(3.8, 2, false));
-    EXPECT_TRUE(Data().m_selectedEdges.empty());
+    EXPECT_TRUE(Data().m_SelectedEdges.empty());
     EXPECT_TRUE(Data().FindDrawing(box->GetID())->GetSelectedEdges().empty());
 }
 
@@ -649,17 +649,17 @@ TEST_F(PickingTest, EdgeChainsAndSheetEdges)
     Gui().SetSelectionType(4);
     ASSERT_TRUE(Click(3.8, 2));
     Data().SelectEdgeChain();
-    EXPECT_EQ(Data().m_selectedEdges.size(), 1u);
+    EXPECT_EQ(Data().m_SelectedEdges.size(), 1u);
     // The sheet's outline is one chain.
     ASSERT_TRUE(Click(-7.9, -6.5));
     Data().SelectEdgeChain();
-    EXPECT_EQ(Data().m_selectedEdges.size(), 4u);
+    EXPECT_EQ(Data().m_SelectedEdges.size(), 4u);
 
     Data().ClearSelection();
     Data().SelectPartList({box->GetID(), sheet->GetID()});
     Data().SelectSheetEdges();
-    EXPECT_EQ(Data().m_selectedEdges.size(), 4u) << "the sheet's four edges, none of the solid's";
-    EXPECT_EQ(Data().m_selectedParts.size(), 2u);
+    EXPECT_EQ(Data().m_SelectedEdges.size(), 4u) << "the sheet's four edges, none of the solid's";
+    EXPECT_EQ(Data().m_SelectedParts.size(), 2u);
     EXPECT_FALSE(Data().FindDrawing(sheet->GetID())->IsPartSelected());
     EXPECT_EQ(Data().FindDrawing(sheet->GetID())->GetSelectedEdges().size(), 4u);
     EXPECT_FALSE(Data().FindDrawing(box->GetID())->IsPartSelected()) << "every part with a body loses its mark";
@@ -703,15 +703,15 @@ TEST_F(PickingTest, ARectangleDraggedOverTheViewSelectsWhatItShows)
     };
     // Over the two boxes at the lower left, corners in either order.
     ASSERT_TRUE(drag(1, 1, -9, -9, true));
-    EXPECT_EQ(Data().m_selectedParts, (std::vector<int>{left->GetID(), middle->GetID()}));
+    EXPECT_EQ(Data().m_SelectedParts, (std::vector<int>{left->GetID(), middle->GetID()}));
     ASSERT_TRUE(drag(5, 5, 9, 9, false));
-    EXPECT_EQ(Data().m_selectedParts.size(), 3u) << "Ctrl held: added";
+    EXPECT_EQ(Data().m_SelectedParts.size(), 3u) << "Ctrl held: added";
 
     // Faces: from the top only the top faces show.
     Gui().SetSelectionType(2);
     ASSERT_TRUE(drag(5, 5, 9, 9, true));
     const int top = FaceWhere(right, [](const CPos3D& c) { return std::abs(c.z() - 2) < 1e-9; });
-    EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{top});
+    EXPECT_EQ(Data().m_SelectedFaces, std::vector<int>{top});
     EXPECT_EQ(m_context->GetSelectionMode(), 1) << "the view's selection mode as it was";
 
     // With "Hide unfiltered objects" the parts the filter drops are not searched.
@@ -721,7 +721,7 @@ TEST_F(PickingTest, ARectangleDraggedOverTheViewSelectsWhatItShows)
     settings.SetExcludeName(true, L"mid*");
     settings.SetHideUnfiltered(true);
     ASSERT_TRUE(drag(1, 1, -9, -9, true));
-    EXPECT_EQ(Data().m_selectedParts, std::vector<int>{left->GetID()});
+    EXPECT_EQ(Data().m_SelectedParts, std::vector<int>{left->GetID()});
 
     // Empty space clears the selection; in multi-kind selection nothing is collected.
     ASSERT_TRUE(drag(2, -9, 4, -7, true));
@@ -768,11 +768,11 @@ TEST_F(PickingTest, FaceChainsFollowSmoothJoinsOnly)
 
     Data().PickEntity(CFaceEntityID(front), true, false);
     Data().SelectFaceChain();
-    EXPECT_EQ(std::set<int>(Data().m_selectedFaces.begin(), Data().m_selectedFaces.end()), sides);
-    EXPECT_EQ(Data().m_selectedFaces.front(), front);
+    EXPECT_EQ(std::set<int>(Data().m_SelectedFaces.begin(), Data().m_SelectedFaces.end()), sides);
+    EXPECT_EQ(Data().m_SelectedFaces.front(), front);
 
     // The top meets all its neighbours at an edge: its chain is itself.
     Data().PickEntity(CFaceEntityID(top), true, false);
     Data().SelectFaceChain();
-    EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{top});
+    EXPECT_EQ(Data().m_SelectedFaces, std::vector<int>{top});
 }

@@ -482,12 +482,12 @@ TEST_F(EditPolylineGUIOperationTest, InsertSegmentCommandsEditTheSelectedSegment
         return ui.m_enabled;
     };
     const auto run = [&](UINT id, unsigned segment) {
-        data.m_selectedSegments = {{polylineID, segment}};
+        data.m_SelectedSegments = {{polylineID, segment}};
         ASSERT_TRUE(enabled(id));
         Doc().OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
     };
     EXPECT_FALSE(enabled(47139)) << "no segment selected";
-    data.m_selectedSegments = {{polylineID, 0}, {polylineID, 1}};
+    data.m_SelectedSegments = {{polylineID, 0}, {polylineID, 1}};
     EXPECT_FALSE(enabled(47139)) << "two segments selected";
 
     // Centre-point arc after the last segment (47137), as the direct insertion does.
@@ -539,11 +539,11 @@ TEST_F(EditPolylineGUIOperationTest, ASegmentPickedInTheTreeIsTheOneTheInsertRow
     EXPECT_FALSE(enabled(47139)) << "nothing selected";
 
     control.OnLButtonDown(control.GetNextSiblingItem(first), false);
-    EXPECT_EQ(data.m_selectedSegments, (std::vector<std::pair<int, unsigned>>{{polylineID, 1}}));
+    EXPECT_EQ(data.m_SelectedSegments, (std::vector<std::pair<int, unsigned>>{{polylineID, 1}}));
     control.OnLButtonDown(first, true);
     EXPECT_FALSE(enabled(47139)) << "two segments selected";
     control.OnLButtonDown(control.GetNextSiblingItem(first), false);
-    EXPECT_EQ(data.m_selectedSegments.size(), 1u) << "a plain click replaces the selection";
+    EXPECT_EQ(data.m_SelectedSegments.size(), 1u) << "a plain click replaces the selection";
 
     // A straight segment after the picked last one.
     ASSERT_TRUE(enabled(47139));

@@ -149,12 +149,12 @@ TEST_F(PreviewTest, SelectedOperationsAndHistoryPartsArePreviewedInEveryView)
 
     data.SelectOperations({blockBox}, true);
     data.SelectOperations({blockBox, barBox}, false);
-    EXPECT_EQ(data.m_selectedOperations, (std::vector<int>{blockBox, barBox})) << "each id once";
+    EXPECT_EQ(data.m_SelectedOperations, (std::vector<int>{blockBox, barBox})) << "each id once";
     EXPECT_EQ(preview.GetEntities(), (std::vector<int>{blockBox, barBox}));
     EXPECT_FALSE(Picture(view) == before);
     data.DeselectOperation(blockBox);
     data.DeselectOperation(999999);
-    EXPECT_EQ(data.m_selectedOperations, std::vector<int>{barBox});
+    EXPECT_EQ(data.m_SelectedOperations, std::vector<int>{barBox});
     EXPECT_EQ(preview.GetEntities(), std::vector<int>{barBox});
     data.ClearSelectedOperations();
     EXPECT_TRUE(preview.IsEmpty());
@@ -164,11 +164,11 @@ TEST_F(PreviewTest, SelectedOperationsAndHistoryPartsArePreviewedInEveryView)
     chosen.AddBody(m_bar->GetID());
     chosen.AddFace(12345);
     data.SelectHistoryParts(chosen, true);
-    EXPECT_EQ(data.m_selectedHistoryParts, std::vector<int>{m_bar->GetID()});
+    EXPECT_EQ(data.m_SelectedHistoryParts, std::vector<int>{m_bar->GetID()});
     ASSERT_EQ(preview.GetObjects().size(), 1u);
     EXPECT_EQ(preview.GetObjects()[0]->GetID(), barBox);
     data.ClearSelection();
-    EXPECT_TRUE(data.m_selectedHistoryParts.empty());
+    EXPECT_TRUE(data.m_SelectedHistoryParts.empty());
     EXPECT_TRUE(preview.IsEmpty());
     EXPECT_TRUE(Picture(view) == before);
 }

@@ -534,18 +534,18 @@ TEST_F(ReferenceViewTest, AClickSelectsWhatItHitsAndEmptySpaceClears)
         int treeKind, id;
         const std::vector<int>* list;
     } clicks[] = {
-        {PointSpot(), kTreePoint, m_pointID, &Data().m_selectedPoints},
-        {PlaneSpot(), kTreePlane, m_planeID, &Data().m_selectedPlanes},
-        {AxisSpot(), kTreeCoordinateSystem, m_csID, &Data().m_selectedCoordinateSystems},
+        {PointSpot(), kTreePoint, m_pointID, &Data().m_SelectedPoints},
+        {PlaneSpot(), kTreePlane, m_planeID, &Data().m_SelectedPlanes},
+        {AxisSpot(), kTreeCoordinateSystem, m_csID, &Data().m_SelectedCoordinateSystems},
     };
     for (const auto& c : clicks) {
         ClickAt(c.at);
         EXPECT_EQ(*c.list, std::vector<int>{c.id}) << c.treeKind;
-        EXPECT_EQ(Data().m_selectedPlanes.size() + Data().m_selectedPoints.size() +
-                      Data().m_selectedCoordinateSystems.size(),
+        EXPECT_EQ(Data().m_SelectedPlanes.size() + Data().m_SelectedPoints.size() +
+                      Data().m_SelectedCoordinateSystems.size(),
                   1u)
             << "the click replaced the selection";
-        EXPECT_TRUE(Data().m_selectedParts.empty() && Data().m_selectedFaces.empty());
+        EXPECT_TRUE(Data().m_SelectedParts.empty() && Data().m_SelectedFaces.empty());
         EXPECT_TRUE(TreeSelects(c.treeKind, c.id)) << c.treeKind;
         const RefPng png = Picture("selected.png");
         EXPECT_TRUE(png.Shows(c.at, kRefSelectMagenta)) << c.treeKind;
@@ -554,8 +554,8 @@ TEST_F(ReferenceViewTest, AClickSelectsWhatItHitsAndEmptySpaceClears)
 
     // Ctrl adds to the selection.
     ClickAt(PointSpot(), MK_CONTROL_HELD);
-    EXPECT_EQ(Data().m_selectedCoordinateSystems, std::vector<int>{m_csID});
-    EXPECT_EQ(Data().m_selectedPoints, std::vector<int>{m_pointID});
+    EXPECT_EQ(Data().m_SelectedCoordinateSystems, std::vector<int>{m_csID});
+    EXPECT_EQ(Data().m_SelectedPoints, std::vector<int>{m_pointID});
     EXPECT_TRUE(TreeSelects(kTreePoint, m_pointID) && TreeSelects(kTreeCoordinateSystem, m_csID));
 
     // A click on empty space clears everything, the tree too.
@@ -567,7 +567,7 @@ TEST_F(ReferenceViewTest, AClickSelectsWhatItHitsAndEmptySpaceClears)
 
     // A click on the point's item in the history tree shows it selected in the view.
     m_tree->GetTree().OnLButtonDown(m_tree->GetItemMap().FindItem(kTreePoint, m_pointID), false);
-    EXPECT_EQ(Data().m_selectedPoints, std::vector<int>{m_pointID});
+    EXPECT_EQ(Data().m_SelectedPoints, std::vector<int>{m_pointID});
     EXPECT_EQ(m_view->GetPicture().ColorAt(PointSpot()[0], PointSpot()[1]) & 0xFFFFFF, kRefSelectMagenta);
     ClickAt(Window(CPos3D(25, 5, 0), 60, 60));
 
@@ -579,8 +579,8 @@ TEST_F(ReferenceViewTest, AClickSelectsWhatItHitsAndEmptySpaceClears)
         return g.GetGeomOperationsManager()->CreatePoint(p) != nullptr;
     }));
     ClickAt(Window(CPos3D(5, 5, 5)));
-    EXPECT_TRUE(Data().m_selectedPoints.empty());
-    EXPECT_FALSE(Data().m_selectedParts.empty() && Data().m_selectedFaces.empty());
+    EXPECT_TRUE(Data().m_SelectedPoints.empty());
+    EXPECT_FALSE(Data().m_SelectedParts.empty() && Data().m_SelectedFaces.empty());
 }
 
 TEST_F(ReferenceViewTest, TheSymbolUnderTheCursorShowsInTheHighlightColour)

@@ -322,20 +322,20 @@ TEST_F(SelectionDialogsTest, DrawingOnAFaceWithSeveralSystemsAsksWhichOne)
           },
           Choose(IDC_FACE_CS_LIST, SystemName(second)),
           [&](Window&) {
-              EXPECT_EQ(Data().m_selectedCoordinateSystems, std::vector<int>{second});
+              EXPECT_EQ(Data().m_SelectedCoordinateSystems, std::vector<int>{second});
               EXPECT_TRUE(marked(second));
               EXPECT_FALSE(marked(first));
           },
           Choose(IDC_FACE_CS_LIST, SystemName(first)),
           [&](Window&) {
-              EXPECT_EQ(Data().m_selectedCoordinateSystems, std::vector<int>{first});
+              EXPECT_EQ(Data().m_SelectedCoordinateSystems, std::vector<int>{first});
               EXPECT_TRUE(marked(first));
               EXPECT_FALSE(marked(second));
           },
           Press(IDCANCEL)});
     EXPECT_EQ(DialogsShown(), shown + 1);
     EXPECT_EQ(hub.GetWorkingCS(), global);
-    EXPECT_TRUE(Data().m_selectedCoordinateSystems.empty()) << "Cancel restores the selection";
+    EXPECT_TRUE(Data().m_SelectedCoordinateSystems.empty()) << "Cancel restores the selection";
     EXPECT_FALSE(marked(first) || marked(second));
     EXPECT_TRUE(Same(Selection(), selected));
     EXPECT_TRUE(StoredDesign(m_design) == before);
@@ -404,7 +404,7 @@ TEST_F(SelectionDialogsTest, SelectFaceTakesSeveralFaces)
     const std::vector<int> faces = FacesOf(L"Box1");
     const auto item = [](int face) { return AString(L"Face" + std::to_wstring(face)); };
     const auto selectedFaces = [this] {
-        std::vector<int> ids = Data().m_selectedFaces;
+        std::vector<int> ids = Data().m_SelectedFaces;
         std::sort(ids.begin(), ids.end());
         return ids;
     };
@@ -421,7 +421,7 @@ TEST_F(SelectionDialogsTest, SelectFaceTakesSeveralFaces)
                     Choose(IDC_FACE_LIST, item(faces[2]), MK_CONTROL_HELD), Press(IDOK)});
     EXPECT_EQ(selectedFaces(), (std::vector<int>{faces[0], faces[3]}));
     EXPECT_FALSE(drawn(faces[2]));
-    EXPECT_EQ(Data().m_selectedParts, std::vector<int>{PartID(L"Box2")}) << "the part stays selected";
+    EXPECT_EQ(Data().m_SelectedParts, std::vector<int>{PartID(L"Box2")}) << "the part stays selected";
 
     const CEntityIDList before = Selection();
     RunWith(47100, {Choose(IDC_OBJECT_LIST, L"Box1"),
@@ -436,7 +436,7 @@ TEST_F(SelectionDialogsTest, SelectFaceTakesSeveralFaces)
                         EXPECT_EQ(chosen, (std::vector<int>{faces[0], faces[3]}));
                         Deliver(Event::Select(list, 0));
                         Deliver(Event::Select(list, int(list->GetItems().size()) - 1, MK_SHIFT_HELD));
-                        EXPECT_EQ(Data().m_selectedFaces.size(), faces.size()) << "the whole run";
+                        EXPECT_EQ(Data().m_SelectedFaces.size(), faces.size()) << "the whole run";
                     },
                     Press(IDCANCEL)});
     EXPECT_TRUE(Same(Selection(), before));
@@ -454,7 +454,7 @@ TEST_F(SelectionDialogsTest, SelectObjectShowsAndTakesSeveralParts)
     Select({L"Box1", L"Box2"}, {face});
     const CEntityIDList before = Selection();
     const auto parts = [this] {
-        std::vector<int> ids = Data().m_selectedParts;
+        std::vector<int> ids = Data().m_SelectedParts;
         std::sort(ids.begin(), ids.end());
         return ids;
     };
@@ -471,7 +471,7 @@ TEST_F(SelectionDialogsTest, SelectObjectShowsAndTakesSeveralParts)
                         EXPECT_EQ(parts(), sorted({PartID(L"Box2"), PartID(L"Plate")}));
                         EXPECT_TRUE(Data().FindDrawing(PartID(L"Plate"))->IsPartSelected());
                         EXPECT_FALSE(Data().FindDrawing(PartID(L"Box1"))->IsPartSelected());
-                        EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{face});
+                        EXPECT_EQ(Data().m_SelectedFaces, std::vector<int>{face});
                     },
                     Press(IDCANCEL)});
     EXPECT_TRUE(Same(Selection(), before));

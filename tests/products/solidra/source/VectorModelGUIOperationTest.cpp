@@ -601,7 +601,7 @@ TEST_F(ProjectTest, TheDrawnDirectionAndTheDialogsDistanceImprintTheToolOnTheBla
     EXPECT_EQ(Gui().GetDrawMode(), 0);
     const AString line = Executor().GetScriptLines().back();
     EXPECT_NE(line.find(L"ImprintProjection"), AString::npos) << line.ToUtf8();
-    EXPECT_EQ(Hub().GetDataManager()->m_selectedParts, std::vector<int>{ID(L"Blank")}) << "the blank is selected";
+    EXPECT_EQ(Hub().GetDataManager()->m_SelectedParts, std::vector<int>{ID(L"Blank")}) << "the blank is selected";
     std::vector<ScriptArgInfo> recorded;
     Executor().GetLastCommand()->GetScriptArguments(recorded);
     ASSERT_EQ(recorded.size(), 2u);

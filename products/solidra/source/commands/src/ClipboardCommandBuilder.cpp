@@ -29,7 +29,7 @@ void CClipboardCommandBuilder::ExecuteCopy()
 {
     std::vector<int> withBody;
     std::vector<int> treeOnly;
-    for (int id : m_hub.GetDataManager()->m_selectedParts) {
+    for (int id : m_hub.GetDataManager()->m_SelectedParts) {
         IHistoryPart* part = m_hub.GetPart(id, false);
         if (part && part->GetCurrentBody())
             withBody.push_back(id);

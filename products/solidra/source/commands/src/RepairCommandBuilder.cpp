@@ -56,7 +56,7 @@ void CRepairCommandBuilder::ExecuteThickenSheet(const Value& thickness, bool bot
     std::vector<AString> sheets;
     AString others;
     std::vector<int> otherIDs;
-    for (int id : m_hub.GetDataManager()->m_selectedParts) {
+    for (int id : m_hub.GetDataManager()->m_SelectedParts) {
         IHistoryPart* part = m_hub.GetPart(id);
         IBody* body = part ? part->GetCurrentBody() : nullptr;
         if (!body || id == m_hub.GetRegionPartID())

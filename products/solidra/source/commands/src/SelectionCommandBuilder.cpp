@@ -44,7 +44,7 @@ bool CSelectionCommandBuilder::HasBody(int partID) const
 void CSelectionCommandBuilder::SetSelectionsFromSelectedParts(CGeometryData& data) const
 {
     std::vector<AString> names;
-    for (int id : m_hub.GetDataManager()->m_selectedParts)
+    for (int id : m_hub.GetDataManager()->m_SelectedParts)
         if (HasBody(id))
             names.push_back(m_hub.GetPart(id)->GetName());
     data.SetSelections(names);
@@ -283,7 +283,7 @@ bool CSelectionCommandBuilder::AreAllSelectedPartsOfKind(int kind, IDesignInstan
 {
     if (CountWithBody() == 0)
         return false;
-    for (int id : m_hub.GetDataManager()->m_selectedParts) {
+    for (int id : m_hub.GetDataManager()->m_SelectedParts) {
         IBody* body = m_hub.GetBody(instance, id);
         if (!body || body->GetKind() != kind)
             return false;
@@ -295,7 +295,7 @@ bool CSelectionCommandBuilder::HasNoSelectedSolids(IDesignInstance* instance) co
 {
     if (CountWithBody() == 0)
         return false;
-    for (int id : m_hub.GetDataManager()->m_selectedParts) {
+    for (int id : m_hub.GetDataManager()->m_SelectedParts) {
         IBody* body = m_hub.GetBody(instance, id);
         if (!body || body->GetKind() == kSolid)
             return false;
@@ -309,7 +309,7 @@ bool CSelectionCommandBuilder::CanSweepAlongPath(IDesignInstance* instance) cons
         return false;
     int wires = 0;
     int sheets = 0;
-    for (int id : m_hub.GetDataManager()->m_selectedParts) {
+    for (int id : m_hub.GetDataManager()->m_SelectedParts) {
         IBody* body = m_hub.GetBody(instance, id);
         if (!body || body->GetKind() == kSolid)
             return false;

@@ -43,8 +43,8 @@ BOOL CSelectObjectDlg::OnInitDialog()
     // The parts selected now are chosen in the list.
     CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr;
     for (int i = 0; data && i < m_list.GetCount(); ++i)
-        if (std::find(data->m_selectedParts.begin(), data->m_selectedParts.end(), m_list.GetData(i)) !=
-            data->m_selectedParts.end())
+        if (std::find(data->m_SelectedParts.begin(), data->m_SelectedParts.end(), m_list.GetData(i)) !=
+            data->m_SelectedParts.end())
             m_list.SetItemSelected(i, true);
     return TRUE;
 }
@@ -199,7 +199,7 @@ CCoordinateSystemChoiceDlg::CCoordinateSystemChoiceDlg(UINT templateID, int list
     : CDialog(templateID, parent), m_hub(hub), m_chosenID(id::invalidID), m_listID(listID)
 {
     if (CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr)
-        m_initialSystems = data->m_selectedCoordinateSystems;
+        m_initialSystems = data->m_SelectedCoordinateSystems;
 }
 
 void CCoordinateSystemChoiceDlg::Fill(const std::vector<int>& systems)
@@ -227,7 +227,7 @@ void CCoordinateSystemChoiceDlg::Preview(const std::vector<int>& systems)
     CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr;
     if (!data)
         return;
-    data->m_selectedCoordinateSystems = systems;
+    data->m_SelectedCoordinateSystems = systems;
     // The systems' drawings show the selection.
     data->SyncReferenceDrawings({});
     if (m_document) {

@@ -43,7 +43,7 @@ std::vector<AString> SelectedPartNamesWithBody(CSolidraManager* hub)
     CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
     if (!data)
         return names;
-    for (int id : data->m_selectedParts)
+    for (int id : data->m_SelectedParts)
         if (IHistoryPart* part = hub->GetPart(id); part && part->GetCurrentBody())
             names.push_back(part->GetName());
     return names;

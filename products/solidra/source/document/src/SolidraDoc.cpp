@@ -189,8 +189,8 @@ void CSolidraDoc::SetSelectionStatusText()
     CSolidraDataManager* data = editor && editor->GetManager() ? editor->GetManager()->GetDataManager() : nullptr;
     if (!data)
         return;
-    SetStatusText(FormatSelectionStatus(int(data->m_selectedParts.size()), int(data->m_selectedFaces.size()),
-                                        int(data->m_selectedEdges.size()), int(data->m_selectedVertices.size())));
+    SetStatusText(FormatSelectionStatus(int(data->m_SelectedParts.size()), int(data->m_SelectedFaces.size()),
+                                        int(data->m_SelectedEdges.size()), int(data->m_SelectedVertices.size())));
 }
 
 IDocumentInteraction* CSolidraDoc::GetInteraction()
@@ -230,9 +230,9 @@ void CSolidraDoc::SelectEntities(const CEntityIDList& list, int mode, int, bool 
     ForEachHistoryTree(
         [&](CHistoryTreeView& tree) {
             tree.SelectPartsByIds(ids, true);
-            tree.SelectPlanes(data->m_selectedPlanes, false);
-            tree.SelectPoints(data->m_selectedPoints, false);
-            tree.SelectCoordinateSystems(data->m_selectedCoordinateSystems, false);
+            tree.SelectPlanes(data->m_SelectedPlanes, false);
+            tree.SelectPoints(data->m_SelectedPoints, false);
+            tree.SelectCoordinateSystems(data->m_SelectedCoordinateSystems, false);
         },
         false);
     SetSelectionStatusText();
@@ -325,7 +325,7 @@ void CSolidraDoc::SelectAll(bool includeHidden)
         return;
     CSolidraDataManager* data = editor->GetManager()->GetDataManager();
     data->SelectAllParts(includeHidden);
-    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectPartsByIds(data->m_selectedParts, true); }, false);
+    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectPartsByIds(data->m_SelectedParts, true); }, false);
     ShowSelectionProperties();
     SetSelectionStatusText();
     RefreshViews();

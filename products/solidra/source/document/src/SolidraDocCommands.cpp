@@ -125,11 +125,11 @@ struct CSolidraDocCommands {
         std::vector<int> ids;
         data->GetSelectedFaces(ids, false);
         s.faces = int(ids.size());
-        s.allFaces = int(data->m_selectedFaces.size());
-        s.edges = int(data->m_selectedEdges.size());
-        s.vertices = int(data->m_selectedVertices.size());
+        s.allFaces = int(data->m_SelectedFaces.size());
+        s.edges = int(data->m_SelectedEdges.size());
+        s.vertices = int(data->m_SelectedVertices.size());
         s.modelParts = hub->GetPartCount();
-        for (int id : data->m_selectedParts) {
+        for (int id : data->m_SelectedParts) {
             IHistoryPart* part = hub->GetPart(id, false);
             if (!part || id == region)
                 continue;
@@ -144,11 +144,11 @@ struct CSolidraDocCommands {
             s.sheets += kind == 2;
             s.wires += kind == 1;
         }
-        s.operations = int(data->m_selectedOperations.size());
-        s.referenceObjects = int(data->m_selectedCoordinateSystems.size() + data->m_selectedPlanes.size() +
-                                 data->m_selectedPoints.size());
-        s.entityLists = int(data->m_selectedEntityLists.size());
-        s.anything = int(data->m_selectedParts.size()) + s.allFaces + s.edges + s.vertices + s.operations +
+        s.operations = int(data->m_SelectedOperations.size());
+        s.referenceObjects = int(data->m_SelectedCoordinateSystems.size() + data->m_SelectedPlanes.size() +
+                                 data->m_SelectedPoints.size());
+        s.entityLists = int(data->m_SelectedEntityLists.size());
+        s.anything = int(data->m_SelectedParts.size()) + s.allFaces + s.edges + s.vertices + s.operations +
                          s.referenceObjects + s.entityLists >
                      0;
         return s;
@@ -227,7 +227,7 @@ struct CSolidraDocCommands {
         return AskThenRun(builderID, [builderID](IDocumentDialogs& dialogs, CSolidraManager& hub,
                                                  CSolidraDataManager& data) {
             std::vector<int> blanks, tools;
-            for (int id : data.m_selectedParts)
+            for (int id : data.m_SelectedParts)
                 (blanks.empty() ? blanks : tools).push_back(id);
             bool keep = false;
             const bool imprint = builderID == CSelectionCommandBuilder::kImprint;
@@ -463,7 +463,7 @@ struct CSolidraDocCommands {
     {
         return WithDialogs([](CSolidraDoc& doc, CSolidraManager& hub, CSolidraDataManager& data,
                               IDocumentDialogs& dialogs) {
-            const std::vector<int> parts = data.m_selectedParts;
+            const std::vector<int> parts = data.m_SelectedParts;
             MendOptions options;
             if (!dialogs.AskHealing(parts, options))
                 return;
@@ -541,9 +541,9 @@ struct CSolidraDocCommands {
             CSolidraDataManager* data = Data(doc);
             CSolidraGUIManager* gui = doc.GetGUIManager();
             CPolylineSegmentProperty* segment =
-                data && data->m_selectedSegments.size() == 1
-                    ? data->GetSegmentPropertyServer(data->m_selectedSegments[0].first,
-                                                     data->m_selectedSegments[0].second)
+                data && data->m_SelectedSegments.size() == 1
+                    ? data->GetSegmentPropertyServer(data->m_SelectedSegments[0].first,
+                                                     data->m_SelectedSegments[0].second)
                     : nullptr;
             IPolylineOperation* polyline = segment ? segment->GetPolylineOperation() : nullptr;
             const CPolylineParameters* parameters = polyline ? polyline->GetParameters() : nullptr;
@@ -581,7 +581,7 @@ struct CSolidraDocCommands {
             if (!data)
                 return;
             std::vector<std::pair<IPolylineOperation*, std::vector<int>>> byPolyline;
-            for (const auto& segment : data->m_selectedSegments) {
+            for (const auto& segment : data->m_SelectedSegments) {
                 IPolylineOperation* polyline = PolylineOfSegment(*data, segment);
                 if (!polyline)
                     continue;
@@ -600,11 +600,11 @@ struct CSolidraDocCommands {
     {
         return [atStart](CSolidraDoc& doc, CCmdUI& ui) {
             CSolidraDataManager* data = Data(doc);
-            bool enabled = data && data->m_selectedSegments.size() > 1;
-            if (data && data->m_selectedSegments.size() == 1) {
-                IPolylineOperation* polyline = PolylineOfSegment(*data, data->m_selectedSegments[0]);
+            bool enabled = data && data->m_SelectedSegments.size() > 1;
+            if (data && data->m_SelectedSegments.size() == 1) {
+                IPolylineOperation* polyline = PolylineOfSegment(*data, data->m_SelectedSegments[0]);
                 const CPolylineParameters* parameters = polyline ? polyline->GetParameters() : nullptr;
-                const int index = int(data->m_selectedSegments[0].second);
+                const int index = int(data->m_SelectedSegments[0].second);
                 enabled = parameters && (atStart ? index + 1 != parameters->GetNumSegments() : index != 0);
             }
             ui.Enable(enabled ? TRUE : FALSE);
@@ -956,7 +956,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
     const Update never = Enabled([](D, S) { return false; });
     const Update oneSegment = Enabled([](D d, S) {
         const CSolidraDataManager* data = Data(d);
-        return data && data->m_selectedSegments.size() == 1 && Idle(d);
+        return data && data->m_SelectedSegments.size() == 1 && Idle(d);
     });
 
     std::vector<Row> rows = {

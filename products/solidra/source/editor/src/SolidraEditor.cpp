@@ -501,7 +501,7 @@ void CSolidraEditor::GetSelection(CEntityIDList& list)
 
 void CSolidraEditor::GetSelectedParts(CEntityIDList& list)
 {
-    for (int id : m_pManager->GetDataManager()->m_selectedParts)
+    for (int id : m_pManager->GetDataManager()->m_SelectedParts)
         list.AddBody(id);
 }
 

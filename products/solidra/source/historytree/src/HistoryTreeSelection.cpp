@@ -26,37 +26,37 @@ void CHistoryTreeSelectionStandIn::GetSelection(CEntityIDList& out) const
 
 std::vector<int> CHistoryTreeSelectionStandIn::GetSelectedParts() const
 {
-    return m_hub->GetDataManager()->m_selectedParts;
+    return m_hub->GetDataManager()->m_SelectedParts;
 }
 
 std::vector<int> CHistoryTreeSelectionStandIn::GetSelectedOperations() const
 {
-    return m_hub->GetDataManager()->m_selectedOperations;
+    return m_hub->GetDataManager()->m_SelectedOperations;
 }
 
 std::vector<int> CHistoryTreeSelectionStandIn::GetSelectedCoordinateSystems() const
 {
-    return m_hub->GetDataManager()->m_selectedCoordinateSystems;
+    return m_hub->GetDataManager()->m_SelectedCoordinateSystems;
 }
 
 std::vector<int> CHistoryTreeSelectionStandIn::GetSelectedPlanes() const
 {
-    return m_hub->GetDataManager()->m_selectedPlanes;
+    return m_hub->GetDataManager()->m_SelectedPlanes;
 }
 
 std::vector<int> CHistoryTreeSelectionStandIn::GetSelectedPoints() const
 {
-    return m_hub->GetDataManager()->m_selectedPoints;
+    return m_hub->GetDataManager()->m_SelectedPoints;
 }
 
 std::vector<int> CHistoryTreeSelectionStandIn::GetSelectedEntityLists() const
 {
-    return m_hub->GetDataManager()->m_selectedEntityLists;
+    return m_hub->GetDataManager()->m_SelectedEntityLists;
 }
 
 bool CHistoryTreeSelectionStandIn::HasSelection() const
 {
-    return m_hub->GetDataManager()->HasSelection() || !m_hub->GetDataManager()->m_selectedSegments.empty();
+    return m_hub->GetDataManager()->HasSelection() || !m_hub->GetDataManager()->m_SelectedSegments.empty();
 }
 
 void CHistoryTreeSelectionStandIn::SelectEntities(const CEntityIDList& list, bool add)
@@ -71,22 +71,22 @@ void CHistoryTreeSelectionStandIn::SelectOperations(const std::vector<int>& ids,
 
 void CHistoryTreeSelectionStandIn::SelectCoordinateSystems(const std::vector<int>& ids, bool replace)
 {
-    Select(m_hub->GetDataManager()->m_selectedCoordinateSystems, ids, replace);
+    Select(m_hub->GetDataManager()->m_SelectedCoordinateSystems, ids, replace);
 }
 
 void CHistoryTreeSelectionStandIn::SelectPlanes(const std::vector<int>& ids, bool replace)
 {
-    Select(m_hub->GetDataManager()->m_selectedPlanes, ids, replace);
+    Select(m_hub->GetDataManager()->m_SelectedPlanes, ids, replace);
 }
 
 void CHistoryTreeSelectionStandIn::SelectPoints(const std::vector<int>& ids, bool replace)
 {
-    Select(m_hub->GetDataManager()->m_selectedPoints, ids, replace);
+    Select(m_hub->GetDataManager()->m_SelectedPoints, ids, replace);
 }
 
 void CHistoryTreeSelectionStandIn::SelectEntityLists(const std::vector<int>& ids, bool replace)
 {
-    Select(m_hub->GetDataManager()->m_selectedEntityLists, ids, replace);
+    Select(m_hub->GetDataManager()->m_SelectedEntityLists, ids, replace);
 }
 
 void CHistoryTreeSelectionStandIn::SelectPolylineSegments(const PolylineSegmentSet& segments, bool replace)
@@ -97,7 +97,7 @@ void CHistoryTreeSelectionStandIn::SelectPolylineSegments(const PolylineSegmentS
 PolylineSegmentSet CHistoryTreeSelectionStandIn::GetSelectedPolylineSegments() const
 {
     PolylineSegmentSet segments;
-    for (const auto& [operationID, index] : m_hub->GetDataManager()->m_selectedSegments)
+    for (const auto& [operationID, index] : m_hub->GetDataManager()->m_SelectedSegments)
         segments.insert({operationID, int(index)});
     return segments;
 }

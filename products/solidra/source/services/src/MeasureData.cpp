@@ -180,7 +180,7 @@ void CMeasureData::AddSelectionResults(std::vector<AString>& lines) const
         return;
     const AString unit = Unit();
     IInterrogationManager* interrogation = geometry->GetInterrogationManager(nullptr);
-    for (int partID : data->m_selectedParts) {
+    for (int partID : data->m_SelectedParts) {
         const AString name = geometry->GetPartName(partID);
         IBody* body = main->GetBody(partID);
         // A part without a body in the main variation measures nothing.
@@ -205,7 +205,7 @@ void CMeasureData::AddSelectionResults(std::vector<AString>& lines) const
     // from the main instance's face.
     IDesignEditorInstance* active = m_pManager->GetActiveDesignEditorInstance();
     IDesignInstance* shown = active ? active->GetDesignInstance() : nullptr;
-    for (int faceID : data->m_selectedFaces) {
+    for (int faceID : data->m_SelectedFaces) {
         if (geometry->GetFaceBodyID(faceID) == id::invalidID)
             continue;
         double area = shown ? data->GetPartFaceArea(faceID, shown) : -1;
@@ -214,11 +214,11 @@ void CMeasureData::AddSelectionResults(std::vector<AString>& lines) const
                 area = face->GetArea();
         lines.push_back(AString::Format(L"Area(Face_%d) = %.12g", faceID, area) + unit + L"^2");
     }
-    for (int edgeID : data->m_selectedEdges)
+    for (int edgeID : data->m_SelectedEdges)
         if (EdgeHandle edge(main->FindEdge(edgeID)); edge)
             lines.push_back(AString::Format(L"Length(Edge_%d) = %.12g", edgeID, edge->GetLength()) + unit);
     int index = 1;
-    for (int vertexID : data->m_selectedVertices)
+    for (int vertexID : data->m_SelectedVertices)
         if (VertexHandle vertex(main->FindVertex(vertexID)); vertex) {
             const CPos3D w = m_pManager->GlobalToWorkingCS(vertex->GetPosition());
             lines.push_back(AString::Format(L"Position%d(Vertex_%d) = [%.12g, %.12g, %.12g]", index++, vertexID,
@@ -233,8 +233,8 @@ void CMeasureData::AddPairResults(std::vector<AString>& lines) const
     CSolidraDataManager* data = m_pManager->GetDataManager();
     CGeometryManager* geometry = m_pManager->GetGeometryManager();
     IGeometryManagerInstance* main = geometry->GetMainInstance();
-    const size_t parts = data->m_selectedParts.size(), faces = data->m_selectedFaces.size(),
-                 edges = data->m_selectedEdges.size(), vertices = data->m_selectedVertices.size();
+    const size_t parts = data->m_SelectedParts.size(), faces = data->m_SelectedFaces.size(),
+                 edges = data->m_SelectedEdges.size(), vertices = data->m_SelectedVertices.size();
     if (parts + faces + edges + vertices != 2 || parts > 0)
         return;
     const AString unit = Unit();
@@ -252,56 +252,56 @@ void CMeasureData::AddPairResults(std::vector<AString>& lines) const
     };
     if (vertices == 2) {
         CGeometryPosition p, q;
-        p.SetAttached(data->m_selectedVertices[0], CGeometryPosition::kOnVertex, 0, 0);
-        q.SetAttached(data->m_selectedVertices[1], CGeometryPosition::kOnVertex, 0, 0);
+        p.SetAttached(data->m_SelectedVertices[0], CGeometryPosition::kOnVertex, 0, 0);
+        q.SetAttached(data->m_SelectedVertices[1], CGeometryPosition::kOnVertex, 0, 0);
         AddDistances(lines, p, q);
     } else if (vertices == 1 && edges == 1) {
-        EdgeHandle edge(main->FindEdge(data->m_selectedEdges[0]));
+        EdgeHandle edge(main->FindEdge(data->m_SelectedEdges[0]));
         CPos3D point, a, b;
-        if (edge && vertexPoint(data->m_selectedVertices[0], point) && StraightEdgeEnds(edge.get(), a, b)) {
+        if (edge && vertexPoint(data->m_SelectedVertices[0], point) && StraightEdgeEnds(edge.get(), a, b)) {
             const CVec3D d = b - a;
             const double length = d.Length();
             const double distance = length > 0 ? d.Cross(point - a).Length() / length : point.DistanceTo(a);
             lines.push_back(AString::Format(L"Minimum Distance = %.12g", m_pManager->SnapToZero(distance)) + unit);
         }
     } else if (vertices == 1 && faces == 1) {
-        FaceHandle face(main->FindFace(data->m_selectedFaces[0]));
+        FaceHandle face(main->FindFace(data->m_SelectedFaces[0]));
         CPos3D point, root;
         CVec3D normal;
-        if (face && vertexPoint(data->m_selectedVertices[0], point) && PlaneOf(face.get(), root, normal) &&
+        if (face && vertexPoint(data->m_SelectedVertices[0], point) && PlaneOf(face.get(), root, normal) &&
             normal.Length() > 0) {
             const double distance = std::fabs(normal.Dot(point - root)) / normal.Length();
             lines.push_back(AString::Format(L"Distance = %.12g", m_pManager->SnapToZero(distance)) + unit);
         }
     } else if (edges == 2) {
-        EdgeHandle e1(main->FindEdge(data->m_selectedEdges[0])), e2(main->FindEdge(data->m_selectedEdges[1]));
+        EdgeHandle e1(main->FindEdge(data->m_SelectedEdges[0])), e2(main->FindEdge(data->m_SelectedEdges[1]));
         if (!e1 || !e2)
             return;
         if (interrogation)
-            clearance(L"Minimum distance = %.12g", interrogation->GetEdgeClearance(data->m_selectedEdges[0],
-                                                                                   data->m_selectedEdges[1]));
+            clearance(L"Minimum distance = %.12g", interrogation->GetEdgeClearance(data->m_SelectedEdges[0],
+                                                                                   data->m_SelectedEdges[1]));
         CPos3D a1, b1, a2, b2;
         if (StraightEdgeEnds(e1.get(), a1, b1) && StraightEdgeEnds(e2.get(), a2, b2))
             angle(LineLineAngle(b1 - a1, b2 - a2));
     } else if (edges == 1 && faces == 1) {
-        EdgeHandle edge(main->FindEdge(data->m_selectedEdges[0]));
-        FaceHandle face(main->FindFace(data->m_selectedFaces[0]));
+        EdgeHandle edge(main->FindEdge(data->m_SelectedEdges[0]));
+        FaceHandle face(main->FindFace(data->m_SelectedFaces[0]));
         if (!edge || !face)
             return;
         if (interrogation)
-            clearance(L"Minimum distance = %.12g", interrogation->GetEdgeFaceClearance(data->m_selectedEdges[0],
-                                                                                       data->m_selectedFaces[0]));
+            clearance(L"Minimum distance = %.12g", interrogation->GetEdgeFaceClearance(data->m_SelectedEdges[0],
+                                                                                       data->m_SelectedFaces[0]));
         CPos3D a, b, root;
         CVec3D normal;
         if (StraightEdgeEnds(edge.get(), a, b) && PlaneOf(face.get(), root, normal))
             angle(std::numbers::pi / 2 - LineLineAngle(b - a, normal));
     } else if (faces == 2) {
-        FaceHandle f1(main->FindFace(data->m_selectedFaces[0])), f2(main->FindFace(data->m_selectedFaces[1]));
+        FaceHandle f1(main->FindFace(data->m_SelectedFaces[0])), f2(main->FindFace(data->m_SelectedFaces[1]));
         if (!f1 || !f2)
             return;
         if (interrogation)
-            clearance(L"Minimum Distance = %.12g", interrogation->GetFaceClearance(data->m_selectedFaces[0],
-                                                                                   data->m_selectedFaces[1]));
+            clearance(L"Minimum Distance = %.12g", interrogation->GetFaceClearance(data->m_SelectedFaces[0],
+                                                                                   data->m_SelectedFaces[1]));
         CPos3D r1, r2;
         CVec3D n1, n2;
         if (PlaneOf(f1.get(), r1, n1) && PlaneOf(f2.get(), r2, n2))

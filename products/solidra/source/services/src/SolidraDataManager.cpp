@@ -61,9 +61,9 @@ bool CSolidraDataManager::RebuildAll()
     m_hub->GetAllParts(parts, true);
     for (IPart* p : parts)
         AddKnownPart(p->GetID());
-    m_partDrawings.clear();
+    m_PartDrawings.clear();
     m_drawingOfPart.clear();
-    m_partProperties.clear();
+    m_PartProperties.clear();
     std::vector<IPart*> topLevel;
     m_hub->GetAllParts(topLevel, false);
     for (IPart* p : topLevel)
@@ -81,7 +81,7 @@ bool CSolidraDataManager::RebuildAll()
     for (ICoordinateSystem* cs : systems)
         m_coordinateSystems.insert(cs->GetID());
     // Selected objects the model no longer has leave the selection.
-    std::erase_if(m_selectedParts, [&](int id) { return !m_hub->GetPart(id, true); });
+    std::erase_if(m_SelectedParts, [&](int id) { return !m_hub->GetPart(id, true); });
     SyncSelectionMarks();
     SyncReferenceDrawings({});
     return true;
@@ -89,18 +89,18 @@ bool CSolidraDataManager::RebuildAll()
 
 bool CSolidraDataManager::HasSelection() const
 {
-    return CountSelectedParts(true, false) > 0 || !m_selectedFaces.empty() || !m_selectedEdges.empty() ||
-           !m_selectedVertices.empty() || !m_selectedOperations.empty() || !m_selectedCoordinateSystems.empty() ||
-           !m_selectedPlanes.empty() || !m_selectedPoints.empty() || !m_selectedEntityLists.empty();
+    return CountSelectedParts(true, false) > 0 || !m_SelectedFaces.empty() || !m_SelectedEdges.empty() ||
+           !m_SelectedVertices.empty() || !m_SelectedOperations.empty() || !m_SelectedCoordinateSystems.empty() ||
+           !m_SelectedPlanes.empty() || !m_SelectedPoints.empty() || !m_SelectedEntityLists.empty();
 }
 
 int CSolidraDataManager::CountSelectedParts(bool includeRegion, bool includeWithoutBody) const
 {
     if (includeRegion && includeWithoutBody)
-        return int(m_selectedParts.size());
+        return int(m_SelectedParts.size());
     const int region = m_hub->GetRegionPartID();
     int count = 0;
-    for (int id : m_selectedParts) {
+    for (int id : m_SelectedParts) {
         IHistoryPart* part = m_hub->GetPart(id, false);
         if (!part || (!includeWithoutBody && !part->GetCurrentBody()) || (!includeRegion && id == region))
             continue;
@@ -112,7 +112,7 @@ int CSolidraDataManager::CountSelectedParts(bool includeRegion, bool includeWith
 std::vector<AString> CSolidraDataManager::GetSelectedPartNames() const
 {
     std::vector<AString> names;
-    for (int id : m_selectedParts)
+    for (int id : m_SelectedParts)
         if (IHistoryPart* part = m_hub->GetPart(id))
             names.push_back(part->GetName());
     return names;
@@ -121,7 +121,7 @@ std::vector<AString> CSolidraDataManager::GetSelectedPartNames() const
 void CSolidraDataManager::GetSelectedParts(std::vector<IPart*>& out, bool includeWithoutBody) const
 {
     out.clear();
-    for (int id : m_selectedParts)
+    for (int id : m_SelectedParts)
         if (IHistoryPart* part = m_hub->GetPart(id, false))
             if (includeWithoutBody || part->GetCurrentBody())
                 out.push_back(part);
@@ -129,19 +129,19 @@ void CSolidraDataManager::GetSelectedParts(std::vector<IPart*>& out, bool includ
 
 void CSolidraDataManager::GetSelection(CEntityIDList& out) const
 {
-    for (int id : m_selectedParts)
+    for (int id : m_SelectedParts)
         out.AddBody(id);
-    for (int id : m_selectedFaces)
+    for (int id : m_SelectedFaces)
         out.AddFace(id);
-    for (int id : m_selectedEdges)
+    for (int id : m_SelectedEdges)
         out.AddEdge(id);
-    for (int id : m_selectedVertices)
+    for (int id : m_SelectedVertices)
         out.AddVertex(id);
-    for (int id : m_selectedPlanes)
+    for (int id : m_SelectedPlanes)
         out.AddPlane(id);
-    for (int id : m_selectedPoints)
+    for (int id : m_SelectedPoints)
         out.AddPoint(id);
-    for (int id : m_selectedEntityLists)
+    for (int id : m_SelectedEntityLists)
         out.AddEntitylist(id);
 }
 
@@ -165,17 +165,17 @@ void EntitiesOutsideRegion(const std::vector<int>& selected, std::vector<int>& o
 
 void CSolidraDataManager::GetSelectedFaces(std::vector<int>& out, bool all) const
 {
-    EntitiesOutsideRegion(m_selectedFaces, out, all, m_hub->GetRegionPartID(), m_hub, true, false);
+    EntitiesOutsideRegion(m_SelectedFaces, out, all, m_hub->GetRegionPartID(), m_hub, true, false);
 }
 
 void CSolidraDataManager::GetSelectedEdges(std::vector<int>& out, bool all) const
 {
-    EntitiesOutsideRegion(m_selectedEdges, out, all, m_hub->GetRegionPartID(), m_hub, false, true);
+    EntitiesOutsideRegion(m_SelectedEdges, out, all, m_hub->GetRegionPartID(), m_hub, false, true);
 }
 
 void CSolidraDataManager::GetSelectedVertices(std::vector<int>& out, bool all) const
 {
-    EntitiesOutsideRegion(m_selectedVertices, out, all, m_hub->GetRegionPartID(), m_hub, false, false);
+    EntitiesOutsideRegion(m_SelectedVertices, out, all, m_hub->GetRegionPartID(), m_hub, false, false);
 }
 
 void CSolidraDataManager::AddEntitiesToSelection(const CEntityIDList& list, bool clear)
@@ -186,9 +186,9 @@ void CSolidraDataManager::AddEntitiesToSelection(const CEntityIDList& list, bool
     for (const auto& entity : list) {
         const int id = SingleID(*entity);
         if (entity->GetType() == kEntityIDBody)
-            AddUnique(m_selectedParts, id);
+            AddUnique(m_SelectedParts, id);
         else if (entity->GetType() == kEntityIDFace)
-            AddUnique(m_selectedFaces, id);
+            AddUnique(m_SelectedFaces, id);
     }
     SyncSelectionMarks();
 }
@@ -201,13 +201,13 @@ void CSolidraDataManager::SelectEntities(const CEntityIDList& list, bool add)
     for (const auto& entity : list) {
         const int id = SingleID(*entity);
         switch (entity->GetType()) {
-        case kEntityIDBody: AddUnique(m_selectedParts, id); break;
-        case kEntityIDFace: AddUnique(m_selectedFaces, id); break;
-        case kEntityIDEdge: AddUnique(m_selectedEdges, id); break;
-        case kEntityIDVertex: AddUnique(m_selectedVertices, id); break;
-        case kEntityIDPlane: AddUnique(m_selectedPlanes, id); break;
-        case kEntityIDPoint: AddUnique(m_selectedPoints, id); break;
-        case kEntityIDEntityList: AddUnique(m_selectedEntityLists, id); break;
+        case kEntityIDBody: AddUnique(m_SelectedParts, id); break;
+        case kEntityIDFace: AddUnique(m_SelectedFaces, id); break;
+        case kEntityIDEdge: AddUnique(m_SelectedEdges, id); break;
+        case kEntityIDVertex: AddUnique(m_SelectedVertices, id); break;
+        case kEntityIDPlane: AddUnique(m_SelectedPlanes, id); break;
+        case kEntityIDPoint: AddUnique(m_SelectedPoints, id); break;
+        case kEntityIDEntityList: AddUnique(m_SelectedEntityLists, id); break;
         default: break;
         }
     }
@@ -229,7 +229,7 @@ void CSolidraDataManager::DeselectEntities(const CEntityIDList& list)
         case kEntityIDPlane: DeselectPlane(id); break;
         case kEntityIDPoint: DeselectPoint(id); break;
         case kEntityIDEntityList:
-            std::erase(m_selectedEntityLists, id);
+            std::erase(m_SelectedEntityLists, id);
             DeselectEntityListMembers(id);
             break;
         default: break;
@@ -240,9 +240,9 @@ void CSolidraDataManager::DeselectEntities(const CEntityIDList& list)
 void CSolidraDataManager::SelectPartList(const std::vector<int>& partIDs)
 {
     const SelectionChange change(*this);
-    m_selectedParts.clear();
+    m_SelectedParts.clear();
     for (int id : partIDs)
-        AddUnique(m_selectedParts, id);
+        AddUnique(m_SelectedParts, id);
     SyncSelectionMarks();
 }
 
@@ -251,11 +251,11 @@ void CSolidraDataManager::SelectAllParts(bool includeHidden)
     const SelectionChange change(*this);
     std::vector<IPart*> parts;
     m_hub->GetAllParts(parts, false);
-    m_selectedParts.clear();
+    m_SelectedParts.clear();
     for (IPart* p : parts) {
         auto* part = dynamic_cast<IHistoryPart*>(p);
         if (part && (includeHidden || part->IsVisible()))
-            m_selectedParts.push_back(part->GetID());
+            m_SelectedParts.push_back(part->GetID());
     }
     SyncSelectionMarks();
 }
@@ -263,13 +263,13 @@ void CSolidraDataManager::SelectAllParts(bool includeHidden)
 void CSolidraDataManager::SelectSegments(const std::vector<std::pair<int, int>>& segments, bool replace)
 {
     if (replace)
-        m_selectedSegments.clear();
+        m_SelectedSegments.clear();
     for (const auto& [operationID, index] : segments) {
         if (index < 0)
             continue;
         const std::pair<int, unsigned> entry(operationID, unsigned(index));
-        if (std::find(m_selectedSegments.begin(), m_selectedSegments.end(), entry) == m_selectedSegments.end())
-            m_selectedSegments.push_back(entry);
+        if (std::find(m_SelectedSegments.begin(), m_SelectedSegments.end(), entry) == m_SelectedSegments.end())
+            m_SelectedSegments.push_back(entry);
     }
     if (CSolidraGUIManager* gui = m_hub ? m_hub->GetGUIManager() : nullptr)
         gui->ShowSegmentPreviews(GetSelectedSegmentPairs(), replace);
@@ -278,7 +278,7 @@ void CSolidraDataManager::SelectSegments(const std::vector<std::pair<int, int>>&
 std::vector<std::pair<int, int>> CSolidraDataManager::GetSelectedSegmentPairs() const
 {
     std::vector<std::pair<int, int>> pairs;
-    for (const auto& [operationID, index] : m_selectedSegments)
+    for (const auto& [operationID, index] : m_SelectedSegments)
         pairs.emplace_back(operationID, int(index));
     return pairs;
 }
@@ -287,14 +287,14 @@ void CSolidraDataManager::ClearSelection()
 {
     const SelectionChange change(*this);
     // The views' previews follow the operations and history parts.
-    if (!m_selectedOperations.empty())
+    if (!m_SelectedOperations.empty())
         ClearSelectedOperations();
-    if (!m_selectedHistoryParts.empty())
+    if (!m_SelectedHistoryParts.empty())
         SelectHistoryParts(CEntityIDList(), true);
-    for (auto* list : {&m_selectedParts, &m_selectedFaces, &m_selectedEdges, &m_selectedVertices,
-                       &m_selectedCoordinateSystems, &m_selectedPlanes, &m_selectedPoints, &m_selectedEntityLists})
+    for (auto* list : {&m_SelectedParts, &m_SelectedFaces, &m_SelectedEdges, &m_SelectedVertices,
+                       &m_SelectedCoordinateSystems, &m_SelectedPlanes, &m_SelectedPoints, &m_SelectedEntityLists})
         list->clear();
-    m_selectedSegments.clear();
+    m_SelectedSegments.clear();
     if (CSolidraGUIManager* gui = m_hub ? m_hub->GetGUIManager() : nullptr)
         gui->ClearSegmentPreviews();
     SyncSelectionMarks();
@@ -324,22 +324,22 @@ void CSolidraDataManager::RecordSelection(TarvexCommand* command, bool before) c
             command->AddNewSelection(editor, entity);
     };
     // Only parts, faces, edges and vertices are recorded; none is an empty selection.
-    if (CountSelectedParts(true, false) + m_selectedFaces.size() + m_selectedEdges.size() +
-            m_selectedVertices.size() ==
+    if (CountSelectedParts(true, false) + m_SelectedFaces.size() + m_SelectedEdges.size() +
+            m_SelectedVertices.size() ==
         0) {
         record(nullptr);
         return;
     }
     IDesignEditorInstance* editorInstance = command->GetDesignEditorInstance();
     IDesignInstance* instance = editorInstance ? editorInstance->GetDesignInstance() : nullptr;
-    for (int id : m_selectedParts)
+    for (int id : m_SelectedParts)
         if (m_hub->GetBody(instance, id))
             record(new CBodyEntityID(id));
-    for (int id : m_selectedFaces)
+    for (int id : m_SelectedFaces)
         record(new CFaceEntityID(id));
-    for (int id : m_selectedEdges)
+    for (int id : m_SelectedEdges)
         record(new CEdgeEntityID(id));
-    for (int id : m_selectedVertices)
+    for (int id : m_SelectedVertices)
         record(new CVertexEntityID(id));
 }
 
@@ -396,7 +396,7 @@ bool CSolidraDataManager::ApplyCommandInfo(const CGeometryTarvexCommandInfo& inf
     const std::vector<int>& deleted = info.GetDeletedElements();
     // What leaves the model: the deleted parts, or on undo the created ones.
     for (int id : isUndo ? created : deleted)
-        Remove(m_selectedParts, id);
+        Remove(m_SelectedParts, id);
     bool changed = OnPartsDeleted(deleted, isUndo);
     changed = OnPartsCreated(created, isUndo) || changed;
     changed |= !info.GetEditedElements().empty();
@@ -430,10 +430,10 @@ void CSolidraDataManager::AddPartToCache(int partID)
     CPart* part = m_hub->GetPartForEdit(partID, false);
     if (!part || FindDrawing(partID))
         return;
-    m_partDrawings.push_back(std::make_unique<CSolidraDrawing>(partID, m_hub, part));
-    m_partDrawings.back()->SetMarkedParts(&m_markedParts);
-    m_drawingOfPart.emplace(partID, m_partDrawings.back().get());
-    m_partProperties.push_back(std::make_unique<CPartProperty>(m_hub, partID));
+    m_PartDrawings.push_back(std::make_unique<CSolidraDrawing>(partID, m_hub, part));
+    m_PartDrawings.back()->SetMarkedParts(&m_markedParts);
+    m_drawingOfPart.emplace(partID, m_PartDrawings.back().get());
+    m_PartProperties.push_back(std::make_unique<CPartProperty>(m_hub, partID));
 }
 
 void CSolidraDataManager::RemovePartFromCache(int partID)
@@ -447,19 +447,19 @@ void CSolidraDataManager::RemovePartFromCache(int partID)
     // server beside it is checked before any walk through the servers.
     const auto drawing = m_drawingOfPart.find(partID);
     if (drawing != m_drawingOfPart.end()) {
-        const auto at = std::find_if(m_partDrawings.begin(), m_partDrawings.end(),
+        const auto at = std::find_if(m_PartDrawings.begin(), m_PartDrawings.end(),
                                      [&](const auto& d) { return d.get() == drawing->second; });
         m_drawingOfPart.erase(drawing);
-        if (at != m_partDrawings.end()) {
-            const auto index = at - m_partDrawings.begin();
-            m_partDrawings.erase(at);
-            if (index < std::ssize(m_partProperties) && m_partProperties[index]->GetPartID() == partID) {
-                m_partProperties.erase(m_partProperties.begin() + index);
+        if (at != m_PartDrawings.end()) {
+            const auto index = at - m_PartDrawings.begin();
+            m_PartDrawings.erase(at);
+            if (index < std::ssize(m_PartProperties) && m_PartProperties[index]->GetPartID() == partID) {
+                m_PartProperties.erase(m_PartProperties.begin() + index);
                 return;
             }
         }
     }
-    std::erase_if(m_partProperties, [&](const auto& p) { return p->GetPartID() == partID; });
+    std::erase_if(m_PartProperties, [&](const auto& p) { return p->GetPartID() == partID; });
 }
 
 bool CSolidraDataManager::OnPartsCreated(const std::vector<int>& partIDs, bool isUndo)
@@ -492,7 +492,7 @@ CSolidraDrawing* CSolidraDataManager::FindDrawing(int partID) const
 
 CPartProperty* CSolidraDataManager::FindPartProperty(int partID) const
 {
-    for (const auto& p : m_partProperties)
+    for (const auto& p : m_PartProperties)
         if (p->GetPartID() == partID)
             return p.get();
     return nullptr;
@@ -569,20 +569,20 @@ void CSolidraDataManager::SyncPartSelectionMarks()
     for (int id : marked)
         if (CSolidraDrawing* d = FindDrawing(id); d && d->HasSelectionMarks())
             d->ClearSelection();
-    for (int id : m_selectedParts)
+    for (int id : m_SelectedParts)
         if (CSolidraDrawing* d = FindDrawing(id))
             d->Select();
     IGeometryManagerInstance* main = m_hub->GetGeometryManager() ? m_hub->GetGeometryManager()->GetMainInstance()
                                                                   : nullptr;
     if (!main)
         return;
-    for (int id : m_selectedFaces)
+    for (int id : m_SelectedFaces)
         if (CSolidraDrawing* d = FindDrawing(main->GetBodyIDOfFace(id)))
             d->AddSelectedFace(id);
-    for (int id : m_selectedEdges)
+    for (int id : m_SelectedEdges)
         if (CSolidraDrawing* d = FindDrawing(main->GetBodyIDOfEdge(id)))
             d->AddSelectedEdge(id);
-    for (int id : m_selectedVertices)
+    for (int id : m_SelectedVertices)
         if (CSolidraDrawing* d = FindDrawing(main->GetBodyIDOfVertex(id)))
             d->AddSelectedVertex(id);
 }
@@ -640,7 +640,7 @@ void CSolidraDataManager::GetSelectionBoundingBox(double minimum[3], double maxi
 {
     UnitBox(minimum, maximum);
     bool first = true;
-    for (int id : m_selectedParts) {
+    for (int id : m_SelectedParts) {
         IHistoryPart* part = m_hub->GetPart(id, false);
         IBody* body = part ? part->GetCurrentBody() : nullptr;
         CPos3D low, high;
@@ -649,7 +649,7 @@ void CSolidraDataManager::GetSelectionBoundingBox(double minimum[3], double maxi
     }
     IGeometryManagerInstance* main = m_hub->GetGeometryManager() ? m_hub->GetGeometryManager()->GetMainInstance()
                                                                   : nullptr;
-    for (int id : m_selectedFaces) {
+    for (int id : m_SelectedFaces) {
         FaceHandle face(main ? main->FindFace(id) : nullptr);
         CPos3D low, high;
         // A face the model no longer has does not count.
@@ -661,7 +661,7 @@ void CSolidraDataManager::GetSelectionBoundingBox(double minimum[3], double maxi
 bool CSolidraDataManager::GetPackedDrawingData(std::vector<AString>& texts) const
 {
     bool all = true;
-    for (const auto& drawing : m_partDrawings) {
+    for (const auto& drawing : m_PartDrawings) {
         std::string text;
         all = drawing->ExportToCOMDrawing(text, nullptr, nullptr) && all;
         texts.push_back(AString(text));

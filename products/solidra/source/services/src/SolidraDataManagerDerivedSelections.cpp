@@ -52,7 +52,7 @@ void CSolidraDataManager::ReplaceSelection(const CEntityIDList& list)
 void CSolidraDataManager::SelectFace(int bodyID, int faceID)
 {
     const SelectionChange change(*this);
-    if (!AddUnique(m_selectedFaces, faceID))
+    if (!AddUnique(m_SelectedFaces, faceID))
         return;
     if (CSolidraDrawing* drawing = FindDrawing(bodyID))
         drawing->AddSelectedFace(faceID);
@@ -62,9 +62,9 @@ void CSolidraDataManager::SelectPlanes(const std::vector<int>& planeIDs, bool re
 {
     const SelectionChange change(*this);
     if (replace)
-        m_selectedPlanes.clear();
+        m_SelectedPlanes.clear();
     for (int id : planeIDs)
-        AddUnique(m_selectedPlanes, id);
+        AddUnique(m_SelectedPlanes, id);
     MarkSelectedReferenceDrawings();
 }
 
@@ -77,7 +77,7 @@ void CSolidraDataManager::SelectAllFacesOfPart(int partID)
     std::vector<FaceHandle> faces;
     body->GetFaceHandles(faces);
     for (const FaceHandle& face : faces)
-        AddUnique(m_selectedFaces, int(face->GetID()));
+        AddUnique(m_SelectedFaces, int(face->GetID()));
     if (CSolidraDrawing* drawing = FindDrawing(partID))
         drawing->SelectAllFaces();
 }
@@ -93,7 +93,7 @@ void CSolidraDataManager::SelectAllEdgesOfPart(int partID)
     std::vector<int> ids;
     for (const EdgeHandle& edge : edges) {
         ids.push_back(int(edge->GetID()));
-        AddUnique(m_selectedEdges, ids.back());
+        AddUnique(m_SelectedEdges, ids.back());
     }
     // The part's own edges only: the drawing marks what it is given.
     if (CSolidraDrawing* drawing = FindDrawing(partID))
@@ -105,7 +105,7 @@ void CSolidraDataManager::SelectAllOfTouchedParts(int kind)
     const SelectionChange change(*this);
     IGeometryManagerInstance* main = MainInstance(m_hub);
     std::set<int> parts;
-    for (int id : m_selectedParts)
+    for (int id : m_SelectedParts)
         if (m_hub->GetBody(nullptr, id))
             parts.insert(id);
     const auto owner = [&](int body) {
@@ -113,12 +113,12 @@ void CSolidraDataManager::SelectAllOfTouchedParts(int kind)
             parts.insert(body);
     };
     if (main) {
-        for (int id : m_selectedFaces)
+        for (int id : m_SelectedFaces)
             owner(main->GetBodyIDOfFace(id));
-        for (int id : m_selectedEdges)
+        for (int id : m_SelectedEdges)
             owner(main->GetBodyIDOfEdge(id));
         if (kind == 0)
-            for (int id : m_selectedVertices)
+            for (int id : m_SelectedVertices)
                 owner(main->GetBodyIDOfVertex(id));
     }
     ReplaceSelection(CEntityIDList());
@@ -148,7 +148,7 @@ void CSolidraDataManager::SelectAllFaceEdges()
         return;
     // Body ID to its edges, in the order the faces give them.
     std::map<int, std::vector<int>> edgesOfBody;
-    for (int faceID : m_selectedFaces) {
+    for (int faceID : m_SelectedFaces) {
         const FaceHandle face(main->FindFace(faceID));
         if (!face)
             continue;
@@ -177,7 +177,7 @@ void CSolidraDataManager::SelectEntityListMembers()
         return;
     CEntityIDList members;
     // A copy: the selection is replaced below.
-    const std::vector<int> lists = m_selectedEntityLists;
+    const std::vector<int> lists = m_SelectedEntityLists;
     for (int listID : lists) {
         IGeometryEntityListOperation* list = operations->GetEntityList(listID);
         const CGeometryEntityListParameters* parameters = list ? list->GetParameters() : nullptr;
@@ -234,7 +234,7 @@ bool CSolidraDataManager::SelectFacesOnPlanes(IDesignInstance* design)
         CVec3D normal;
     };
     std::vector<OnPlane> planes;
-    for (int planeID : m_selectedPlanes) {
+    for (int planeID : m_SelectedPlanes) {
         IPlane3DDefinition* plane = operations->GetPlane(planeID);
         if (!plane)
             continue;

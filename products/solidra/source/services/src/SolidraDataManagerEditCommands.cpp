@@ -91,12 +91,12 @@ void FilterPartNames(CSolidraManager* hub, std::vector<AString>& kept, const std
 template <class Data, class Command, class Sizes>
 void BlendSelection(CSolidraDataManager& cache, CSolidraManager* hub, Sizes sizes)
 {
-    TAV_ASSERT_TEXT(!cache.m_selectedEdges.empty() || !cache.m_selectedVertices.empty(),
+    TAV_ASSERT_TEXT(!cache.m_SelectedEdges.empty() || !cache.m_SelectedVertices.empty(),
                     "m_SelectedEdges.size() || m_SelectedVertices.size()");
     Data data(hub);
     std::vector<AString> edgeParts, vertexParts, keptEdgeParts, keptVertexParts;
-    OwnerNames(hub, cache.m_selectedEdges, true, edgeParts);
-    OwnerNames(hub, cache.m_selectedVertices, false, vertexParts);
+    OwnerNames(hub, cache.m_SelectedEdges, true, edgeParts);
+    OwnerNames(hub, cache.m_SelectedVertices, false, vertexParts);
     cache.FilterEdgeBlendPartNames(keptEdgeParts, edgeParts);
     cache.FilterVertexBlendPartNames(keptVertexParts, vertexParts);
     std::vector<AString> parts = keptEdgeParts;
@@ -106,8 +106,8 @@ void BlendSelection(CSolidraDataManager& cache, CSolidraManager* hub, Sizes size
     data.SetSelections(parts);
     CGeometryManagerInstance* main = MainInstanceOf(hub);
     std::vector<int> edges, vertices;
-    cache.GetBlendableEdges(edges, cache.m_selectedEdges);
-    cache.GetBlendableVertices(vertices, cache.m_selectedVertices);
+    cache.GetBlendableEdges(edges, cache.m_SelectedEdges);
+    cache.GetBlendableVertices(vertices, cache.m_SelectedVertices);
     for (int edge : edges)
         data.AddEdge(edge, main->GetBodyIDOfEdge(edge));
     for (int vertex : vertices)
@@ -194,17 +194,17 @@ void CSolidraDataManager::Chamfer(const Value& length)
 void CSolidraDataManager::DeleteSelection()
 {
     std::vector<int> parts;
-    for (int id : m_selectedParts)
+    for (int id : m_SelectedParts)
         if (m_hub->GetPart(id))
             parts.push_back(id);
-    if (!parts.empty() || !m_selectedCoordinateSystems.empty() || !m_selectedPlanes.empty() ||
-        !m_selectedPoints.empty() || !m_selectedEntityLists.empty()) {
+    if (!parts.empty() || !m_SelectedCoordinateSystems.empty() || !m_SelectedPlanes.empty() ||
+        !m_SelectedPoints.empty() || !m_SelectedEntityLists.empty()) {
         CDeleteData data(m_hub);
         data.SetPartIDs(parts);
-        data.SetCoordinateSystemIDs(m_selectedCoordinateSystems);
-        data.SetPlaneIDs(m_selectedPlanes);
-        data.SetPointIDs(m_selectedPoints);
-        data.SetEntityListIDs(m_selectedEntityLists);
+        data.SetCoordinateSystemIDs(m_SelectedCoordinateSystems);
+        data.SetPlaneIDs(m_SelectedPlanes);
+        data.SetPointIDs(m_SelectedPoints);
+        data.SetEntityListIDs(m_SelectedEntityLists);
         if (!data.IsEmpty() && data.CheckParts(true))
             m_hub->RunCommand(new CDeleteCmdEd(data, m_hub));
     }
@@ -235,7 +235,7 @@ void CSolidraDataManager::DeleteSelectedOperations()
     CDeleteOperationData data(m_hub);
     bool allLast = true;
     std::vector<AString> names;
-    for (int operationID : m_selectedOperations) {
+    for (int operationID : m_SelectedOperations) {
         bool isLast = false;
         IPart* part = FindOperationOwner(operationID, isLast);
         if (!part)
@@ -267,7 +267,7 @@ void CSolidraDataManager::DeleteLastOperationOfParts(const std::vector<AString>&
 void CSolidraDataManager::DeleteLastOperation()
 {
     std::vector<AString> names;
-    for (int id : m_selectedParts)
+    for (int id : m_SelectedParts)
         if (IHistoryPart* part = m_hub->GetPart(id))
             names.push_back(part->GetName());
     DeleteLastOperationOfParts(names);
@@ -317,13 +317,13 @@ bool CSolidraDataManager::CreateEntityList(bool objects)
 {
     CEntityListData record(objects ? CEntityListData::kObject : CEntityListData::kFace, m_hub, false);
     if (objects) {
-        for (int partID : m_selectedParts) {
+        for (int partID : m_SelectedParts) {
             int kind = 0;
             if (GetBodyKind(partID, nullptr, kind))
                 record.AddEntity(partID);
         }
     } else {
-        for (int face : m_selectedFaces)
+        for (int face : m_SelectedFaces)
             record.AddEntity(face);
     }
     // Validation names the list (the default name, or a unique form of a name in use).
@@ -348,7 +348,7 @@ bool CSolidraDataManager::ReassignEntityList(const std::vector<int>& listIDs)
     const bool objects = CountSelectedParts(true, false) >= 1;
     CEntityListData record(objects ? CEntityListData::kObject : CEntityListData::kFace, m_hub, true);
     record.SetSelections(names);
-    for (int partID : m_selectedParts) {
+    for (int partID : m_SelectedParts) {
         int kind = 0;
         if (GetBodyKind(partID, nullptr, kind))
             record.AddEntity(partID);

@@ -39,24 +39,24 @@ std::vector<IPolylineOperation*> PolylinesOf(const CPart& part)
 
 bool CSolidraDataManager::IsPlaneSelected(int planeID) const
 {
-    return Contains(m_selectedPlanes, planeID);
+    return Contains(m_SelectedPlanes, planeID);
 }
 
 bool CSolidraDataManager::IsPointSelected(int pointID) const
 {
-    return Contains(m_selectedPoints, pointID);
+    return Contains(m_SelectedPoints, pointID);
 }
 
 bool CSolidraDataManager::IsEntityListSelected(int listID) const
 {
-    return Contains(m_selectedEntityLists, listID);
+    return Contains(m_SelectedEntityLists, listID);
 }
 
 IPropServer* CSolidraDataManager::FindPropServerByName(const AString& name) const
 {
     if (name.empty())
         return nullptr;
-    for (const auto& p : m_partProperties)
+    for (const auto& p : m_PartProperties)
         if (p->GetName() == name)
             return p.get();
     // "<part>:<script command>:<n>": the operation of the part's history that the name gives.

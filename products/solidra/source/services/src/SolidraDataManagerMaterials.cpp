@@ -45,7 +45,7 @@ void CSolidraDataManager::AssignMaterialToSelection(IDesignInstance* instance)
         names.push_back(part->GetName());
     if (names.empty())
         return;
-    IHistoryPart* first = m_selectedParts.empty() ? nullptr : m_hub->GetPart(m_selectedParts.front());
+    IHistoryPart* first = m_SelectedParts.empty() ? nullptr : m_hub->GetPart(m_SelectedParts.front());
     AString material = first ? first->GetMaterialName() : AString();
     AssignMaterialToNamedParts(names, material, instance);
 }

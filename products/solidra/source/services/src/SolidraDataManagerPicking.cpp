@@ -147,10 +147,10 @@ bool CSolidraDataManager::IsEntitySelected(const CEntityID& entity) const
 {
     const int id = EntityNumber(entity);
     switch (entity.GetType()) {
-    case kEntityIDBody: return InSelection(m_selectedParts, id);
-    case kEntityIDFace: return InSelection(m_selectedFaces, id);
-    case kEntityIDEdge: return InSelection(m_selectedEdges, id);
-    case kEntityIDVertex: return InSelection(m_selectedVertices, id);
+    case kEntityIDBody: return InSelection(m_SelectedParts, id);
+    case kEntityIDFace: return InSelection(m_SelectedFaces, id);
+    case kEntityIDEdge: return InSelection(m_SelectedEdges, id);
+    case kEntityIDVertex: return InSelection(m_SelectedVertices, id);
     default: return false;
     }
 }
@@ -177,9 +177,9 @@ void CSolidraDataManager::PickCoordinateSystem(int csID, bool replace)
     const SelectionChange change(*this);
     if (replace)
         ClearSelection();
-    if (std::find(m_selectedCoordinateSystems.begin(), m_selectedCoordinateSystems.end(), csID) ==
-        m_selectedCoordinateSystems.end())
-        m_selectedCoordinateSystems.push_back(csID);
+    if (std::find(m_SelectedCoordinateSystems.begin(), m_SelectedCoordinateSystems.end(), csID) ==
+        m_SelectedCoordinateSystems.end())
+        m_SelectedCoordinateSystems.push_back(csID);
     // Adding nothing through the editor has the document bring its trees,
     // status text and views up to date.
     if (ISolidra* editor = m_hub->GetDesignContext())
@@ -266,7 +266,7 @@ void CSolidraDataManager::UnhighlightFace(int bodyID, int faceID)
 
 void CSolidraDataManager::ClearFaceHighlights()
 {
-    for (const auto& drawing : m_partDrawings) {
+    for (const auto& drawing : m_PartDrawings) {
         drawing->ClearHighlightedFaces();
         drawing->Unhighlight();
     }
@@ -283,7 +283,7 @@ void CSolidraDataManager::SelectConnected(int targetKind)
     std::vector<int> found;
     CSolidraDrawing* marks = nullptr;
     std::vector<std::pair<int, int>> unmark; // kind, id
-    const std::vector<int>* selected[3] = {&m_selectedFaces, &m_selectedEdges, &m_selectedVertices};
+    const std::vector<int>* selected[3] = {&m_SelectedFaces, &m_SelectedEdges, &m_SelectedVertices};
     // Copies: picking below changes the selection vectors.
     const std::vector<int> ids[3] = {*selected[0], *selected[1], *selected[2]};
     for (int k = kFaceKind; k <= kVertexKind; ++k) {
@@ -344,7 +344,7 @@ void CSolidraDataManager::SelectEdgeChain()
     IGeometryManagerInstance* main = geometry ? geometry->GetMainInstance() : nullptr;
     if (!main)
         return;
-    const std::vector<int> chain = GrowChain(m_selectedEdges, [main](int id, std::vector<int>& joined) {
+    const std::vector<int> chain = GrowChain(m_SelectedEdges, [main](int id, std::vector<int>& joined) {
         const EdgeHandle edge(main->FindEdge(id));
         if (!edge)
             return false;
@@ -386,7 +386,7 @@ void CSolidraDataManager::SelectFaceChain()
     IGeometryManagerInstance* main = geometry ? geometry->GetMainInstance() : nullptr;
     if (!main)
         return;
-    const std::vector<int> chain = GrowChain(m_selectedFaces, [main](int id, std::vector<int>& joined) {
+    const std::vector<int> chain = GrowChain(m_SelectedFaces, [main](int id, std::vector<int>& joined) {
         const FaceHandle face(main->FindFace(id));
         if (!face)
             return false;
@@ -410,7 +410,7 @@ void CSolidraDataManager::SelectSheetEdges()
     const SelectionChange change(*this);
     std::vector<int> edges;
     std::vector<CSolidraDrawing*> unmark;
-    for (int partID : std::vector<int>(m_selectedParts)) {
+    for (int partID : std::vector<int>(m_SelectedParts)) {
         IHistoryPart* part = m_hub->GetPart(partID);
         IBody* body = part ? part->GetCurrentBody() : nullptr;
         if (!body)

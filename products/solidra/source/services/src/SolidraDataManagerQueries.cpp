@@ -13,11 +13,11 @@ void CSolidraDataManager::GetSelectedPartIDs(std::vector<int>& out, bool include
                                              bool includeWithoutBody) const
 {
     if (includeRegion && includeWithoutBody) {
-        out.insert(out.end(), m_selectedParts.begin(), m_selectedParts.end());
+        out.insert(out.end(), m_SelectedParts.begin(), m_SelectedParts.end());
         return;
     }
     const int region = m_hub->GetRegionPartID();
-    for (int id : m_selectedParts) {
+    for (int id : m_SelectedParts) {
         if (!includeRegion && id == region)
             continue;
         IHistoryPart* part = m_hub->GetPart(id, false);
@@ -34,7 +34,7 @@ bool CSolidraDataManager::IsSelectedPart(const IPart* part) const
 
 int CSolidraDataManager::CountSelectedModelParts() const
 {
-    return int(std::count_if(m_selectedParts.begin(), m_selectedParts.end(), [&](int id) {
+    return int(std::count_if(m_SelectedParts.begin(), m_SelectedParts.end(), [&](int id) {
         IHistoryPart* part = m_hub->GetPart(id, false);
         return part && part->GetCurrentBody() && part->IsModel();
     }));
@@ -69,7 +69,7 @@ bool CSolidraDataManager::AreAllPartsSelected(bool check) const
         return false;
     std::vector<IPart*> parts;
     m_hub->GetAllParts(parts, false);
-    return m_selectedParts.size() == parts.size();
+    return m_SelectedParts.size() == parts.size();
 }
 
 bool CSolidraDataManager::IsPartDisplayed(int partID, IDesignInstance* instance) const

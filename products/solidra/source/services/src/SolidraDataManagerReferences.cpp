@@ -51,17 +51,17 @@ int SystemIdOf(const CCSDrawing& d) { return d.GetCSID(); }
 
 CPlaneDrawing* CSolidraDataManager::FindPlaneDrawing(int planeID) const
 {
-    return FindReferenceDrawing(m_planeDrawings, planeID, PlaneIdOf);
+    return FindReferenceDrawing(m_PlaneDrawings, planeID, PlaneIdOf);
 }
 
 CPointDrawing* CSolidraDataManager::FindPointDrawing(int pointID) const
 {
-    return FindReferenceDrawing(m_pointDrawings, pointID, PointIdOf);
+    return FindReferenceDrawing(m_PointDrawings, pointID, PointIdOf);
 }
 
 CCSDrawing* CSolidraDataManager::FindCSDrawing(int csID) const
 {
-    return FindReferenceDrawing(m_csDrawings, csID, SystemIdOf);
+    return FindReferenceDrawing(m_CSDrawings, csID, SystemIdOf);
 }
 
 void CSolidraDataManager::SyncReferenceDrawings(const std::vector<int>& edited)
@@ -89,17 +89,17 @@ void CSolidraDataManager::SyncReferenceDrawings(const std::vector<int>& edited)
         systemIDs.push_back(cs->GetID());
 
     CSolidraManager* hub = m_hub;
-    SyncDrawings(m_planeDrawings, planeIDs, PlaneIdOf, [hub](int id) {
+    SyncDrawings(m_PlaneDrawings, planeIDs, PlaneIdOf, [hub](int id) {
         auto drawing = std::make_unique<CPlaneDrawing>(id, hub);
         drawing->MarkDirty();
         return drawing;
     });
-    SyncDrawings(m_pointDrawings, pointIDs, PointIdOf, [hub](int id) {
+    SyncDrawings(m_PointDrawings, pointIDs, PointIdOf, [hub](int id) {
         auto drawing = std::make_unique<CPointDrawing>(id, hub);
         drawing->OnCreated();
         return drawing;
     });
-    SyncDrawings(m_csDrawings, systemIDs, SystemIdOf, [hub](int id) { return std::make_unique<CCSDrawing>(id, hub); });
+    SyncDrawings(m_CSDrawings, systemIDs, SystemIdOf, [hub](int id) { return std::make_unique<CCSDrawing>(id, hub); });
     for (int id : edited) {
         if (CPlaneDrawing* plane = FindPlaneDrawing(id))
             plane->MarkDirty();
@@ -117,18 +117,18 @@ bool CSolidraDataManager::HighlightReferenceDrawing(const CReferenceDrawing3D* d
         changed = changed || d.IsHighlighted() != on;
         d.Highlight(on);
     };
-    for (const auto& d : m_planeDrawings)
+    for (const auto& d : m_PlaneDrawings)
         mark(*d);
-    for (const auto& d : m_pointDrawings)
+    for (const auto& d : m_PointDrawings)
         mark(*d);
-    for (const auto& d : m_csDrawings)
+    for (const auto& d : m_CSDrawings)
         mark(*d);
     return changed;
 }
 
 void CSolidraDataManager::MarkSelectedReferenceDrawings()
 {
-    MarkSelected(m_planeDrawings, m_selectedPlanes, PlaneIdOf);
-    MarkSelected(m_pointDrawings, m_selectedPoints, PointIdOf);
-    MarkSelected(m_csDrawings, m_selectedCoordinateSystems, SystemIdOf);
+    MarkSelected(m_PlaneDrawings, m_SelectedPlanes, PlaneIdOf);
+    MarkSelected(m_PointDrawings, m_SelectedPoints, PointIdOf);
+    MarkSelected(m_CSDrawings, m_SelectedCoordinateSystems, SystemIdOf);
 }

@@ -19,7 +19,7 @@ void CSolidraDataManager::GetSelectedPartProperties(std::vector<IPropServer*>& o
 
 void CSolidraDataManager::GetSelectedOperationProperties(std::vector<IPropServer*>& out) const
 {
-    for (int id : m_selectedOperations)
+    for (int id : m_SelectedOperations)
         if (IPropServer* server = FindOperationProperty(id))
             out.push_back(server);
 }
@@ -34,27 +34,27 @@ void CSolidraDataManager::AppendReferenceProperties(const std::vector<int>& ids,
 
 void CSolidraDataManager::GetSelectedCSProperties(std::vector<IPropServer*>& out) const
 {
-    AppendReferenceProperties(m_selectedCoordinateSystems, out);
+    AppendReferenceProperties(m_SelectedCoordinateSystems, out);
 }
 
 void CSolidraDataManager::GetSelectedPlaneProperties(std::vector<IPropServer*>& out) const
 {
-    AppendReferenceProperties(m_selectedPlanes, out);
+    AppendReferenceProperties(m_SelectedPlanes, out);
 }
 
 void CSolidraDataManager::GetSelectedPointProperties(std::vector<IPropServer*>& out) const
 {
-    AppendReferenceProperties(m_selectedPoints, out);
+    AppendReferenceProperties(m_SelectedPoints, out);
 }
 
 void CSolidraDataManager::GetSelectedEntityListProperties(std::vector<IPropServer*>& out) const
 {
-    AppendReferenceProperties(m_selectedEntityLists, out);
+    AppendReferenceProperties(m_SelectedEntityLists, out);
 }
 
 void CSolidraDataManager::GetSelectedSegmentProperties(std::vector<IPropServer*>& out) const
 {
-    for (const auto& [operationID, index] : m_selectedSegments)
+    for (const auto& [operationID, index] : m_SelectedSegments)
         if (IPropServer* server = GetSegmentPropertyServer(operationID, index))
             out.push_back(server);
 }
@@ -64,7 +64,7 @@ void CSolidraDataManager::GetSelectedOperationObjects(std::vector<IGeometryOpera
     CGeometryManager* manager = m_hub->GetGeometryManager();
     CGeomOperationsManager* operations = manager ? manager->GetGeomOperationsManager() : nullptr;
     TAV_ASSERT_TEXT(operations, "operMngr");
-    for (int id : m_selectedOperations) {
+    for (int id : m_SelectedOperations) {
         if (const COperationProperty* server = FindOperationProperty(id))
             out.push_back(server->GetOperation());
         else if (operations)

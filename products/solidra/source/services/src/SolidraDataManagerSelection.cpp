@@ -52,7 +52,7 @@ void CSolidraDataManager::SelectPart(int partID, bool includeRegion, bool includ
         if (!part || !part->GetCurrentBody())
             return;
     }
-    m_selectedParts.push_back(partID);
+    m_SelectedParts.push_back(partID);
     if (CSolidraDrawing* drawing = FindDrawing(partID))
         drawing->Select();
 }
@@ -60,7 +60,7 @@ void CSolidraDataManager::SelectPart(int partID, bool includeRegion, bool includ
 void CSolidraDataManager::DeselectPart(int partID)
 {
     const SelectionChange change(*this);
-    std::erase(m_selectedParts, partID);
+    std::erase(m_SelectedParts, partID);
     if (CSolidraDrawing* drawing = FindDrawing(partID))
         drawing->Deselect();
 }
@@ -70,7 +70,7 @@ void CSolidraDataManager::SelectEdge(int bodyID, int edgeID)
     const SelectionChange change(*this);
     if (IsEdgeSelected(edgeID))
         return;
-    m_selectedEdges.push_back(edgeID);
+    m_SelectedEdges.push_back(edgeID);
     if (CSolidraDrawing* drawing = FindDrawing(bodyID))
         drawing->AddSelectedEdge(edgeID);
 }
@@ -80,7 +80,7 @@ void CSolidraDataManager::SelectVertex(int bodyID, int vertexID)
     const SelectionChange change(*this);
     if (IsVertexSelected(vertexID))
         return;
-    m_selectedVertices.push_back(vertexID);
+    m_SelectedVertices.push_back(vertexID);
     if (CSolidraDrawing* drawing = FindDrawing(bodyID))
         drawing->AddSelectedVertex(vertexID);
 }
@@ -88,7 +88,7 @@ void CSolidraDataManager::SelectVertex(int bodyID, int vertexID)
 void CSolidraDataManager::DeselectFace(int bodyID, int faceID)
 {
     const SelectionChange change(*this);
-    EraseFirst(m_selectedFaces, faceID);
+    EraseFirst(m_SelectedFaces, faceID);
     if (CSolidraDrawing* drawing = FindDrawing(bodyID))
         drawing->RemoveSelectedFace(faceID);
 }
@@ -96,7 +96,7 @@ void CSolidraDataManager::DeselectFace(int bodyID, int faceID)
 void CSolidraDataManager::DeselectEdge(int bodyID, int edgeID)
 {
     const SelectionChange change(*this);
-    EraseFirst(m_selectedEdges, edgeID);
+    EraseFirst(m_SelectedEdges, edgeID);
     if (CSolidraDrawing* drawing = FindDrawing(bodyID))
         drawing->RemoveSelectedEdge(edgeID);
 }
@@ -104,7 +104,7 @@ void CSolidraDataManager::DeselectEdge(int bodyID, int edgeID)
 void CSolidraDataManager::DeselectVertex(int bodyID, int vertexID)
 {
     const SelectionChange change(*this);
-    EraseFirst(m_selectedVertices, vertexID);
+    EraseFirst(m_SelectedVertices, vertexID);
     if (CSolidraDrawing* drawing = FindDrawing(bodyID))
         drawing->RemoveSelectedVertex(vertexID);
 }
@@ -113,48 +113,48 @@ void CSolidraDataManager::ClearKind(std::vector<int>& selected, void (CSolidraDr
 {
     const SelectionChange change(*this);
     selected.clear();
-    for (const auto& drawing : m_partDrawings)
+    for (const auto& drawing : m_PartDrawings)
         (drawing.get()->*clearMarks)();
 }
 
 void CSolidraDataManager::ClearPartSelection()
 {
-    ClearKind(m_selectedParts, &CSolidraDrawing::Deselect);
+    ClearKind(m_SelectedParts, &CSolidraDrawing::Deselect);
 }
 
 void CSolidraDataManager::ClearFaceSelection()
 {
-    ClearKind(m_selectedFaces, &CSolidraDrawing::ClearSelectedFaces);
+    ClearKind(m_SelectedFaces, &CSolidraDrawing::ClearSelectedFaces);
 }
 
 void CSolidraDataManager::ClearEdgeSelection()
 {
-    ClearKind(m_selectedEdges, &CSolidraDrawing::ClearSelectedEdges);
+    ClearKind(m_SelectedEdges, &CSolidraDrawing::ClearSelectedEdges);
 }
 
 void CSolidraDataManager::ClearVertexSelection()
 {
-    ClearKind(m_selectedVertices, &CSolidraDrawing::ClearSelectedVertices);
+    ClearKind(m_SelectedVertices, &CSolidraDrawing::ClearSelectedVertices);
 }
 
 bool CSolidraDataManager::IsPartSelected(int partID) const
 {
-    return IsListed(m_selectedParts, partID);
+    return IsListed(m_SelectedParts, partID);
 }
 
 bool CSolidraDataManager::IsFaceSelected(int faceID) const
 {
-    return IsListed(m_selectedFaces, faceID);
+    return IsListed(m_SelectedFaces, faceID);
 }
 
 bool CSolidraDataManager::IsEdgeSelected(int edgeID) const
 {
-    return IsListed(m_selectedEdges, edgeID);
+    return IsListed(m_SelectedEdges, edgeID);
 }
 
 bool CSolidraDataManager::IsVertexSelected(int vertexID) const
 {
-    return IsListed(m_selectedVertices, vertexID);
+    return IsListed(m_SelectedVertices, vertexID);
 }
 
 void CSolidraDataManager::DeselectEntityListMembers(int listID)
@@ -186,9 +186,9 @@ void CSolidraDataManager::RemoveVanishedEntities()
     IGeometryManagerInstance* main = MainInstanceOf(m_hub);
     if (!main)
         return;
-    std::erase_if(m_selectedEdges, [&](int id) { return main->GetBodyIDOfEdge(id) == id::invalidID; });
-    std::erase_if(m_selectedFaces, [&](int id) { return main->GetBodyIDOfFace(id) == id::invalidID; });
-    std::erase_if(m_selectedVertices, [&](int id) { return main->GetBodyIDOfVertex(id) == id::invalidID; });
+    std::erase_if(m_SelectedEdges, [&](int id) { return main->GetBodyIDOfEdge(id) == id::invalidID; });
+    std::erase_if(m_SelectedFaces, [&](int id) { return main->GetBodyIDOfFace(id) == id::invalidID; });
+    std::erase_if(m_SelectedVertices, [&](int id) { return main->GetBodyIDOfVertex(id) == id::invalidID; });
     SyncPartSelectionMarks();
 }
 
@@ -207,7 +207,7 @@ IDesignInstance* CSolidraDataManager::GetDesignInstance() const
 void CSolidraDataManager::DeselectCoordinateSystem(int csID)
 {
     const SelectionChange change(*this);
-    if (EraseFirst(m_selectedCoordinateSystems, csID))
+    if (EraseFirst(m_SelectedCoordinateSystems, csID))
         if (CCSDrawing* drawing = FindCSDrawing(csID))
             drawing->Select(false);
 }
@@ -215,7 +215,7 @@ void CSolidraDataManager::DeselectCoordinateSystem(int csID)
 void CSolidraDataManager::DeselectPlane(int planeID)
 {
     const SelectionChange change(*this);
-    if (EraseFirst(m_selectedPlanes, planeID))
+    if (EraseFirst(m_SelectedPlanes, planeID))
         if (CPlaneDrawing* drawing = FindPlaneDrawing(planeID))
             drawing->Select(false);
 }
@@ -223,7 +223,7 @@ void CSolidraDataManager::DeselectPlane(int planeID)
 void CSolidraDataManager::DeselectPoint(int pointID)
 {
     const SelectionChange change(*this);
-    if (EraseFirst(m_selectedPoints, pointID))
+    if (EraseFirst(m_SelectedPoints, pointID))
         if (CPointDrawing* drawing = FindPointDrawing(pointID))
             drawing->Select(false);
 }
@@ -231,24 +231,24 @@ void CSolidraDataManager::DeselectPoint(int pointID)
 void CSolidraDataManager::ClearSelectedCoordinateSystems()
 {
     const SelectionChange change(*this);
-    m_selectedCoordinateSystems.clear();
-    for (const auto& drawing : m_csDrawings)
+    m_SelectedCoordinateSystems.clear();
+    for (const auto& drawing : m_CSDrawings)
         drawing->Select(false);
 }
 
 bool CSolidraDataManager::IsOperationSelected(int operationID) const
 {
-    return IsListed(m_selectedOperations, operationID);
+    return IsListed(m_SelectedOperations, operationID);
 }
 
 void CSolidraDataManager::SelectOperations(const std::vector<int>& operationIDs, bool replace)
 {
     const SelectionChange change(*this);
     if (replace)
-        m_selectedOperations.clear();
+        m_SelectedOperations.clear();
     for (int id : operationIDs)
-        if (!IsListed(m_selectedOperations, id))
-            m_selectedOperations.push_back(id);
+        if (!IsListed(m_SelectedOperations, id))
+            m_SelectedOperations.push_back(id);
     if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
         gui->ShowOperationPreviews(operationIDs, replace);
 }
@@ -260,13 +260,13 @@ void CSolidraDataManager::DeselectOperation(int operationID)
         return;
     if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
         gui->HideOperationPreview(operationID);
-    std::erase(m_selectedOperations, operationID);
+    std::erase(m_SelectedOperations, operationID);
 }
 
 void CSolidraDataManager::ClearSelectedOperations()
 {
     const SelectionChange change(*this);
-    m_selectedOperations.clear();
+    m_SelectedOperations.clear();
     if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
         gui->ClearOperationPreviews();
 }
@@ -275,7 +275,7 @@ void CSolidraDataManager::SelectHistoryParts(const CEntityIDList& list, bool rep
 {
     const SelectionChange change(*this);
     if (replace)
-        m_selectedHistoryParts.clear();
+        m_SelectedHistoryParts.clear();
     std::vector<IGeometryOperation*> lastOperations;
     for (const auto& entity : list) {
         const auto* body = entity->GetType() == kEntityIDBody ? dynamic_cast<const CSingleEntityID*>(&*entity)
@@ -287,7 +287,7 @@ void CSolidraDataManager::SelectHistoryParts(const CEntityIDList& list, bool rep
             part = m_hub->GetPart(body->GetID(), true);
         if (!part)
             continue;
-        m_selectedHistoryParts.push_back(part->GetID());
+        m_SelectedHistoryParts.push_back(part->GetID());
         if (!part->GetOperationList().empty())
             lastOperations.push_back(part->GetOperationList().back());
     }

@@ -47,12 +47,12 @@ void CSolidraView::OnUpdateSelectAlongTopology(CCmdUI* ui)
         ui->Enable(FALSE);
         return;
     }
-    const bool faces = !data->m_selectedFaces.empty(), edges = !data->m_selectedEdges.empty();
-    const bool vertices = !data->m_selectedVertices.empty();
+    const bool faces = !data->m_SelectedFaces.empty(), edges = !data->m_SelectedEdges.empty();
+    const bool vertices = !data->m_SelectedVertices.empty();
     switch (ui->m_nID) {
     case kTopologyEdgeChain: ui->Enable(edges); break;
     case kTopologyFaceChain: ui->Enable(faces); break;
-    case kTopologySheetEdges: ui->Enable(!data->m_selectedParts.empty()); break;
+    case kTopologySheetEdges: ui->Enable(!data->m_SelectedParts.empty()); break;
     default: ui->Enable(faces || edges || vertices); break;
     }
 }

@@ -79,7 +79,7 @@ public:
     std::vector<AString> GetSelectedPartNames() const;
     // Selected faces (edges, vertices); without `all` those of the region part are left out.
     void GetSelectedFaces(std::vector<int>& out, bool all) const;
-    const std::vector<int>& GetSelectedPlanes() const { return m_selectedPlanes; }
+    const std::vector<int>& GetSelectedPlanes() const { return m_SelectedPlanes; }
     void GetSelectedEdges(std::vector<int>& out, bool all) const;
     void GetSelectedVertices(std::vector<int>& out, bool all) const;
     // With `clear` the selection is emptied first; part and face ids of the list are selected.
@@ -186,15 +186,15 @@ public:
     bool GetBodyKind(int partID, IDesignInstance* instance, int& kind) const;
     // ---- drawings and property servers of the parts ----
     CSolidraDrawing* FindDrawing(int partID) const;
-    const std::vector<std::unique_ptr<CSolidraDrawing>>& GetPartDrawings() const { return m_partDrawings; }
+    const std::vector<std::unique_ptr<CSolidraDrawing>>& GetPartDrawings() const { return m_PartDrawings; }
 
     // ---- drawings of planes, points and coordinate systems ----
     // (SolidraDataManagerReferences.cpp) One per object of the model, made
     // when the object comes into the model (created, or its deletion
     // undone) and dropped when it leaves; the views do not list them.
-    const std::vector<std::unique_ptr<CPlaneDrawing>>& GetPlaneDrawings() const { return m_planeDrawings; }
-    const std::vector<std::unique_ptr<CPointDrawing>>& GetPointDrawings() const { return m_pointDrawings; }
-    const std::vector<std::unique_ptr<CCSDrawing>>& GetCSDrawings() const { return m_csDrawings; }
+    const std::vector<std::unique_ptr<CPlaneDrawing>>& GetPlaneDrawings() const { return m_PlaneDrawings; }
+    const std::vector<std::unique_ptr<CPointDrawing>>& GetPointDrawings() const { return m_PointDrawings; }
+    const std::vector<std::unique_ptr<CCSDrawing>>& GetCSDrawings() const { return m_CSDrawings; }
     CPlaneDrawing* FindPlaneDrawing(int planeID) const;
     CPointDrawing* FindPointDrawing(int pointID) const;
     CCSDrawing* FindCSDrawing(int csID) const;
@@ -243,7 +243,7 @@ public:
     // The server of an operation of the model (made on first use; null for a
     // kind without one or an id no operation has).
     COperationProperty* FindOperationProperty(int operationID) const;
-    size_t GetPartPropertyCount() const { return m_partProperties.size(); }
+    size_t GetPartPropertyCount() const { return m_PartProperties.size(); }
     // A command's new parts (deleted parts) come into or leave the cache;
     // undoing reverses it. True when the list held an ID.
     bool OnPartsCreated(const std::vector<int>& partIDs, bool isUndo);
@@ -424,19 +424,19 @@ public:
     void BeginCommandUpdate() { m_inCommandUpdate = true; }
     void ResetState() { ClearSelection(); }
 
-    std::vector<int> m_selectedParts;
-    std::vector<int> m_selectedFaces;
-    std::vector<int> m_selectedEdges;
-    std::vector<int> m_selectedVertices;
-    std::vector<int> m_selectedOperations;
-    std::vector<int> m_selectedCoordinateSystems;
-    std::vector<int> m_selectedPlanes;
-    std::vector<int> m_selectedPoints;
-    std::vector<int> m_selectedEntityLists;
+    std::vector<int> m_SelectedParts;
+    std::vector<int> m_SelectedFaces;
+    std::vector<int> m_SelectedEdges;
+    std::vector<int> m_SelectedVertices;
+    std::vector<int> m_SelectedOperations;
+    std::vector<int> m_SelectedCoordinateSystems;
+    std::vector<int> m_SelectedPlanes;
+    std::vector<int> m_SelectedPoints;
+    std::vector<int> m_SelectedEntityLists;
     // Parts chosen in the history tree, top-level or operand parts.
-    std::vector<int> m_selectedHistoryParts;
+    std::vector<int> m_SelectedHistoryParts;
     // The selected polyline segments: (polyline operation id, segment index).
-    std::vector<std::pair<int, unsigned>> m_selectedSegments;
+    std::vector<std::pair<int, unsigned>> m_SelectedSegments;
 
 private:
     // Held over a change of the selection; the outermost notifies as it ends.
@@ -483,10 +483,10 @@ private:
     std::set<int> m_planes;
     std::set<int> m_points;
     std::set<int> m_entityLists;
-    std::vector<std::unique_ptr<CSolidraDrawing>> m_partDrawings;
-    std::vector<std::unique_ptr<CPlaneDrawing>> m_planeDrawings;
-    std::vector<std::unique_ptr<CPointDrawing>> m_pointDrawings;
-    std::vector<std::unique_ptr<CCSDrawing>> m_csDrawings;
+    std::vector<std::unique_ptr<CSolidraDrawing>> m_PartDrawings;
+    std::vector<std::unique_ptr<CPlaneDrawing>> m_PlaneDrawings;
+    std::vector<std::unique_ptr<CPointDrawing>> m_PointDrawings;
+    std::vector<std::unique_ptr<CCSDrawing>> m_CSDrawings;
     // What the reference drawings' sync reads from the model, kept from one
     // sync to the next so that it makes no room after the first.
     struct ReferenceScratch {
@@ -496,11 +496,11 @@ private:
         std::vector<int> planeIDs, pointIDs, systemIDs;
     };
     ReferenceScratch m_referenceScratch;
-    // The drawing of each part in m_partDrawings, to find it without a walk.
+    // The drawing of each part in m_PartDrawings, to find it without a walk.
     std::unordered_map<int, CSolidraDrawing*> m_drawingOfPart;
     // Parts whose drawings took a selection mark since the last sync.
     std::set<int> m_markedParts;
-    std::vector<std::unique_ptr<CPartProperty>> m_partProperties;
+    std::vector<std::unique_ptr<CPartProperty>> m_PartProperties;
     // Operation servers by operation id, made when asked for.
     mutable std::map<int, std::unique_ptr<COperationProperty>> m_operationProperties;
     // Servers of coordinate systems, planes, points and entity lists by id, made when asked for.
