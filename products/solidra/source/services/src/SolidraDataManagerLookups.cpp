@@ -1,6 +1,6 @@
-// The data manager's lookups: membership tests of the reference selections,
-// property servers by name, key or operation, the operation that stands for
-// a part, and the face points of the part drawings.
+// The data manager's lookups: property servers by name, key or operation,
+// the operation that stands for a part, and the face points of the part
+// drawings.
 #include "solidra/SolidraDataManager.h"
 
 #include <algorithm>
@@ -19,11 +19,6 @@
 #include "solidra/SolidraManager.h"
 
 namespace {
-bool Contains(const std::vector<int>& list, int id)
-{
-    return std::find(list.begin(), list.end(), id) != list.end();
-}
-
 // The polyline operations of a part's history, in order.
 std::vector<IPolylineOperation*> PolylinesOf(const CPart& part)
 {
@@ -36,21 +31,6 @@ std::vector<IPolylineOperation*> PolylinesOf(const CPart& part)
     return polylines;
 }
 } // namespace
-
-bool CSolidraDataManager::IsPlaneSelected(int planeID) const
-{
-    return Contains(m_SelectedPlanes, planeID);
-}
-
-bool CSolidraDataManager::IsPointSelected(int pointID) const
-{
-    return Contains(m_SelectedPoints, pointID);
-}
-
-bool CSolidraDataManager::IsEntityListSelected(int listID) const
-{
-    return Contains(m_SelectedEntityLists, listID);
-}
 
 IPropServer* CSolidraDataManager::FindPropServerByName(const AString& name) const
 {

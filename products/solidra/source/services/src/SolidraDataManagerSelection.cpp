@@ -157,6 +157,21 @@ bool CSolidraDataManager::IsVertexSelected(int vertexID) const
     return IsListed(m_SelectedVertices, vertexID);
 }
 
+bool CSolidraDataManager::IsPlaneSelected(int planeID) const
+{
+    return IsListed(m_SelectedPlanes, planeID);
+}
+
+bool CSolidraDataManager::IsPointSelected(int pointID) const
+{
+    return IsListed(m_SelectedPoints, pointID);
+}
+
+bool CSolidraDataManager::IsEntityListSelected(int listID) const
+{
+    return IsListed(m_SelectedEntityLists, listID);
+}
+
 void CSolidraDataManager::DeselectEntityListMembers(int listID)
 {
     const SelectionChange change(*this);
