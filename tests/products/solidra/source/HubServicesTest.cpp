@@ -16,6 +16,7 @@
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Variables.h"
+#include "solidra/PositionRecords.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraUtilityFunctions.h"
@@ -70,15 +71,20 @@ TEST_F(HubServicesTest, LooksUpPartsAndEntitiesOfTheModel)
     ASSERT_TRUE(hub.GetPlanarFaceCenter(top, centre));
     EXPECT_NEAR(centre.z(), 5, 1e-9);
 
-    CNamePositionData onTop{L"Plate", Mm(20), Mm(15), Mm(5), nullptr};
+    CNamePositionData onTop(nullptr);
+    onTop.SetBodyName(L"Plate");
+    onTop.GetPosition().SetPosition(Mm(20), Mm(15), Mm(5));
     EXPECT_EQ(hub.GetFaceIDAtPosition(onTop), top);
-    onTop.bodyName = L"Nothing";
+    onTop.SetBodyName(L"Nothing");
     EXPECT_EQ(hub.GetFaceIDAtPosition(onTop), id::invalidID);
     std::vector<AString> names;
-    EXPECT_TRUE(hub.GetBodyNamesAtPosition({Mm(55), Mm(5), Mm(5)}, names));
+    CPositionData at;
+    at.SetPosition(Mm(55), Mm(5), Mm(5));
+    EXPECT_TRUE(hub.GetBodyNamesAtPosition(at, names));
     EXPECT_EQ(names, std::vector<AString>{L"Block"});
     names.clear();
-    EXPECT_FALSE(hub.GetBodyNamesAtPosition({Mm(45), Mm(5), Mm(5)}, names));
+    at.SetPosition(Mm(45), Mm(5), Mm(5));
+    EXPECT_FALSE(hub.GetBodyNamesAtPosition(at, names));
     EXPECT_TRUE(names.empty());
 
     // The selection of one planar face.

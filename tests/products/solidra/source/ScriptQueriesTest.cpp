@@ -91,6 +91,12 @@ TEST_F(ScriptQueriesTest, LooksUpEntitiesAndTheirPositions)
     EXPECT_NE(nowhere.description.find(L"168"), std::wstring::npos);
     EXPECT_EQ(Call(m_object, L"GetFaceIDAtPosition", {Position(L"NoSuchPart", L"21mm", L"1mm", L"2mm")}).code,
               kScriptCommandFailed);
+    CallResult unnamed = Call(m_object, L"GetFaceIDAtPosition",
+                              {Block(L"Parameters", {{L"XPosition", S(L"21mm")},
+                                                     {L"YPosition", S(L"1mm")},
+                                                     {L"ZPosition", S(L"2mm")}})});
+    EXPECT_EQ(unnamed.code, kScriptCommandFailed) << "without a body name no part matches";
+    EXPECT_NE(unnamed.description.find(L"168"), std::wstring::npos);
 
     // An edge of the top face and its ends.
     CallResult edge = Call(m_object, L"GetEdgeIDAtPosition", {Position(L"Cube", L"21mm", L"0mm", L"2mm")});

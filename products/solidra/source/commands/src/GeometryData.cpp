@@ -73,15 +73,15 @@ CGeometryData::CGeometryData(CSolidraManager* hub, bool hasPartAttributes, bool 
 
 CGeometryData::CGeometryData(CSolidraManager* hub, IDesignEditorInstance* instance, bool hasPartAttributes,
                              bool materialOnly, bool hasParameters)
-    : m_pManager(hub), m_commandContext(MakeCommandContext(hub, instance)),
+    : m_pManager(hub), m_pCommandContext(MakeCommandContext(hub, instance)),
       m_hasPartAttributes(hasPartAttributes), m_materialOnly(materialOnly), m_hasParameters(hasParameters)
 {
     if (hasPartAttributes) {
         // Fresh attributes are named "part1" already.
-        m_partAttributes.emplace(materialOnly);
-        m_partAttributes->SetColor(255, 0, 0);
+        m_pPartAttributes.emplace(materialOnly);
+        m_pPartAttributes->SetColor(255, 0, 0);
         if (hub)
-            m_partAttributes->SetBasicGeometryManager(hub->GetGeometryManager());
+            m_pPartAttributes->SetBasicGeometryManager(hub->GetGeometryManager());
     }
 }
 
@@ -166,16 +166,16 @@ AString CGeometryData::GetDefaultPartName(int) const
 
 void CGeometryData::InitPartAttributes()
 {
-    if (!m_hasPartAttributes || !m_partAttributes)
+    if (!m_hasPartAttributes || !m_pPartAttributes)
         return;
-    m_partAttributes->SetName(GetDefaultPartName(id::invalidID));
+    m_pPartAttributes->SetName(GetDefaultPartName(id::invalidID));
     CGeometryManager* manager = m_pManager ? m_pManager->GetGeometryManager() : nullptr;
-    m_partAttributes->SetPartCoordinateSystemID(manager ? manager->GetGlobalCoordinateSystemID() : id::invalidID);
-    m_partAttributes->SetFlags(0);
+    m_pPartAttributes->SetPartCoordinateSystemID(manager ? manager->GetGlobalCoordinateSystemID() : id::invalidID);
+    m_pPartAttributes->SetFlags(0);
     const CSolidraPreferences& preferences = CSolidraPreferences::GetInstance();
     const CSolidraPreferences::Color color = preferences.GetPartColor();
     SetColor(int(color.red * 255.0), int(color.green * 255.0), int(color.blue * 255.0));
-    m_partAttributes->SetTransparency(preferences.GetTransparency());
+    m_pPartAttributes->SetTransparency(preferences.GetTransparency());
     AString material;
     if (m_pManager && m_pManager->GetDesignContext() && m_pManager->GetDesignContext()->GetDoc())
         material = m_pManager->GetDesignContext()->GetDoc()->GetDefaultMaterial();
@@ -187,35 +187,35 @@ void CGeometryData::SetColor(int red, int green, int blue)
     m_red = red;
     m_green = green;
     m_blue = blue;
-    m_partAttributes->SetColor(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255));
+    m_pPartAttributes->SetColor(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255));
 }
 
 void CGeometryData::SetCoordinateSystemByName(const AString& name)
 {
     ICoordinateSystem* cs = m_pManager ? m_pManager->FindCoordinateSystemByName(name) : nullptr;
-    m_partAttributes->SetPartCoordinateSystemID(cs ? cs->GetID() : id::invalidID);
+    m_pPartAttributes->SetPartCoordinateSystemID(cs ? cs->GetID() : id::invalidID);
 }
 
 void CGeometryData::UpdateSolveInsideFromMaterial()
 {
-    const AString name = m_partAttributes->GetMaterialName();
+    const AString name = m_pPartAttributes->GetMaterialName();
     if (name.empty() || !m_pManager || !m_pManager->HasSolveInsideRule())
         return;
     IProject* project = GetContext().GetProject();
     IMaterialDatabase* database = project ? project->GetMaterialDatabase() : nullptr;
     if (database && database->FindMaterial(name))
-        m_partAttributes->SetSolveInside(m_pManager->GetSolveInsideRule()->GetDefaultSolveInside(name));
+        m_pPartAttributes->SetSolveInside(m_pManager->GetSolveInsideRule()->GetDefaultSolveInside(name));
 }
 
 void CGeometryData::SetMaterialName(const AString& name)
 {
-    m_partAttributes->SetMaterialName(name);
+    m_pPartAttributes->SetMaterialName(name);
     UpdateSolveInsideFromMaterial();
 }
 
 void CGeometryData::SetMaterialValue(const Value& material)
 {
-    m_partAttributes->SetMaterialValue(material);
+    m_pPartAttributes->SetMaterialValue(material);
     UpdateSolveInsideFromMaterial();
 }
 
@@ -224,8 +224,8 @@ void CGeometryData::SetMaterialValue(const Value& material)
 bool CGeometryData::ValidatePartAttributes(bool reportMessages, bool checkName)
 {
     bool result = m_isValid;
-    if (m_hasPartAttributes && m_partAttributes) {
-        CPartAttributes& attributes = *m_partAttributes;
+    if (m_hasPartAttributes && m_pPartAttributes) {
+        CPartAttributes& attributes = *m_pPartAttributes;
         // Material.
         const Value& material = attributes.GetMaterialValue();
         if (material.GetParameterType() != kTextParameterType && !material.GetValueText().empty()) {
@@ -285,7 +285,7 @@ bool CGeometryData::ValidatePartAttributes(bool reportMessages, bool checkName)
     }
     result = AreParametersValid() && result;
     if (reportMessages && m_pManager)
-        m_pManager->PrepareScriptCommand(false, &m_commandContext);
+        m_pManager->PrepareScriptCommand(false, &m_pCommandContext);
     return result;
 }
 
@@ -293,7 +293,7 @@ bool CGeometryData::ValidateParameters(bool reportMessages)
 {
     const bool result = AreParametersValid();
     if (reportMessages && m_pManager)
-        m_pManager->PrepareScriptCommand(false, &m_commandContext);
+        m_pManager->PrepareScriptCommand(false, &m_pCommandContext);
     return result;
 }
 
@@ -315,8 +315,8 @@ void CGeometryData::CopyParametersTo(CGeometryData& other) const
 
 void CGeometryData::CopyInto(CGeometryData& clone) const
 {
-    if (m_partAttributes && clone.m_partAttributes) {
-        *clone.m_partAttributes = *m_partAttributes;
+    if (m_pPartAttributes && clone.m_pPartAttributes) {
+        *clone.m_pPartAttributes = *m_pPartAttributes;
         clone.m_red = m_red;
         clone.m_green = m_green;
         clone.m_blue = m_blue;
@@ -345,8 +345,8 @@ void CGeometryData::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
         arguments.push_back(ScriptArgInfo::FromObject(*this));
     if (m_hasParameters)
         GetParametersScriptArgument(arguments);
-    if (m_hasPartAttributes && m_partAttributes)
-        arguments.push_back(ScriptArgInfo::FromObject(*m_partAttributes));
+    if (m_hasPartAttributes && m_pPartAttributes)
+        arguments.push_back(ScriptArgInfo::FromObject(*m_pPartAttributes));
 }
 
 bool CGeometryData::WriteRecordsScriptArguments(io::CScriptLineWriter& writer)
@@ -356,7 +356,7 @@ bool CGeometryData::WriteRecordsScriptArguments(io::CScriptLineWriter& writer)
     if (m_hasParameters)
         if (COperationParameter* parameters = GetParameters(); parameters && !parameters->WriteScriptLineBlock(writer))
             return false;
-    return !(m_hasPartAttributes && m_partAttributes) || m_partAttributes->WriteScriptLineBlock(writer);
+    return !(m_hasPartAttributes && m_pPartAttributes) || m_pPartAttributes->WriteScriptLineBlock(writer);
 }
 
 void CGeometryData::GetParametersScriptArgument(std::vector<ScriptArgInfo>& arguments)
@@ -390,13 +390,13 @@ bool CGeometryData::SetSelectionsFromScriptArgument(const ScriptArgInfo& argumen
 
 bool CGeometryData::SetPartAttributesFromScriptArgument(const ScriptArgInfo& argument)
 {
-    if (!m_partAttributes)
+    if (!m_pPartAttributes)
         return true;
     AString problem;
-    if (!Report(argument.GetData(*m_partAttributes, &problem), problem))
+    if (!Report(argument.GetData(*m_pPartAttributes, &problem), problem))
         return false;
     short r = 0, g = 0, b = 0;
-    m_partAttributes->GetColor(r, g, b);
+    m_pPartAttributes->GetColor(r, g, b);
     m_red = r;
     m_green = g;
     m_blue = b;

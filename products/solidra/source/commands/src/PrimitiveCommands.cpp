@@ -267,7 +267,7 @@ AString CPrimitiveData::GetDefaultPartName(int sourcePartID) const
 void CPrimitiveData::InitPartAttributes()
 {
     CGeometryData::InitPartAttributes();
-    if (&m_kind != &kRegionKind || !m_partAttributes)
+    if (&m_kind != &kRegionKind || !m_pPartAttributes)
         return;
     // The region: "Region" while the name is free, a red wireframe of vacuum.
     if (m_pManager && m_pManager->IsPartNameUnique(L"Region"))

@@ -15,6 +15,7 @@
 #include "geometrycore/ReferenceDefinitions.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/NameServer.h"
+#include "solidra/PositionRecords.h"
 #include "solidra/GeometryEditorUIManager.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
@@ -257,15 +258,17 @@ template <class Handle, class Collect, class Relate>
 int EntityAtPosition(const CSolidraManager& hub, const CNamePositionData& data, int bits, Collect collect,
                      Relate relate)
 {
-    const CPos3D point(hub.ValueToLength(data.xPosition), hub.ValueToLength(data.yPosition),
-                       hub.ValueToLength(data.zPosition));
-    auto* part = dynamic_cast<CPart*>(hub.FindPartByName(data.bodyName, false));
+    const CPositionData& at = data.GetPosition();
+    const CPos3D point(hub.ValueToLength(at.GetXPosition()), hub.ValueToLength(at.GetYPosition()),
+                       hub.ValueToLength(at.GetZPosition()));
+    auto* part = dynamic_cast<CPart*>(hub.FindPartByName(data.GetBodyName(), false));
     if (!part)
         return id::invalidID;
     VariableValues values;
-    if (data.instance)
-        data.instance->GetVariableValues(values);
-    IBody* body = part->GetBody(data.instance ? &values : nullptr);
+    IDesignInstance* instance = data.GetDesignInstance();
+    if (instance)
+        instance->GetVariableValues(values);
+    IBody* body = part->GetBody(instance ? &values : nullptr);
     IInterrogationManager* im = hub.GetGeometryManager()->GetInterrogationManager(nullptr);
     if (!body || !im)
         return id::invalidID;
@@ -294,7 +297,8 @@ int CSolidraManager::GetEdgeIDAtPosition(const CNamePositionData& data) const
 
 bool CSolidraManager::GetBodyNamesAtPosition(const CPositionData& data, std::vector<AString>& names) const
 {
-    const CPos3D point(ValueToLength(data.xPosition), ValueToLength(data.yPosition), ValueToLength(data.zPosition));
+    const CPos3D point(ValueToLength(data.GetXPosition()), ValueToLength(data.GetYPosition()),
+                       ValueToLength(data.GetZPosition()));
     IInterrogationManager* im = m_pGeometryManager ? m_pGeometryManager->GetInterrogationManager(nullptr) : nullptr;
     if (!im)
         return false;

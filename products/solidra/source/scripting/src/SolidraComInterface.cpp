@@ -24,6 +24,7 @@
 #include "solidra/ISolidra.h"
 #include "solidra/ModellingScriptMethods.h"
 #include "solidra/RepairCommandMethods.h"
+#include "solidra/PositionRecords.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraEditor.h"
@@ -973,21 +974,14 @@ HRESULT CSolidraComInterface::GetSelections(VARIANT* names)
 }
 
 namespace {
-// The "Parameters" block of a position query: an optional body name and three positions.
-bool ReadPosition(const VARIANT& position, bool withName, AString& bodyName, Value& x, Value& y, Value& z)
+// The "Parameters" block of a position query read into its record; what
+// the block lacks keeps the record's value.
+void ReadPosition(const VARIANT& position, io::CStreamio_block_object& record)
 {
     ScriptArgInfo argument;
     std::wstring problem;
-    if (!ScriptArgFromVariant(position, argument, problem) || !argument.IsBlock())
-        return false;
-    io::CBlock block = argument.GetBlock();
-    bool ok = true;
-    if (withName)
-        ok = io::DoDataExchange(block, true, L"BodyName", bodyName) == io::kNoError && ok;
-    ok = io::DoDataExchange(block, true, L"XPosition", x) == io::kNoError && ok;
-    ok = io::DoDataExchange(block, true, L"YPosition", y) == io::kNoError && ok;
-    ok = io::DoDataExchange(block, true, L"ZPosition", z) == io::kNoError && ok;
-    return ok;
+    if (ScriptArgFromVariant(position, argument, problem))
+        argument.GetData(record);
 }
 } // namespace
 
@@ -995,9 +989,8 @@ HRESULT CSolidraComInterface::IdAtPosition(const VARIANT& position, int32_t* id,
 {
     CSolidraManager* hub = Hub();
     MethodNameSpace names(Design());
-    CNamePositionData data;
-    data.instance = m_designInstance ? m_designInstance->GetDesignInstance() : nullptr;
-    ReadPosition(position, true, data.bodyName, data.xPosition, data.yPosition, data.zPosition);
+    CNamePositionData data(m_designInstance ? m_designInstance->GetDesignInstance() : nullptr);
+    ReadPosition(position, data);
     const int found =
         hub ? (face ? hub->GetFaceIDAtPosition(data) : hub->GetEdgeIDAtPosition(data)) : int(id::invalidID);
     if (id)
@@ -1025,8 +1018,7 @@ HRESULT CSolidraComInterface::GetBodyNamesByPosition(const VARIANT& position, VA
     CSolidraManager* hub = Hub();
     MethodNameSpace space(Design());
     CPositionData data;
-    AString unused;
-    ReadPosition(position, false, unused, data.xPosition, data.yPosition, data.zPosition);
+    ReadPosition(position, data);
     std::vector<AString> found;
     if (hub)
         hub->GetBodyNamesAtPosition(data, found);

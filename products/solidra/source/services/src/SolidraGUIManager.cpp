@@ -11,6 +11,7 @@
 #include "solidra/OperationPreview.h"
 #include "solidra/SegmentPreview.h"
 #include "solidra/BoundaryLineGUIOperation.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/BoxGUIOperation.h"
 #include "solidra/CircleGUIOperation.h"
 #include "solidra/ConeGUIOperation.h"

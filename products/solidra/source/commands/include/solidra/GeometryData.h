@@ -73,8 +73,8 @@ public:
 
     // ---- context ----
     CSolidraManager* GetManager() const { return m_pManager; }
-    const TarvexCommandContext& GetContext() const { return m_commandContext; }
-    IDesignEditorInstance* GetDesignEditorInstance() const { return m_commandContext.GetDesignEditorInstance(); }
+    const TarvexCommandContext& GetContext() const { return m_pCommandContext; }
+    IDesignEditorInstance* GetDesignEditorInstance() const { return m_pCommandContext.GetDesignEditorInstance(); }
     IDesignInstance* GetDesignInstance() const;
 
     // ---- selection ----
@@ -90,26 +90,26 @@ public:
     // Handed out for change even from a const record, as its users expect.
     CPartAttributes* GetPartAttributes() const
     {
-        return m_partAttributes ? const_cast<CPartAttributes*>(&*m_partAttributes) : nullptr;
+        return m_pPartAttributes ? const_cast<CPartAttributes*>(&*m_pPartAttributes) : nullptr;
     }
-    void SetPartName(const AString& name) { m_partAttributes->SetName(name); }
-    const AString& GetPartName() const { return m_partAttributes->GetName(); }
+    void SetPartName(const AString& name) { m_pPartAttributes->SetName(name); }
+    const AString& GetPartName() const { return m_pPartAttributes->GetName(); }
     // Kept as given (checked against 0..255 by validation) and packed into the attributes.
     void SetColor(int red, int green, int blue);
     int GetRed() const { return m_red; }
     int GetGreen() const { return m_green; }
     int GetBlue() const { return m_blue; }
-    void SetPartFlags(int flags) { m_partAttributes->SetFlags(flags); }
-    int GetPartFlags() const { return m_partAttributes->GetFlags(); }
-    void SetTransparency(double transparency) { m_partAttributes->SetTransparency(transparency); }
-    double GetTransparency() const { return m_partAttributes->GetTransparency(); }
-    void SetSolveInside(bool solveInside) { m_partAttributes->SetSolveInside(solveInside); }
-    bool GetSolveInside() const { return m_partAttributes->GetSolveInside(); }
+    void SetPartFlags(int flags) { m_pPartAttributes->SetFlags(flags); }
+    int GetPartFlags() const { return m_pPartAttributes->GetFlags(); }
+    void SetTransparency(double transparency) { m_pPartAttributes->SetTransparency(transparency); }
+    double GetTransparency() const { return m_pPartAttributes->GetTransparency(); }
+    void SetSolveInside(bool solveInside) { m_pPartAttributes->SetSolveInside(solveInside); }
+    bool GetSolveInside() const { return m_pPartAttributes->GetSolveInside(); }
     // The coordinate system of that name (the invalid ID when none has it).
     void SetCoordinateSystemByName(const AString& name);
-    int GetCoordinateSystemID() const { return m_partAttributes->GetPartCoordinateSystemID(); }
-    AString GetMaterialName() const { return m_partAttributes->GetMaterialName(); }
-    const Value& GetMaterialValue() const { return m_partAttributes->GetMaterialValue(); }
+    int GetCoordinateSystemID() const { return m_pPartAttributes->GetPartCoordinateSystemID(); }
+    AString GetMaterialName() const { return m_pPartAttributes->GetMaterialName(); }
+    const Value& GetMaterialValue() const { return m_pPartAttributes->GetMaterialValue(); }
     // Both also take the material's solve-inside default when the hub has a solve-inside rule.
     void SetMaterialName(const AString& name);
     void SetMaterialValue(const Value& material);
@@ -135,9 +135,9 @@ protected:
     static void PostMessage(int id, int severity, int group, std::initializer_list<AString> args = {});
 
     CSolidraManager* m_pManager;
-    TarvexCommandContext m_commandContext;
+    TarvexCommandContext m_pCommandContext;
     // Kept in the record itself: no block of its own per record.
-    std::optional<CPartAttributes> m_partAttributes;
+    std::optional<CPartAttributes> m_pPartAttributes;
     std::vector<AString> m_selections;
     bool m_isValid = true;
     bool m_hasPartAttributes;

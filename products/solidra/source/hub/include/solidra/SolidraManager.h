@@ -35,6 +35,8 @@
 #include "halvane/Value.h"
 #include "solidra/EditorServices.h"
 
+class CNamePositionData;
+class CPositionData;
 class CDataExchangeContext;
 class CGeometryData;
 class COperationProperty;
@@ -95,19 +97,6 @@ public:
     virtual bool CheckSolveInside(const AString& material, bool solveInside, IDesign* design) = 0;
 };
 
-// A point of a script query: a part name and a position with units.
-struct CNamePositionData {
-    AString bodyName;
-    Value xPosition;
-    Value yPosition;
-    Value zPosition;
-    IDesignInstance* instance = nullptr;
-};
-struct CPositionData {
-    Value xPosition;
-    Value yPosition;
-    Value zPosition;
-};
 
 class CSolidraManager : public ISolidraManager {
 public:
