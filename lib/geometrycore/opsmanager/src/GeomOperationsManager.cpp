@@ -826,7 +826,7 @@ void CGeomOperationsManager::MarkPartsUsingChangedVariables(const std::vector<AS
         return;
     for (const auto& [id, part] : m_parts) {
         std::vector<Variable*> variables;
-        part->GetMaterialVariables(variables);
+        part->EvaluateMaterialVariables(variables);
         for (const Variable* variable : variables)
             if (variable && std::find(names.begin(), names.end(), variable->GetName()) != names.end()) {
                 info->AddEditedElement(id);

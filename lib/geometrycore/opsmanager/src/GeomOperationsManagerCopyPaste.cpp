@@ -243,7 +243,7 @@ bool CGeomOperationsManager::CopyParts(const std::vector<int>& partIDs, io::CBlo
         for (CPart* part : *group) {
             std::vector<Variable*> variables;
             part->GetReferencedVariables(variables, false);
-            part->GetMaterialVariables(variables);
+            part->EvaluateMaterialVariables(variables);
             for (Variable* variable : variables)
                 pastesupport::AddOnce(record.referencedVariables, variable);
             if (!part->GetMaterialName().empty())

@@ -344,7 +344,7 @@ void CPart::GetReferencedVariables(std::vector<Variable*>& variables, bool withA
     variables.insert(variables.end(), found.begin(), found.end());
 }
 
-void CPart::GetMaterialVariables(std::vector<Variable*>& variables) const
+void CPart::EvaluateMaterialVariables(std::vector<Variable*>& variables) const
 {
     const Value material = GetMaterialValue();
     if (!material.IsConstant())

@@ -98,7 +98,7 @@ public:
     // those of the body operation's ancestors (the parts it was made from).
     void GetReferencedVariables(std::vector<Variable*>& variables, bool withAncestors) const;
     // The design variables a material expression uses.
-    void GetMaterialVariables(std::vector<Variable*>& variables) const;
+    void EvaluateMaterialVariables(std::vector<Variable*>& variables) const;
 
     // ---- history ----
     const OperationList& GetOperationList() const override { return m_operations; }

@@ -319,7 +319,7 @@ bool CSolidraEditor::IsMaterialReferenced(int kind, const AString& name)
         if (part->GetMaterialName() == name)
             return true;
         std::vector<Variable*> variables;
-        part->GetMaterialVariables(variables);
+        part->EvaluateMaterialVariables(variables);
         for (const Variable* v : variables)
             if (v)
                 for (const AString& element : TextsInsideQuotes(v->GetValue().GetValueText()))

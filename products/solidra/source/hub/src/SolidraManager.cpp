@@ -427,7 +427,7 @@ void CSolidraManager::CollectMaterialNames(std::set<AString>& names) const
         if (!part->GetMaterialName().empty())
             names.insert(part->GetMaterialName());
         std::vector<Variable*> variables;
-        part->GetMaterialVariables(variables);
+        part->EvaluateMaterialVariables(variables);
         for (const Variable* variable : variables)
             if (variable)
                 for (const AString& text : TextsInsideQuotes(variable->GetValue().GetValueText()))

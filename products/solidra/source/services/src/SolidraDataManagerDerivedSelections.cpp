@@ -209,7 +209,7 @@ int CSolidraDataManager::SelectPartsByVariables(const std::vector<AString>& name
             continue;
         std::vector<Variable*> used;
         part->GetReferencedVariables(used, false);
-        part->GetMaterialVariables(used);
+        part->EvaluateMaterialVariables(used);
         const bool uses = std::any_of(used.begin(), used.end(), [&](const Variable* v) {
             return v && std::find(names.begin(), names.end(), v->GetName()) != names.end();
         });
