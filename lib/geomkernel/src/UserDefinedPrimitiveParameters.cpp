@@ -535,7 +535,7 @@ bool CUserDefinedPrimitiveParameters::CreatePrimitive(void* callbacks, void* con
     return false;
 }
 
-bool CUserDefinedPrimitiveParameters::ProjectParametersOnToValidPlane()
+bool CUserDefinedPrimitiveParameters::ProjectOnToValidPlane()
 {
     auto fn = reinterpret_cast<ProjectParametersOnToValidPlaneFn>(
         Proc(&IUserDefinedPrimitiveDLLManager::ProjectParametersOnToValidPlaneProc));
@@ -556,7 +556,7 @@ bool CUserDefinedPrimitiveParameters::ProjectParametersOnToValidPlane()
     return SetValuesFromDefinition(projected.data());
 }
 
-bool CUserDefinedPrimitiveParameters::ProjectParametersOnToValidPlane2()
+bool CUserDefinedPrimitiveParameters::ProjectOnToValidPlane2()
 {
     auto fn = reinterpret_cast<ProjectParametersOnToValidPlane2Fn>(
         Proc(&IUserDefinedPrimitiveDLLManager::ProjectParametersOnToValidPlane2Proc));

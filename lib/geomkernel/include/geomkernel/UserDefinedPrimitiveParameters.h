@@ -63,8 +63,8 @@ public:
 
     // ---- plug-in calls ----
     bool CreatePrimitive(void* callbacks, void* context) const;
-    bool ProjectParametersOnToValidPlane();
-    bool ProjectParametersOnToValidPlane2();
+    bool ProjectOnToValidPlane();
+    bool ProjectOnToValidPlane2();
     bool MapParametersToCurrentVersion(const AString& currentVersion, const AString& storedVersion);
     bool ResetToDefaultValues();
 

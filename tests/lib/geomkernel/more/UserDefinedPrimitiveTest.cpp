@@ -140,7 +140,7 @@ TEST(UserDefinedPrimitiveTest, VersionOnePluginGivesDefaultsValidatesAndIsStored
     ASSERT_EQ(messages->Count(7, 157), 1);
     EXPECT_EQ(messages->Messages()[0].GetArg(0).ToUtf8(), "Width must be positive");
     // Projection makes the width positive again.
-    EXPECT_TRUE(record.ProjectParametersOnToValidPlane());
+    EXPECT_TRUE(record.ProjectOnToValidPlane());
     record.GetParameters(pairs);
     EXPECT_NEAR(pairs[0].second.GetValue(), 0.001, 1e-15);
 
@@ -494,7 +494,7 @@ TEST(UserDefinedPrimitiveTest, MisbehavingPluginsAreReportedAndNeverTakeTheProce
          L"failed in CreatePrimitive: hostile CreatePrimitive."},
         {"CreatePrimitive:throw-other", true, [](Record& r) { return r.CreatePrimitive(nullptr, nullptr); },
          L"failed in CreatePrimitive: an exception of unknown type."},
-        {"ProjectParametersOnToValidPlane:throw", true, [](Record& r) { return r.ProjectParametersOnToValidPlane(); },
+        {"ProjectParametersOnToValidPlane:throw", true, [](Record& r) { return r.ProjectOnToValidPlane(); },
          L"failed in ProjectParametersOnToValidPlane"},
         {"GetRegisteredFaceNames:throw", true,
          [](Record& r) {

@@ -1087,7 +1087,7 @@ HRESULT CSolidraComInterface::ProjectParameters(const VARIANT& parameters, VARIA
     if (!ScriptArgFromVariantReported(parameters, argument) ||
         !ReportScriptArgumentProblem(argument.GetData(record, &problem), problem))
         return BadArguments();
-    const bool ok = second ? record.ProjectParametersOnToValidPlane2() : record.ProjectParametersOnToValidPlane();
+    const bool ok = second ? record.ProjectOnToValidPlane2() : record.ProjectOnToValidPlane();
     if (projected)
         *projected = ScriptArgToVariant(ScriptArgInfo::FromObject(record));
     if (done)
