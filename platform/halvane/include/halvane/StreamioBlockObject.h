@@ -64,7 +64,7 @@ public:
 
     // True while the object is exchanged as a script-argument block.
     bool IsInScripting() const { return m_inScripting; }
-    void SetInScripting(bool inScripting) { m_inScripting = inScripting; }
+    void SetIsInScripting(bool inScripting) { m_inScripting = inScripting; }
 
     // Sets the scripting flag for its lifetime and puts the old one back.
     class ScriptingScope {

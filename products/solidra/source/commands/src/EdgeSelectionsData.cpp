@@ -13,7 +13,7 @@ io::ReadError CEntitySelectionsIO::DoDataExchange(io::CBlock& block, bool readin
     io::CReadError error;
     const auto& records = m_owner.GetParameterList();
     for (const auto& record : records)
-        record->SetInScripting(true);
+        record->SetIsInScripting(true);
     if (!reading) {
         for (const auto& record : records) {
             io::CBlock sub(record->GetBlockName());

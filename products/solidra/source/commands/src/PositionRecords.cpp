@@ -31,7 +31,7 @@ io::ReadError CNamePositionData::DoDataExchange(io::CBlock& block, bool reading)
 {
     io::CReadError error;
     error += io::DoDataExchange(block, reading, L"BodyName", m_bodyName);
-    m_position.SetInScripting(IsInScripting());
+    m_position.SetIsInScripting(IsInScripting());
     error += m_position.DoDataExchange(block, reading);
     RecordError(error.GetError());
     return error.GetError();
