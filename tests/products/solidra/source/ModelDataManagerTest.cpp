@@ -163,10 +163,42 @@ TEST_F(ModelDataManagerTest, ModelAndSelectionExtents)
     EXPECT_NEAR(high[1], 2, 1e-6);
 
     std::vector<AString> packed;
-    EXPECT_TRUE(data.GetPackedDrawingData(packed)) << "every part has a body to pack";
+    EXPECT_TRUE(data.GetPackedDrawingData(packed, nullptr, nullptr)) << "every part has a body to pack";
     EXPECT_EQ(packed.size(), data.GetPartDrawings().size());
     for (const AString& text : packed)
         EXPECT_FALSE(text.empty());
+}
+
+// A variation without an instance gets one for the call, which goes again;
+// its texts pack the variation's bodies, and the main instance stays.
+TEST_F(ModelDataManagerTest, PackedDrawingDataOfAVariationMakesItsInstanceForTheCall)
+{
+    CDesign* design = NewDesign(L"Design1");
+    ASSERT_TRUE(design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+    ASSERT_TRUE(MakeBox(design, L"Post", Mm(0), Mm(0), Mm(0), Mm(1), Mm(1), Value(L"h", Units::kMillimeter)));
+    CSolidraManager& hub = HubOf(design);
+    CSolidraDataManager& data = *hub.GetDataManager();
+    CGeometryManager* geometry = hub.GetGeometryManager();
+    CGeometryManagerInstance* main = geometry->GetMainInstance();
+    const size_t instances = geometry->GetInstanceCount();
+    std::vector<AString> current;
+    ASSERT_TRUE(data.GetPackedDrawingData(current, nullptr, nullptr));
+    ASSERT_EQ(current.size(), 1u);
+
+    VariableValues taller = *geometry->GetMainVariableValues();
+    ASSERT_TRUE(taller.SetValue(L"h", Value(L"8mm", Units::kMillimeter)));
+    ASSERT_FALSE(geometry->GetInstanceInterface(&taller));
+    std::vector<AString> packed = {L"kept"};
+    ASSERT_TRUE(data.GetPackedDrawingData(packed, nullptr, &taller));
+    ASSERT_EQ(packed.size(), 2u) << "appended";
+    EXPECT_EQ(packed[0], L"kept");
+    EXPECT_FALSE(packed[1] == current[0]) << "the variation's body, not the main one";
+    EXPECT_EQ(geometry->GetInstanceCount(), instances);
+    EXPECT_FALSE(geometry->GetInstanceInterface(&taller));
+    EXPECT_EQ(geometry->GetMainInstance(), main);
+    std::vector<AString> again;
+    ASSERT_TRUE(data.GetPackedDrawingData(again, nullptr, nullptr));
+    EXPECT_TRUE(again == current);
 }
 
 namespace {

@@ -36,6 +36,7 @@
 #include "solidra/GUIOperationView.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPickView.h"
 #include "solidra/SolidraViewManager.h"
