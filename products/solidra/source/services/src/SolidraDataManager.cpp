@@ -192,25 +192,42 @@ void CSolidraDataManager::AddEntitiesToSelection(const CEntityIDList& list, bool
     SyncSelectionMarks();
 }
 
-void CSolidraDataManager::SelectEntities(const CEntityIDList& list, bool add)
+void CSolidraDataManager::SelectEntities(const CEntityIDList& list, bool replace, bool includeRegion,
+                                         bool includeWithoutBody, bool existingOnly)
 {
     const SelectionChange change(*this);
-    if (!add)
+    if (replace) {
         ClearSelection();
-    for (const auto& entity : list) {
+    } else {
+        // Added to, the selection keeps its parts, entities, planes, points,
+        // entity lists and operations only.
+        if (!m_SelectedCoordinateSystems.empty() && !m_keepCoordinateSystems)
+            ClearSelectedCoordinateSystems();
+        if (!m_SelectedHistoryParts.empty())
+            SelectHistoryParts(CEntityIDList(), true);
+        if (!m_SelectedSegments.empty())
+            SelectSegments({}, true);
+    }
+    CGeometryManager* manager = m_hub->GetGeometryManager();
+    IGeometryManagerInstance* main = manager ? manager->GetMainInstance() : nullptr;
+    bool references = false;
+    for (const CEntityID* entity : list) {
+        if (existingOnly && !m_hub->EntityExists(*entity))
+            continue;
         const int id = SingleID(*entity);
         switch (entity->GetType()) {
-        case kEntityIDBody: AddUnique(m_SelectedParts, id); break;
-        case kEntityIDFace: AddUnique(m_SelectedFaces, id); break;
-        case kEntityIDEdge: AddUnique(m_SelectedEdges, id); break;
-        case kEntityIDVertex: AddUnique(m_SelectedVertices, id); break;
-        case kEntityIDPlane: AddUnique(m_SelectedPlanes, id); break;
-        case kEntityIDPoint: AddUnique(m_SelectedPoints, id); break;
+        case kEntityIDBody: SelectPart(id, includeRegion, includeWithoutBody); break;
+        case kEntityIDFace: SelectFace(main ? main->GetBodyIDOfFace(id) : id::invalidID, id); break;
+        case kEntityIDEdge: SelectEdge(main ? main->GetBodyIDOfEdge(id) : id::invalidID, id); break;
+        case kEntityIDVertex: SelectVertex(main ? main->GetBodyIDOfVertex(id) : id::invalidID, id); break;
+        case kEntityIDPlane: references |= AddUnique(m_SelectedPlanes, id); break;
+        case kEntityIDPoint: references |= AddUnique(m_SelectedPoints, id); break;
         case kEntityIDEntityList: AddUnique(m_SelectedEntityLists, id); break;
         default: break;
         }
     }
-    SyncSelectionMarks();
+    if (references)
+        MarkSelectedReferenceDrawings();
 }
 
 void CSolidraDataManager::DeselectEntities(const CEntityIDList& list)
@@ -576,5 +593,7 @@ void CSolidraDataManager::RestoreSelection(const std::vector<const MUndoableObje
     for (const MUndoableObject* object : objects)
         if (const auto* entity = dynamic_cast<const CEntityID*>(object))
             list.Add(*entity);
-    SelectEntities(list, false);
+    // As the editor's Select: the region part counts, parts without a body
+    // and entities gone since do not.
+    SelectEntities(list, true, true, false, true);
 }

@@ -84,8 +84,14 @@ public:
     void GetSelectedVertices(std::vector<int>& out, bool all) const;
     // With `clear` the selection is emptied first; part and face ids of the list are selected.
     void AddEntitiesToSelection(const CEntityIDList& list, bool clear);
-    // The listed entities of every kind replace (or with `add` extend) the selection.
-    void SelectEntities(const CEntityIDList& list, bool add);
+    // The listed parts, faces, edges, vertices, planes, points and entity
+    // lists replace (without `replace` join) the selection, in list order;
+    // joined, the coordinate-system, history-part and segment selections
+    // are emptied all the same. Parts go through SelectPart with the two
+    // include flags; with `existingOnly` entities the model no longer has
+    // are passed over.
+    void SelectEntities(const CEntityIDList& list, bool replace, bool includeRegion, bool includeWithoutBody,
+                        bool existingOnly);
     // The faces of the parts that lie on a selected plane (the face's plane
     // is the plane, facing either way) join the face selection; false when
     // no face does.
@@ -519,6 +525,9 @@ private:
     // Polyline segment servers by operation id and segment index, made when asked for.
     mutable std::map<std::pair<int, unsigned>, std::unique_ptr<CPolylineSegmentProperty>> m_segmentProperties;
     bool m_inCommandUpdate = false;
+    // Set while a click on a coordinate system's symbol goes through the
+    // editor: the selection added to keeps its coordinate systems then.
+    bool m_keepCoordinateSystems = false;
     // Changes of the selection under way (SelectionChange).
     int m_selectionChanges = 0;
 };
