@@ -5,6 +5,11 @@
 #include "halvane/Diagnostics.h"
 #include "halvane/UndoableObject.h"
 
+TarvexCommandInfo* IUndoManager::GetInfo(int)
+{
+    return nullptr;
+}
+
 bool CUndoManager::AddObjectToUndo(MUndoableObject* object)
 {
     TAV_ASSERT(m_pCommand);

@@ -744,7 +744,7 @@ TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing
                 list.AddBody(hub.FindPartByName(name)->GetID());
             }
         hub.GetDataManager()->ClearSelection();
-        hub.GetDataManager()->SelectEntities(list, false);
+        hub.GetDataManager()->SelectEntities(list, true, true, true, false);
         m_window->Refresh();
     };
     const std::vector<std::vector<AString>> selections = {

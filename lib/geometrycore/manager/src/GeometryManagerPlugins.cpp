@@ -5,6 +5,7 @@
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/BooleanParameters.h"
+#include "geomkernel/DummyUndoManager.h"
 #include "geomkernel/GeometryFunctions.h"
 #include "geomkernel/UserDefinedPrimitiveParameters.h"
 #include "geometrycore/GeomScriptsManager.h"

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "geomkernel/DummyUndoManager.h"
 #include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/ReferencedDatasetMap.h"

@@ -32,7 +32,8 @@ public:
     // Merges the record into the one the command holds under the key, or
     // hands it to the command when it holds none.
     virtual void AddInfo(int key, std::unique_ptr<TarvexCommandInfo> info) = 0;
-    virtual TarvexCommandInfo* GetInfo(int key) = 0;
+    // The record held under the key; by default none.
+    virtual TarvexCommandInfo* GetInfo(int key);
     virtual ~IUndoManager() = default;
 };
 

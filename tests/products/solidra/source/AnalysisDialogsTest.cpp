@@ -200,7 +200,7 @@ protected:
         CEntityIDList list;
         for (const wchar_t* name : names)
             list.AddBody(Hub().FindPartByName(name)->GetID());
-        Hub().GetDataManager()->SelectEntities(list, false);
+        Hub().GetDataManager()->SelectEntities(list, true, true, true, false);
     }
     void Run(UINT command, const std::vector<AnaStep>& steps = {})
     {

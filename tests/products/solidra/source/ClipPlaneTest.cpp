@@ -277,7 +277,7 @@ TEST_F(ClipPlaneTest, PlanesAtTheSelectionFaceIntoTheBody)
     ASSERT_NE(topFace, -1);
     selection.AddFace(topFace);
     selection.Add(CPlaneEntityID(int(reference->GetID())));
-    hub.GetDataManager()->SelectEntities(selection, false);
+    hub.GetDataManager()->SelectEntities(selection, true, true, true, false);
 
     EXPECT_EQ(clips.AddClipPlaneAtSelection(), 2) << "the curved side adds none";
     std::vector<CClipPlane3DDefinition*> made;
@@ -314,7 +314,7 @@ TEST_F(ClipPlaneTest, TheViewsPlaneCommandsSelectFacesAndAddClipPlanes)
     }));
     CEntityIDList plane;
     plane.Add(CPlaneEntityID(int(level->GetID())));
-    hub.GetDataManager()->SelectEntities(plane, false);
+    hub.GetDataManager()->SelectEntities(plane, true, true, true, false);
     ASSERT_TRUE(update(47103));
     EXPECT_TRUE(view.OnCmdMsg(47103, CN_COMMAND, nullptr, nullptr));
     const std::vector<int>& faces = hub.GetDataManager()->m_SelectedFaces;
@@ -722,7 +722,7 @@ TEST_F(ClipPlaneDialogTest, SixPlanesAtMostAndEveryActionNeedsItsSelection)
     m_block->GetCurrentBody()->GetFaceHandles(faces);
     CEntityIDList selection;
     selection.AddFace(faces.at(0)->GetID());
-    HubOf(m_design).GetDataManager()->SelectEntities(selection, false);
+    HubOf(m_design).GetDataManager()->SelectEntities(selection, true, true, true, false);
     Click(page.FindChild(IDC_CLIP_ADD));
     EXPECT_EQ(clips.GetPlaneCount(), 6);
     EXPECT_EQ(Grid().GetItems().size(), 6u) << "the window is refreshed";

@@ -166,7 +166,7 @@ protected:
                 list.AddBody(IDOf(name));
             }
         }
-        Data().SelectEntities(list, false);
+        Data().SelectEntities(list, true, true, true, false);
     }
     CEntityIDList Selection()
     {

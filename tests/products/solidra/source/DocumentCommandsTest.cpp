@@ -110,7 +110,7 @@ protected:
                 list.AddFace(FirstFaceOf(L"Box1"));
             else
                 list.AddBody(IDOf(name));
-        Data().SelectEntities(list, false);
+        Data().SelectEntities(list, true, true, true, false);
     }
     CCmdUI Update(UINT id)
     {
@@ -629,7 +629,7 @@ TEST_F(DocumentCommandsTest, MenuCommandsRunOnTheSelectionOrStayDisabled)
         if (c.selection == std::vector<AString>{L"edge"}) {
             CEntityIDList list;
             list.AddEdge(edgeOfBox1());
-            Data().SelectEntities(list, false);
+            Data().SelectEntities(list, true, true, true, false);
         } else {
             Select(c.selection);
         }
@@ -668,7 +668,7 @@ TEST_F(DocumentCommandsTest, MenuCommandsRunOnTheSelectionOrStayDisabled)
     Data().ClearSelection();
     CEntityIDList edge;
     edge.AddEdge(edgeOfBox1());
-    Data().SelectEntities(edge, false);
+    Data().SelectEntities(edge, true, true, true, false);
     EXPECT_TRUE(m_doc->OnCmdMsg(47459, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(MessageCount(7, 276), 1);
     EXPECT_FALSE(dialogs.m_movedEdges) << "no dialog for an edge of a solid";

@@ -149,7 +149,7 @@ TEST_F(FactoryAndEditorTest, MaterialsOfKindOneAreAnswered)
     IHistoryPart* plate = MakeBox(design, L"Plate", Mm(0), Mm(0), Mm(0), Mm(4), Mm(4), Mm(1)) ? HubOf(design).FindPartByName(L"Plate") : nullptr;
     ASSERT_TRUE(plate);
     const size_t steps = design->GetExecutor().GetUndoCount();
-    EditorOf(design).SetPartMaterialNoUndo(plate->GetID(), L"copper");
+    EditorOf(design).SetPartMaterialWithoutUndo(plate->GetID(), L"copper");
     EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps) << "no undo step";
     EXPECT_EQ(plate->GetMaterialName(), L"copper");
     IDesignEditor* host = design->GetDesignEditor();

@@ -306,9 +306,9 @@ TEST_F(HistoryTreeTest, GroupsSolidsByMaterialAndKeepsTheGroupsAfterCommands)
         ASSERT_TRUE(MakeBox(design, n, Mm(0), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
     CSolidraManager& hub = HubOf(design);
     CSolidraEditor& editor = EditorOf(design);
-    editor.SetPartMaterialNoUndo(IDOf(design, L"CopperB"), L"copper");
-    editor.SetPartMaterialNoUndo(IDOf(design, L"CopperA"), L"copper");
-    editor.SetPartMaterialNoUndo(IDOf(design, L"Steel1"), L"steel");
+    editor.SetPartMaterialWithoutUndo(IDOf(design, L"CopperB"), L"copper");
+    editor.SetPartMaterialWithoutUndo(IDOf(design, L"CopperA"), L"copper");
+    editor.SetPartMaterialWithoutUndo(IDOf(design, L"Steel1"), L"steel");
     ASSERT_TRUE(RunModelCommand(design, L"SetNonModel", [](CSolidraManager& h) {
         h.GetPartForEdit(h.FindPartByName(L"Air")->GetID())->SetFlags(1);
         return true;
@@ -586,7 +586,7 @@ TEST_F(HistoryTreeTest, GroupingFollowsTheEditorKind)
         }));
     CSolidraManager& hub = HubOf(design);
     CSolidraEditor& editor = EditorOf(design);
-    editor.SetPartMaterialNoUndo(IDOf(design, L"SheetB"), L"copper");
+    editor.SetPartMaterialWithoutUndo(IDOf(design, L"SheetB"), L"copper");
     hub.GetGUIManager()->SetGroupObjectsByMaterial(false);
     CHistoryTreeView& view = OpenTree(design);
     EXPECT_EQ(ChildTexts(view, L"Solids"), std::vector<std::wstring>{L"Block"});
@@ -616,8 +616,8 @@ TEST_F(HistoryTreeTest, MaterialGroupPropertiesAssignTheChosenMaterial)
     for (const wchar_t* n : {L"Bare", L"CopperA", L"CopperB"})
         ASSERT_TRUE(MakeBox(design, n, Mm(0), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
     CSolidraEditor& editor = EditorOf(design);
-    editor.SetPartMaterialNoUndo(IDOf(design, L"CopperA"), L"copper");
-    editor.SetPartMaterialNoUndo(IDOf(design, L"CopperB"), L"copper");
+    editor.SetPartMaterialWithoutUndo(IDOf(design, L"CopperA"), L"copper");
+    editor.SetPartMaterialWithoutUndo(IDOf(design, L"CopperB"), L"copper");
     std::vector<AString> starts;
     AString answer;
     Project().GetMaterials().SetChooser([&](const AString& start, AString& chosen) {

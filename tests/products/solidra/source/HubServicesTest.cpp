@@ -120,8 +120,8 @@ TEST_F(HubServicesTest, GroupsPartsAsTheHistoryTreeDoes)
         ASSERT_TRUE(MakeBox(design, n, Mm(0), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
     CSolidraManager& hub = HubOf(design);
     CSolidraEditor& editor = EditorOf(design);
-    editor.SetPartMaterialNoUndo(hub.FindPartByName(L"CopperB")->GetID(), L"copper");
-    editor.SetPartMaterialNoUndo(hub.FindPartByName(L"CopperA")->GetID(), L"copper");
+    editor.SetPartMaterialWithoutUndo(hub.FindPartByName(L"CopperB")->GetID(), L"copper");
+    editor.SetPartMaterialWithoutUndo(hub.FindPartByName(L"CopperA")->GetID(), L"copper");
     ASSERT_TRUE(RunModelCommand(design, L"SetNonModel", [](CSolidraManager& h) {
         h.GetPartForEdit(h.FindPartByName(L"Air")->GetID())->SetFlags(1);
         return true;

@@ -4,6 +4,7 @@
 // do not exist, a cancelled or unknown choice and an undefined material run
 // nothing; setting a material without undo leaves the undo stack as it was.
 #include <functional>
+#include <memory>
 
 #include "ScriptObjectTest.h"
 #include "geometrycore/GeometryManager.h"
@@ -13,6 +14,7 @@
 #include "solidra/PropertyClients.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
+#include "winsys/Window.h"
 
 using namespace scripttest;
 
@@ -123,6 +125,36 @@ TEST_F(MaterialAssignmentTest, TheSelectionTakesTheChosenMaterial)
     EXPECT_EQ(m_starts.back(), L"vacuum");
 }
 
+// The choice is a modal step: whatever window it focuses, the focus is back
+// where it was afterwards, chosen or cancelled; a window gone meanwhile is
+// not touched.
+TEST_F(MaterialAssignmentTest, TheChoiceGivesTheFocusBack)
+{
+    winsys::Window view(winsys::ControlKind::kWindow, L"View");
+    std::unique_ptr<winsys::Window> doomed;
+    Project().GetMaterials().SetChooser([&](const AString&, AString& chosen) {
+        winsys::Window dialog(winsys::ControlKind::kWindow, L"Dialog");
+        dialog.SetFocus();
+        doomed.reset();
+        chosen = m_answer;
+        return !m_answer.empty();
+    });
+    for (const wchar_t* answer : {L"copper", L""}) {
+        SCOPED_TRACE(AString(answer).ToUtf8());
+        m_answer = answer;
+        view.SetFocus();
+        AString material = L"pec";
+        EXPECT_EQ(Data().ChooseMaterial(material), !m_answer.empty());
+        EXPECT_TRUE(view.HasFocus());
+    }
+    doomed = std::make_unique<winsys::Window>(winsys::ControlKind::kWindow, L"Closed by the choice");
+    doomed->SetFocus();
+    m_answer = L"copper";
+    AString material;
+    EXPECT_TRUE(Data().ChooseMaterial(material));
+    EXPECT_EQ(winsys::Window::GetFocus(), nullptr);
+}
+
 // Requests that end with nothing to do, or are refused, change nothing.
 TEST_F(MaterialAssignmentTest, CancelledUnknownAndMissingRequestsChangeNothing)
 {
@@ -151,7 +183,7 @@ TEST_F(MaterialAssignmentTest, CancelledUnknownAndMissingRequestsChangeNothing)
          }},
         {"undefined material given",
          [](auto& t) { t.EditorOf(t.m_design).AssignMaterialToPart(t.IDOf(L"box1"), L"unobtainium", nullptr); }},
-        {"rename of no part", [](auto& t) { t.EditorOf(t.m_design).RenamePartForPML(987654, nullptr); }},
+        {"rename of no part", [](auto& t) { t.EditorOf(t.m_design).RenameAsPML(987654, nullptr); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,10 +200,15 @@ TEST_F(MaterialAssignmentTest, AMaterialSetWithoutUndoLeavesTheUndoStackAlone)
     CGeometryManager* geometry = Hub().GetGeometryManager();
     IUndoManager* undoManager = geometry->GetUndoManager();
     const size_t steps = Executor().GetUndoCount();
-    EditorOf(m_design).SetPartMaterialNoUndo(IDOf(L"box1"), L"pec");
+    EditorOf(m_design).SetPartMaterialWithoutUndo(IDOf(L"box1"), L"pec");
     EXPECT_EQ(MaterialOf(L"box1"), L"pec");
     EXPECT_EQ(Executor().GetUndoCount(), steps);
     EXPECT_EQ(geometry->GetUndoManager(), undoManager);
+    // The design's own undo manager records the next command again.
+    EditorOf(m_design).AssignMaterialToPart(IDOf(L"box1"), L"copper", nullptr);
+    ASSERT_EQ(Executor().GetUndoCount(), steps + 1);
+    ASSERT_TRUE(Executor().Undo());
+    EXPECT_EQ(MaterialOf(L"box1"), L"pec");
     ASSERT_TRUE(Executor().Undo()) << "the last command before it";
     EXPECT_EQ(MaterialOf(L"box1"), L"pec") << "no record of it to undo";
 }
@@ -180,7 +217,7 @@ TEST_F(MaterialAssignmentTest, APartIsRenamedWithThePMLPrefix)
 {
     const AString expected = Hub().GetUniquePartName(L"PML_box1_");
     const std::string before = Stored();
-    EditorOf(m_design).RenamePartForPML(IDOf(L"box1"), nullptr);
+    EditorOf(m_design).RenameAsPML(IDOf(L"box1"), nullptr);
     IHistoryPart* renamed = Hub().FindPartByName(expected);
     ASSERT_TRUE(renamed) << expected.ToUtf8();
     EXPECT_EQ(renamed->GetName().find(L"PML_box1_"), 0u);

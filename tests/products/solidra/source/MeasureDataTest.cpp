@@ -85,7 +85,7 @@ TEST_F(MeasureDataTest, TwoVerticesGiveTheirPositionsDistancesAndAngle)
     CEntityIDList list;
     list.AddVertex(a);
     list.AddVertex(b);
-    Data().SelectEntities(list, false);
+    Data().SelectEntities(list, true, true, true, false);
     const std::vector<AString> lines = Results(data);
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], AString::Format(L"Position1(Vertex_%d) = [5, 5, 5]mm", a));
@@ -106,7 +106,7 @@ TEST_F(MeasureDataTest, TwoParallelFacesGiveTheirClearanceAndAZeroAngle)
     CEntityIDList list;
     list.AddFace(faces[0]);
     list.AddFace(faces[1]);
-    Data().SelectEntities(list, false);
+    Data().SelectEntities(list, true, true, true, false);
     const std::vector<AString> lines = Results(data);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].substr(0, 5), L"Area(");
@@ -114,7 +114,7 @@ TEST_F(MeasureDataTest, TwoParallelFacesGiveTheirClearanceAndAZeroAngle)
     EXPECT_EQ(lines[3], L"Angle = 0deg");
     // A third item: no pair results.
     list.AddBody(PartID(L"Trace"));
-    Data().SelectEntities(list, false);
+    Data().SelectEntities(list, true, true, true, false);
     EXPECT_EQ(Results(data).size(), 3u);
 }
 

@@ -431,7 +431,7 @@ TEST_F(MenusTest, TheDesignWindowsMenusHoldTheModulesCommandsWithTheirStates)
     states(1);
     CEntityIDList box;
     box.AddBody(HubOf(m_design).FindPartByName(L"Box1")->GetID());
-    HubOf(m_design).GetDataManager()->SelectEntities(box, false);
+    HubOf(m_design).GetDataManager()->SelectEntities(box, true, true, true, false);
     states(2);
 }
 
@@ -742,7 +742,7 @@ TEST_F(MenusTest, ReassignGivesTheChosenListTheSelectedParts)
         CEntityIDList list;
         list.AddBody(hub.FindPartByName(name)->GetID());
         data.ClearSelection();
-        data.SelectEntities(list, false);
+        data.SelectEntities(list, true, true, true, false);
     };
     select(L"Box1");
     const std::set<int> known = data.GetKnownEntityLists();
@@ -829,7 +829,7 @@ TEST_F(MenusTest, FilletTakesAnEdgeOrAVertexOfASheetButNotOfASolid)
         CEntityIDList list;
         row.vertex ? list.AddVertex(first(row.part, true)) : list.AddEdge(first(row.part, false));
         data.ClearSelection();
-        data.SelectEntities(list, false);
+        data.SelectEntities(list, true, true, true, false);
         for (UINT command : {47375u, 47377u})
             EXPECT_EQ(Update(command).m_enabled, row.enabled) << AString(row.part).ToUtf8() << " " << command;
     }

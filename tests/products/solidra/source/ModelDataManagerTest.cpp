@@ -10,6 +10,8 @@
 #include "brixel/IBody.h"
 #include "brixel/IFace.h"
 #include "geometrycore/Part.h"
+#include "geometrycore/ReferenceDefinitions.h"
+#include "geomkernel/PlaneParameters.h"
 #include "solidra/CSDrawing.h"
 #include "solidra/OperationProperties.h"
 #include "solidra/SolidraDataManager.h"
@@ -163,10 +165,42 @@ TEST_F(ModelDataManagerTest, ModelAndSelectionExtents)
     EXPECT_NEAR(high[1], 2, 1e-6);
 
     std::vector<AString> packed;
-    EXPECT_TRUE(data.GetPackedDrawingData(packed)) << "every part has a body to pack";
+    EXPECT_TRUE(data.GetPackedDrawingData(packed, nullptr, nullptr)) << "every part has a body to pack";
     EXPECT_EQ(packed.size(), data.GetPartDrawings().size());
     for (const AString& text : packed)
         EXPECT_FALSE(text.empty());
+}
+
+// A variation without an instance gets one for the call, which goes again;
+// its texts pack the variation's bodies, and the main instance stays.
+TEST_F(ModelDataManagerTest, PackedDrawingDataOfAVariationMakesItsInstanceForTheCall)
+{
+    CDesign* design = NewDesign(L"Design1");
+    ASSERT_TRUE(design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+    ASSERT_TRUE(MakeBox(design, L"Post", Mm(0), Mm(0), Mm(0), Mm(1), Mm(1), Value(L"h", Units::kMillimeter)));
+    CSolidraManager& hub = HubOf(design);
+    CSolidraDataManager& data = *hub.GetDataManager();
+    CGeometryManager* geometry = hub.GetGeometryManager();
+    CGeometryManagerInstance* main = geometry->GetMainInstance();
+    const size_t instances = geometry->GetInstanceCount();
+    std::vector<AString> current;
+    ASSERT_TRUE(data.GetPackedDrawingData(current, nullptr, nullptr));
+    ASSERT_EQ(current.size(), 1u);
+
+    VariableValues taller = *geometry->GetMainVariableValues();
+    ASSERT_TRUE(taller.SetValue(L"h", Value(L"8mm", Units::kMillimeter)));
+    ASSERT_FALSE(geometry->GetInstanceInterface(&taller));
+    std::vector<AString> packed = {L"kept"};
+    ASSERT_TRUE(data.GetPackedDrawingData(packed, nullptr, &taller));
+    ASSERT_EQ(packed.size(), 2u) << "appended";
+    EXPECT_EQ(packed[0], L"kept");
+    EXPECT_FALSE(packed[1] == current[0]) << "the variation's body, not the main one";
+    EXPECT_EQ(geometry->GetInstanceCount(), instances);
+    EXPECT_FALSE(geometry->GetInstanceInterface(&taller));
+    EXPECT_EQ(geometry->GetMainInstance(), main);
+    std::vector<AString> again;
+    ASSERT_TRUE(data.GetPackedDrawingData(again, nullptr, nullptr));
+    EXPECT_TRUE(again == current);
 }
 
 namespace {
@@ -280,6 +314,94 @@ TEST_F(ModelDataManagerSelectionTest, SelectionByKindHoldsEachIdOnceAndMarksTheD
     EXPECT_FALSE(m_data->FindCSDrawing(global)->IsSelected()) << "the flag goes although the other entry stays";
     m_data->ClearSelectedCoordinateSystems();
     EXPECT_TRUE(m_data->m_SelectedCoordinateSystems.empty());
+}
+
+// The selection entry: replacing takes every listed plane; joining keeps
+// parts, faces, planes and points but empties the coordinate systems,
+// history parts and segments; the two include flags decide for parts, and
+// with existing only what the model no longer has is passed over.
+TEST_F(ModelDataManagerSelectionTest, SelectEntitiesReplacesOrJoinsUnderItsFlags)
+{
+    const Topology plate = TopologyOf(m_plate);
+    const Topology block = TopologyOf(m_block);
+    std::vector<int> planes;
+    for (double z : {1.0, 2.0, 3.0})
+        ASSERT_TRUE(RunModelCommand(m_design, L"CreatePlane", [&](CSolidraManager& hub) {
+            CGeometryManager& geometry = *hub.GetGeometryManager();
+            CPlaneParameters p(&geometry, geometry.GetModelUnits());
+            p.SetValues(Mm(0), Mm(0), Mm(z), Mm(0), Mm(0), Mm(1));
+            IPlane3DDefinition* plane = geometry.GetGeomOperationsManager()->CreatePlane(p);
+            if (plane)
+                planes.push_back(int(plane->GetID()));
+            return plane != nullptr;
+        }));
+    CEntityIDList three;
+    for (int id : planes)
+        three.AddPlane(id);
+    m_data->SelectEntities(three, true, true, false, true);
+    EXPECT_EQ(m_data->m_SelectedPlanes, planes);
+
+    CEntityIDList start;
+    start.AddBody(m_plateID);
+    start.AddFace(block.faces[0]);
+    m_data->SelectEntities(start, true, true, false, true);
+    EXPECT_TRUE(m_data->m_SelectedPlanes.empty()) << "replaced";
+    m_data->m_SelectedCoordinateSystems = {m_hub->GetGeometryManager()->GetGlobalCoordinateSystemID()};
+    CEntityIDList history;
+    history.AddBody(m_blockID);
+    m_data->SelectHistoryParts(history, true);
+    m_data->SelectSegments({{m_plateID, 0}}, true);
+    ASSERT_FALSE(m_data->m_SelectedHistoryParts.empty() || m_data->m_SelectedSegments.empty());
+    CEntityIDList more;
+    more.AddEdge(plate.edges[0]);
+    more.AddPlane(planes[1]);
+    m_data->SelectEntities(more, false, true, false, true);
+    EXPECT_EQ(m_data->m_SelectedParts, std::vector<int>{m_plateID});
+    EXPECT_EQ(m_data->m_SelectedFaces, std::vector<int>{block.faces[0]});
+    EXPECT_EQ(m_data->m_SelectedEdges, std::vector<int>{plate.edges[0]});
+    EXPECT_EQ(m_data->m_SelectedPlanes, std::vector<int>{planes[1]});
+    EXPECT_TRUE(m_data->m_SelectedCoordinateSystems.empty());
+    EXPECT_TRUE(m_data->m_SelectedHistoryParts.empty());
+    EXPECT_TRUE(m_data->m_SelectedSegments.empty());
+    EXPECT_EQ(m_data->FindDrawing(m_blockID)->GetSelectedFaces(), std::vector<int>{block.faces[0]})
+        << "marked on the face's own body";
+    EXPECT_EQ(m_data->FindDrawing(m_plateID)->GetSelectedEdges(), std::vector<int>{plate.edges[0]});
+
+    Value pad[6];
+    for (Value& p : pad)
+        p = Mm(1);
+    const int region = m_hub->CreateRegion(pad, true);
+    ASSERT_NE(region, int(id::invalidID));
+    constexpr int kNoSuchPart = 987654;
+    CEntityIDList parts;
+    parts.AddBody(region);
+    parts.AddBody(kNoSuchPart);
+    const struct {
+        bool includeRegion, includeWithoutBody, existingOnly;
+        std::vector<int> selected;
+    } rows[] = {
+        {false, false, false, {}},
+        {true, false, false, {region}},
+        {false, true, false, {kNoSuchPart}},
+        {true, true, false, {region, kNoSuchPart}},
+        {true, true, true, {region}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.includeRegion << row.includeWithoutBody << row.existingOnly);
+        m_data->SelectEntities(parts, true, row.includeRegion, row.includeWithoutBody, row.existingOnly);
+        EXPECT_EQ(m_data->m_SelectedParts, row.selected);
+    }
+
+    // A face whose part a command deleted.
+    m_data->DeletePartsByName({L"Block"}, nullptr);
+    ASSERT_FALSE(m_hub->FindPartByName(L"Block"));
+    CEntityIDList faces;
+    faces.AddFace(block.faces[0]);
+    faces.AddFace(plate.faces[1]);
+    m_data->SelectEntities(faces, true, true, false, true);
+    EXPECT_EQ(m_data->m_SelectedFaces, std::vector<int>{plate.faces[1]});
+    m_data->SelectEntities(faces, true, true, false, false);
+    EXPECT_EQ(m_data->m_SelectedFaces, (std::vector<int>{block.faces[0], plate.faces[1]}));
 }
 
 TEST_F(ModelDataManagerSelectionTest, VanishedFacesLeaveTheSelectionAndPartIdsStay)

@@ -389,9 +389,9 @@ TEST_F(PickingTest, AreaSelectionAppliesTheFilterUnlessHidingUnfilteredObjects)
     IPart* vacuum = Box(L"Vac1", 2, 0, 0, 1, 1, 1);
     IPart* other = Box(L"Other", 4, 0, 0, 1, 1, 1);
     ASSERT_TRUE(copper && vacuum && other);
-    ASSERT_TRUE(Data().SetPartAttributeNoUndo(copper->GetID(), L"Copper"));
-    ASSERT_TRUE(Data().SetPartAttributeNoUndo(vacuum->GetID(), L"vacuum"));
-    ASSERT_TRUE(Data().SetPartAttributeNoUndo(other->GetID(), L"pec"));
+    ASSERT_TRUE(Data().SetPartMaterialWithoutUndo(copper->GetID(), L"Copper"));
+    ASSERT_TRUE(Data().SetPartMaterialWithoutUndo(vacuum->GetID(), L"vacuum"));
+    ASSERT_TRUE(Data().SetPartMaterialWithoutUndo(other->GetID(), L"pec"));
     const std::set<int> all = {copper->GetID(), vacuum->GetID(), other->GetID()};
     Gui().SetSelectionType(1);
 

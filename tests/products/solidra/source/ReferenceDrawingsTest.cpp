@@ -284,7 +284,7 @@ TEST_F(ReferenceDrawingsTest, TheDataManagerDrawsEveryObjectThroughUndoAndRedo)
     // A drawing is marked selected while its object is.
     CEntityIDList selection;
     selection.AddPlane(planeID);
-    data.SelectEntities(selection, false);
+    data.SelectEntities(selection, true, true, true, false);
     EXPECT_TRUE(data.FindPlaneDrawing(planeID)->IsSelected());
     EXPECT_FALSE(data.FindPointDrawing(pointID)->IsSelected());
     // The marks hold through a command that makes a drawing, which takes none.
@@ -552,11 +552,15 @@ TEST_F(ReferenceViewTest, AClickSelectsWhatItHitsAndEmptySpaceClears)
     }
     EXPECT_FALSE(TreeSelects(kTreePoint, m_pointID)) << "the tree follows the replaced selection";
 
-    // Ctrl adds to the selection.
+    // Ctrl adds to the selection: planes and points stay, the coordinate
+    // systems do not.
     ClickAt(PointSpot(), MK_CONTROL_HELD);
-    EXPECT_EQ(Data().m_SelectedCoordinateSystems, std::vector<int>{m_csID});
+    ClickAt(PlaneSpot(), MK_CONTROL_HELD);
+    EXPECT_TRUE(Data().m_SelectedCoordinateSystems.empty());
     EXPECT_EQ(Data().m_SelectedPoints, std::vector<int>{m_pointID});
-    EXPECT_TRUE(TreeSelects(kTreePoint, m_pointID) && TreeSelects(kTreeCoordinateSystem, m_csID));
+    EXPECT_EQ(Data().m_SelectedPlanes, std::vector<int>{m_planeID});
+    EXPECT_TRUE(TreeSelects(kTreePoint, m_pointID) && TreeSelects(kTreePlane, m_planeID));
+    EXPECT_FALSE(TreeSelects(kTreeCoordinateSystem, m_csID));
 
     // A click on empty space clears everything, the tree too.
     ClickAt(Window(CPos3D(25, 5, 0), 60, 60));

@@ -162,7 +162,7 @@ TEST_F(ReferenceGUIOperationTest, AFaceSystemTakesItsPointsOnTheSelectedFace)
     ASSERT_NE(top, -1);
     CEntityIDList selection;
     selection.AddFace(top);
-    HubOf(m_design).GetDataManager()->SelectEntities(selection, false);
+    HubOf(m_design).GetDataManager()->SelectEntities(selection, true, true, true, false);
     // Escape after the origin: design and image as they were.
     const std::string before = Stored();
     const std::vector<uint32_t> image = m_view->Image();

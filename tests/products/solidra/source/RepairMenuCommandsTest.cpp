@@ -118,7 +118,7 @@ public:
         IHistoryPart* part = Part(name);
         return part && part->GetCurrentBody() ? size_t(part->GetCurrentBody()->GetNumFaces()) : 0;
     }
-    void Select(const CEntityIDList& list) { HubOf(m_design).GetDataManager()->SelectEntities(list, false); }
+    void Select(const CEntityIDList& list) { HubOf(m_design).GetDataManager()->SelectEntities(list, true, true, true, false); }
     CCommandExecutor& Executor() { return m_design->GetExecutor(); }
 
     CDesign* m_design = nullptr;

@@ -9,6 +9,7 @@
 #include "geomkernel/EntityIDList.h"
 #include "solidra/SolidraComInterface.h"
 #include "solidra/SolidraDataManager.h"
+#include "ventari/TarvexCommandError.h"
 
 using namespace scripttest;
 
@@ -133,6 +134,27 @@ TEST_F(ScriptQueriesTest, LooksUpEntitiesAndTheirPositions)
     EXPECT_NEAR(box[0], 0, 1e-6);
     EXPECT_NEAR(box[3], 22, 1e-6);
     EXPECT_NEAR(box[5], 2, 1e-6);
+}
+
+// The drawings packed for a variation key: one text per part drawing, the
+// current values for the empty key, another body for another value; a key
+// naming no variable fails without text.
+TEST_F(ScriptQueriesTest, PacksTheDrawingsOfAVariation)
+{
+    ASSERT_TRUE(m_design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+    ASSERT_TRUE(MakeBox(m_design, L"Post", Mm(40), Mm(0), Mm(0), Mm(1), Mm(1), Value(L"h", Units::kMillimeter)));
+    const std::vector<std::wstring> current = Call(m_object, L"GetPackedDrawingData", {S(L"")}).Texts();
+    ASSERT_EQ(current.size(), 3u);
+    for (const std::wstring& text : current)
+        EXPECT_FALSE(text.empty());
+    EXPECT_EQ(Call(m_object, L"GetPackedDrawingData", {S(L"h='3mm'")}).Texts(), current);
+    const std::vector<std::wstring> taller = Call(m_object, L"GetPackedDrawingData", {S(L"h='8mm'")}).Texts();
+    ASSERT_EQ(taller.size(), 3u);
+    EXPECT_EQ(taller[0], current[0]) << "the plate does not use h";
+    EXPECT_NE(taller[2], current[2]);
+    const CallResult bad = Call(m_object, L"GetPackedDrawingData", {S(L"nosuch='1mm'")});
+    EXPECT_EQ(bad.code, kScriptCommandFailed);
+    EXPECT_TRUE(bad.description.empty()) << "no text";
 }
 
 TEST_F(ScriptQueriesTest, GivesTheSelectionAndRefusesAPickWithoutAWindow)

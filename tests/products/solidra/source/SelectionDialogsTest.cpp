@@ -103,7 +103,7 @@ protected:
             list.AddBody(PartID(name));
         for (int face : faces)
             list.AddFace(face);
-        Data().SelectEntities(list, false);
+        Data().SelectEntities(list, true, true, true, false);
     }
     CEntityIDList Selection()
     {
@@ -239,7 +239,7 @@ TEST_F(SelectionDialogsTest, TheCreateCommandsListTheSelection)
             list.AddBody(PartID(name));
         for (int face : row.faces)
             list.AddFace(face);
-        Data().SelectEntities(list, false);
+        Data().SelectEntities(list, true, true, true, false);
         const std::set<int> known = Data().GetKnownEntityLists();
         const size_t steps = Executor().GetUndoCount();
         ASSERT_TRUE(m_doc->OnCmdMsg(row.command, CN_COMMAND, nullptr, nullptr));

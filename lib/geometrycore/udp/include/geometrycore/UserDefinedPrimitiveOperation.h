@@ -11,21 +11,11 @@
 #include <set>
 #include <vector>
 
-#include "geomkernel/UndoManager.h"
 #include "geomkernel/UserDefinedPrimitiveParameters.h"
 #include "geometrycore/GeometryManagerOwner.h"
 #include "geometrycore/PrimitiveOperation.h"
 
 struct NamedPosition;
-
-// An undo manager that keeps nothing: what it is given is freed at once.
-class CDummyUndoManager : public IUndoManager {
-public:
-    bool AddObjectToUndo(MUndoableObject*) override { return true; }
-    void AddDeltaState(std::unique_ptr<TarvexDeltaState>) override {}
-    void AddInfo(int, std::unique_ptr<TarvexCommandInfo>) override {}
-    TarvexCommandInfo* GetInfo(int) override { return nullptr; }
-};
 
 // The user-interface manager of a geometry manager without a user interface.
 class CDummyGeometryUIManager : public IGeometryUIManager {

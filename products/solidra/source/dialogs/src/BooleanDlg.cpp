@@ -66,7 +66,7 @@ void CBooleanDlg::Preview()
         chosen.AddBody(m_toolList.GetData(tool));
     if (const int blank = m_blankList.GetSelection(); blank >= 0)
         chosen.AddBody(m_blankList.GetData(blank));
-    data->SelectEntities(chosen, false);
+    data->SelectEntities(chosen, true, true, true, false);
 }
 
 void CBooleanDlg::Move(CDataListBox& from, CDataListBox& to)

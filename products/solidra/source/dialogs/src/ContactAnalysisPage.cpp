@@ -147,7 +147,7 @@ BOOL CContactAnalysisPage::OnCommand(UINT id, int code)
                 for (int face : m_contacts[size_t(row)].faces)
                     faces.AddFace(face);
             m_hub->GetDataManager()->ClearSelection();
-            m_hub->GetDataManager()->SelectEntities(faces, false);
+            m_hub->GetDataManager()->SelectEntities(faces, true, true, true, false);
             ApplyAutoZoom();
         }
         return TRUE;

@@ -83,7 +83,7 @@ bool CDocumentDialogs::AskBoolean(int kind, std::vector<int>& blanks, std::vecto
     CBooleanDlg dialog(parts, editor, nullptr, kind);
     if (dialog.DoModal() != IDOK) {
         if (data)
-            data->SelectEntities(before, false); // the previews changed it
+            data->SelectEntities(before, true, true, true, false); // the previews changed it
         return false;
     }
     blanks = dialog.GetBlankPartIDs();

@@ -200,7 +200,7 @@ void CGeometryAnalysisPage::SelectInModel(const CEntityIDList& list)
     if (ISolidra* design = m_hub->GetDesignContext())
         design->Select(list, 1, false);
     else if (CSolidraDataManager* data = m_hub->GetDataManager())
-        data->SelectEntities(list, false);
+        data->SelectEntities(list, true, true, true, false);
     m_selectingInModel = false;
     ApplyAutoZoom();
 }

@@ -112,7 +112,7 @@ void CMeshAnalysisPage::SelectErrorEntities()
     if (!errors || row < 0 || row >= int(errors->GetItems().size()))
         return;
     if (CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr) {
-        data->SelectEntities(EntitiesOfMeshError(errors->GetItems()[size_t(row)]), false);
+        data->SelectEntities(EntitiesOfMeshError(errors->GetItems()[size_t(row)]), true, true, true, false);
         ApplyAutoZoom();
     }
 }
@@ -199,7 +199,7 @@ BOOL CLastMeshAnalysisPage::OnCommand(UINT id, int code)
             errors && errors->GetSelection() >= 0 && errors->GetSelection() < int(errors->GetItems().size()) && m_hub &&
             m_hub->GetDataManager()) {
             m_hub->GetDataManager()->SelectEntities(
-                EntitiesOfMeshError(errors->GetItems()[size_t(errors->GetSelection())]), false);
+                EntitiesOfMeshError(errors->GetItems()[size_t(errors->GetSelection())]), true, true, true, false);
             ApplyAutoZoom();
         }
         return TRUE;

@@ -60,7 +60,7 @@ void CSelectObjectDlg::SelectChosen()
         selection.RemoveBody(id);
     for (int id : m_list.GetSelectedData())
         selection.AddBody(id);
-    data->SelectEntities(selection, false);
+    data->SelectEntities(selection, true, true, true, false);
     m_changed = true;
 }
 
@@ -104,7 +104,7 @@ void CSelectObjectDlg::OnCancel()
 {
     CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr;
     if (m_changed && data)
-        data->SelectEntities(m_initialSelection, false);
+        data->SelectEntities(m_initialSelection, true, true, true, false);
     CDialog::OnCancel();
 }
 
@@ -166,7 +166,7 @@ void CSelectFaceDlg::OnFaceChanged()
         selection.RemoveFace(id);
     for (int id : m_faces.GetSelectedData())
         selection.AddFace(id);
-    data->SelectEntities(selection, false);
+    data->SelectEntities(selection, true, true, true, false);
     m_changed = true;
 }
 
@@ -188,7 +188,7 @@ void CSelectFaceDlg::OnCancel()
 {
     CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr;
     if (m_changed && data)
-        data->SelectEntities(m_initialSelection, false);
+        data->SelectEntities(m_initialSelection, true, true, true, false);
     CDialog::OnCancel();
 }
 

@@ -117,7 +117,7 @@ void CSolidraDoc::UpdateFromUndoableObjects(const std::vector<const MUndoableObj
     for (const MUndoableObject* object : objects)
         if (const auto* entity = dynamic_cast<const CEntityID*>(object))
             list.Add(*entity);
-    editor->GetManager()->GetDataManager()->SelectEntities(list, false);
+    editor->GetManager()->GetDataManager()->SelectEntities(list, true, true, false, true);
     if (fitInfo == 1)
         FitAllViews();
 }
@@ -143,17 +143,17 @@ void CSolidraDoc::UpdateHistoryTrees(TarvexCommand* command, int)
 }
 
 
-void CSolidraDoc::SelectFromList(const CEntityIDList& list, bool)
+void CSolidraDoc::SelectFromList(const CEntityIDList& list, bool includeWithoutBody)
 {
     if (CSolidraEditor* editor = GetSolidraEditor())
-        editor->GetManager()->GetDataManager()->SelectEntities(list, false);
+        editor->GetManager()->GetDataManager()->SelectEntities(list, true, true, includeWithoutBody, true);
     ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectParts(list, true, true); }, true);
 }
 
 void CSolidraDoc::AddToSelectionFromList(const CEntityIDList& list, bool flag)
 {
     if (CSolidraEditor* editor = GetSolidraEditor())
-        editor->GetManager()->GetDataManager()->SelectEntities(list, true);
+        editor->GetManager()->GetDataManager()->SelectEntities(list, false, true, true, false);
     ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.AddOperandPartsToSelection(list, true); }, flag);
 }
 
@@ -219,13 +219,14 @@ void CSolidraDoc::SelectParts(const CEntityIDList& list)
     RefreshViews();
 }
 
-void CSolidraDoc::SelectEntities(const CEntityIDList& list, int mode, int, bool add)
+void CSolidraDoc::SelectEntities(const CEntityIDList& list, int mode, int existingOnly, bool add)
 {
     CSolidraEditor* editor = GetSolidraEditor();
     if (!editor)
         return;
     CSolidraDataManager* data = editor->GetManager()->GetDataManager();
-    data->SelectEntities(list, add || mode != 1);
+    // The region part can be picked; a part without a body cannot.
+    data->SelectEntities(list, mode == 1 && !add, true, false, existingOnly != 0);
     const std::vector<int> ids = list.GetBodyIDs();
     ForEachHistoryTree(
         [&](CHistoryTreeView& tree) {

@@ -512,7 +512,7 @@ struct CSolidraDocCommands {
                 for (int part : added)
                     selection.AddBody(part);
                 data.ClearSelection();
-                data.SelectEntities(selection, false);
+                data.SelectEntities(selection, true, true, true, false);
                 hub.RunObjectAnalysis(AnalysisOptions());
             }
         });

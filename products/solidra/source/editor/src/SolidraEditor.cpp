@@ -713,14 +713,14 @@ void CSolidraEditor::AssignMaterialToPart(int partID, const AString& material, I
     m_pManager->GetDataManager()->AssignMaterialToPart(partID, material, instance);
 }
 
-void CSolidraEditor::SetPartMaterialNoUndo(int partID, const AString& material)
+void CSolidraEditor::SetPartMaterialWithoutUndo(int partID, const AString& material)
 {
-    m_pManager->GetDataManager()->SetPartAttributeNoUndo(partID, material);
+    m_pManager->GetDataManager()->SetPartMaterialWithoutUndo(partID, material);
 }
 
-void CSolidraEditor::RenamePartForPML(int partID, IDesignInstance* instance)
+void CSolidraEditor::RenameAsPML(int partID, IDesignInstance* instance)
 {
-    m_pManager->GetDataManager()->RenamePartForPML(partID, instance);
+    m_pManager->GetDataManager()->RenameAsPML(partID, instance);
 }
 
 bool CSolidraEditor::UpdateInstanceVariables()

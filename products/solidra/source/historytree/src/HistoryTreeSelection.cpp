@@ -61,7 +61,13 @@ bool CHistoryTreeSelectionStandIn::HasSelection() const
 
 void CHistoryTreeSelectionStandIn::SelectEntities(const CEntityIDList& list, bool add)
 {
-    m_hub->GetDataManager()->SelectEntities(list, add);
+    // As the document's select-from-list: parts whose evaluation failed are
+    // items of the tree too. Operand parts, added, are no top-level parts
+    // and are taken as they are.
+    if (add)
+        m_hub->GetDataManager()->SelectEntities(list, false, true, true, false);
+    else
+        m_hub->GetDataManager()->SelectEntities(list, true, true, true, true);
 }
 
 void CHistoryTreeSelectionStandIn::SelectOperations(const std::vector<int>& ids, bool replace)

@@ -18,6 +18,7 @@
 #include "halvane/DataExchange.h"
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
+#include "lumenta/DocBased3DView.h"
 #include "solidra/EditCommandMethods.h"
 #include "solidra/ExportCommand.h"
 #include "solidra/ExportModelImageCommand.h"
@@ -396,6 +397,7 @@ const std::vector<Method>& Methods()
             {L"GetVertexPosition", 1, &IntToVariant<&C::GetVertexPosition>},
             {L"GetFaceCenter", 1, &IntToVariant<&C::GetFaceCenter>},
             {L"GetModelBoundingBox", 0, &ToVariant<&C::GetModelBoundingBox>},
+            {L"GetPackedDrawingData", 1, &TextToVariant<&C::GetPackedDrawingData>},
             {L"GetSelections", 0, &ToVariant<&C::GetSelections>},
             {L"GetFaceIDAtPosition", 1, &VariantToInt<&C::GetFaceIDAtPosition>},
             {L"GetEdgeIDAtPosition", 1, &VariantToInt<&C::GetEdgeIDAtPosition>},
@@ -948,6 +950,29 @@ HRESULT CSolidraComInterface::GetModelBoundingBox(VARIANT* box)
         hub->GetDataManager()->GetModelBoundingBox(minimum, maximum);
     if (box)
         *box = VariantOfNumbers({minimum[0], minimum[1], minimum[2], maximum[0], maximum[1], maximum[2]});
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::GetPackedDrawingData(BSTR variationKey, VARIANT* drawings)
+{
+    CSolidraManager* hub = Hub();
+    CGeometryManager* geometry = hub ? hub->GetGeometryManager() : nullptr;
+    if (!geometry)
+        return ComReturn(kScriptCommandFailed);
+    const AString key = Wide(variationKey);
+    VariableValues variation;
+    if (const VariableValues* current = geometry->GetMainVariableValues())
+        variation = *current;
+    if (!key.empty() && !variation.ResolveVariationKey(key))
+        return ComReturn(kScriptCommandFailed);
+    CSolidraDoc* doc = m_editor ? m_editor->GetSolidraDoc() : nullptr;
+    auto* view = dynamic_cast<BasicDocBased3DView*>(doc ? doc->GetActiveView() : nullptr);
+    std::vector<AString> texts;
+    // The answer is 0 whatever the drawings report: a part without a body packs an empty text.
+    hub->GetDataManager()->GetPackedDrawingData(texts, view ? view->GetDrawContext() : nullptr,
+                                                key.empty() ? nullptr : &variation);
+    if (drawings)
+        *drawings = VariantOfStrings(texts);
     return ComReturn(0);
 }
 

@@ -19,7 +19,6 @@
 #include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/ReferenceDefinitions.h"
-#include "geometrycore/UserDefinedPrimitiveOperation.h"
 #include "halvane/Variables.h"
 #include "geometrycore/PolylineOperation.h"
 #include "geomkernel/PolylineParameters.h"
@@ -193,25 +192,42 @@ void CSolidraDataManager::AddEntitiesToSelection(const CEntityIDList& list, bool
     SyncSelectionMarks();
 }
 
-void CSolidraDataManager::SelectEntities(const CEntityIDList& list, bool add)
+void CSolidraDataManager::SelectEntities(const CEntityIDList& list, bool replace, bool includeRegion,
+                                         bool includeWithoutBody, bool existingOnly)
 {
     const SelectionChange change(*this);
-    if (!add)
+    if (replace) {
         ClearSelection();
-    for (const auto& entity : list) {
+    } else {
+        // Added to, the selection keeps its parts, entities, planes, points,
+        // entity lists and operations only.
+        if (!m_SelectedCoordinateSystems.empty() && !m_keepCoordinateSystems)
+            ClearSelectedCoordinateSystems();
+        if (!m_SelectedHistoryParts.empty())
+            SelectHistoryParts(CEntityIDList(), true);
+        if (!m_SelectedSegments.empty())
+            SelectSegments({}, true);
+    }
+    CGeometryManager* manager = m_hub->GetGeometryManager();
+    IGeometryManagerInstance* main = manager ? manager->GetMainInstance() : nullptr;
+    bool references = false;
+    for (const CEntityID* entity : list) {
+        if (existingOnly && !m_hub->EntityExists(*entity))
+            continue;
         const int id = SingleID(*entity);
         switch (entity->GetType()) {
-        case kEntityIDBody: AddUnique(m_SelectedParts, id); break;
-        case kEntityIDFace: AddUnique(m_SelectedFaces, id); break;
-        case kEntityIDEdge: AddUnique(m_SelectedEdges, id); break;
-        case kEntityIDVertex: AddUnique(m_SelectedVertices, id); break;
-        case kEntityIDPlane: AddUnique(m_SelectedPlanes, id); break;
-        case kEntityIDPoint: AddUnique(m_SelectedPoints, id); break;
+        case kEntityIDBody: SelectPart(id, includeRegion, includeWithoutBody); break;
+        case kEntityIDFace: SelectFace(main ? main->GetBodyIDOfFace(id) : id::invalidID, id); break;
+        case kEntityIDEdge: SelectEdge(main ? main->GetBodyIDOfEdge(id) : id::invalidID, id); break;
+        case kEntityIDVertex: SelectVertex(main ? main->GetBodyIDOfVertex(id) : id::invalidID, id); break;
+        case kEntityIDPlane: references |= AddUnique(m_SelectedPlanes, id); break;
+        case kEntityIDPoint: references |= AddUnique(m_SelectedPoints, id); break;
         case kEntityIDEntityList: AddUnique(m_SelectedEntityLists, id); break;
         default: break;
         }
     }
-    SyncSelectionMarks();
+    if (references)
+        MarkSelectedReferenceDrawings();
 }
 
 void CSolidraDataManager::DeselectEntities(const CEntityIDList& list)
@@ -369,22 +385,6 @@ bool CSolidraDataManager::GetBodyKind(int partID, IDesignInstance* instance, int
 bool CSolidraDataManager::UpdateUI(bool full)
 {
     RebuildAll();
-    return true;
-}
-
-bool CSolidraDataManager::SetPartAttributeNoUndo(int partID, const AString& material)
-{
-    CPart* part = m_hub->GetPartForEdit(partID, false);
-    CGeometryManager* manager = m_hub->GetGeometryManager();
-    if (!part || !manager)
-        return false;
-    // An undo manager that keeps nothing takes the records: nothing is undoable.
-    CDummyUndoManager dummy;
-    IUndoManager* previous = manager->SetUndoManager(&dummy);
-    manager->StartOperation(nullptr, false);
-    part->SetMaterialName(material);
-    manager->EndOperation();
-    manager->SetUndoManager(previous);
     return true;
 }
 
@@ -593,78 +593,7 @@ void CSolidraDataManager::RestoreSelection(const std::vector<const MUndoableObje
     for (const MUndoableObject* object : objects)
         if (const auto* entity = dynamic_cast<const CEntityID*>(object))
             list.Add(*entity);
-    SelectEntities(list, false);
-}
-
-// ---- extents ----
-
-bool CSolidraDataManager::ExtendBoundingBox(const CPos3D& low, const CPos3D& high, double minimum[3],
-                                            double maximum[3], bool first)
-{
-    const double lo[3] = {low.x(), low.y(), low.z()};
-    const double hi[3] = {high.x(), high.y(), high.z()};
-    for (int i = 0; i < 3; ++i) {
-        minimum[i] = first ? lo[i] : std::min(minimum[i], lo[i]);
-        maximum[i] = first ? hi[i] : std::max(maximum[i], hi[i]);
-    }
-    return false;
-}
-
-namespace {
-void UnitBox(double minimum[3], double maximum[3])
-{
-    for (int i = 0; i < 3; ++i) {
-        minimum[i] = -1;
-        maximum[i] = 1;
-    }
-}
-} // namespace
-
-void CSolidraDataManager::GetModelBoundingBox(double minimum[3], double maximum[3]) const
-{
-    UnitBox(minimum, maximum);
-    std::vector<IPart*> parts;
-    m_hub->GetAllParts(parts, false);
-    bool first = true;
-    for (IPart* part : parts) {
-        auto* history = dynamic_cast<IHistoryPart*>(part);
-        IBody* body = part->GetCurrentBody();
-        CPos3D low, high;
-        if (!history || !history->IsModel() || !body || !body->GetBoundingBox(low, high, false))
-            continue;
-        first = ExtendBoundingBox(low, high, minimum, maximum, first);
-    }
-}
-
-void CSolidraDataManager::GetSelectionBoundingBox(double minimum[3], double maximum[3]) const
-{
-    UnitBox(minimum, maximum);
-    bool first = true;
-    for (int id : m_SelectedParts) {
-        IHistoryPart* part = m_hub->GetPart(id, false);
-        IBody* body = part ? part->GetCurrentBody() : nullptr;
-        CPos3D low, high;
-        if (body && body->GetBoundingBox(low, high, false))
-            first = ExtendBoundingBox(low, high, minimum, maximum, first);
-    }
-    IGeometryManagerInstance* main = m_hub->GetGeometryManager() ? m_hub->GetGeometryManager()->GetMainInstance()
-                                                                  : nullptr;
-    for (int id : m_SelectedFaces) {
-        FaceHandle face(main ? main->FindFace(id) : nullptr);
-        CPos3D low, high;
-        // A face the model no longer has does not count.
-        if (face && face->GetBoundingBox(low, high))
-            first = ExtendBoundingBox(low, high, minimum, maximum, first);
-    }
-}
-
-bool CSolidraDataManager::GetPackedDrawingData(std::vector<AString>& texts) const
-{
-    bool all = true;
-    for (const auto& drawing : m_PartDrawings) {
-        std::string text;
-        all = drawing->ExportToCOMDrawing(text, nullptr, nullptr) && all;
-        texts.push_back(AString(text));
-    }
-    return all;
+    // As the editor's Select: the region part counts, parts without a body
+    // and entities gone since do not.
+    SelectEntities(list, true, true, false, true);
 }

@@ -46,7 +46,7 @@ void CSolidraDataManager::ReplaceSelection(const CEntityIDList& list)
     if (ISolidra* editor = m_hub->GetDesignContext())
         editor->Select(list, 1, false);
     else
-        SelectEntities(list, false);
+        SelectEntities(list, true, true, false, true);
 }
 
 void CSolidraDataManager::SelectFace(int bodyID, int faceID)

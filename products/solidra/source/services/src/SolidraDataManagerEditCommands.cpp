@@ -285,18 +285,6 @@ void CSolidraDataManager::DeletePartsByName(const std::vector<AString>& names, I
         m_hub->RunCommand(new CDeleteCmdEd(data, m_hub));
 }
 
-void CSolidraDataManager::RenamePartForPML(int partID, IDesignInstance* instance)
-{
-    IHistoryPart* part = m_hub->GetPart(partID);
-    if (!part)
-        return;
-    CRenameData data(m_hub, instance);
-    data.SetOldName(part->GetName());
-    data.SetNewName(m_hub->GetUniquePartName(L"PML_" + part->GetName() + L"_"));
-    if (data.IsValid(true))
-        m_hub->RunCommand(new CRenameCmdEd(data, m_hub));
-}
-
 bool CSolidraDataManager::DeletePolylinePoints(IPolylineOperation* polyline, const std::vector<int>& segmentIndices,
                                                bool atStart)
 {

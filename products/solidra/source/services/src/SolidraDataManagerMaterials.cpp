@@ -1,15 +1,21 @@
-// The data manager's material assignments: the selection's or named parts'
-// material chosen by the user, or given parts' material as given, each one
-// "AssignMaterial" command run through the design.
+// The data manager's material assignments and PML naming: the selection's
+// or named parts' material chosen by the user, or given parts' material as
+// given, each one "AssignMaterial" command run through the design; a
+// material set without an undo step; a part renamed to a "PML_" name by one
+// "RenamePart".
 #include "desktop/IDesign.h"
+#include "geomkernel/DummyUndoManager.h"
+#include "geometrycore/GeometryManager.h"
 #include "geometrycore/IHistoryPart.h"
 #include "geometrycore/Part.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
 #include "solidra/MaterialHistoryCommands.h"
+#include "solidra/ModelCommands.h"
 #include "solidra/SolidraCommand.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
+#include "ventari/PreserveFocus.h"
 
 namespace {
 constexpr int kChooseForAssignment = 1;
@@ -32,7 +38,7 @@ void RunMaterialAssignment(CSolidraManager& hub, const std::vector<AString>& nam
         return;
     if (hub.RunCommand(new CAssignMaterialCommand(data, &hub)))
         if (ISolidraDoc* doc = MaterialDocOf(hub))
-            doc->RefreshMaterialCombo();
+            doc->RefreshMaterialDisplay();
 }
 } // namespace
 
@@ -82,10 +88,11 @@ bool CSolidraDataManager::ChooseMaterial(AString& material)
     IMaterialDatabase* materials = project ? project->GetMaterialDatabase() : nullptr;
     if (!materials)
         return false;
+    const Ventari::PreserveFocus focus;
     AString start = material;
     if (start.empty())
         if (ISolidraDoc* doc = MaterialDocOf(*m_hub))
-            start = doc->GetDefaultMaterial();
+            doc->GetCurrentMaterial(start);
     if (!materials->ChooseMaterial(design, kChooseForAssignment, start, material))
         return false;
     IMaterial* definition = materials->FindMaterial(material);
@@ -93,4 +100,32 @@ bool CSolidraDataManager::ChooseMaterial(AString& material)
         return false;
     material = definition->GetName();
     return true;
+}
+
+bool CSolidraDataManager::SetPartMaterialWithoutUndo(int partID, const AString& material)
+{
+    CPart* part = m_hub->GetPartForEdit(partID);
+    CGeometryManager* manager = m_hub->GetGeometryManager();
+    if (!part || !manager)
+        return false;
+    // An undo manager that keeps nothing takes the records: nothing is undoable.
+    CDummyUndoManager dummy;
+    IUndoManager* previous = manager->SetUndoManager(&dummy);
+    manager->StartOperation(nullptr, false);
+    part->SetMaterialName(material);
+    manager->EndOperation();
+    manager->SetUndoManager(previous);
+    return true;
+}
+
+void CSolidraDataManager::RenameAsPML(int partID, IDesignInstance* instance)
+{
+    IHistoryPart* part = m_hub->GetPart(partID);
+    if (!part)
+        return;
+    CRenameData data(m_hub, instance);
+    data.SetOldName(part->GetName());
+    data.SetNewName(m_hub->GetUniquePartName(L"PML_" + part->GetName() + L"_"));
+    if (data.IsValid(true))
+        m_hub->RunCommand(new CRenameCmdEd(data, m_hub));
 }

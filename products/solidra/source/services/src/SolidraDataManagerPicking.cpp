@@ -168,7 +168,7 @@ bool CSolidraDataManager::PickEntity(const CEntityID& entity, bool replace, bool
     if (ISolidra* editor = m_hub->GetDesignContext())
         editor->Select(list, replace ? 1 : 0, false);
     else
-        SelectEntities(list, !replace);
+        SelectEntities(list, replace, true, false, true);
     return IsEntitySelected(entity);
 }
 
@@ -181,11 +181,14 @@ void CSolidraDataManager::PickCoordinateSystem(int csID, bool replace)
         m_SelectedCoordinateSystems.end())
         m_SelectedCoordinateSystems.push_back(csID);
     // Adding nothing through the editor has the document bring its trees,
-    // status text and views up to date.
-    if (ISolidra* editor = m_hub->GetDesignContext())
+    // status text and views up to date; the systems just chosen stay.
+    if (ISolidra* editor = m_hub->GetDesignContext()) {
+        m_keepCoordinateSystems = true;
         editor->Select(CEntityIDList(), 0, false);
-    else
+        m_keepCoordinateSystems = false;
+    } else {
         SyncSelectionMarks();
+    }
 }
 
 void CSolidraDataManager::RequestDeselect(const CEntityID& entity)

@@ -37,6 +37,7 @@
 #include "solidra/GUIOperationView.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPickView.h"
 #include "solidra/SolidraViewManager.h"

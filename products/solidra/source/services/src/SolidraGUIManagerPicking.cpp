@@ -788,7 +788,7 @@ bool CSolidraGUIManager::SelectPickedList(bool replace)
         if (ISolidra* editor = m_pManager->GetDesignContext())
             editor->Select(m_pickedList, replace ? 1 : 0, false);
         else
-            m_pManager->GetDataManager()->SelectEntities(m_pickedList, !replace);
+            m_pManager->GetDataManager()->SelectEntities(m_pickedList, replace, true, false, true);
         answer = true;
     } else if (replace) {
         m_pManager->GetDataManager()->ClearSelectionThroughDocument();

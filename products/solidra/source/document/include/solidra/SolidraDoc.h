@@ -58,12 +58,12 @@ public:
 
     // ---- history-tree fan-out ----
     void UpdateHistoryTrees(TarvexCommand* command, int flag);
-    void SelectFromList(const CEntityIDList& list, bool flag);
+    void SelectFromList(const CEntityIDList& list, bool includeWithoutBody);
     void AddToSelectionFromList(const CEntityIDList& list, bool flag);
     void SelectTreeItemsOfParts(const std::vector<int>& partIDs, bool deselectOthers);
     void ShowWorkingCoordinateSystem(int csID);
     void SelectParts(const CEntityIDList& list);
-    void SelectEntities(const CEntityIDList& list, int mode, int flag1, bool add);
+    void SelectEntities(const CEntityIDList& list, int mode, int existingOnly, bool add);
     void SetPartsVisibility(const std::vector<int>& partIDs, bool visible);
 
     // ---- the transparency preview of the selection ----

@@ -128,8 +128,8 @@ public:
     virtual void AssignMaterialToParts(const std::vector<int>& partIDs, const AString& material,
                                        IDesignInstance* instance) = 0;
     virtual void AssignMaterialToPart(int partID, const AString& material, IDesignInstance* instance) = 0;
-    virtual void SetPartMaterialNoUndo(int partID, const AString& material) = 0;
-    virtual void RenamePartForPML(int partID, IDesignInstance* instance) = 0;
+    virtual void SetPartMaterialWithoutUndo(int partID, const AString& material) = 0;
+    virtual void RenameAsPML(int partID, IDesignInstance* instance) = 0;
     virtual void ActivateActiveView() = 0;
     virtual bool UpdateInstanceVariables() = 0;
     virtual bool IsModelCorrupted() = 0;

@@ -233,8 +233,8 @@ public:
     void AssignMaterialToParts(const std::vector<int>& partIDs, const AString& material,
                                IDesignInstance* instance) override;
     void AssignMaterialToPart(int partID, const AString& material, IDesignInstance* instance) override;
-    void SetPartMaterialNoUndo(int partID, const AString& material) override;
-    void RenamePartForPML(int partID, IDesignInstance* instance) override;
+    void SetPartMaterialWithoutUndo(int partID, const AString& material) override;
+    void RenameAsPML(int partID, IDesignInstance* instance) override;
     void ActivateActiveView() override {}
     bool UpdateInstanceVariables() override;
     bool IsModelCorrupted() override;

@@ -37,6 +37,7 @@
 //     invalid id when none); GetEdgePositionAtParameter(edge, t),
 //     GetVertexPosition(vertex), GetFaceCenter(planar face) -> [x, y, z];
 //     GetModelBoundingBox -> [xmin, ymin, zmin, xmax, ymax, zmax];
+//     GetPackedDrawingData(variation key) -> one packed text per part drawing;
 //     GetSelections -> names; GetFaceIDAtPosition, GetEdgeIDAtPosition
 //     (["NAME:Parameters", "BodyName:=", ..., "XPosition:=", ...]) -> id;
 //     GetBodyNamesByPosition(["NAME:Parameters", "XPosition:=", ...]) ->
@@ -106,6 +107,7 @@ public:
     virtual HRESULT GetUserPosition(BSTR prompt, VARIANT* point) = 0;
     virtual HRESULT ProjectParametersOnToValidPlane(const VARIANT& parameters, VARIANT* projected,
                                                     int32_t* done) = 0;
+    virtual HRESULT GetPackedDrawingData(BSTR variationKey, VARIANT* drawings) = 0;
     virtual HRESULT GetEdgeIDAtPosition(const VARIANT& position, int32_t* id) = 0;
     virtual HRESULT ProjectParametersOnToValidPlane2(const VARIANT& parameters, VARIANT* projected,
                                                      int32_t* done) = 0;
@@ -162,6 +164,10 @@ public:
     HRESULT GetVertexPosition(int32_t vertexID, VARIANT* point) override;
     HRESULT GetFaceCenter(int32_t faceID, VARIANT* point) override;
     HRESULT GetModelBoundingBox(VARIANT* box) override;
+    // One packed text per part drawing, for the active view and the
+    // variation the key gives (empty: the current values); 514 without
+    // text for a key that does not resolve.
+    HRESULT GetPackedDrawingData(BSTR variationKey, VARIANT* drawings) override;
     HRESULT GetSelections(VARIANT* names) override;
     // The plug-in primitive's parameter block (["NAME:UserDefinedPrimitiveParameters", ...])
     // projected by its plug-in onto a valid plane: the block after the

@@ -84,8 +84,14 @@ public:
     void GetSelectedVertices(std::vector<int>& out, bool all) const;
     // With `clear` the selection is emptied first; part and face ids of the list are selected.
     void AddEntitiesToSelection(const CEntityIDList& list, bool clear);
-    // The listed entities of every kind replace (or with `add` extend) the selection.
-    void SelectEntities(const CEntityIDList& list, bool add);
+    // The listed parts, faces, edges, vertices, planes, points and entity
+    // lists replace (without `replace` join) the selection, in list order;
+    // joined, the coordinate-system, history-part and segment selections
+    // are emptied all the same. Parts go through SelectPart with the two
+    // include flags; with `existingOnly` entities the model no longer has
+    // are passed over.
+    void SelectEntities(const CEntityIDList& list, bool replace, bool includeRegion, bool includeWithoutBody,
+                        bool existingOnly);
     // The faces of the parts that lie on a selected plane (the face's plane
     // is the plane, facing either way) join the face selection; false when
     // no face does.
@@ -248,25 +254,30 @@ public:
     // undoing reverses it. True when the list held an ID.
     bool OnPartsCreated(const std::vector<int>& partIDs, bool isUndo);
     bool OnPartsDeleted(const std::vector<int>& partIDs, bool isUndo);
-    // ---- extents (model units, global coordinates) ----
-    // Over the model parts' bodies; (-1, -1, -1) to (1, 1, 1) without one.
+    // ---- extents (model units, global coordinates) and drawing export
+    // (SolidraDataManagerExtents.cpp) ----
+    // Over the model parts' bodies, from the main instance's interrogation
+    // manager; (-1, -1, -1) to (1, 1, 1) without one.
     void GetModelBoundingBox(double minimum[3], double maximum[3]) const;
-    // Over the selected parts' bodies and the selected faces; (-1, -1, -1) to (1, 1, 1) without one.
+    // Over the selected parts' bodies and the selected faces (edges and
+    // vertices do not count); (-1, -1, -1) to (1, 1, 1) without one.
     void GetSelectionBoundingBox(double minimum[3], double maximum[3]) const;
     // Takes the box into minimum and maximum (replaces them when `first`); answers false, the next `first`.
     static bool ExtendBoundingBox(const CPos3D& low, const CPos3D& high, double minimum[3], double maximum[3],
                                   bool first);
-    // One packed text per part drawing; false when a drawing could not give its text (a part
-    // without a body).
-    bool GetPackedDrawingData(std::vector<AString>& texts) const;
+    // One packed text per part drawing, in list order, for the view (null:
+    // none) and the variation (null: the current values); false when a
+    // drawing could not give its text (a part without a body) or the
+    // variation has no instance and none can be made. An instance made for
+    // the call is deleted again.
+    bool GetPackedDrawingData(std::vector<AString>& texts, ILumentaContext* view,
+                              const VariableValues* variation) const;
     // Re-selects recorded entity IDs (other objects are skipped); an empty list clears the selection.
     void RestoreSelection(const std::vector<const MUndoableObject*>& objects);
     // New drawings for every part and their viewing data, also without
     // `full` (the faceting dialog relies on the drawings tessellating
     // afresh); nothing in it can fail.
     bool UpdateUI(bool full);
-    // Sets a part's material without an undo record; false without such a part.
-    bool SetPartAttributeNoUndo(int partID, const AString& material);
 
     // ---- editing commands from the selection (SolidraDataManagerEditCommands.cpp) ----
     // Fillet (chamfer) of the selected edges of solids and vertices of wires
@@ -305,12 +316,11 @@ public:
     // face lists. False, reported, when the record or the design refused it;
     // false, with nothing done, when no list is left.
     bool ReassignEntityList(const std::vector<int>& listIDs);
-    // Renames the part to the unique name made from "PML_", its name and "_"; one "RenamePart".
-    void RenamePartForPML(int partID, IDesignInstance* instance);
 
-    // ---- material assignment: one "AssignMaterial" each, bound to the
-    // design instance (null: the active one); parts not found are passed
-    // over, and a request left with none does nothing ----
+    // ---- material assignment and PML naming (SolidraDataManagerMaterials.cpp):
+    // one "AssignMaterial" each, bound to the design instance (null: the
+    // active one); parts not found are passed over, and a request left with
+    // none does nothing ----
     // The selected parts with a body take a material the user chooses,
     // starting from the first selected part's.
     void AssignMaterialToSelection(IDesignInstance* instance);
@@ -323,7 +333,14 @@ public:
     void AssignMaterialToParts(const std::vector<int>& partIDs, const AString& material, IDesignInstance* instance);
     // The design's material choice, starting from `material` or the
     // document's current material; true with the chosen definition's name.
+    // The keyboard focus is where it was afterwards.
     bool ChooseMaterial(AString& material);
+    // Sets a part's material in a core operation whose records are dropped:
+    // no command runs and no undo step is left. False without such a part.
+    bool SetPartMaterialWithoutUndo(int partID, const AString& material);
+    // Renames the part to the unique name made from "PML_", its name and
+    // "_"; one "RenamePart". Nothing for a part the hub does not find.
+    void RenameAsPML(int partID, IDesignInstance* instance);
 
     // ---- selection by kind (SolidraDataManagerSelection.cpp) ----
     // Each ends with NotifySelectionChanged and keeps the part drawings'
@@ -508,6 +525,9 @@ private:
     // Polyline segment servers by operation id and segment index, made when asked for.
     mutable std::map<std::pair<int, unsigned>, std::unique_ptr<CPolylineSegmentProperty>> m_segmentProperties;
     bool m_inCommandUpdate = false;
+    // Set while a click on a coordinate system's symbol goes through the
+    // editor: the selection added to keeps its coordinate systems then.
+    bool m_keepCoordinateSystems = false;
     // Changes of the selection under way (SelectionChange).
     int m_selectionChanges = 0;
 };
