@@ -38,7 +38,7 @@ void RunMaterialAssignment(CSolidraManager& hub, const std::vector<AString>& nam
         return;
     if (hub.RunCommand(new CAssignMaterialCommand(data, &hub)))
         if (ISolidraDoc* doc = MaterialDocOf(hub))
-            doc->RefreshMaterialDisplay();
+            doc->RefreshMaterialCombo();
 }
 } // namespace
 
@@ -92,7 +92,7 @@ bool CSolidraDataManager::ChooseMaterial(AString& material)
     AString start = material;
     if (start.empty())
         if (ISolidraDoc* doc = MaterialDocOf(*m_hub))
-            doc->GetCurrentMaterial(start);
+            start = doc->GetDefaultMaterial();
     if (!materials->ChooseMaterial(design, kChooseForAssignment, start, material))
         return false;
     IMaterial* definition = materials->FindMaterial(material);

@@ -32,11 +32,6 @@ public:
     virtual AString GetDefaultMaterial() = 0;
     virtual void SetDefaultMaterial(const AString& name) = 0;
     virtual void RefreshMaterialCombo() = 0;
-    // The material the document used last, as the data manager asks for it:
-    // the default material (empty when the design no longer defines it), and
-    // the material display brought up to date with it.
-    void GetCurrentMaterial(AString& name) { name = GetDefaultMaterial(); }
-    void RefreshMaterialDisplay() { RefreshMaterialCombo(); }
     virtual void ShowSelectionProperties() = 0;
     virtual bool IsPropertyOwnerCurrent() = 0;
     virtual void EditSelectionProperties() = 0;
