@@ -193,6 +193,13 @@ void CSolidraGUIManager::PurgeProbes(const std::function<bool()>& keepGoing)
         entry->probe.DeleteMarkedEntities(keepGoing);
 }
 
+void CSolidraGUIManager::MarkPartInProbes(int partID)
+{
+    for (auto& [view, entry] : m_probes)
+        if (entry->registered.erase(partID))
+            entry->probe.MarkPartDeleted(partID);
+}
+
 // ---- picking ----
 
 bool CSolidraGUIManager::Pick(IDraw3DDevice* device, const void* objectContext, ISolidraViewContext* viewContext,
