@@ -358,10 +358,8 @@ CSolidraDrawing* CSolidraDataManager::FindDrawing(int partID) const
 
 CPartProperty* CSolidraDataManager::FindPartProperty(int partID) const
 {
-    for (const auto& p : m_PartProperties)
-        if (p->GetPartID() == partID)
-            return p.get();
-    return nullptr;
+    const auto found = m_partPropertyOf.find(partID);
+    return found == m_partPropertyOf.end() ? nullptr : found->second;
 }
 
 void CSolidraDataManager::SyncSelectionMarks()

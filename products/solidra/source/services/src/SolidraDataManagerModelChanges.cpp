@@ -130,18 +130,18 @@ bool CSolidraDataManager::ChangeParts(const std::vector<int>& partIDs, bool comi
             // A part that leaves the model leaves the selection, and its
             // server goes with its drawing: one of each per part of the model.
             std::erase(m_SelectedParts, id);
-            std::erase_if(m_PartProperties, [&](const auto& p) { return p->GetPartID() == id; });
+            RemovePartProperty(id);
             if (CSolidraDrawing* drawing = FindDrawing(id); drawing && std::find(gone.begin(), gone.end(), drawing) == gone.end())
                 gone.push_back(drawing);
             continue;
         }
         // A record may list a part twice; it gets one drawing.
-        IHistoryPart* part = m_hub->GetPart(id);
+        auto* part = dynamic_cast<CPart*>(m_hub->GetPart(id));
         if (!part || FindDrawing(id) ||
             std::any_of(made.begin(), made.end(), [&](const auto& d) { return d->GetPartIDDirect() == id; }))
             continue;
-        RegisterPartOperations(part, true, true, nullptr);
-        auto drawing = std::make_unique<CSolidraDrawing>(id, m_hub, dynamic_cast<CPart*>(part));
+        RegisterHistory(*part, true, true, nullptr);
+        auto drawing = std::make_unique<CSolidraDrawing>(id, m_hub, part);
         if (refreshCS)
             drawing->RefreshCSSymbol();
         made.push_back(std::move(drawing));
@@ -350,6 +350,8 @@ void CSolidraDataManager::OnCoordinateSystemsEdited(const std::vector<int>& ids)
             ReplaceDrawing(drawing, drawing, true);
         }
     // The parts' symbols stand in their coordinate systems.
+    if (ids.empty())
+        return;
     for (const auto& drawing : m_PartDrawings)
         drawing->UpdateCSSymbol();
 }

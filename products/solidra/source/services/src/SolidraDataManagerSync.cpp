@@ -90,8 +90,14 @@ void CSolidraDataManager::AddOperationProperty(IGeometryOperation* operation)
             m_OperationProperties.push_back(std::move(made));
         }
     }
-    if (auto* polyline = dynamic_cast<IPolylineOperation*>(operation))
+    // The type is asked first: the cast across the interfaces costs more.
+    auto* polyline = operation->GetOperationType() == IGeometryOperationKinds::kPolyline
+                         ? dynamic_cast<IPolylineOperation*>(operation)
+                         : nullptr;
+    if (polyline) {
+        m_polylineOperations.insert(operation->GetID());
         SyncSegmentProperties(polyline);
+    }
 }
 
 void CSolidraDataManager::RemoveOperationProperty(int operationID)
@@ -101,6 +107,7 @@ void CSolidraDataManager::RemoveOperationProperty(int operationID)
         return;
     const COperationProperty* server = found->second;
     m_operationPropertyOf.erase(found);
+    m_polylineOperations.erase(operationID);
     EraseFirst(m_OperationProperties, [&](const COperationProperty& p) { return &p == server; });
 }
 
@@ -109,9 +116,14 @@ void CSolidraDataManager::AddOperationProperties(const std::vector<int>& operati
     CGeomOperationsManager* operations = OperationsOf(m_hub);
     if (!operations)
         return;
-    for (int id : operationIDs)
+    for (int id : operationIDs) {
+        // The look-up walks every part: an operation with its server (other
+        // than a polyline, whose segments may have changed) needs none.
+        if (m_operationPropertyOf.count(id) && !m_polylineOperations.count(id))
+            continue;
         if (IGeometryOperation* operation = operations->GetOperation(id))
             AddOperationProperty(operation);
+    }
 }
 
 void CSolidraDataManager::RemoveOperationProperties(const std::vector<int>& operationIDs)
@@ -130,33 +142,49 @@ COperationProperty* CSolidraDataManager::FindOperationProperty(int operationID) 
 
 void CSolidraDataManager::AddPartProperty(int partID)
 {
-    if (!FindPartProperty(partID))
-        m_PartProperties.push_back(std::make_unique<CPartProperty>(m_hub, partID));
+    if (FindPartProperty(partID))
+        return;
+    m_PartProperties.push_back(std::make_unique<CPartProperty>(m_hub, partID));
+    m_partPropertyOf.emplace(partID, m_PartProperties.back().get());
+}
+
+void CSolidraDataManager::RemovePartProperty(int partID)
+{
+    const auto found = m_partPropertyOf.find(partID);
+    if (found == m_partPropertyOf.end())
+        return;
+    const CPartProperty* server = found->second;
+    m_partPropertyOf.erase(found);
+    EraseFirst(m_PartProperties, [&](const CPartProperty& p) { return &p == server; });
 }
 
 void CSolidraDataManager::RegisterPartOperations(IPart* part, bool addPartProperty, bool ownHistory,
                                                  IGeometryOperation* cloneOperation)
 {
-    auto* history = dynamic_cast<CPart*>(part);
-    if (!history)
-        return;
+    if (auto* history = dynamic_cast<CPart*>(part))
+        RegisterHistory(*history, addPartProperty, ownHistory, cloneOperation);
+}
+
+void CSolidraDataManager::RegisterHistory(CPart& part, bool addPartProperty, bool ownHistory,
+                                          IGeometryOperation* cloneOperation)
+{
     if (addPartProperty)
-        AddPartProperty(history->GetID());
+        AddPartProperty(part.GetID());
     std::vector<IGeometryOperation*> operations;
     if (ownHistory) {
-        history->GetOperations(operations);
+        part.GetOperations(operations);
     } else {
         TAV_ASSERT_TEXT(cloneOperation, "cloneOper");
         if (!cloneOperation)
             return;
         // Consumed parts are reached through any body operation, not only clone-like ones.
-        history->GetHistoryUsedByOperation(cloneOperation, operations);
+        part.GetHistoryUsedByOperation(cloneOperation, operations);
     }
     std::vector<IPart*> parents;
     for (IGeometryOperation* operation : operations) {
         // AddOperationProperty also brings the segment servers of a polyline in step.
         AddOperationProperty(operation);
-        auto* body = dynamic_cast<IGeometryBodyOperation*>(operation);
+        IGeometryBodyOperation* body = operation->GetBodyOperation();
         if (!body)
             continue;
         parents.clear();
@@ -524,10 +552,15 @@ void CSolidraDataManager::ClearTransparencyPreview()
 void CSolidraDataManager::DeleteOperationProperties()
 {
     m_operationPropertyOf.clear();
+    m_polylineOperations.clear();
     m_OperationProperties.clear();
 }
 
-void CSolidraDataManager::DeletePartProperties() { m_PartProperties.clear(); }
+void CSolidraDataManager::DeletePartProperties()
+{
+    m_partPropertyOf.clear();
+    m_PartProperties.clear();
+}
 void CSolidraDataManager::DeleteCSProperties() { m_CSProperties.clear(); }
 void CSolidraDataManager::DeletePlaneProperties() { m_PlaneProperties.clear(); }
 void CSolidraDataManager::DeleteEntityListProperties() { m_EntityListProperties.clear(); }

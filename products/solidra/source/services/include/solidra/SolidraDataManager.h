@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "geomkernel/EntityIDList.h"
@@ -30,6 +31,7 @@ class CCSProperty;
 class IDrawing3D;
 class CEntityListProperty;
 class COperationProperty;
+class CPart;
 class CPlaneProperty;
 class CPointOperationProperty;
 class CPolylineSegmentProperty;
@@ -431,6 +433,8 @@ public:
     void AddOperationProperties(const std::vector<int>& operationIDs);
     void RemoveOperationProperties(const std::vector<int>& operationIDs);
     void AddPartProperty(int partID);
+    // A part that leaves the model takes its server along.
+    void RemovePartProperty(int partID);
     // A face coordinate system also registers the history of its face's part
     // as the coordinate system saw it.
     void AddCSProperty(int csID);
@@ -541,6 +545,8 @@ private:
     // Model changes: parts coming into (leaving) the model get (lose) their
     // drawings and servers; the CS symbol of a drawing brought back is refreshed.
     bool ChangeParts(const std::vector<int>& partIDs, bool comingIn, bool refreshCS, bool refreshEventsFilter);
+    // RegisterPartOperations for a part already known as a history part.
+    void RegisterHistory(CPart& part, bool addPartProperty, bool ownHistory, IGeometryOperation* cloneOperation);
     // The reference objects coming into or leaving the model.
     void AddCoordinateSystems(const std::vector<int>& ids);
     void RemoveCoordinateSystems(const std::vector<int>& ids);
@@ -575,9 +581,13 @@ private:
     CSolidraManager* m_hub;
     std::vector<std::unique_ptr<CSolidraDrawing>> m_PartDrawings;
     std::vector<std::unique_ptr<CPartProperty>> m_PartProperties;
+    // The server of each part in m_PartProperties, to find it without a walk.
+    std::unordered_map<int, CPartProperty*> m_partPropertyOf;
     std::vector<std::unique_ptr<COperationProperty>> m_OperationProperties;
     // The server of each operation in m_OperationProperties, to find it without a walk.
     std::unordered_map<int, COperationProperty*> m_operationPropertyOf;
+    // The polyline operations among them.
+    std::unordered_set<int> m_polylineOperations;
     std::vector<std::unique_ptr<CCSProperty>> m_CSProperties;
     std::vector<std::unique_ptr<CPlaneProperty>> m_PlaneProperties;
     std::vector<std::unique_ptr<CPointOperationProperty>> m_PointProperties;
