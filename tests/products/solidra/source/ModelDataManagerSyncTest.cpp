@@ -213,3 +213,29 @@ TEST_F(ModelDataManagerSyncTest, UpdateUIDataWaitsForARunningOperation)
     m_data->RefreshAllDrawings();
     EXPECT_FALSE(m_data->GetPartDrawings().front()->IsMeshCached(design));
 }
+
+TEST_F(ModelDataManagerSyncTest, TheEditorHoldsTheDrawingsAndHidesAnEditedInvisiblePart)
+{
+    auto* editor = dynamic_cast<CEditor3D*>(m_hub->GetEditor());
+    ASSERT_TRUE(editor);
+    IPart* plate = Box(L"Plate", 0);
+    ASSERT_TRUE(plate);
+    const int plateID = plate->GetID();
+    CSolidraDrawing* drawing = m_data->FindDrawing(plateID);
+    EXPECT_TRUE(editor->HoldsDrawing(drawing));
+    EXPECT_FALSE(editor->IsHiddenInAllViews(drawing));
+    for (const auto& cs : m_data->GetCSDrawings())
+        EXPECT_TRUE(editor->HoldsDrawing(cs.get())) << "the global coordinate system's drawing too";
+
+    ASSERT_TRUE(RunModelCommand(m_design, L"Hide", [&](CSolidraManager& h) {
+        dynamic_cast<CPart*>(h.GetPart(plateID))->SetFlags(CPartAttributes::kInvisible);
+        return true;
+    }));
+    m_data->OnPartsEdited({plateID});
+    EXPECT_TRUE(editor->IsHiddenInAllViews(drawing));
+
+    ASSERT_TRUE(RunModelCommand(m_design, L"Delete", [&](CSolidraManager& h) {
+        return h.GetGeometryManager()->GetGeomOperationsManager()->DeletePart(plateID);
+    }));
+    EXPECT_FALSE(editor->HoldsDrawing(drawing)) << "taken back from the editor before it is deleted";
+}

@@ -12,6 +12,7 @@
 #include "geometrycore/PolylineOperation.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "halvane/Diagnostics.h"
+#include "lumenta/Editor3D.h"
 #include "solidra/CSDrawing.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/ISolidra.h"
@@ -108,7 +109,7 @@ void CSolidraDataManager::InvalidateUIData()
     TAV_ASSERT_TEXT(editor, "editor");
     CSolidraGUIManager* gui = m_hub->GetGUIManager();
     // Headless (no view) the next picking probe rebuilds the data.
-    if (editor && gui && !gui->GetViewManagers().empty())
+    if (CEditor3D* editor3D = Editor3D(); editor3D && editor3D->DoesEditorHaveAnyView())
         UpdateUI(false);
     if (gui)
         gui->RequestDrawingSort();
@@ -226,8 +227,9 @@ bool CSolidraDataManager::OnPartsEdited(const std::vector<int>& partIDs)
         if (!drawing)
             continue;
         drawing->UpdateCSSymbol();
-        // A part flagged invisible stays out of every view: its drawing says it is not visible.
         ReplaceDrawing(drawing, drawing, true);
+        if (CEditor3D* editor = Editor3D(); editor && drawing->GetPart() && !drawing->GetPart()->IsVisible())
+            editor->HideInAllViews(drawing);
     }
     return !partIDs.empty();
 }
@@ -265,7 +267,10 @@ void CSolidraDataManager::RemoveCoordinateSystems(const std::vector<int>& ids)
         if (manager && manager->GetCurrentCoordSystemID() == id)
             m_hub->SetWorkingCS(manager->GetGlobalCoordinateSystemID(), false, false);
         if (CCSDrawing* drawing = FindCSDrawing(id))
+        {
+            HideReferenceDrawing(drawing);
             RemoveCSDrawing(drawing);
+        }
         RemoveCSProperty(id);
     }
 }
@@ -283,7 +288,10 @@ void CSolidraDataManager::RemovePlanes(const std::vector<int>& ids)
 {
     for (int id : ids) {
         if (CPlaneDrawing* drawing = FindPlaneDrawing(id))
+        {
+            HideReferenceDrawing(drawing);
             RemovePlaneDrawing(drawing);
+        }
         RemovePlaneProperty(id);
     }
 }
@@ -301,7 +309,10 @@ void CSolidraDataManager::RemovePoints(const std::vector<int>& ids)
 {
     for (int id : ids) {
         if (CPointDrawing* drawing = FindPointDrawing(id))
+        {
+            HideReferenceDrawing(drawing);
             RemovePointDrawing(drawing);
+        }
         RemovePointProperty(id);
     }
 }

@@ -22,7 +22,7 @@
 #include "geomkernel/PolylineParameters.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
-#include "lumenta/Editor.h"
+#include "lumenta/Editor3D.h"
 #include "solidra/CSDrawing.h"
 #include "solidra/CSProperty.h"
 #include "solidra/GUIInputManager.h"
@@ -325,11 +325,19 @@ void CSolidraDataManager::AddPartDrawing(std::unique_ptr<CSolidraDrawing> drawin
     drawing->SetListener(&m_partListener);
     m_drawingOfPart[drawing->GetPartIDDirect()] = drawing.get();
     m_PartDrawings.push_back(std::move(drawing));
-    // The views draw the list itself; the show option stays with the part's flags.
-    (void)showOption;
-    if (refresh)
-        if (IEditor* editor = m_hub->GetEditor())
-            editor->RefreshAllViews();
+    if (CEditor3D* editor = Editor3D())
+        editor->AddDrawing(m_PartDrawings.back().get(), nullptr, refresh, showOption);
+}
+
+CEditor3D* CSolidraDataManager::Editor3D() const
+{
+    // The cross cast is made once per editor, not per drawing.
+    IEditor* editor = m_hub ? m_hub->GetEditor() : nullptr;
+    if (editor != m_editorSeen) {
+        m_editorSeen = editor;
+        m_editor3D = dynamic_cast<CEditor3D*>(editor);
+    }
+    return m_editor3D;
 }
 
 void CSolidraDataManager::RemovePartDrawing(CSolidraDrawing* drawing, bool refresh)
@@ -343,10 +351,9 @@ void CSolidraDataManager::RemovePartDrawing(CSolidraDrawing* drawing, bool refre
     if (mapped != m_drawingOfPart.end() && mapped->second == drawing)
         m_drawingOfPart.erase(mapped);
     m_markedParts.erase(drawing->GetPartIDDirect());
+    if (CEditor3D* editor = Editor3D())
+        editor->RemoveDrawing(drawing, nullptr, refresh);
     m_PartDrawings.erase(at);
-    if (refresh)
-        if (IEditor* editor = m_hub->GetEditor())
-            editor->RefreshAllViews();
 }
 
 void CSolidraDataManager::RemoveCSDrawing(CCSDrawing* drawing)
@@ -369,6 +376,7 @@ void CSolidraDataManager::CreateCSDrawing(int csID)
     auto drawing = std::make_unique<CCSDrawing>(csID, m_hub);
     drawing->Select(std::find(m_SelectedCoordinateSystems.begin(), m_SelectedCoordinateSystems.end(), csID) !=
                     m_SelectedCoordinateSystems.end());
+    ShowReferenceDrawing(drawing.get());
     m_CSDrawings.push_back(std::move(drawing));
 }
 
@@ -377,6 +385,7 @@ void CSolidraDataManager::CreatePlaneDrawing(int planeID)
     auto drawing = std::make_unique<CPlaneDrawing>(planeID, m_hub);
     drawing->MarkDirty();
     drawing->Select(IsPlaneSelected(planeID));
+    ShowReferenceDrawing(drawing.get());
     m_PlaneDrawings.push_back(std::move(drawing));
 }
 
@@ -385,17 +394,26 @@ void CSolidraDataManager::CreatePointDrawing(int pointID)
     auto drawing = std::make_unique<CPointDrawing>(pointID, m_hub);
     drawing->OnCreated();
     drawing->Select(IsPointSelected(pointID));
+    ShowReferenceDrawing(drawing.get());
     m_PointDrawings.push_back(std::move(drawing));
+}
+
+void CSolidraDataManager::ShowReferenceDrawing(IDrawing3D* drawing)
+{
+    if (CEditor3D* editor = Editor3D())
+        editor->AddDrawing(drawing, nullptr, false, kShowShown);
+}
+
+void CSolidraDataManager::HideReferenceDrawing(IDrawing3D* drawing)
+{
+    if (CEditor3D* editor = Editor3D())
+        editor->RemoveDrawing(drawing, nullptr, true);
 }
 
 void CSolidraDataManager::ReplaceDrawing(IDrawing3D* oldDrawing, IDrawing3D* newDrawing, bool refresh)
 {
-    // The views read the drawings from the lists here, so a drawing replaced
-    // by itself only needs the views to draw again.
-    if (!oldDrawing || !newDrawing || !refresh)
-        return;
-    if (IEditor* editor = m_hub->GetEditor())
-        editor->RefreshAllViews();
+    if (CEditor3D* editor = Editor3D(); editor && oldDrawing && newDrawing)
+        editor->ReplaceDrawing(oldDrawing, newDrawing, nullptr, refresh);
 }
 
 // ---- the full rebuild ----
@@ -573,9 +591,26 @@ void CSolidraDataManager::DeletePartDrawings()
     m_PartDrawings.clear();
 }
 
-void CSolidraDataManager::DeleteCSDrawings() { m_CSDrawings.clear(); }
-void CSolidraDataManager::DeletePlaneDrawings() { m_PlaneDrawings.clear(); }
-void CSolidraDataManager::DeletePointDrawings() { m_PointDrawings.clear(); }
+void CSolidraDataManager::DeleteCSDrawings()
+{
+    for (const auto& drawing : m_CSDrawings)
+        HideReferenceDrawing(drawing.get());
+    m_CSDrawings.clear();
+}
+
+void CSolidraDataManager::DeletePlaneDrawings()
+{
+    for (const auto& drawing : m_PlaneDrawings)
+        HideReferenceDrawing(drawing.get());
+    m_PlaneDrawings.clear();
+}
+
+void CSolidraDataManager::DeletePointDrawings()
+{
+    for (const auto& drawing : m_PointDrawings)
+        HideReferenceDrawing(drawing.get());
+    m_PointDrawings.clear();
+}
 
 CSolidraDataManager::~CSolidraDataManager()
 {

@@ -1,17 +1,18 @@
 #pragma once
 // CSolidraDataManager: the editor's cache of one design's model and its
-// selection. It keeps the model objects it knows (coordinate systems,
-// planes, points, entity lists and parts), one drawing (CSolidraDrawing) and
-// one property server (CPartProperty) per top-level part and the
-// servers of operations (COperationProperty) as they are asked for, made when a
-// command creates the part or undoes its deletion and dropped when a command
-// deletes it or undoes its creation, and the selection by kind (parts,
-// faces, edges, vertices, operations, coordinate systems, planes, points,
-// entity lists), which it records into commands as their selection before
-// and after and restores from them on undo and redo. The drawings carry the
-// selection marks of their part; what they show comes with the display. The
-// commands it builds from the selection (which need the command framework's
-// model-level commands) are reported as not run (message 24552).
+// selection. It mirrors the model: one drawing (CSolidraDrawing) and one
+// property server (CPartProperty) per top-level part, a server per
+// operation of every part's history (also of the parts an operation
+// consumed), a drawing and a server per coordinate system, plane and point,
+// a server per entity list and polyline segment. The servers and drawings
+// follow each command's record (and its undo and redo), and the editor
+// holds the drawings it shows. The selection is kept by kind (parts, faces,
+// edges, vertices, operations, coordinate systems, planes, points, entity
+// lists), recorded into commands as their selection before and after and
+// restored from them on undo and redo. The drawings carry the selection
+// marks of their part. The commands it builds from the selection (which
+// need the command framework's model-level commands) are reported as not
+// run (message 24552).
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,8 @@
 #include "solidra/SolidraDrawing.h"
 
 class CCSProperty;
+class CEditor3D;
+class IEditor;
 class IDrawing3D;
 class CEntityListProperty;
 class COperationProperty;
@@ -555,6 +558,11 @@ private:
     void AddPoints(const std::vector<int>& ids);
     void AddEntityLists(const std::vector<int>& ids);
     void RemovePoints(const std::vector<int>& ids);
+    // The editor's 3D side (null without one), found once per editor.
+    CEditor3D* Editor3D() const;
+    // The editor shows (no longer shows) a reference drawing.
+    void ShowReferenceDrawing(IDrawing3D* drawing);
+    void HideReferenceDrawing(IDrawing3D* drawing);
     // The destructor's steps: each empties its list.
     void DeleteOperationProperties();
     void DeletePartProperties();
@@ -597,6 +605,8 @@ private:
     std::vector<std::unique_ptr<CPlaneDrawing>> m_PlaneDrawings;
     std::vector<std::unique_ptr<CPointDrawing>> m_PointDrawings;
     bool m_UIDataOutOfDate = true;
+    mutable IEditor* m_editorSeen = nullptr;
+    mutable CEditor3D* m_editor3D = nullptr;
     // The drawing of each part in m_PartDrawings, to find it without a walk.
     std::unordered_map<int, CSolidraDrawing*> m_drawingOfPart;
     // Parts whose drawings took a selection mark since the last sync.
