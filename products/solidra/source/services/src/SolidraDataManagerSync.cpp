@@ -515,7 +515,7 @@ bool CSolidraDataManager::UpdateUIData(IDesignInstance* design)
             messages->AddMessage(message);
     }
     if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
-        gui->CloseProbe(design);
+        gui->CloseProbesOf(design);
     ui->EndOperation();
     m_UIDataOutOfDate = false;
     return true;

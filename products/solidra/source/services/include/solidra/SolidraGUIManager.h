@@ -281,6 +281,8 @@ public:
     // up to date for the design instance (the view's, else the main one).
     lumenta::GfxProbe* GetGfxProbe(const void* viewContext, IDesignInstance* design = nullptr);
     void CloseProbe(const void* viewContext);
+    // Closes the probes fed for the design instance (the feeding of its picking data ends).
+    void CloseProbesOf(const IDesignInstance* design);
     void CollectProbes(std::vector<lumenta::GfxProbe*>& probes) const;
     // Every probe drops the geometry of parts marked deleted.
     void PurgeProbes(const std::function<bool()>& keepGoing = {});
