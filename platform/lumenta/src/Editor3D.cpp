@@ -1,5 +1,7 @@
 #include "lumenta/Editor3D.h"
 
+#include <algorithm>
+
 #include "halvane/Block.h"
 
 IMPLEMENT_DYNAMIC(Basic3DDoc, CDocument)
@@ -69,4 +71,56 @@ void CEditor3D::RefreshAllViews()
     if (m_document)
         for (CView* view : m_document->GetViews())
             view->Invalidate();
+}
+
+// ---- the drawings the views show ----
+
+void CEditor3D::AddDrawing(IDrawing3D* drawing, IDesignInstance* instance, bool refresh, int showOption)
+{
+    // The caller adds a drawing once (no look-up: a design holds thousands).
+    if (!drawing)
+        return;
+    m_drawings.push_back({drawing, showOption == 2});
+    if (refresh)
+        RefreshAllViews();
+}
+
+void CEditor3D::RemoveDrawing(IDrawing3D* drawing, IDesignInstance* instance, bool refresh)
+{
+    std::erase_if(m_drawings, [&](const Shown& s) { return s.drawing == drawing; });
+    if (refresh)
+        RefreshAllViews();
+}
+
+void CEditor3D::ReplaceDrawing(IDrawing3D* oldDrawing, IDrawing3D* newDrawing, IDesignInstance* instance, bool refresh)
+{
+    for (Shown& s : m_drawings)
+        if (s.drawing == oldDrawing)
+            s.drawing = newDrawing;
+    ++m_replacements;
+    if (refresh)
+        RefreshAllViews();
+}
+
+void CEditor3D::HideInAllViews(IDrawing3D* drawing)
+{
+    for (Shown& s : m_drawings)
+        if (s.drawing == drawing)
+            s.hidden = true;
+}
+
+bool CEditor3D::HoldsDrawing(const IDrawing3D* drawing) const
+{
+    return std::any_of(m_drawings.begin(), m_drawings.end(), [&](const Shown& s) { return s.drawing == drawing; });
+}
+
+bool CEditor3D::IsHiddenInAllViews(const IDrawing3D* drawing) const
+{
+    return std::any_of(m_drawings.begin(), m_drawings.end(),
+                       [&](const Shown& s) { return s.drawing == drawing && s.hidden; });
+}
+
+bool CEditor3D::DoesEditorHaveAnyView() const
+{
+    return m_document && !m_document->GetViews().empty();
 }

@@ -413,7 +413,12 @@ void CPart::GetHistoryUsedByCloneOperation(IGeometryOperation* cloneOperation,
                                            std::vector<IGeometryOperation*>& operations) const
 {
     TAV_ASSERT_TEXT(AssertValidCloneOperation(cloneOperation), "AssertValidCloneOperation(cloneOper)");
-    auto* clone = dynamic_cast<CGeometryDependencyObject*>(cloneOperation);
+    GetHistoryUsedByOperation(cloneOperation, operations);
+}
+
+void CPart::GetHistoryUsedByOperation(IGeometryOperation* operation, std::vector<IGeometryOperation*>& operations) const
+{
+    auto* clone = dynamic_cast<CGeometryDependencyObject*>(operation);
     if (!clone)
         return;
     std::set<int> ancestorIDs;

@@ -15,6 +15,7 @@
 #include "mfc/DocView.h"
 
 class CEditor3D;
+class IDrawing3D;
 
 class Basic3DDoc : public CDocument {
     DECLARE_DYNAMIC(Basic3DDoc)
@@ -58,6 +59,22 @@ public:
     int GetRefreshCount() const { return m_refreshes; }
     IEditorFactory* GetEditorFactory() override { return m_factory; }
 
+    // ---- the drawings the views show ----
+    // The editor holds the drawings, not their ownership: the module adds
+    // one before the views may show it and removes it before it deletes it.
+    // Show option 1 shows the drawing, 2 adds it hidden in every view.
+    void AddDrawing(IDrawing3D* drawing, IDesignInstance* instance, bool refresh, int showOption);
+    void RemoveDrawing(IDrawing3D* drawing, IDesignInstance* instance, bool refresh);
+    // The views take the new drawing in the old one's place and read its
+    // display data again (the two may be the same drawing).
+    void ReplaceDrawing(IDrawing3D* oldDrawing, IDrawing3D* newDrawing, IDesignInstance* instance, bool refresh);
+    void HideInAllViews(IDrawing3D* drawing);
+    bool HoldsDrawing(const IDrawing3D* drawing) const;
+    bool IsHiddenInAllViews(const IDrawing3D* drawing) const;
+    int GetReplaceCount() const { return m_replacements; }
+    // Whether any view of the editor's document is open.
+    bool DoesEditorHaveAnyView() const;
+
     // ---- IAnimationDisplay base operations ----
     bool BeginAnimation() override { return m_animating = true; }
     bool CreateAllFrames() override { return m_animating; }
@@ -76,5 +93,11 @@ private:
     CEditor3DDoc* m_document = nullptr;
     AString m_windowText;
     int m_refreshes = 0;
+    int m_replacements = 0;
+    struct Shown {
+        IDrawing3D* drawing;
+        bool hidden;
+    };
+    std::vector<Shown> m_drawings;
     bool m_animating = false;
 };

@@ -117,6 +117,8 @@ public:
 
     IProject* GetProject() const { return m_project; }
     IDesignEditorInstance* GetDesignEditorInstance() const { return m_instance; }
+    // The same instance under the name the modules' interfaces use.
+    IDesignEditorInstance* GetIDesignEditorInstance() const { return m_instance; }
     IEditor* GetEditor() const { return m_editor; }
     // Number of undo records kept.
     size_t GetRecordCount() const { return m_records.size(); }

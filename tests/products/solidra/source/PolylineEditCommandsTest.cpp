@@ -15,6 +15,7 @@
 #include "geomkernel/PolylineParameters.h"
 #include "halvane/Block.h"
 #include "solidra/PolylineCommands.h"
+#include "solidra/PolylineSegmentProperty.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/ScriptArgVariant.h"
 #include "ventari/ScriptArgInfo.h"
@@ -269,4 +270,30 @@ TEST_F(PolylineEditCommandsTest, TheDataManagerDeletesTheFirstPointAsOneUndoStep
     EXPECT_EQ(Executor().GetScriptLines().back().find(L"DeletePolylinePoint"), 8u);
     ASSERT_TRUE(Executor().Undo());
     EXPECT_TRUE(Stored() == before);
+}
+
+TEST_F(PolylineEditCommandsTest, SegmentServersFollowTheSegmentCountThroughEditUndoAndRedo)
+{
+    ScriptedPolyline({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}});
+    IPolylineOperation* polyline = Polyline();
+    ASSERT_TRUE(polyline);
+    CSolidraDataManager& data = *Hub().GetDataManager();
+    const auto indices = [&] {
+        std::vector<unsigned> found;
+        for (const auto& server : data.GetSegmentProperties())
+            if (server->GetOperationID() == polyline->GetID())
+                found.push_back(server->GetSegmentIndex());
+        return found;
+    };
+    EXPECT_EQ(indices(), (std::vector<unsigned>{0, 1, 2, 3, 4})) << "one server per segment as it is made";
+
+    // Five segments become three: the servers of segments 4 and 3 go.
+    ASSERT_TRUE(data.DeletePolylinePoints(polyline, {3, 4}, false));
+    ASSERT_EQ(polyline->GetParameters()->GetNumSegments(), 3);
+    EXPECT_EQ(indices(), (std::vector<unsigned>{0, 1, 2}));
+    EXPECT_FALSE(data.GetSegmentPropertyServer(polyline->GetID(), 3));
+    ASSERT_TRUE(Executor().Undo());
+    EXPECT_EQ(indices(), (std::vector<unsigned>{0, 1, 2, 3, 4})) << "indices 3 and 4 come back in order";
+    ASSERT_TRUE(Executor().Redo());
+    EXPECT_EQ(indices(), (std::vector<unsigned>{0, 1, 2}));
 }

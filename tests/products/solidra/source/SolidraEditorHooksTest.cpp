@@ -64,7 +64,7 @@ struct Editor : IGeometryUIOperations, ISolidraGUIManager, ISolidraManager, ISol
     }
     void RefreshAllPartDrawings() override { log.push_back("drawings"); }
     void NotifyUndoRedoDuringGUIOperation() override { log.push_back("tell host"); }
-    bool ApplyCommandInfo(const CGeometryTarvexCommandInfo&, bool) override
+    bool ApplyCommandInfo(const CGeometryTarvexCommandInfo*, TarvexCommand*) override
     {
         log.push_back("cache");
         return viewsNeedRefresh;

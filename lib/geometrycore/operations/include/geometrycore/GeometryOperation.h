@@ -31,6 +31,7 @@ public:
     bool CollectParentParts(std::vector<IPart*>& parts) override;
     bool CollectParentPartsConst(std::vector<const IPart*>& parts) const override;
     bool CanSuppress(int inputID) const override { return GetId() != kPrimitiveKind; }
+    IGeometryBodyOperation* GetBodyOperation() override { return this; }
     bool SetSuppressed(bool suppress, bool regenerate) override;
     bool IsSuppressed() const override { return m_isSuppressed; }
     // Flips the flag (the suppression delta state's work).

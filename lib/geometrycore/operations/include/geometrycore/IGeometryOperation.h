@@ -7,6 +7,7 @@
 #include "geomkernel/OperationKind.h"
 
 class ICoordinateSystem;
+class IGeometryBodyOperation;
 class IPart;
 
 class IGeometryOperation : public IGeometryOperationKinds {
@@ -24,6 +25,8 @@ public:
     virtual bool IsKernelVersionCurrent() const = 0;
     virtual bool UpdateKernelVersion(bool regenerate) = 0;
     virtual bool IsGeometryOperation() const { return true; }
+    // The body side of the object (null for one that makes no body), without a cross cast.
+    virtual IGeometryBodyOperation* GetBodyOperation() { return nullptr; }
 };
 
 class IGeometryBodyOperation {

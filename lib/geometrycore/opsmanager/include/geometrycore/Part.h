@@ -119,6 +119,9 @@ public:
     void GetHistoryUsedByCloneOperation(IGeometryOperation* cloneOperation,
                                         std::vector<IGeometryOperation*>& operations) const;
     static bool AssertValidCloneOperation(const IGeometryOperation* operation);
+    // The same for any operation of another part that uses this one (a
+    // boolean's tool as the boolean saw it), without the clone-kind check.
+    void GetHistoryUsedByOperation(IGeometryOperation* operation, std::vector<IGeometryOperation*>& operations) const;
     // The IDs of the face coordinate systems held by this part's history.
     void CollectFaceCSIDs(std::set<long>& ids) const;
     // Deletes the placeholders nothing depends on any more.

@@ -225,7 +225,7 @@ bool CCreateCSCommandBase::DoIt()
         if (!cs)
             return false;
         cs->SetName(m_pData->GetName());
-        hub.GetDataManager()->RegisterCoordinateSystem(cs->GetID());
+        hub.GetDataManager()->AddCSProperty(cs->GetID());
         hub.SetWorkingCS(cs->GetID(), false, true);
         return true;
     });

@@ -253,7 +253,7 @@ bool CCreatePlaneCmdEd::Create(CGeomOperationsManager& operations)
     plane->SetName(data.GetName());
     plane->SetColor(data.GetRed(), data.GetGreen(), data.GetBlue());
     if (CSolidraDataManager* cache = m_pManager->GetDataManager())
-        cache->RegisterPlane(int(plane->GetID()));
+        cache->AddPlaneProperty(int(plane->GetID()));
     return true;
 }
 
@@ -412,7 +412,7 @@ bool CEntityListCmdEd::DoIt()
         if (!list)
             return false;
         list->SetName(m_pData->GetName());
-        hub.GetDataManager()->RegisterEntityList(int(list->GetID()));
+        hub.GetDataManager()->AddEntityListProperty(int(list->GetID()));
         return true;
     });
 }

@@ -218,8 +218,10 @@ void CFacetingOptionsDlg::Apply()
         if (CGUIInputManager* inputs = m_hub->GetGUIInputManager())
             inputs->SetLastFacetingInput(settings);
         // The drawings tessellate afresh with the new input.
-        if (CSolidraDataManager* data = m_hub->GetDataManager())
+        if (CSolidraDataManager* data = m_hub->GetDataManager()) {
+            data->RefreshAllDrawings();
             data->UpdateUI(false);
+        }
         if (ISolidra* editor = m_hub->GetDesignContext())
             editor->RefreshAllViews();
     }

@@ -229,7 +229,7 @@ void CCoordinateSystemChoiceDlg::Preview(const std::vector<int>& systems)
         return;
     data->m_SelectedCoordinateSystems = systems;
     // The systems' drawings show the selection.
-    data->SyncReferenceDrawings({});
+    data->MarkSelectedReferenceDrawings();
     if (m_document) {
         m_document->ShowSelectionProperties();
         m_document->RefreshViews();

@@ -383,6 +383,17 @@ void CSolidraDrawing::GetEdgePolyline(int edgeID, IDesignInstance* design, CPoly
         points.assign(line->second.begin(), line->second.end());
 }
 
+void CSolidraDrawing::AppendEdgePolylines(IDesignInstance* design, CPolylinelist& polylines)
+{
+    if (!Cache().edgePolylines.count(design))
+        CacheMesh(design);
+    auto map = Cache().edgePolylines.find(design);
+    if (map == Cache().edgePolylines.end())
+        return;
+    for (const auto& [edgeID, line] : map->second)
+        polylines.push_back(new CPolyline(line));
+}
+
 // ---- the view's questions -------------------------------------------------------
 
 AString CSolidraDrawing::GetName()
@@ -507,14 +518,25 @@ void CSolidraDrawing::GetFaceCentres(IDesignInstance* design, std::map<int, CPos
     centres = found->second;
 }
 
-void CSolidraDrawing::GetFacePoints(IDesignInstance* design, std::map<int, CPos3D>& points)
+bool CSolidraDrawing::CacheCurrentBody(IDesignInstance* design)
 {
     if (DoesBodyExistForDesign(design) && !IsCacheCurrent(design))
         Invalidate();
     if (!IsMeshCached(design))
         CacheMesh(design);
-    if (DoesBodyExistForDesign(design))
+    return DoesBodyExistForDesign(design);
+}
+
+void CSolidraDrawing::GetFacePoints(IDesignInstance* design, std::map<int, CPos3D>& points)
+{
+    if (CacheCurrentBody(design))
         GetFaceCentres(design, points);
+}
+
+void CSolidraDrawing::GetEdgePoints(IDesignInstance* design, std::map<int, CPos3D>& points)
+{
+    if (CacheCurrentBody(design))
+        GetArcCentres(design, points);
 }
 
 int CSolidraDrawing::ClassifyPlanarSheet(IBody* body) const

@@ -235,6 +235,7 @@ bool CSolidraEditor::OnCommandDone(TarvexCommand* command)
         data->ResetState();
     data->BeginCommandUpdate();
     SolidraCommand seen;
+    seen.command = command;
     seen.isUndo = command->IsUndo();
     seen.isRedo = command->IsRedo();
     seen.geometryInfo = dynamic_cast<CGeometryTarvexCommandInfo*>(command->GetInfo(kGeometryCommandInfoKey));

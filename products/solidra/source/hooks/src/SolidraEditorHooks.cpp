@@ -37,7 +37,7 @@ bool CSolidraEditorHooks::AfterCommand(const SolidraCommand& command)
             m_geometry.EndOperation();
             m_services.ui->EndOperation(monitor);
         }
-        if (m_services.data->ApplyCommandInfo(*info, command.isUndo))
+        if (m_services.data->ApplyCommandInfo(info, command.command))
             m_services.views->RefreshAllViews();
     } else if (undoOrRedo &&
                (command.HasInfoKind(kRegenerateInfoKindA) || command.HasInfoKind(kRegenerateInfoKindB))) {

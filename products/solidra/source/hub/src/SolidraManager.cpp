@@ -156,17 +156,20 @@ void CSolidraManager::RegisterModelObjects()
     CGeomOperationsManager* operations = m_pGeometryManager->GetGeomOperationsManager();
     std::vector<ICoordinateSystem*> systems;
     operations->GetCoordinateSystems(systems);
-    for (ICoordinateSystem* cs : systems)
-        m_pDataManager->RegisterCoordinateSystem(cs->GetID());
+    for (ICoordinateSystem* cs : systems) {
+        m_pDataManager->AddCSProperty(cs->GetID());
+        m_pDataManager->CreateCSDrawing(cs->GetID());
+    }
     std::vector<IPlane3DDefinition*> planes;
     operations->GetPlanes(planes);
-    for (IPlane3DDefinition* plane : planes)
-        m_pDataManager->RegisterPlane(int(plane->GetID()));
+    for (IPlane3DDefinition* plane : planes) {
+        m_pDataManager->AddPlaneProperty(int(plane->GetID()));
+        m_pDataManager->CreatePlaneDrawing(int(plane->GetID()));
+    }
     std::vector<IGeometryEntityListOperation*> lists;
     operations->GetEntityLists(lists, 4);
     for (IGeometryEntityListOperation* list : lists)
-        m_pDataManager->RegisterEntityList(list->GetID());
-    m_pDataManager->SyncReferenceDrawings({});
+        m_pDataManager->AddEntityListProperty(list->GetID());
 }
 
 IGeometryEditorUIManager* CSolidraManager::GetCurrentEditorUIManager() const

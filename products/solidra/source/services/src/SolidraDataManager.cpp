@@ -37,11 +37,6 @@
 using solidra_selection::AddUnique;
 
 namespace {
-void Remove(std::vector<int>& list, int id)
-{
-    list.erase(std::remove(list.begin(), list.end(), id), list.end());
-}
-
 // The entity's single ID, or the invalid ID.
 int SingleID(const CEntityID& id)
 {
@@ -49,42 +44,6 @@ int SingleID(const CEntityID& id)
     return single ? single->GetID() : id::invalidID;
 }
 } // namespace
-
-bool CSolidraDataManager::RebuildAll()
-{
-    m_parts.clear();
-    m_planes.clear();
-    m_points.clear();
-    m_coordinateSystems.clear();
-    std::vector<IPart*> parts;
-    m_hub->GetAllParts(parts, true);
-    for (IPart* p : parts)
-        AddKnownPart(p->GetID());
-    m_PartDrawings.clear();
-    m_drawingOfPart.clear();
-    m_PartProperties.clear();
-    std::vector<IPart*> topLevel;
-    m_hub->GetAllParts(topLevel, false);
-    for (IPart* p : topLevel)
-        AddPartToCache(p->GetID());
-    std::vector<IPlane3DDefinition*> planes;
-    m_hub->GetPlanes(planes);
-    for (IPlane3DDefinition* p : planes)
-        m_planes.insert(int(p->GetID()));
-    std::vector<IPoint3DDefinition*> points;
-    m_hub->GetPoints(points);
-    for (IPoint3DDefinition* p : points)
-        m_points.insert(int(p->GetID()));
-    std::vector<ICoordinateSystem*> systems;
-    m_hub->GetAllCoordinateSystems(systems);
-    for (ICoordinateSystem* cs : systems)
-        m_coordinateSystems.insert(cs->GetID());
-    // Selected objects the model no longer has leave the selection.
-    std::erase_if(m_SelectedParts, [&](int id) { return !m_hub->GetPart(id, true); });
-    SyncSelectionMarks();
-    SyncReferenceDrawings({});
-    return true;
-}
 
 bool CSolidraDataManager::HasSelection() const
 {
@@ -382,106 +341,13 @@ bool CSolidraDataManager::GetBodyKind(int partID, IDesignInstance* instance, int
     return true;
 }
 
-bool CSolidraDataManager::UpdateUI(bool full)
+CSolidraDataManager::CSolidraDataManager(CSolidraManager* hub) : m_hub(hub)
 {
-    RebuildAll();
-    return true;
-}
-
-bool CSolidraDataManager::ApplyCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo)
-{
-    const SelectionChange change(*this);
-    // The record's own lists, read in place: nothing here changes the record.
-    const std::vector<int>& created = info.GetNewElements();
-    const std::vector<int>& deleted = info.GetDeletedElements();
-    // What leaves the model: the deleted parts, or on undo the created ones.
-    for (int id : isUndo ? created : deleted)
-        Remove(m_SelectedParts, id);
-    bool changed = OnPartsDeleted(deleted, isUndo);
-    changed = OnPartsCreated(created, isUndo) || changed;
-    changed |= !info.GetEditedElements().empty();
-    // The reference drawings take their marks when they are synced.
-    SyncPartSelectionMarks();
-    SyncReferenceDrawings(info.GetEditedElements());
-    // The views snap to the parts as they are now.
-    if (changed && m_hub && m_hub->GetGUIManager())
-        m_hub->GetGUIManager()->ResetSnap();
-    return changed;
-}
-
-CSolidraDataManager::CSolidraDataManager(CSolidraManager* hub) : m_hub(hub) {}
-
-CSolidraDataManager::~CSolidraDataManager() = default;
-
-void CSolidraDataManager::AddKnownPart(int partID)
-{
-    if (m_parts.empty() || m_parts.back() < partID) {
-        m_parts.push_back(partID);
-        return;
-    }
-    const auto at = std::lower_bound(m_parts.begin(), m_parts.end(), partID);
-    if (*at != partID)
-        m_parts.insert(at, partID);
-}
-
-void CSolidraDataManager::AddPartToCache(int partID)
-{
-    AddKnownPart(partID);
-    CPart* part = m_hub->GetPartForEdit(partID, false);
-    if (!part || FindDrawing(partID))
-        return;
-    m_PartDrawings.push_back(std::make_unique<CSolidraDrawing>(partID, m_hub, part));
-    m_PartDrawings.back()->SetMarkedParts(&m_markedParts);
-    m_drawingOfPart.emplace(partID, m_PartDrawings.back().get());
-    m_PartProperties.push_back(std::make_unique<CPartProperty>(m_hub, partID));
-}
-
-void CSolidraDataManager::RemovePartFromCache(int partID)
-{
-    if (const auto at = std::lower_bound(m_parts.begin(), m_parts.end(), partID);
-        at != m_parts.end() && *at == partID)
-        m_parts.erase(at);
-    // A part's drawing and property server are made and dropped together,
-    // so they stand at the same place in their lists. The drawing is found
-    // by its address (the list itself is read, not every drawing), and the
-    // server beside it is checked before any walk through the servers.
-    const auto drawing = m_drawingOfPart.find(partID);
-    if (drawing != m_drawingOfPart.end()) {
-        const auto at = std::find_if(m_PartDrawings.begin(), m_PartDrawings.end(),
-                                     [&](const auto& d) { return d.get() == drawing->second; });
-        m_drawingOfPart.erase(drawing);
-        if (at != m_PartDrawings.end()) {
-            const auto index = at - m_PartDrawings.begin();
-            m_PartDrawings.erase(at);
-            if (index < std::ssize(m_PartProperties) && m_PartProperties[index]->GetPartID() == partID) {
-                m_PartProperties.erase(m_PartProperties.begin() + index);
-                return;
-            }
-        }
-    }
-    std::erase_if(m_PartProperties, [&](const auto& p) { return p->GetPartID() == partID; });
-}
-
-bool CSolidraDataManager::OnPartsCreated(const std::vector<int>& partIDs, bool isUndo)
-{
-    for (int id : partIDs) {
-        if (isUndo)
-            RemovePartFromCache(id);
-        else
-            AddPartToCache(id);
-    }
-    return !partIDs.empty();
-}
-
-bool CSolidraDataManager::OnPartsDeleted(const std::vector<int>& partIDs, bool isUndo)
-{
-    for (int id : partIDs) {
-        if (isUndo)
-            AddPartToCache(id);
-        else
-            RemovePartFromCache(id);
-    }
-    return !partIDs.empty();
+    // A drawing whose picking data go takes its part out of every view's probe.
+    m_partListener = [this](int partID) {
+        if (CSolidraGUIManager* gui = m_hub ? m_hub->GetGUIManager() : nullptr)
+            gui->MarkPartInProbes(partID);
+    };
 }
 
 CSolidraDrawing* CSolidraDataManager::FindDrawing(int partID) const
@@ -492,67 +358,8 @@ CSolidraDrawing* CSolidraDataManager::FindDrawing(int partID) const
 
 CPartProperty* CSolidraDataManager::FindPartProperty(int partID) const
 {
-    for (const auto& p : m_PartProperties)
-        if (p->GetPartID() == partID)
-            return p.get();
-    return nullptr;
-}
-
-IPropServer* CSolidraDataManager::GetReferencePropertyServer(int objectID) const
-{
-    CGeometryManager* manager = m_hub->GetGeometryManager();
-    CGeomOperationsManager* operations = manager ? manager->GetGeomOperationsManager() : nullptr;
-    std::unique_ptr<IPropServer> made;
-    if (!operations)
-        return nullptr;
-    if (operations->GetCoordinateSystem(objectID))
-        made = CreateCSProperty(objectID, m_hub);
-    else if (operations->GetPlane(objectID))
-        made = std::make_unique<CPlaneProperty>(objectID, m_hub);
-    else if (operations->GetPoint(objectID))
-        made = std::make_unique<CPointOperationProperty>(objectID, m_hub);
-    else if (operations->GetEntityList(objectID))
-        made = std::make_unique<CEntityListProperty>(objectID, m_hub);
-    if (!made) {
-        m_referenceProperties.erase(objectID);
-        return nullptr;
-    }
-    auto& server = m_referenceProperties[objectID];
-    // An id can come back as another kind of object (undo, then a new one): the kind decides.
-    if (!server || server->GetPropType() != made->GetPropType())
-        server = std::move(made);
-    return server.get();
-}
-
-CPolylineSegmentProperty* CSolidraDataManager::GetSegmentPropertyServer(int operationID, unsigned segmentIndex) const
-{
-    CGeometryManager* manager = m_hub->GetGeometryManager();
-    auto* polyline = manager ? dynamic_cast<IPolylineOperation*>(manager->GetGeomOperationsManager()->GetOperation(operationID))
-                             : nullptr;
-    const std::pair<int, unsigned> key(operationID, segmentIndex);
-    if (!polyline || !polyline->GetParameters() || segmentIndex >= unsigned(polyline->GetParameters()->GetNumSegments())) {
-        m_segmentProperties.erase(key);
-        return nullptr;
-    }
-    auto& server = m_segmentProperties[key];
-    if (!server)
-        server = std::make_unique<CPolylineSegmentProperty>(polyline, segmentIndex, m_hub);
-    return server.get();
-}
-
-COperationProperty* CSolidraDataManager::FindOperationProperty(int operationID) const
-{
-    CGeometryManager* manager = m_hub->GetGeometryManager();
-    IGeometryOperation* operation =
-        manager ? manager->GetGeomOperationsManager()->GetOperation(operationID) : nullptr;
-    if (!operation) {
-        m_operationProperties.erase(operationID);
-        return nullptr;
-    }
-    auto& server = m_operationProperties[operationID];
-    if (!server)
-        server = CreateOperationProperty(operation, m_hub);
-    return server.get();
+    const auto found = m_partPropertyOf.find(partID);
+    return found == m_partPropertyOf.end() ? nullptr : found->second;
 }
 
 void CSolidraDataManager::SyncSelectionMarks()

@@ -181,6 +181,13 @@ void CSolidraGUIManager::CloseProbe(const void* viewContext)
         it->second->probe.Close();
 }
 
+void CSolidraGUIManager::CloseProbesOf(const IDesignInstance* design)
+{
+    for (auto& [view, entry] : m_probes)
+        if (entry->design == design)
+            entry->probe.Close();
+}
+
 void CSolidraGUIManager::CollectProbes(std::vector<lumenta::GfxProbe*>& probes) const
 {
     for (const auto& [view, entry] : m_probes)
@@ -191,6 +198,13 @@ void CSolidraGUIManager::PurgeProbes(const std::function<bool()>& keepGoing)
 {
     for (auto& [view, entry] : m_probes)
         entry->probe.DeleteMarkedEntities(keepGoing);
+}
+
+void CSolidraGUIManager::MarkPartInProbes(int partID)
+{
+    for (auto& [view, entry] : m_probes)
+        if (entry->registered.erase(partID))
+            entry->probe.MarkPartDeleted(partID);
 }
 
 // ---- picking ----

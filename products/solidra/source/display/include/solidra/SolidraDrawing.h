@@ -16,6 +16,7 @@
 // DrawWithRenderContext; on a selection device (CDataBuf3DDevice) it draws
 // its faces, edges or vertices tagged with their IDs instead.
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -92,12 +93,26 @@ public:
     bool GetSelectionBoundingBox(double low[3], double high[3]) override;
     bool DrawWithRenderContext(IDraw3DDevice* device, ILumentaContext* context, bool opaque) override;
     int GetPartID() const override { return m_PartID; }
+    // The id the drawing was made for, without a look at the model.
+    int GetPartIDDirect() const { return m_PartID; }
+
+    // ---- listeners: told the part id when the drawing's picking data go ----
+    // The owner's listener (null: none); NotifyListeners calls it.
+    void SetListener(const std::function<void(int partID)>* listener) { m_listener = listener; }
+    void NotifyListeners() const
+    {
+        if (m_listener && *m_listener)
+            (*m_listener)(m_PartID);
+    }
 
     // ---- the part and the cache ----
     IHistoryPart* GetPart() const;
     void Invalidate();
     void ClearCache();
     void UpdateCSSymbol();
+    // Drops the cached meshes and per-instance data and takes the part's
+    // coordinate system symbol anew.
+    void RefreshCSSymbol() { Invalidate(); }
     bool HasCSTransform() const { return m_hasCSTransform; }
     const CCSSymbol& GetCSSymbol() const { return m_csSymbol; }
     bool IsMeshCached(IDesignInstance* design) const;
@@ -118,6 +133,8 @@ public:
     bool ComputeTransparency(float& faceTransparency, float& selectionTransparency, ILumentaContext* context);
     double GetTransparency() const;
     void SetTransparencyOverride(bool on, double transparency);
+    void ClearTransparencyOverride() { m_hasTransparencyOverride = false; }
+    bool HasTransparencyOverride() const { return m_hasTransparencyOverride; }
     // Colours as three floats 0 to 1.
     void GetDisplayColor(float color[3]) const;
     void GetPartColor(float color[3]) const;
@@ -130,6 +147,8 @@ public:
     double GetFaceArea(IDesignInstance* design, int faceID);
     void GetPolylines(IDesignInstance* design, CPolylinelist& polylines, bool withIsolines);
     void GetEdgePolyline(int edgeID, IDesignInstance* design, CPolyline& points);
+    // Appends a copy of every edge polyline of the design's cached body.
+    void AppendEdgePolylines(IDesignInstance* design, CPolylinelist& polylines);
     const UIBodyMesh* GetBodyMesh(IDesignInstance* design) const;
     int GetBodyType(IDesignInstance* design) const;
 
@@ -210,6 +229,8 @@ public:
     // The same table, the design's body cached first when it is not (or is
     // stale), so that it answers before any view has drawn the part.
     void GetFacePoints(IDesignInstance* design, std::map<int, CPos3D>& points);
+    // Edge ID to arc centre the same way.
+    void GetEdgePoints(IDesignInstance* design, std::map<int, CPos3D>& points);
     // 0 a sheet in the XY plane, 1 a sheet in the XZ plane, 2 anything else.
     int ClassifyPlanarSheet(IBody* body) const;
     int GetPlaneClass(IDesignInstance* design);
@@ -285,6 +306,8 @@ private:
     static void AppendIsolines(const IFace& face, int mode, int numU, int numV, CPolylinelist& out);
     void UpdateCSSymbolOf(const CPart& part);
     bool HasNullBody(IDesignInstance* design) const;
+    // Caches the design's body afresh when it is missing or stale; whether the design has one.
+    bool CacheCurrentBody(IDesignInstance* design);
     bool DoesBodyExistForDesign(IDesignInstance* design) const;
     CPart* GetPartForAttributes() const;
     vgl_DList* BeginList(ListMap& lists, IDesignInstance* design);
@@ -372,6 +395,7 @@ private:
     CSolidraManager* m_manager;
     CSolidraPreferences* m_preferences;
     bool m_hasTransparencyOverride = false;
+    const std::function<void(int)>* m_listener = nullptr;
     double m_transparencyOverride = 0;
     bool m_visible = true;
     int m_meshBuilds = 0;

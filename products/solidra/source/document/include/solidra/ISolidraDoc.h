@@ -42,6 +42,8 @@ public:
     virtual void ResetRelativeCoordinates() = 0;
     virtual void SetRelativeInput() = 0;
     virtual void EndGUIOperation(bool a, bool b) = 0;
+    // Ends the drawing mode (as cancelled or not), hiding the measure dialog or not.
+    virtual void EndDrawingMode(bool cancelled, bool hideMeasureDialog) { EndGUIOperation(cancelled, hideMeasureDialog); }
     virtual AString GetEditorName() = 0;
     virtual bool ShowMeasureData(bool create) = 0;
     virtual void HideMeasureData() = 0;

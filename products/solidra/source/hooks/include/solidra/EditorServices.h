@@ -10,6 +10,7 @@
 class CGeometryTarvexCommandInfo;
 class CSolidraViewManager;
 class IProgressMonitor;
+class TarvexCommand;
 
 // The geometry user-interface manager's operations: a UI operation brackets
 // long work with a progress monitor that lives until EndOperation.
@@ -79,7 +80,8 @@ public:
     virtual void NotifyUndoRedoDuringGUIOperation() = 0;
     // Brings the cache in line with the command's changes (what the command
     // made goes away when it is undone); whether the views must be refreshed.
-    virtual bool ApplyCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo) = 0;
+    // The command may be null where no host command is at hand.
+    virtual bool ApplyCommandInfo(const CGeometryTarvexCommandInfo* info, TarvexCommand* command) = 0;
     // Closes the command's step: its state and the selection display reset.
     virtual void EndCommandStep() = 0;
 };
@@ -103,6 +105,8 @@ public:
 // no geometry), the other info kinds it carries, and the code of its info
 // kind 2 (-1 without one).
 struct SolidraCommand {
+    // The host's command itself (null where the caller has none).
+    TarvexCommand* command = nullptr;
     bool isUndo = false;
     bool isRedo = false;
     CGeometryTarvexCommandInfo* geometryInfo = nullptr;

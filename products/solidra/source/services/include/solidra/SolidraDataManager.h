@@ -1,30 +1,42 @@
 #pragma once
 // CSolidraDataManager: the editor's cache of one design's model and its
-// selection. It keeps the model objects it knows (coordinate systems,
-// planes, points, entity lists and parts), one drawing (CSolidraDrawing) and
-// one property server (CPartProperty) per top-level part and the
-// servers of operations (COperationProperty) as they are asked for, made when a
-// command creates the part or undoes its deletion and dropped when a command
-// deletes it or undoes its creation, and the selection by kind (parts,
-// faces, edges, vertices, operations, coordinate systems, planes, points,
-// entity lists), which it records into commands as their selection before
-// and after and restores from them on undo and redo. The drawings carry the
-// selection marks of their part; what they show comes with the display. The
-// commands it builds from the selection (which need the command framework's
-// model-level commands) are reported as not run (message 24552).
+// selection. It mirrors the model: one drawing (CSolidraDrawing) and one
+// property server (CPartProperty) per top-level part, a server per
+// operation of every part's history (also of the parts an operation
+// consumed), a drawing and a server per coordinate system, plane and point,
+// a server per entity list and polyline segment. The servers and drawings
+// follow each command's record (and its undo and redo), and the editor
+// holds the drawings it shows. The selection is kept by kind (parts, faces,
+// edges, vertices, operations, coordinate systems, planes, points, entity
+// lists), recorded into commands as their selection before and after and
+// restored from them on undo and redo. The drawings carry the selection
+// marks of their part. The commands it builds from the selection (which
+// need the command framework's model-level commands) are reported as not
+// run (message 24552).
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "geomkernel/EntityIDList.h"
+#include "geomkernel/PolylineList.h"
 #include "halvane/Geometry3D.h"
 #include "solidra/EditorServices.h"
 #include "solidra/PartProperty.h"
 #include "solidra/SolidraDrawing.h"
 
+class CCSProperty;
+class CEditor3D;
+class IEditor;
+class IDrawing3D;
+class CEntityListProperty;
 class COperationProperty;
+class CPart;
+class CPlaneProperty;
+class CPointOperationProperty;
 class CPolylineSegmentProperty;
 class CPlaneDrawing;
 class CPointDrawing;
@@ -50,20 +62,8 @@ public:
     CSolidraDataManager(const CSolidraDataManager&) = delete;
     CSolidraDataManager& operator=(const CSolidraDataManager&) = delete;
 
-    // ---- the model objects it knows ----
-    void RegisterCoordinateSystem(int id) { m_coordinateSystems.insert(id); }
-    void RegisterPlane(int id) { m_planes.insert(id); }
-    void RegisterEntityList(int id) { m_entityLists.insert(id); }
-    // Takes the parts, planes, points and coordinate systems of the model
-    // anew, with a drawing and a property server for every top-level part;
-    // nothing in it can fail, so the answer is always true.
-    bool RebuildAll();
-    // The IDs of the parts the manager knows, ascending.
-    const std::vector<int>& GetKnownParts() const { return m_parts; }
-    const std::set<int>& GetKnownCoordinateSystems() const { return m_coordinateSystems; }
-    const std::set<int>& GetKnownPlanes() const { return m_planes; }
-    const std::set<int>& GetKnownPoints() const { return m_points; }
-    const std::set<int>& GetKnownEntityLists() const { return m_entityLists; }
+    // The entity lists of the model that have a property server, ascending.
+    std::set<int> GetKnownEntityLists() const;
 
     // ---- the selection ----
     bool HasSelection() const;
@@ -204,11 +204,6 @@ public:
     CPlaneDrawing* FindPlaneDrawing(int planeID) const;
     CPointDrawing* FindPointDrawing(int pointID) const;
     CCSDrawing* FindCSDrawing(int csID) const;
-    // Makes the drawings of objects that have none and drops those of
-    // objects gone; the drawings of the `edited` objects take their change
-    // (a plane is laid out anew, a coordinate system's symbol takes its
-    // name). Each drawing is marked selected while its object is.
-    void SyncReferenceDrawings(const std::vector<int>& edited);
     // Each reference drawing is marked selected while its object is (the
     // history tree sets the selection lists directly).
     void MarkSelectedReferenceDrawings();
@@ -240,20 +235,14 @@ public:
     // Planar face ID to a point of the face (its centre), from the part's
     // drawing for the design instance; left alone without a drawing or body.
     void GetPartFacePoints(int partID, std::map<int, CPos3D>& points, IDesignInstance* design) const;
-    // The server of a coordinate system, plane, point or entity list of the
-    // model by its id (made on first use; null for an id none of them has).
+    // The server of a coordinate system, plane, point or entity list by its
+    // id (null: none registered).
     IPropServer* GetReferencePropertyServer(int objectID) const;
-    // The server of a segment of a polyline operation (made on first use;
-    // null for an index beyond the segments or an operation of another kind).
+    // The server of a segment of a polyline operation (null: none registered).
     CPolylineSegmentProperty* GetSegmentPropertyServer(int operationID, unsigned segmentIndex) const;
-    // The server of an operation of the model (made on first use; null for a
-    // kind without one or an id no operation has).
+    // The server of an operation (null: none registered).
     COperationProperty* FindOperationProperty(int operationID) const;
     size_t GetPartPropertyCount() const { return m_PartProperties.size(); }
-    // A command's new parts (deleted parts) come into or leave the cache;
-    // undoing reverses it. True when the list held an ID.
-    bool OnPartsCreated(const std::vector<int>& partIDs, bool isUndo);
-    bool OnPartsDeleted(const std::vector<int>& partIDs, bool isUndo);
     // ---- extents (model units, global coordinates) and drawing export
     // (SolidraDataManagerExtents.cpp) ----
     // Over the model parts' bodies, from the main instance's interrogation
@@ -274,10 +263,6 @@ public:
                               const VariableValues* variation) const;
     // Re-selects recorded entity IDs (other objects are skipped); an empty list clears the selection.
     void RestoreSelection(const std::vector<const MUndoableObject*>& objects);
-    // New drawings for every part and their viewing data, also without
-    // `full` (the faceting dialog relies on the drawings tessellating
-    // afresh); nothing in it can fail.
-    bool UpdateUI(bool full);
 
     // ---- editing commands from the selection (SolidraDataManagerEditCommands.cpp) ----
     // Fillet (chamfer) of the selected edges of solids and vertices of wires
@@ -431,15 +416,113 @@ public:
     void GetSelectedOperationObjects(std::vector<IGeometryOperation*>& out) const;
 
     // ---- the editor's hooks after a command ----
-    void RefreshAllPartDrawings() override {}
-    void NotifyUndoRedoDuringGUIOperation() override {}
-    // Drops deleted objects from the selection, knows the new ones and keeps
-    // the drawings and property servers in step (reversed when undoing).
-    // True when the command created, deleted or edited a part.
-    bool ApplyCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo) override;
+    void RefreshAllPartDrawings() override { RefreshAllDrawings(); }
+    void NotifyUndoRedoDuringGUIOperation() override;
     void EndCommandStep() override { m_inCommandUpdate = false; }
     void BeginCommandUpdate() { m_inCommandUpdate = true; }
     void ResetState() { ClearSelection(); }
+
+    // ---- synchronisation with the geometry core (SolidraDataManagerSync.cpp) ----
+    // The servers and drawings mirror the model: one server per part, per
+    // operation of every part's history (also of the parts an operation
+    // consumed), per coordinate system, plane, point, entity list and
+    // polyline segment; one drawing per top-level part, coordinate system,
+    // plane and point. The Add operations skip what is there already.
+    //
+    // Registers the servers of every top-level part's history with a new
+    // drawing per part, then the planes, points and coordinate systems with
+    // their drawings; always true.
+    bool RebuildAll();
+    // RebuildAll when `full`, then UpdateUIData for the design's instance;
+    // the rebuild's answer (true without one).
+    bool UpdateUI(bool full);
+    // Viewing and picking data of every part drawing for the instance, under
+    // a progress monitor; false while a geometry operation runs or a nested
+    // call is under way (one flag for the process).
+    bool UpdateUIData(IDesignInstance* design);
+    bool UpdateUIDataForView(IDesignInstance* design) { return UpdateUIData(design); }
+    // Every part drawing drops its picking entities and cached meshes; the
+    // next UpdateUIData builds them again.
+    void RefreshAllDrawings();
+    // The servers of the part's history (with `ownHistory` all of it, else
+    // what `cloneOperation` depends on), following the parts consumed by its
+    // body operations; the part's own server with `addPartProperty`.
+    void RegisterPartOperations(IPart* part, bool addPartProperty, bool ownHistory, IGeometryOperation* cloneOperation);
+    void AddOperationProperty(IGeometryOperation* operation);
+    void RemoveOperationProperty(int operationID);
+    void AddOperationProperties(const std::vector<int>& operationIDs);
+    void RemoveOperationProperties(const std::vector<int>& operationIDs);
+    void AddPartProperty(int partID);
+    // A part that leaves the model takes its server along.
+    void RemovePartProperty(int partID);
+    // A face coordinate system also registers the history of its face's part
+    // as the coordinate system saw it.
+    void AddCSProperty(int csID);
+    void AddPlaneProperty(int planeID);
+    void AddPointProperty(int pointID);
+    void AddEntityListProperty(int listID);
+    void RemoveCSProperty(int csID);
+    void RemovePlaneProperty(int planeID);
+    void RemovePointProperty(int pointID);
+    // The segment servers of the polyline become 0 to its segment count - 1
+    // (surplus ones go from the highest index down).
+    void SyncSegmentProperties(IPolylineOperation* polyline);
+    void RemoveSegmentProperty(int operationID, unsigned segmentIndex);
+    void CreateCSDrawing(int csID);
+    void CreatePlaneDrawing(int planeID);
+    void CreatePointDrawing(int pointID);
+    // The editor re-reads the drawing's display data (old and new may be the same).
+    void ReplaceDrawing(IDrawing3D* oldDrawing, IDrawing3D* newDrawing, bool refresh);
+    // The part drawing's edge polylines (edge points, face area) for the
+    // instance; nothing (-1) without a drawing.
+    void AppendPartPolylines(int partID, CPolylinelist& polylines, IDesignInstance* design) const;
+    void GetPartEdgePoints(int partID, std::map<int, CPos3D>& points, IDesignInstance* design) const;
+    double GetPartFaceArea(int partID, int faceID, IDesignInstance* design) const;
+    // The drawings of the selected parts show the transparency until cleared.
+    void PreviewSelectionTransparency(double transparency);
+    void ClearTransparencyPreview();
+    // Takes the drawing on (ignored when null or linked already); show
+    // option 1 shown, 2 for a part flagged invisible.
+    void AddPartDrawing(std::unique_ptr<CSolidraDrawing> drawing, bool refresh, int showOption);
+    // Unlinks and deletes the drawing after its listeners dropped its part.
+    void RemovePartDrawing(CSolidraDrawing* drawing, bool refresh);
+    void RemoveCSDrawing(CCSDrawing* drawing);
+    void RemovePlaneDrawing(CPlaneDrawing* drawing);
+    void RemovePointDrawing(CPointDrawing* drawing);
+    bool IsUIDataOutOfDate() const { return m_UIDataOutOfDate; }
+    size_t GetOperationPropertyCount() const { return m_OperationProperties.size(); }
+    size_t GetSegmentPropertyCount() const { return m_SegmentProperties.size(); }
+    const std::vector<std::unique_ptr<CPolylineSegmentProperty>>& GetSegmentProperties() const
+    {
+        return m_SegmentProperties;
+    }
+
+    // ---- model changes (SolidraDataManagerModelChanges.cpp) ----
+    // An undo or redo while a GUI operation runs ends its drawing mode as cancelled.
+    void OnUndoRedo(TarvexCommand* command);
+    // Marks the viewing and picking data out of date and rebuilds them at
+    // once when the editor has a view.
+    void InvalidateUIData();
+    // The part handlers answer true when their list held an id.
+    bool OnPartsCreated(const std::vector<int>& partIDs, bool isUndo);
+    bool OnPartsDeleted(const std::vector<int>& partIDs, bool isUndo);
+    bool OnPartsEdited(const std::vector<int>& partIDs);
+    bool OnPartsRebuilt(const std::vector<int>& partIDs);
+    void OnOperationsEdited(const std::vector<int>& operationIDs);
+    void OnCoordinateSystemsCreated(const std::vector<int>& ids, bool isUndo);
+    void OnCoordinateSystemsDeleted(const std::vector<int>& ids, bool isUndo);
+    void OnPlanesCreated(const std::vector<int>& ids, bool isUndo);
+    void OnPlanesDeleted(const std::vector<int>& ids, bool isUndo);
+    void OnPointsCreated(const std::vector<int>& ids, bool isUndo);
+    void OnPointsDeleted(const std::vector<int>& ids, bool isUndo);
+    void OnCoordinateSystemsEdited(const std::vector<int>& ids);
+    void OnPlanesEdited(const std::vector<int>& ids);
+    void OnPointsEdited(const std::vector<int>& ids);
+    // Routes the record's lists to the handlers above (undo from the
+    // command); false at once for a null record or command, else true when
+    // no part was created, deleted or rebuilt, so that the caller refreshes
+    // the views itself.
+    bool ApplyCommandInfo(const CGeometryTarvexCommandInfo* info, TarvexCommand* command) override;
 
     std::vector<int> m_SelectedParts;
     std::vector<int> m_SelectedFaces;
@@ -479,9 +562,36 @@ private:
     void SyncSelectionMarks();
     // The part drawings alone show it (the faces, edges and vertices too).
     void SyncPartSelectionMarks();
-    void AddPartToCache(int partID);
-    void RemovePartFromCache(int partID);
-    void AddKnownPart(int partID);
+    // Model changes: parts coming into (leaving) the model get (lose) their
+    // drawings and servers; the CS symbol of a drawing brought back is refreshed.
+    bool ChangeParts(const std::vector<int>& partIDs, bool comingIn, bool refreshCS, bool refreshEventsFilter);
+    // RegisterPartOperations for a part already known as a history part.
+    void RegisterHistory(CPart& part, bool addPartProperty, bool ownHistory, IGeometryOperation* cloneOperation);
+    // The reference objects coming into or leaving the model.
+    void AddCoordinateSystems(const std::vector<int>& ids);
+    void RemoveCoordinateSystems(const std::vector<int>& ids);
+    void AddPlanes(const std::vector<int>& ids);
+    void RemovePlanes(const std::vector<int>& ids);
+    void AddPoints(const std::vector<int>& ids);
+    void AddEntityLists(const std::vector<int>& ids);
+    void RemovePoints(const std::vector<int>& ids);
+    // The editor's 3D side (null without one), found once per editor.
+    CEditor3D* Editor3D() const;
+    // The editor shows (no longer shows) a reference drawing.
+    void ShowReferenceDrawing(IDrawing3D* drawing);
+    void HideReferenceDrawing(IDrawing3D* drawing);
+    // The destructor's steps: each empties its list.
+    void DeleteOperationProperties();
+    void DeletePartProperties();
+    void DeleteCSProperties();
+    void DeletePlaneProperties();
+    void DeleteEntityListProperties();
+    void DeletePointProperties();
+    void DeleteSegmentProperties();
+    void DeletePartDrawings();
+    void DeleteCSDrawings();
+    void DeletePlaneDrawings();
+    void DeletePointDrawings();
     IPropServer* FindReferencePropertyServer(const AString& name) const;
     // The selection becomes the list, through the editor when there is one.
     void ReplaceSelection(const CEntityIDList& list);
@@ -494,36 +604,32 @@ private:
     void AppendReferenceProperties(const std::vector<int>& ids, std::vector<IPropServer*>& out) const;
 
     CSolidraManager* m_hub;
-    // Ascending; a new part's ID, the largest so far, goes on at the end.
-    std::vector<int> m_parts;
-    std::set<int> m_coordinateSystems;
-    std::set<int> m_planes;
-    std::set<int> m_points;
-    std::set<int> m_entityLists;
     std::vector<std::unique_ptr<CSolidraDrawing>> m_PartDrawings;
+    std::vector<std::unique_ptr<CPartProperty>> m_PartProperties;
+    // The server of each part in m_PartProperties, to find it without a walk.
+    std::unordered_map<int, CPartProperty*> m_partPropertyOf;
+    std::vector<std::unique_ptr<COperationProperty>> m_OperationProperties;
+    // The server of each operation in m_OperationProperties, to find it without a walk.
+    std::unordered_map<int, COperationProperty*> m_operationPropertyOf;
+    // The polyline operations among them.
+    std::unordered_set<int> m_polylineOperations;
+    std::vector<std::unique_ptr<CCSProperty>> m_CSProperties;
+    std::vector<std::unique_ptr<CPlaneProperty>> m_PlaneProperties;
+    std::vector<std::unique_ptr<CPointOperationProperty>> m_PointProperties;
+    std::vector<std::unique_ptr<CPolylineSegmentProperty>> m_SegmentProperties;
+    std::vector<std::unique_ptr<CEntityListProperty>> m_EntityListProperties;
+    std::vector<std::unique_ptr<CCSDrawing>> m_CSDrawings;
     std::vector<std::unique_ptr<CPlaneDrawing>> m_PlaneDrawings;
     std::vector<std::unique_ptr<CPointDrawing>> m_PointDrawings;
-    std::vector<std::unique_ptr<CCSDrawing>> m_CSDrawings;
-    // What the reference drawings' sync reads from the model, kept from one
-    // sync to the next so that it makes no room after the first.
-    struct ReferenceScratch {
-        std::vector<IPlane3DDefinition*> planes;
-        std::vector<IPoint3DDefinition*> points;
-        std::vector<ICoordinateSystem*> systems;
-        std::vector<int> planeIDs, pointIDs, systemIDs;
-    };
-    ReferenceScratch m_referenceScratch;
+    bool m_UIDataOutOfDate = true;
+    mutable IEditor* m_editorSeen = nullptr;
+    mutable CEditor3D* m_editor3D = nullptr;
     // The drawing of each part in m_PartDrawings, to find it without a walk.
     std::unordered_map<int, CSolidraDrawing*> m_drawingOfPart;
     // Parts whose drawings took a selection mark since the last sync.
     std::set<int> m_markedParts;
-    std::vector<std::unique_ptr<CPartProperty>> m_PartProperties;
-    // Operation servers by operation id, made when asked for.
-    mutable std::map<int, std::unique_ptr<COperationProperty>> m_operationProperties;
-    // Servers of coordinate systems, planes, points and entity lists by id, made when asked for.
-    mutable std::map<int, std::unique_ptr<IPropServer>> m_referenceProperties;
-    // Polyline segment servers by operation id and segment index, made when asked for.
-    mutable std::map<std::pair<int, unsigned>, std::unique_ptr<CPolylineSegmentProperty>> m_segmentProperties;
+    // Every part drawing's listener: the views' probes drop the part.
+    std::function<void(int)> m_partListener;
     bool m_inCommandUpdate = false;
     // Set while a click on a coordinate system's symbol goes through the
     // editor: the selection added to keeps its coordinate systems then.

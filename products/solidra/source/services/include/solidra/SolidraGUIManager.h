@@ -281,9 +281,16 @@ public:
     // up to date for the design instance (the view's, else the main one).
     lumenta::GfxProbe* GetGfxProbe(const void* viewContext, IDesignInstance* design = nullptr);
     void CloseProbe(const void* viewContext);
+    // Closes the probes fed for the design instance (the feeding of its picking data ends).
+    void CloseProbesOf(const IDesignInstance* design);
     void CollectProbes(std::vector<lumenta::GfxProbe*>& probes) const;
     // Every probe drops the geometry of parts marked deleted.
     void PurgeProbes(const std::function<bool()>& keepGoing = {});
+    // Every probe marks the part's entities deleted (PurgeProbes drops them).
+    void MarkPartInProbes(int partID);
+    // Every view sorts its drawings again before it next draws.
+    void RequestDrawingSort() { ++m_drawingSortRequests; }
+    int GetDrawingSortRequests() const { return m_drawingSortRequests; }
     // What lies under window point (x, y up from the bottom) of the view:
     // fills the picked list and kind and makes the preferred entity the
     // highlight of every view. True when something is picked.
@@ -352,6 +359,7 @@ private:
     IDesignInstance* DesignOf(ISolidraViewContext* context) const;
 
     std::map<const void*, std::unique_ptr<ProbeEntry>> m_probes;
+    int m_drawingSortRequests = 0;
     std::vector<lumenta::ProbeInfo> m_probeHits;
     CEntityIDList m_pickedList;
     int m_pickedKind = 0;
