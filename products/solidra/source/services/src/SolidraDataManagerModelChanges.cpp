@@ -266,8 +266,7 @@ void CSolidraDataManager::RemoveCoordinateSystems(const std::vector<int>& ids)
         // The working coordinate system gives way to the global one before its drawing goes.
         if (manager && manager->GetCurrentCoordSystemID() == id)
             m_hub->SetWorkingCS(manager->GetGlobalCoordinateSystemID(), false, false);
-        if (CCSDrawing* drawing = FindCSDrawing(id))
-        {
+        if (CCSDrawing* drawing = FindCSDrawing(id)) {
             HideReferenceDrawing(drawing);
             RemoveCSDrawing(drawing);
         }
@@ -287,8 +286,7 @@ void CSolidraDataManager::AddPlanes(const std::vector<int>& ids)
 void CSolidraDataManager::RemovePlanes(const std::vector<int>& ids)
 {
     for (int id : ids) {
-        if (CPlaneDrawing* drawing = FindPlaneDrawing(id))
-        {
+        if (CPlaneDrawing* drawing = FindPlaneDrawing(id)) {
             HideReferenceDrawing(drawing);
             RemovePlaneDrawing(drawing);
         }
@@ -308,8 +306,7 @@ void CSolidraDataManager::AddPoints(const std::vector<int>& ids)
 void CSolidraDataManager::RemovePoints(const std::vector<int>& ids)
 {
     for (int id : ids) {
-        if (CPointDrawing* drawing = FindPointDrawing(id))
-        {
+        if (CPointDrawing* drawing = FindPointDrawing(id)) {
             HideReferenceDrawing(drawing);
             RemovePointDrawing(drawing);
         }
