@@ -10,6 +10,9 @@
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/HealingOptions.h"
+#include "geomkernel/RectangleParameters.h"
+#include "solidra/GUIInputManager.h"
 #include "lumenta/Editor3D.h"
 #include "solidra/CSDrawing.h"
 #include "solidra/GeometryUIManager.h"
@@ -134,6 +137,47 @@ TEST_F(ModelDataManagerSyncTest, ASubtractsToolKeepsItsHistoryServersButNoPartSe
     EXPECT_TRUE(m_data->FindDrawing(pinID));
 }
 
+TEST_F(ModelDataManagerSyncTest, AFaceCoordinateSystemOnAConsumedPartRegistersThatPartsHistory)
+{
+    IPart* plate = MakeBox(m_design, L"Plate", Mm(0), Mm(0), Mm(0), Mm(40), Mm(30), Mm(5));
+    IPart* pin = MakeBox(m_design, L"Pin", Mm(10), Mm(10), Mm(0), Mm(2), Mm(2), Mm(10));
+    ASSERT_TRUE(plate && pin);
+    const int pinID = pin->GetID();
+    const int pinOperation = FirstOperationOf(pin);
+    // A face coordinate system on the pin's top face, then the pin consumed by a subtract.
+    IBody* body = m_hub->GetBody(nullptr, pinID);
+    ASSERT_TRUE(body);
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    int top = id::invalidID;
+    for (const FaceHandle& face : faces) {
+        CPos3D centre;
+        if (face->GetCenter(centre) && (centre - CPos3D(11, 11, 10)).Length() < 1e-6)
+            top = face->GetID();
+    }
+    ASSERT_NE(top, id::invalidID);
+    CEntityIDList selection;
+    selection.AddFace(top);
+    m_data->AddEntitiesToSelection(selection, true);
+    int cs = id::invalidID;
+    ASSERT_TRUE(m_hub->GetOrCreateFaceCS(cs));
+    ASSERT_TRUE(RunModelCommand(m_design, L"Subtract", [&](CSolidraManager& hub) {
+        CSubtractParameters p(hub.GetGeometryManager(), Units::kMillimeter, false, plate->GetID());
+        p.AddToolPart(pinID);
+        return hub.GetGeometryManager()->GetGeomOperationsManager()->Subtract(p);
+    }));
+    ASSERT_FALSE(m_hub->GetPart(pinID)) << "the hub no longer knows the pin";
+
+    // Registered afresh, the face coordinate system brings the pin's history with it.
+    m_data->RemoveCSProperty(cs);
+    m_data->RemoveOperationProperty(pinOperation);
+    ASSERT_FALSE(m_data->FindOperationProperty(pinOperation));
+    m_data->AddCSProperty(cs);
+    EXPECT_TRUE(m_data->GetReferencePropertyServer(cs));
+    EXPECT_TRUE(m_data->FindOperationProperty(pinOperation)) << "the history as the face coordinate system saw it";
+    EXPECT_FALSE(m_data->FindPartProperty(pinID)) << "no part server for a part the hub does not know";
+}
+
 TEST_F(ModelDataManagerSyncTest, ACommandsRecordIsRoutedByItsListsAndSubType)
 {
     IPart* plate = Box(L"Plate", 0);
@@ -212,6 +256,35 @@ TEST_F(ModelDataManagerSyncTest, UpdateUIDataWaitsForARunningOperation)
     // After a change of the faceting the drawings build their data anew.
     m_data->RefreshAllDrawings();
     EXPECT_FALSE(m_data->GetPartDrawings().front()->IsMeshCached(design));
+}
+
+TEST_F(ModelDataManagerSyncTest, AWireMeshedUnderAZeroSurfaceToleranceWarnsOncePerUpdate)
+{
+    for (const char* name : {"Outline1", "Outline2"})
+        ASSERT_TRUE(MakeShape(m_design, AString::FromUtf8(name), [](CGeometryManager& m, int u) {
+            CRectangleParameters p(&m, u);
+            p.SetValues(Mm(0), Mm(10), Mm(0), Mm(3), Mm(2), 2);
+            p.SetIsCovered(false);
+            return m.GetGeomOperationsManager()->CreateRectangle(p);
+        }));
+    IDesignInstance* design = m_data->GetDesignInstance();
+    int kind = -1;
+    ASSERT_TRUE(m_data->GetBodyKind(m_data->GetPartDrawings().front()->GetPartIDDirect(), design, kind));
+    ASSERT_EQ(kind, 1) << "a wire body";
+    m_data->RefreshAllDrawings();
+    m_hub->GetGUIInputManager()->SetLastFacetingInput(FacetingTolerances(0, 0.5));
+    const int before = MessageCount(7, 273);
+    ASSERT_TRUE(m_data->UpdateUIData(design));
+    EXPECT_EQ(MessageCount(7, 273), before + 1) << "two wires meshed, one warning";
+    m_data->InvalidateUIData();
+    ASSERT_TRUE(m_data->UpdateUIData(design));
+    EXPECT_EQ(MessageCount(7, 273), before + 1) << "the meshes are cached: nothing meshed anew";
+
+    // With a surface tolerance given, a wire meshed afresh warns of nothing.
+    m_data->RefreshAllDrawings();
+    m_hub->GetGUIInputManager()->SetLastFacetingInput(FacetingTolerances(0.01, 0.5));
+    ASSERT_TRUE(m_data->UpdateUIData(design));
+    EXPECT_EQ(MessageCount(7, 273), before + 1);
 }
 
 TEST_F(ModelDataManagerSyncTest, TheEditorHoldsTheDrawingsAndHidesAnEditedInvisiblePart)
