@@ -265,6 +265,10 @@ bool CGeometryOperation::CollectParentParts(std::vector<IPart*>& parts)
 {
     bool found = false;
     for (DependencyObject* parent : GetParents()) {
+        // A coordinate system is never an operation: its kind answers
+        // before the cast, which is dear when it fails.
+        if (parent->GetId() == kCoordinateSystemKind)
+            continue;
         auto* op = dynamic_cast<CGeometryOperation*>(parent);
         if (!op)
             continue;
