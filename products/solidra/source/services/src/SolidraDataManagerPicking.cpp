@@ -1,5 +1,7 @@
 #include "solidra/SolidraDataManager.h"
 
+#include "SelectionListEdits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -177,9 +179,7 @@ void CSolidraDataManager::PickCoordinateSystem(int csID, bool replace)
     const SelectionChange change(*this);
     if (replace)
         ClearSelection();
-    if (std::find(m_SelectedCoordinateSystems.begin(), m_SelectedCoordinateSystems.end(), csID) ==
-        m_SelectedCoordinateSystems.end())
-        m_SelectedCoordinateSystems.push_back(csID);
+    solidra_selection::AddUnique(m_SelectedCoordinateSystems, csID);
     // Adding nothing through the editor has the document bring its trees,
     // status text and views up to date; the systems just chosen stay.
     if (ISolidra* editor = m_hub->GetDesignContext()) {

@@ -3,6 +3,7 @@
 // selected flag of their drawings, and the operations of the history tree.
 #include <algorithm>
 
+#include "SelectionListEdits.h"
 #include "desktop/IDesign.h"
 #include "geometrycore/GeometryEntityListOperation.h"
 #include "geometrycore/GeomOperationsManager.h"
@@ -18,21 +19,10 @@
 #include "solidra/SolidraManager.h"
 #include "solidrautils/EntityID.h"
 
-namespace {
-bool IsListed(const std::vector<int>& list, int id)
-{
-    return std::find(list.begin(), list.end(), id) != list.end();
-}
+using solidra_selection::EraseFirst;
+using solidra_selection::IsListed;
 
-// Erases the first entry equal to the id; true when there was one.
-bool EraseFirst(std::vector<int>& list, int id)
-{
-    const auto found = std::find(list.begin(), list.end(), id);
-    if (found == list.end())
-        return false;
-    list.erase(found);
-    return true;
-}
+namespace {
 
 IGeometryManagerInstance* MainInstanceOf(CSolidraManager* hub)
 {

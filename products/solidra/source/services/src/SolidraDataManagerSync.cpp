@@ -4,6 +4,8 @@
 // read, and the rebuild of viewing and picking data.
 #include "solidra/SolidraDataManager.h"
 
+#include "SelectionListEdits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -374,8 +376,7 @@ void CSolidraDataManager::RemovePointDrawing(CPointDrawing* drawing)
 void CSolidraDataManager::CreateCSDrawing(int csID)
 {
     auto drawing = std::make_unique<CCSDrawing>(csID, m_hub);
-    drawing->Select(std::find(m_SelectedCoordinateSystems.begin(), m_SelectedCoordinateSystems.end(), csID) !=
-                    m_SelectedCoordinateSystems.end());
+    drawing->Select(solidra_selection::IsListed(m_SelectedCoordinateSystems, csID));
     ShowReferenceDrawing(drawing.get());
     m_CSDrawings.push_back(std::move(drawing));
 }
