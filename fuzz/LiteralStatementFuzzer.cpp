@@ -84,15 +84,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         size_t at = 0;
         int line = 0;
+        scripthost::LiteralCall reused; // read into as the runner does, line after line
         for (const scripthost::ScriptSegment& s : segments) {
             fuzz::Require(s.begin >= at && s.begin <= s.end && s.end <= size && s.line > line,
                           "segments stand in order inside the text");
             if (s.isCall) {
-                scripthost::LiteralCall again;
-                fuzz::Require(scripthost::LiteralStatementReader::ReadCall(text.substr(s.begin, s.end - s.begin), again) &&
-                                  again.object == s.call.object && again.method == s.call.method &&
-                                  again.target == s.call.target && again.arguments == s.call.arguments,
-                              "a call reads again from its own line");
+                const std::string_view callLine = text.substr(s.begin, s.end - s.begin);
+                scripthost::LiteralCall fresh;
+                fuzz::Require(scripthost::LiteralStatementReader::ReadCall(callLine, fresh) &&
+                                  scripthost::LiteralStatementReader::ReadCall(callLine, reused),
+                              "a call's own line reads as a call");
+                fuzz::Require(fresh.object == reused.object && fresh.method == reused.method &&
+                                  fresh.target == reused.target && fresh.arguments == reused.arguments,
+                              "a call read into the storage of another reads as into a fresh one");
                 fuzz::Require(s.begin == 0 || text[s.begin - 1] == '\n', "a call starts its line");
             }
             at = s.end;

@@ -604,17 +604,29 @@ def check(text, value):
         return "%r against %r" % (value, expected)
     return ""
 )py");
-    int taken = 0;
+    std::vector<std::string> taken;
     for (py::handle item : scope["sample"]) {
         const std::string literal = item.cast<std::string>();
         // The arguments of a call read as the items of a tuple; the brackets keep them from being none.
         const std::string line = "r = o.Echo([" + literal + "])";
         if (!IsCallAt(line, 1))
             continue;
-        ++taken;
+        taken.push_back(literal);
         EXPECT_EQ(scope["check"](literal, EchoThrough(support, line)).cast<std::string>(), "") << literal;
     }
-    EXPECT_GT(taken, 600) << "the sample reaches the reader";
+    EXPECT_GT(taken.size(), 600u) << "the sample reaches the reader";
+
+    // One script of all of them: each line is read into the storage of the
+    // line before, of another shape, and gives what it gives alone.
+    std::string text;
+    for (size_t i = 0; i < taken.size(); ++i)
+        text += "r" + std::to_string(i) + " = o.Echo([" + taken[i] + "])\n";
+    py::dict globals;
+    globals["o"] = support["Echo"]();
+    scripthost::RunScriptSource(py::str(text), "case.py", globals);
+    for (size_t i = 0; i < taken.size(); ++i)
+        EXPECT_EQ(scope["check"](taken[i], globals[py::str("r" + std::to_string(i))]).cast<std::string>(), "")
+            << taken[i];
 }
 
 TEST_F(ScriptHostTest, AFailingLineIsReportedAsWhenPythonCompiledTheWholeFile)

@@ -39,17 +39,18 @@ struct LiteralCall {
     std::vector<ScriptLiteral> arguments;
 };
 
-// A statement of the script: a literal call, or a chunk left to Python.
+// A statement of the script: a literal call (whose line ReadCall reads), or
+// a chunk left to Python.
 struct ScriptSegment {
     bool isCall = false;
     int line = 1;            // the first line, from 1
     size_t begin = 0, end = 0; // bytes of the source: a call's line without its line break, or the chunk
-    LiteralCall call;
 };
 
 class LiteralStatementReader {
 public:
-    // Splits `source` (UTF-8 bytes) into segments in order. Answers false,
+    // Splits `source` (UTF-8 bytes) into segments in order, keeping no
+    // literal: a call is read again when it runs. Answers false,
     // with the reason, when the whole text should go to Python as it is:
     // bytes that are not strict UTF-8, a NUL, a byte-order mark or a lone
     // carriage return, a coding declaration other than UTF-8 (only looked
@@ -65,6 +66,9 @@ public:
     static bool ReadLiteral(std::string_view text, ScriptLiteral& literal);
 
     // Reads one logical line (without its line break) as a literal call.
+    // The call's strings and lists are reused: a runner reads every line
+    // into one call without allocating once the lines repeat their shape.
+    // What `call` holds after false is unspecified.
     static bool ReadCall(std::string_view line, LiteralCall& call);
 };
 

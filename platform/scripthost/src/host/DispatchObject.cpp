@@ -304,6 +304,7 @@ DispatchObject* DispatchLookup::Owner(PyObject* object, PyObject* name)
         if (!info || info->type != g_dispatchType)
             return nullptr;
         m_type = info->type;
+        m_info = info;
     }
     PyTypeObject* type = Py_TYPE(object);
     if (type != m_type || type->tp_dictoffset != 0)
@@ -312,7 +313,10 @@ DispatchObject* DispatchLookup::Owner(PyObject* object, PyObject* name)
     if (_PyType_Lookup(type, m_getattrName.ptr()) != g_dispatchGetattr ||
         _PyType_Lookup(type, m_getattributeName.ptr()) != g_dispatchGetattribute || _PyType_Lookup(type, name))
         return nullptr;
-    return &py::handle(object).cast<DispatchObject&>();
+    // The exact class: its instance holds the object first, without a search of the registry.
+    auto* instance = reinterpret_cast<py::detail::instance*>(object);
+    auto* held = static_cast<DispatchObject*>(instance->get_value_and_holder(m_info, false).value_ptr());
+    return held ? held : &py::handle(object).cast<DispatchObject&>();
 }
 
 py::object WrapDispatch(IDispatch* dispatch, CDesign* design, const std::string& label)

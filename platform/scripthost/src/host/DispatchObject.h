@@ -83,6 +83,7 @@ public:
 
 private:
     PyTypeObject* m_type = nullptr; // found at the first lookup after the module is defined
+    const pybind11::detail::type_info* m_info = nullptr; // its registration, to reach an instance's object
     pybind11::object m_getattrName, m_getattributeName;
 };
 

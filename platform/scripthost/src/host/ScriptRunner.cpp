@@ -194,11 +194,18 @@ public:
             const std::string text = (s.begin > 0 ? "pass\n" : "") + std::string(m_source.substr(s.begin, s.end - s.begin));
             codes[i] = CompileAt(text, s.begin > 0 ? s.line - 1 : s.line, m_filename);
         }
+        // Each call's line is read as it runs, into one call's storage: the
+        // literals of a long recording are never all held at once.
+        LiteralCall call;
         for (size_t i = 0; i < segments.size(); ++i) {
-            if (segments[i].isCall) {
+            const ScriptSegment& s = segments[i];
+            if (s.isCall) {
                 if (PyErr_CheckSignals() < 0)
                     throw py::error_already_set();
-                Call(segments[i]);
+                if (LiteralStatementReader::ReadCall(m_source.substr(s.begin, s.end - s.begin), call))
+                    Call(s, call);
+                else // cannot be: the split read the same line as a call
+                    Checked(PyEval_EvalCode(LineCode(s).ptr(), m_globals.ptr(), m_globals.ptr()));
             } else {
                 Checked(PyEval_EvalCode(codes[i].ptr(), m_globals.ptr(), m_globals.ptr()));
             }
@@ -228,9 +235,8 @@ private:
         return nullptr;
     }
 
-    void Call(const ScriptSegment& s)
+    void Call(const ScriptSegment& s, const LiteralCall& call)
     {
-        const LiteralCall& call = s.call;
         // The object's name made once a run, its hash kept for every look-up.
         PyObject* found = Find(MakeText(call.object, m_texts));
         if (!found) {
@@ -240,10 +246,10 @@ private:
         }
         const py::object object = py::reinterpret_steal<py::object>(found);
         py::object result;
-        if (!CallScriptingObject(object, s, result)) {
+        if (!CallScriptingObject(object, s, call, result)) {
             PyObject* method = PyObject_GetAttrString(object.ptr(), call.method.c_str());
             if (!method)
-                RaiseAt(s, PendingError::Take(), true);
+                RaiseAt(s, call, PendingError::Take(), true);
             const py::object bound = py::reinterpret_steal<py::object>(method);
             try {
                 if (!CallDirectly(bound, call.arguments, result)) {
@@ -255,7 +261,7 @@ private:
                 }
             } catch (py::error_already_set& error) {
                 error.restore();
-                RaiseAt(s, PendingError::Take(), false);
+                RaiseAt(s, call, PendingError::Take(), false);
             }
         }
         try {
@@ -263,7 +269,7 @@ private:
                 throw py::error_already_set();
         } catch (py::error_already_set& error) {
             error.restore();
-            RaiseAt(s, PendingError::Take(), false);
+            RaiseAt(s, call, PendingError::Take(), false);
         }
     }
 
@@ -326,9 +332,9 @@ private:
     // object; its arguments go straight from the literals.
     // False, with nothing looked up or called, for any other object or a
     // literal that must go through its Python value.
-    bool CallScriptingObject(const py::object& object, const ScriptSegment& s, py::object& result)
+    bool CallScriptingObject(const py::object& object, const ScriptSegment& s, const LiteralCall& call,
+                             py::object& result)
     {
-        const LiteralCall& call = s.call;
         // Python's own probes and the object's own attributes start with '_'.
         if (call.method.empty() || call.method[0] == '_')
             return false;
@@ -347,13 +353,13 @@ private:
             for (VARIANT& made : lastFirst)
                 VariantClear(&made);
             error.restore();
-            RaiseAt(s, PendingError::Take(), true);
+            RaiseAt(s, call, PendingError::Take(), true);
         }
         try {
             result = Invoke(*owner, member, call.method, call.arguments, asValues, std::move(lastFirst));
         } catch (py::error_already_set& error) {
             error.restore();
-            RaiseAt(s, PendingError::Take(), false);
+            RaiseAt(s, call, PendingError::Take(), false);
         }
         return true;
     }
@@ -391,22 +397,23 @@ private:
     // Raises the error from the line's own code, at that line of the file, in
     // a scope where the line's object raises it where Python would have (its
     // method looked up, or called): the traceback is the one Python gives.
-    [[noreturn]] void RaiseAt(const ScriptSegment& s, const PendingError& error, bool atLookup) const
+    [[noreturn]] void RaiseAt(const ScriptSegment& s, const LiteralCall& call, const PendingError& error,
+                              bool atLookup) const
     {
         const py::object code = LineCode(s);
         const py::cpp_function raise([error](const py::args&) -> py::object { error.Raise(); });
         py::dict members;
         py::object stand;
         if (atLookup) {
-            members[py::str(s.call.method)] = py::module_::import("builtins").attr("property")(raise);
+            members[py::str(call.method)] = py::module_::import("builtins").attr("property")(raise);
             stand = py::module_::import("builtins").attr("type")("Pending", py::make_tuple(), members)();
         } else {
-            members[py::str(s.call.method)] = raise;
+            members[py::str(call.method)] = raise;
             stand = py::module_::import("types").attr("SimpleNamespace")(**members);
         }
         py::dict scope;
         scope["__builtins__"] = m_globals["__builtins__"];
-        scope[py::str(s.call.object)] = stand;
+        scope[py::str(call.object)] = stand;
         Checked(PyEval_EvalCode(code.ptr(), scope.ptr(), scope.ptr()));
         error.Raise(); // the stand-in did not raise: cannot be, but the error stays raised
     }

@@ -175,43 +175,52 @@ bool CheckText(std::string_view s, bool readsCoding, std::string* why)
     return true;
 }
 
-// Reads a literal call from one line.
+// Reads a literal call from one line. With `kKeep` false it only checks
+// that the line is one and keeps nothing; either way it takes the same
+// lines. What it keeps goes into the storage of the caller's call, whose
+// strings and lists are reused from the call read before.
+template <bool kKeep>
 class LineReader {
 public:
     explicit LineReader(std::string_view s) : m_s(s) {}
 
-    bool Call(LiteralCall& call)
+    bool Call(LiteralCall* call)
     {
-        std::string first = Name();
+        std::string_view first = Name();
         if (first.empty())
             return false;
         Spaces();
+        std::string_view target;
         if (Peek() == '=' && Peek(1) != '=') {
             ++m_at;
             Spaces();
-            call.target = std::move(first);
+            target = first;
             first = Name();
             if (first.empty())
                 return false;
             Spaces();
         }
-        call.object = std::move(first);
         if (!Eat('.'))
             return false;
         Spaces();
-        call.method = Name();
-        if (call.method.empty())
+        const std::string_view method = Name();
+        if (method.empty())
             return false;
         Spaces();
         if (!Eat('('))
             return false;
-        if (!Items(')', call.arguments, 0))
+        if constexpr (kKeep) {
+            call->target.assign(target);
+            call->object.assign(first);
+            call->method.assign(method);
+        }
+        if (!Items(')', kKeep ? &call->arguments : nullptr, 0))
             return false;
         Spaces();
         return AtEnd() || Peek() == '#';
     }
 
-    bool WholeLiteral(ScriptLiteral& literal)
+    bool WholeLiteral(ScriptLiteral* literal)
     {
         if (!Literal(literal, 0))
             return false;
@@ -235,13 +244,13 @@ private:
             ++m_at;
     }
     // An ASCII name that is no keyword; empty (and nothing read) otherwise.
-    std::string Name()
+    std::string_view Name()
     {
         const std::string_view word = Word();
         if (word.empty() || std::find(kKeywords.begin(), kKeywords.end(), word) != kKeywords.end())
             return {};
         m_at += word.size();
-        return std::string(word);
+        return word;
     }
     // The name at the cursor without reading it; empty when it is none or not ASCII.
     std::string_view Word() const
@@ -255,32 +264,62 @@ private:
         return m_s.substr(m_at, end - m_at);
     }
 
-    // Literals separated by commas (one may trail) up to `close`.
-    bool Items(char close, std::vector<ScriptLiteral>& items, int depth)
+    // Literals separated by commas (one may trail) up to `close`, after the
+    // first `count` of `items`. The items of the list read before are
+    // reused; those beyond the ones read go.
+    bool Items(char close, std::vector<ScriptLiteral>* items, int depth, size_t count = 0)
     {
+        const auto done = [&] {
+            if constexpr (kKeep)
+                items->resize(count);
+            return true;
+        };
         Spaces();
         if (Eat(close))
-            return true;
-        // A recorded block is a list of about a dozen items, a call's
-        // arguments a few: room for them saves the growth steps of each.
-        items.reserve(close == ']' ? kUsualListItems : kUsualArguments);
+            return done();
+        if constexpr (kKeep) {
+            // A recorded block is a list of about a dozen items, a call's
+            // arguments a few: room for them saves the growth steps of each.
+            items->reserve(close == ']' ? kUsualListItems : kUsualArguments);
+        }
         for (;;) {
-            items.emplace_back();
-            if (!Literal(items.back(), depth))
+            ScriptLiteral* item = nullptr;
+            if constexpr (kKeep) {
+                if (count == items->size())
+                    items->emplace_back();
+                item = &(*items)[count];
+            }
+            ++count;
+            if (!Literal(item, depth))
                 return false;
             Spaces();
             if (Eat(close))
-                return true;
+                return done();
             if (!Eat(','))
                 return false;
             Spaces();
             if (Eat(close))
-                return true;
+                return done();
         }
     }
 
-    bool Literal(ScriptLiteral& literal, int depth)
+    // Makes the literal a fresh one of its kind, keeping the storage of its
+    // texts, and of its items where it is a list or tuple again.
+    void Start(ScriptLiteral* literal, ScriptLiteral::Kind kind)
     {
+        if constexpr (kKeep) {
+            literal->kind = kind;
+            literal->digits.clear();
+            literal->number = 0;
+            literal->text.clear();
+            if (kind != ScriptLiteral::Kind::kList && kind != ScriptLiteral::Kind::kTuple)
+                literal->items.clear();
+        }
+    }
+
+    bool Literal(ScriptLiteral* literal, int depth)
+    {
+        using Kind = ScriptLiteral::Kind;
         if (depth > kMaxDepth)
             return false;
         Spaces();
@@ -298,27 +337,34 @@ private:
             return Text(literal, false);
         if (c == '[') {
             ++m_at;
-            literal.kind = ScriptLiteral::Kind::kList;
-            return Items(']', literal.items, depth + 1);
+            Start(literal, Kind::kList);
+            return Items(']', kKeep ? &literal->items : nullptr, depth + 1);
         }
         if (c == '(') {
             ++m_at;
             Spaces();
-            literal.kind = ScriptLiteral::Kind::kTuple;
-            if (Eat(')'))
+            Start(literal, Kind::kTuple);
+            if (Eat(')')) {
+                if constexpr (kKeep)
+                    literal->items.clear();
                 return true;
+            }
             ScriptLiteral first;
-            if (!Literal(first, depth + 1))
+            if (!Literal(kKeep ? &first : nullptr, depth + 1))
                 return false;
             Spaces();
             if (Eat(')')) { // only brackets around one value
-                literal = std::move(first);
+                if constexpr (kKeep)
+                    *literal = std::move(first);
                 return true;
             }
             if (!Eat(','))
                 return false;
-            literal.items.push_back(std::move(first));
-            return Items(')', literal.items, depth + 1);
+            if constexpr (kKeep) {
+                literal->items.clear();
+                literal->items.push_back(std::move(first));
+            }
+            return Items(')', kKeep ? &literal->items : nullptr, depth + 1, 1);
         }
         const std::string_view word = Word();
         if (word.empty())
@@ -329,9 +375,7 @@ private:
             return Text(literal, word == "r" || word == "R");
         }
         if (word == "True" || word == "False" || word == "None") {
-            literal.kind = word == "True"    ? ScriptLiteral::Kind::kTrue
-                           : word == "False" ? ScriptLiteral::Kind::kFalse
-                                             : ScriptLiteral::Kind::kNone;
+            Start(literal, word == "True" ? Kind::kTrue : word == "False" ? Kind::kFalse : Kind::kNone);
             m_at += word.size();
             return true;
         }
@@ -341,7 +385,7 @@ private:
     bool StartsNumber() const { return IsDigit(Peek()) || (Peek() == '.' && IsDigit(Peek(1))); }
 
     // A decimal integer or a float without '_' (others go to Python).
-    bool Number(ScriptLiteral& literal, bool negative)
+    bool Number(ScriptLiteral* literal, bool negative)
     {
         const size_t begin = m_at;
         const auto digits = [&] {
@@ -372,26 +416,32 @@ private:
         if (!isFloat) {
             if (text.size() > 1 && text[0] == '0')
                 return false; // 00 is zero to Python; 01 is an error
-            literal.kind = ScriptLiteral::Kind::kInt;
-            literal.digits = (negative && text != "0" ? "-" : "") + std::string(text);
+            Start(literal, ScriptLiteral::Kind::kInt);
+            if constexpr (kKeep) {
+                if (negative && text != "0")
+                    literal->digits += '-';
+                literal->digits.append(text);
+            }
             return true;
         }
         double value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc() || end != text.data() + text.size())
             return false; // out of range: Python's infinity or rounding to zero is left to Python
-        literal.kind = ScriptLiteral::Kind::kFloat;
-        literal.number = negative ? -value : value;
+        Start(literal, ScriptLiteral::Kind::kFloat);
+        if constexpr (kKeep)
+            literal->number = negative ? -value : value;
         return true;
     }
 
     // A string in quotes (three quotes too) at the cursor, after its prefix.
-    bool Text(ScriptLiteral& literal, bool raw)
+    bool Text(ScriptLiteral* literal, bool raw)
     {
         const char quote = Peek();
         const bool triple = Peek(1) == quote && Peek(2) == quote;
         m_at += triple ? 3 : 1;
-        literal.kind = ScriptLiteral::Kind::kText;
+        Start(literal, ScriptLiteral::Kind::kText);
+        std::string* out = kKeep ? &literal->text : nullptr;
         const std::array<bool, 256>& ends = quote == '"' ? kEndsDoubleQuoted : kEndsSingleQuoted;
         for (;;) {
             if (AtEnd())
@@ -409,7 +459,8 @@ private:
                 const char* run = from + 1;
                 while (run != last && !ends[static_cast<unsigned char>(*run)])
                     ++run;
-                literal.text.append(from, size_t(run - from));
+                if constexpr (kKeep)
+                    out->append(from, size_t(run - from));
                 m_at += size_t(run - from);
                 continue;
             }
@@ -417,32 +468,40 @@ private:
                 if (raw) {
                     if (m_at + 1 >= m_s.size() || m_s[m_at + 1] == '\n' || m_s[m_at + 1] == '\r')
                         return false;
-                    literal.text += '\\';
+                    if constexpr (kKeep)
+                        *out += '\\';
                     ++m_at; // the next character is kept as it stands, a quote too
-                    if (!CodePoint(literal.text))
+                    if (!CodePoint(out))
                         return false;
-                } else if (!Escape(literal.text)) {
+                } else if (!Escape(out)) {
                     return false;
                 }
                 continue;
             }
-            if (!CodePoint(literal.text))
+            if (!CodePoint(out))
                 return false;
         }
     }
 
-    bool CodePoint(std::string& out)
+    bool CodePoint(std::string* out)
     {
         const size_t n = Utf8Length(m_s, m_at);
         if (!n)
             return false;
-        out.append(m_s.substr(m_at, n));
+        if constexpr (kKeep)
+            out->append(m_s.substr(m_at, n));
         m_at += n;
         return true;
     }
 
+    void Append(std::string* out, char32_t cp)
+    {
+        if constexpr (kKeep)
+            AppendUtf8(*out, cp);
+    }
+
     // The escapes that Python reads without a warning; others go to Python.
-    bool Escape(std::string& out)
+    bool Escape(std::string* out)
     {
         ++m_at; // the backslash
         const char c = Peek();
@@ -451,7 +510,7 @@ private:
         static constexpr std::string_view kSimple = "\\'\"abfnrtv";
         static constexpr char32_t kValues[] = {U'\\', U'\'', U'"', 7, 8, 12, 10, 13, 9, 11};
         if (const size_t i = kSimple.find(c); i != std::string_view::npos) {
-            AppendUtf8(out, kValues[i]);
+            Append(out, kValues[i]);
             ++m_at;
             return true;
         }
@@ -461,7 +520,7 @@ private:
                 value = value * 8 + char32_t(m_s[m_at++] - '0');
             if (value > 0377)
                 return false;
-            AppendUtf8(out, value);
+            Append(out, value);
             return true;
         }
         const int width = c == 'x' ? 2 : c == 'u' ? 4 : c == 'U' ? 8 : 0;
@@ -478,7 +537,7 @@ private:
         }
         if (value > kMaxCodePoint)
             return false;
-        AppendUtf8(out, value);
+        Append(out, value);
         return true;
     }
 
@@ -502,14 +561,13 @@ public:
             const int line = m_line;
             // A line that reads whole as a call is one logical line of its own
             // (its brackets and strings close, and no backslash ends it).
-            LiteralCall call;
             if (IsAsciiNameStart(m_s[begin])) {
                 const size_t lineEnd = std::min(m_s.find('\n', begin), m_s.size());
                 const size_t end = lineEnd > begin && m_s[lineEnd - 1] == '\r' ? lineEnd - 1 : lineEnd;
-                if (LiteralStatementReader::ReadCall(m_s.substr(begin, end - begin), call)) {
+                if (LineReader<false>(m_s.substr(begin, end - begin)).Call(nullptr)) {
                     m_at = std::min(lineEnd + 1, m_s.size());
                     m_line += lineEnd < m_s.size() ? 1 : 0;
-                    AddCall(begin, end, line, std::move(call));
+                    AddCall(begin, end, line);
                     continue;
                 }
             }
@@ -530,7 +588,7 @@ public:
     }
 
 private:
-    void AddCall(size_t begin, size_t end, int line, LiteralCall call)
+    void AddCall(size_t begin, size_t end, int line)
     {
         CloseChunk(begin);
         ScriptSegment segment;
@@ -538,8 +596,7 @@ private:
         segment.line = line;
         segment.begin = begin;
         segment.end = end;
-        segment.call = std::move(call);
-        m_segments.push_back(std::move(segment));
+        m_segments.push_back(segment);
     }
 
     void CloseChunk(size_t end)
@@ -705,15 +762,14 @@ bool LiteralStatementReader::Read(std::string_view source, bool readsCoding, std
 bool LiteralStatementReader::ReadLiteral(std::string_view text, ScriptLiteral& literal)
 {
     literal = ScriptLiteral();
-    return LineReader(text).WholeLiteral(literal);
+    return LineReader<true>(text).WholeLiteral(&literal);
 }
 
 bool LiteralStatementReader::ReadCall(std::string_view line, LiteralCall& call)
 {
-    call = LiteralCall();
     if (line.find('\n') != std::string_view::npos)
         return false;
-    return LineReader(line).Call(call);
+    return LineReader<true>(line).Call(&call);
 }
 
 } // namespace scripthost
