@@ -10,8 +10,9 @@
 // manager's brackets take it, EndOperation deletes it. Monitors do not nest:
 // beginning while one is open is an internal error (assertion
 // "m_pProgressMonitor == NULL"); the earlier monitor is closed then, so it
-// neither leaks nor stays in the progress window.
-#include <memory>
+// neither leaks nor stays in the progress window. One monitor object serves
+// every operation in turn (opened, closed, opened again), so a command's
+// monitors cost no allocation.
 
 #include "geometrycore/GeometryManagerOwner.h"
 #include "solidra/EditorServices.h"
@@ -46,18 +47,17 @@ public:
     CProgressMonitor* CreateProgressMonitor2(bool refreshEventsFilter);
     // A monitor titled with the operation's name (also the editor hooks' bracket).
     CProgressMonitor* BeginOperation(const AString& name, bool refreshEventsFilter) override;
-    // The same with a name the monitor takes over.
-    CProgressMonitor* BeginOperation(AString&& name, bool refreshEventsFilter);
     // Deletes the monitor (nothing when none is open).
     void EndOperation();
-    CProgressMonitor* GetProgressMonitor() const { return m_pProgressMonitor.get(); }
+    CProgressMonitor* GetProgressMonitor() { return m_monitorOpen ? &m_monitor : nullptr; }
 
     // The editor hooks' end of the bracket.
     void EndOperation(IProgressMonitor*) override { EndOperation(); }
 
 private:
-    CProgressMonitor* MakeMonitor(AString title);
+    CProgressMonitor* MakeMonitor(const AString& title, bool refreshEventsFilter);
 
     CSolidraManager* m_pManager;
-    std::unique_ptr<CProgressMonitor> m_pProgressMonitor;
+    CProgressMonitor m_monitor;
+    bool m_monitorOpen = false;
 };
