@@ -16,10 +16,10 @@ CProgressMonitor::~CProgressMonitor()
     Close();
 }
 
-void CProgressMonitor::Open(IDesktop* desktop, const AString& title)
+void CProgressMonitor::Open(IDesktop* desktop, std::wstring_view title)
 {
     Close();
-    m_title = title;
+    m_title.assign(title.data(), title.size());
     m_progress = 0;
     m_major.clear();
     m_minor.clear();

@@ -8,6 +8,8 @@
 // whoever reads them, and RequestAbort stands for the user. One object can
 // serve operation after operation: Open shows it again with a fresh state
 // and keeps its text buffers, so a monitor per command costs no allocation.
+#include <string_view>
+
 #include "halvane/AString.h"
 #include "ventari/IProgressMonitor.h"
 
@@ -24,7 +26,7 @@ public:
     // Closes the monitor if open and opens it again in the desktop's window
     // (null desktop: none) with `title`: progress 0, no messages, no abort,
     // no poll, no refresh filter.
-    void Open(IDesktop* desktop, const AString& title);
+    void Open(IDesktop* desktop, std::wstring_view title);
     // Leaves the desktop's window (nothing when not in it).
     void Close();
     CProgressMonitor(const CProgressMonitor&) = delete;

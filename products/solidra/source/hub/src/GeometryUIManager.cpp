@@ -104,7 +104,7 @@ int CGeometryUIManager::GetModelLengthUnits() const
     return m_pManager ? m_pManager->GetModelLengthUnits() : Units::kMillimeter;
 }
 
-CProgressMonitor* CGeometryUIManager::MakeMonitor(const AString& title, bool refreshEventsFilter)
+CProgressMonitor* CGeometryUIManager::MakeMonitor(std::wstring_view title, bool refreshEventsFilter)
 {
     if (m_monitorOpen) {
         TAV_ASSERT_TEXT(false, "m_pProgressMonitor == NULL");
@@ -125,11 +125,15 @@ CProgressMonitor* CGeometryUIManager::CreateProgressMonitor()
 
 CProgressMonitor* CGeometryUIManager::CreateProgressMonitor2(bool refreshEventsFilter)
 {
-    static const AString title(L"Solidra");
-    return MakeMonitor(title, refreshEventsFilter);
+    return MakeMonitor(L"Solidra", refreshEventsFilter);
 }
 
 CProgressMonitor* CGeometryUIManager::BeginOperation(const AString& name, bool refreshEventsFilter)
+{
+    return MakeMonitor(name, refreshEventsFilter);
+}
+
+CProgressMonitor* CGeometryUIManager::BeginOperation(std::wstring_view name, bool refreshEventsFilter)
 {
     return MakeMonitor(name, refreshEventsFilter);
 }

@@ -14,6 +14,8 @@
 // every operation in turn (opened, closed, opened again), so a command's
 // monitors cost no allocation.
 
+#include <string_view>
+
 #include "geometrycore/GeometryManagerOwner.h"
 #include "solidra/EditorServices.h"
 #include "ventari/ProgressMonitor.h"
@@ -47,6 +49,12 @@ public:
     CProgressMonitor* CreateProgressMonitor2(bool refreshEventsFilter);
     // A monitor titled with the operation's name (also the editor hooks' bracket).
     CProgressMonitor* BeginOperation(const AString& name, bool refreshEventsFilter) override;
+    // The same for a name held as a view (a command's fixed script name) or a literal.
+    CProgressMonitor* BeginOperation(std::wstring_view name, bool refreshEventsFilter);
+    CProgressMonitor* BeginOperation(const wchar_t* name, bool refreshEventsFilter)
+    {
+        return BeginOperation(std::wstring_view(name), refreshEventsFilter);
+    }
     // Deletes the monitor (nothing when none is open).
     void EndOperation();
     CProgressMonitor* GetProgressMonitor() { return m_monitorOpen ? &m_monitor : nullptr; }
@@ -55,7 +63,7 @@ public:
     void EndOperation(IProgressMonitor*) override { EndOperation(); }
 
 private:
-    CProgressMonitor* MakeMonitor(const AString& title, bool refreshEventsFilter);
+    CProgressMonitor* MakeMonitor(std::wstring_view title, bool refreshEventsFilter);
 
     CSolidraManager* m_pManager;
     CProgressMonitor m_monitor;
