@@ -324,11 +324,13 @@ void CTarvexCachedNameServer::AddName(const AString& name)
 {
     if (name.empty())
         return;
-    auto it = m_names.find(name);
-    if (it == m_names.end())
-        m_names.emplace(name, std::make_pair(name, 1));
-    else
-        ++it->second.second;
+    auto it = m_names.lower_bound(name);
+    if (it != m_names.end() && TarvexNameServerCompare::Compare(it->first, name) == 0) {
+        ++it->second;
+        return;
+    }
+    it = m_names.emplace_hint(it, name, 1);
+    m_unique.insert(&it->first);
 }
 
 bool CTarvexCachedNameServer::RemoveName(const AString& name)
@@ -336,7 +338,8 @@ bool CTarvexCachedNameServer::RemoveName(const AString& name)
     auto it = m_names.find(name);
     if (it == m_names.end())
         return false;
-    if (--it->second.second <= 0) {
+    if (--it->second <= 0) {
+        m_unique.erase(&it->first);
         m_names.erase(it);
         // A freed number of a run ends it there: the numbers before stay in use.
         for (auto& [stem, run] : m_runs) {
@@ -358,7 +361,22 @@ bool CTarvexCachedNameServer::RemoveName(const AString& name)
 
 bool CTarvexCachedNameServer::IsNameUnique(const AString& name) const
 {
-    return m_names.find(name) == m_names.end();
+    return !m_unique.count(&name);
+}
+
+size_t CTarvexCachedNameServer::FoldedHash::operator()(const AString* name) const
+{
+    size_t hash = 14695981039346656037ull;
+    for (wchar_t c : *name)
+        hash = (hash ^ static_cast<size_t>(Fold(c))) * 1099511628211ull;
+    return hash;
+}
+
+// Equivalent names (TarvexNameServerCompare gives 0) are equal letter by letter after folding.
+bool CTarvexCachedNameServer::FoldedEqual::operator()(const AString* a, const AString* b) const
+{
+    return a->size() == b->size() &&
+           std::equal(a->begin(), a->end(), b->begin(), [](wchar_t x, wchar_t y) { return Fold(x) == Fold(y); });
 }
 
 long long CTarvexCachedNameServer::FindFreeNumber(const AString& stem, long long start) const
@@ -398,7 +416,7 @@ long long CTarvexCachedNameServer::FindFreeNumber(const AString& stem, long long
 void CTarvexCachedNameServer::CollectNames(std::vector<AString>& names) const
 {
     for (const auto& kv : m_names)
-        names.push_back(kv.second.first);
+        names.push_back(kv.first);
 }
 
 AString CTarvexCachedNameServer::AddUniqueName(const AString& base, int numberingMode)
@@ -421,8 +439,8 @@ io::ReadError CTarvexCachedNameServer::DoDataExchange(io::CBlock& block, bool re
         io::CBlock& server = block.AddBlock(L"NameServer");
         io::CBlock_func& names = server.AddFunction(L"Names");
         for (const auto& kv : m_names)
-            for (int i = 0; i < kv.second.second; ++i)
-                names.AddUnnamed(kv.second.first);
+            for (int i = 0; i < kv.second; ++i)
+                names.AddUnnamed(kv.first);
         return io::kNoError;
     }
     const io::CBlock* server = block.FindBlock(L"NameServer");
@@ -434,8 +452,7 @@ io::ReadError CTarvexCachedNameServer::DoDataExchange(io::CBlock& block, bool re
     std::vector<AString> read;
     if (!names->QueryUnamedValues(read))
         return io::kBadValue;
-    m_names.clear();
-    m_runs.clear();
+    RemoveAllNames();
     for (const AString& n : read)
         AddName(n);
     return io::kNoError;

@@ -13,8 +13,29 @@ CProgressMonitor::CProgressMonitor(IDesktop* desktop, AString title, void* callb
 
 CProgressMonitor::~CProgressMonitor()
 {
+    Close();
+}
+
+void CProgressMonitor::Open(IDesktop* desktop, std::wstring_view title)
+{
+    Close();
+    m_title.assign(title.data(), title.size());
+    m_progress = 0;
+    m_major.clear();
+    m_minor.clear();
+    m_refreshFilter = false;
+    m_abortRequested = false;
+    m_polls = 0;
+    m_window = nullptr;
+    m_display = desktop ? desktop->GetProgressDisplay() : nullptr;
     if (m_display)
-        m_display->OnMonitorClosed(*this);
+        m_display->OnMonitorOpened(*this, m_title);
+}
+
+void CProgressMonitor::Close()
+{
+    if (m_display)
+        std::exchange(m_display, nullptr)->OnMonitorClosed(*this);
 }
 
 void CProgressMonitor::SetProgress(int percent)
@@ -32,6 +53,18 @@ void CProgressMonitor::SetMajorMessage(const AString& text)
 void CProgressMonitor::SetMinorMessage(const AString& text)
 {
     m_minor = text;
+    Changed();
+}
+
+void CProgressMonitor::SetMajorMessage(const wchar_t* text)
+{
+    m_major.assign(text);
+    Changed();
+}
+
+void CProgressMonitor::SetMinorMessage(const wchar_t* text)
+{
+    m_minor.assign(text);
     Changed();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <map>
 
 #include "halvane/Block.h"
@@ -262,6 +263,13 @@ TEST(NameServerTest, TheCachedServerAnswersAsOneThatListsEveryName)
             const AString& base = bases[next() % std::size(bases)];
             const AString expected = listed.GetUniqueName(base);
             ASSERT_EQ(cached.GetUniqueName(base), expected) << "step " << step << " base " << base.ToUtf8();
+            // Names in use, in another case, with a leading zero or free: the same answer.
+            AString upper = base + L"1";
+            std::transform(upper.begin(), upper.end(), upper.begin(), [](wchar_t c) { return std::towupper(c); });
+            const AString probes[] = {base + L"1", upper, base + L"01", base + L"2", expected};
+            for (const AString& probe : probes)
+                ASSERT_EQ(cached.IsNameUnique(probe), listed.IsNameUnique(probe))
+                    << "step " << step << " name " << probe.ToUtf8();
             if (next() % 5 == 0 && !listed.names.empty())
                 remove(listed.names[next() % listed.names.size()]);
             else if (!expected.empty())

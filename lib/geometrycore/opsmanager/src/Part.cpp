@@ -33,8 +33,8 @@ CPart::CPart(CGeometryDependencyObject* initialOperation, CGeomOperationsManager
         AString name = oprnsMgr->TakeNameForNextPart();
         if (name.empty() || GetReplayRecordingLevel() != 0)
             oprnsMgr->GetUniqueName(name, L"TempCorePart");
-        m_attributes.SetName(name);
         oprnsMgr->SetNameWithUndo(AString(), name);
+        m_attributes.SetName(std::move(name));
     }
 }
 

@@ -29,7 +29,8 @@ class IPart {
 public:
     virtual ~IPart() = default;
     virtual int GetID() const = 0;
-    virtual AString GetName() const = 0;
+    // The part's own name, valid until the part is renamed or deleted.
+    virtual const AString& GetName() const = 0;
     // Flag bits; bit 0 is the non-model flag.
     virtual int GetFlags() const = 0;
     virtual bool GetSolveInside() const = 0;

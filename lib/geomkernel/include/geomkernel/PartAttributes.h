@@ -4,6 +4,7 @@
 // works inside it, and the part's coordinate system. Stored as the block
 // "Attributes".
 #include <string_view>
+#include <utility>
 
 #include "halvane/AString.h"
 #include "halvane/StreamioBlockObject.h"
@@ -53,6 +54,7 @@ public:
 
     const AString& GetName() const { return m_name; }
     void SetName(const AString& name) { m_name = name; }
+    void SetName(AString&& name) { m_name = std::move(name); }
     int GetFlags() const { return m_flags; }
     void SetFlags(int flags) { StoreFlags(flags); }
     // How many times, in this process, a change of flags turned the model

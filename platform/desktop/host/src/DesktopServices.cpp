@@ -50,8 +50,7 @@ int CMessageWindow::Count(int catalog, int messageID) const
 
 void CProgressWindow::OnMonitorOpened(CProgressMonitor& monitor, const AString& title)
 {
-    m_open.push_back({&monitor, title});
-    m_titles.push_back(title);
+    m_open.push_back({&monitor});
     m_abortRequested = false;
     Notify(ModelChangeKind::kItems, int(m_open.size()) - 1);
 }

@@ -2,7 +2,9 @@
 // Name servers: hand out names that follow configurable rules (allowed
 // characters, maximum length, ASCII only, reserved key words) and that are
 // unique. Names are compared without regard to letter case.
+#include <cstddef>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "halvane/AString.h"
@@ -99,12 +101,18 @@ private:
 // removed twice before it is free again.
 class CTarvexCachedNameServer : public TarvexNameServer {
 public:
+    CTarvexCachedNameServer() = default;
+    // The uniqueness index points into the server's own names.
+    CTarvexCachedNameServer(const CTarvexCachedNameServer&) = delete;
+    CTarvexCachedNameServer& operator=(const CTarvexCachedNameServer&) = delete;
+
     // Registers a name as used (empty names are ignored).
     void AddName(const AString& name);
     // Releases one registration of the name; false when it is not registered.
     bool RemoveName(const AString& name);
     void RemoveAllNames()
     {
+        m_unique.clear();
         m_names.clear();
         m_runs.clear();
     }
@@ -121,12 +129,22 @@ public:
     io::ReadError DoDataExchange(io::CBlock& block, bool reading);
 
 private:
-    // name (as first registered) and its registration count, keyed without case.
-    // The names in use are ordered with their numbers by value ("Box9" before
-    // "Box10"): the names of one stem and consecutive numbers are walked in order.
     long long FindFreeNumber(const AString& stem, long long start) const override;
 
-    std::map<AString, std::pair<AString, int>, TarvexNameServerCompare> m_names;
+    // The registration count of each name (as first registered), keyed
+    // without case. The names in use are ordered with their numbers by value
+    // ("Box9" before "Box10"): the names of one stem and consecutive numbers
+    // are walked in order.
+    std::map<AString, int, TarvexNameServerCompare> m_names;
+    // The same names hashed without case, so that a name is looked up in one
+    // step; the entries are the keys of m_names (a map node never moves).
+    struct FoldedHash {
+        size_t operator()(const AString* name) const;
+    };
+    struct FoldedEqual {
+        bool operator()(const AString* a, const AString* b) const;
+    };
+    std::unordered_set<const AString*, FoldedHash, FoldedEqual> m_unique;
     // The numbers last found in use one after the other, by stem: naming
     // parts one after the other starts where the last search ended. Names
     // added since only add to a run; a removed name of a run ends it there.

@@ -5,7 +5,11 @@
 // desktop's progress window from construction to destruction (opening it,
 // telling it every change, closing it) and takes the user's abort from
 // there; a monitor made without a desktop keeps its texts and progress for
-// whoever reads them, and RequestAbort stands for the user.
+// whoever reads them, and RequestAbort stands for the user. One object can
+// serve operation after operation: Open shows it again with a fresh state
+// and keeps its text buffers, so a monitor per command costs no allocation.
+#include <string_view>
+
 #include "halvane/AString.h"
 #include "ventari/IProgressMonitor.h"
 
@@ -19,12 +23,21 @@ public:
     // its title; the callback object and the flags are kept for the host.
     CProgressMonitor(IDesktop* desktop, AString title, void* callback = nullptr, int flags = 0);
     ~CProgressMonitor() override;
+    // Closes the monitor if open and opens it again in the desktop's window
+    // (null desktop: none) with `title`: progress 0, no messages, no abort,
+    // no poll, no refresh filter.
+    void Open(IDesktop* desktop, std::wstring_view title);
+    // Leaves the desktop's window (nothing when not in it).
+    void Close();
     CProgressMonitor(const CProgressMonitor&) = delete;
     CProgressMonitor& operator=(const CProgressMonitor&) = delete;
 
     void SetProgress(int percent) override;
     void SetMajorMessage(const AString& text) override;
     void SetMinorMessage(const AString& text) override;
+    // The same for a literal, written into the kept buffer.
+    void SetMajorMessage(const wchar_t* text);
+    void SetMinorMessage(const wchar_t* text);
     // Starts again: progress 0, no messages.
     void ResetAll();
     // While on, only the monitor's own events are processed during a poll.

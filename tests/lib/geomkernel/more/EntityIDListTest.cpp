@@ -14,7 +14,7 @@ class TestPart : public IPart {
 public:
     TestPart(int id, const wchar_t* name) : m_id(id), m_name(name) {}
     int GetID() const override { return m_id; }
-    AString GetName() const override { return m_name; }
+    const AString& GetName() const override { return m_name; }
     int GetFlags() const override { return 0; }
     bool GetSolveInside() const override { return true; }
     IBody* GetCurrentBody() const override { return nullptr; }

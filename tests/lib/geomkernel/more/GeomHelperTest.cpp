@@ -20,7 +20,7 @@ class Part : public IPart {
 public:
     Part(int id, const wchar_t* name, IBody* body) : m_id(id), m_name(name), m_body(body) {}
     int GetID() const override { return m_id; }
-    AString GetName() const override { return m_name; }
+    const AString& GetName() const override { return m_name; }
     int GetFlags() const override { return 0; }
     bool GetSolveInside() const override { return true; }
     IBody* GetCurrentBody() const override { return m_body; }

@@ -17,7 +17,7 @@ public:
     // ---- ICoordinateSystem ----
     const CTransf3D* GetTransform() const override;
     int GetID() const override { return CGeometryDependencyObject::GetID(); }
-    AString GetName() const override { return m_attributes.GetName(); }
+    const AString& GetName() const override { return m_attributes.GetName(); }
     void SetName(const AString& name) override;
     IGeometryOperation* GetOperation() override { return this; }
     const IGeometryOperation* GetOperationConst() const override { return this; }

@@ -13,7 +13,8 @@ public:
     // The transform (local to global) cached in the main instance; null when none.
     virtual const CTransf3D* GetTransform() const = 0;
     virtual int GetID() const = 0;
-    virtual AString GetName() const = 0;
+    // The system's own name, valid until it is renamed or deleted.
+    virtual const AString& GetName() const = 0;
     // Undoable rename.
     virtual void SetName(const AString& name) = 0;
     virtual IGeometryOperation* GetOperation() = 0;

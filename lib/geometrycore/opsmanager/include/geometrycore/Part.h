@@ -30,7 +30,7 @@ public:
 
     // ---- IPart ----
     int GetID() const override;
-    AString GetName() const override { return m_attributes.GetName(); }
+    const AString& GetName() const override { return m_attributes.GetName(); }
     int GetFlags() const override { return m_attributes.GetFlags(); }
     bool GetSolveInside() const override { return m_attributes.GetSolveInside(); }
     IBody* GetCurrentBody() const override;

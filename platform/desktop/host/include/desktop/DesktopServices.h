@@ -43,9 +43,9 @@ private:
 
 class CProgressWindow : public IProgressDisplay, public winsys::CModel {
 public:
+    // An open monitor; its title is the monitor's own (GetTitle).
     struct Entry {
         CProgressMonitor* monitor = nullptr;
-        AString title;
     };
     void OnMonitorOpened(CProgressMonitor& monitor, const AString& title) override;
     void OnMonitorChanged(CProgressMonitor& monitor) override;
@@ -54,15 +54,12 @@ public:
 
     // The monitors open now, oldest first.
     const std::vector<Entry>& GetOpenMonitors() const { return m_open; }
-    // The titles of every monitor opened so far, in order.
-    const std::vector<AString>& GetTitlesShown() const { return m_titles; }
     // The user asks the operation that runs to stop (the next check sees it).
     void RequestAbort() { m_abortRequested = true; }
     int GetChangeCount() const { return m_changes; }
 
 private:
     std::vector<Entry> m_open;
-    std::vector<AString> m_titles;
     bool m_abortRequested = false;
     int m_changes = 0;
 };

@@ -37,7 +37,10 @@ bool CPrimitiveCommandEd::DoIt()
     CSolidraManager& hub = *m_pManager;
     hub.SetUndoCommand(this);
     hub.GetDataManager()->RecordOldSelection(this);
-    CProgressMonitor* monitor = hub.GetUIManager()->BeginOperation(GetScriptCommand(), false);
+    // A fixed script name titles the monitor without a copy.
+    const std::wstring_view fixedName = GetFixedScriptCommand();
+    CProgressMonitor* monitor = fixedName.empty() ? hub.GetUIManager()->BeginOperation(GetScriptCommand(), false)
+                                                  : hub.GetUIManager()->BeginOperation(fixedName, false);
     CGeometryManager* manager = hub.GetGeometryManager();
     manager->StartOperation(monitor, true);
     const bool savedFlag = hub.GetNewPartsModelFlag();

@@ -104,44 +104,42 @@ int CGeometryUIManager::GetModelLengthUnits() const
     return m_pManager ? m_pManager->GetModelLengthUnits() : Units::kMillimeter;
 }
 
-CProgressMonitor* CGeometryUIManager::MakeMonitor(AString title)
+CProgressMonitor* CGeometryUIManager::MakeMonitor(std::wstring_view title, bool refreshEventsFilter)
 {
-    if (m_pProgressMonitor) {
+    if (m_monitorOpen) {
         TAV_ASSERT_TEXT(false, "m_pProgressMonitor == NULL");
         // Monitors do not nest: the earlier one is closed.
-        m_pProgressMonitor.reset();
+        m_monitor.Close();
     }
     ISolidra* editor = m_pManager ? m_pManager->GetDesignContext() : nullptr;
-    m_pProgressMonitor =
-        std::make_unique<CProgressMonitor>(editor ? editor->GetDesktop() : nullptr, std::move(title), nullptr, 0);
-    return m_pProgressMonitor.get();
+    m_monitor.Open(editor ? editor->GetDesktop() : nullptr, title);
+    m_monitor.SetRefreshEventsFilter(refreshEventsFilter);
+    m_monitorOpen = true;
+    return &m_monitor;
 }
 
 CProgressMonitor* CGeometryUIManager::CreateProgressMonitor()
 {
-    return MakeMonitor(L"Solidra");
+    return CreateProgressMonitor2(false);
 }
 
 CProgressMonitor* CGeometryUIManager::CreateProgressMonitor2(bool refreshEventsFilter)
 {
-    CProgressMonitor* monitor = MakeMonitor(L"Solidra");
-    monitor->SetRefreshEventsFilter(refreshEventsFilter);
-    return monitor;
+    return MakeMonitor(L"Solidra", refreshEventsFilter);
 }
 
 CProgressMonitor* CGeometryUIManager::BeginOperation(const AString& name, bool refreshEventsFilter)
 {
-    return BeginOperation(AString(name), refreshEventsFilter);
+    return MakeMonitor(name, refreshEventsFilter);
 }
 
-CProgressMonitor* CGeometryUIManager::BeginOperation(AString&& name, bool refreshEventsFilter)
+CProgressMonitor* CGeometryUIManager::BeginOperation(std::wstring_view name, bool refreshEventsFilter)
 {
-    CProgressMonitor* monitor = MakeMonitor(std::move(name));
-    monitor->SetRefreshEventsFilter(refreshEventsFilter);
-    return monitor;
+    return MakeMonitor(name, refreshEventsFilter);
 }
 
 void CGeometryUIManager::EndOperation()
 {
-    m_pProgressMonitor.reset();
+    m_monitor.Close();
+    m_monitorOpen = false;
 }

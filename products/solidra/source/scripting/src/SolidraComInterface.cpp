@@ -792,16 +792,17 @@ bool CSolidraComInterface::ReadThreeArguments(CGeometryData& data, const VARIANT
 
 void CSolidraComInterface::ReturnNewObjectName(TarvexCommand& command, BSTR* name) const
 {
-    AString made;
+    static const AString none;
+    const AString* made = &none;
     CSolidraManager* hub = Hub();
     if (TarvexCommandInfo* info = hub ? command.GetInfo(kCommandInfoKey) : nullptr) {
         const auto& created = info->GetNewElements();
         if (!created.empty())
             if (IHistoryPart* part = hub->GetPart(created.front()))
-                made = part->GetName();
+                made = &part->GetName();
     }
     if (name)
-        *name = Bstr(made);
+        *name = Bstr(*made);
 }
 
 void CSolidraComInterface::ReturnNewObjectNames(TarvexCommand& command, VARIANT* names) const

@@ -10,8 +10,11 @@
 // manager's brackets take it, EndOperation deletes it. Monitors do not nest:
 // beginning while one is open is an internal error (assertion
 // "m_pProgressMonitor == NULL"); the earlier monitor is closed then, so it
-// neither leaks nor stays in the progress window.
-#include <memory>
+// neither leaks nor stays in the progress window. One monitor object serves
+// every operation in turn (opened, closed, opened again), so a command's
+// monitors cost no allocation.
+
+#include <string_view>
 
 #include "geometrycore/GeometryManagerOwner.h"
 #include "solidra/EditorServices.h"
@@ -46,18 +49,23 @@ public:
     CProgressMonitor* CreateProgressMonitor2(bool refreshEventsFilter);
     // A monitor titled with the operation's name (also the editor hooks' bracket).
     CProgressMonitor* BeginOperation(const AString& name, bool refreshEventsFilter) override;
-    // The same with a name the monitor takes over.
-    CProgressMonitor* BeginOperation(AString&& name, bool refreshEventsFilter);
+    // The same for a name held as a view (a command's fixed script name) or a literal.
+    CProgressMonitor* BeginOperation(std::wstring_view name, bool refreshEventsFilter);
+    CProgressMonitor* BeginOperation(const wchar_t* name, bool refreshEventsFilter)
+    {
+        return BeginOperation(std::wstring_view(name), refreshEventsFilter);
+    }
     // Deletes the monitor (nothing when none is open).
     void EndOperation();
-    CProgressMonitor* GetProgressMonitor() const { return m_pProgressMonitor.get(); }
+    CProgressMonitor* GetProgressMonitor() { return m_monitorOpen ? &m_monitor : nullptr; }
 
     // The editor hooks' end of the bracket.
     void EndOperation(IProgressMonitor*) override { EndOperation(); }
 
 private:
-    CProgressMonitor* MakeMonitor(AString title);
+    CProgressMonitor* MakeMonitor(std::wstring_view title, bool refreshEventsFilter);
 
     CSolidraManager* m_pManager;
-    std::unique_ptr<CProgressMonitor> m_pProgressMonitor;
+    CProgressMonitor m_monitor;
+    bool m_monitorOpen = false;
 };

@@ -59,18 +59,23 @@ using RecordRows = std::vector<RecordRow<R>>;
 template <class R>
 class CRecordOperationProperty : public COperationProperty {
 public:
+    // `rows` outlives the server (a table of the kind, made once); it is
+    // shared, not copied, since a server is made for every command.
     // `suppressRow`: evaluated mode shows "Suppress Command" after the rows.
     // `onlyWithRecord`: an operation of another kind shows no row at all.
-    CRecordOperationProperty(IGeometryOperation* operation, CSolidraManager* owner, RecordRows<R> rows,
+    CRecordOperationProperty(IGeometryOperation* operation, CSolidraManager* owner, const RecordRows<R>& rows,
                              bool suppressRow, bool onlyWithRecord = false)
-        : COperationProperty(operation, owner), m_rows(std::move(rows)), m_suppressRow(suppressRow),
+        : COperationProperty(operation, owner), m_rows(&rows), m_suppressRow(suppressRow),
           m_onlyWithRecord(onlyWithRecord)
     {
     }
-    CRecordOperationProperty(CGeometryData* data, CSolidraManager* owner, RecordRows<R> rows)
-        : COperationProperty(data, owner), m_rows(std::move(rows)), m_suppressRow(false), m_onlyWithRecord(false)
+    CRecordOperationProperty(CGeometryData* data, CSolidraManager* owner, const RecordRows<R>& rows)
+        : COperationProperty(data, owner), m_rows(&rows), m_suppressRow(false), m_onlyWithRecord(false)
     {
     }
+    // A temporary table would be gone before the server's first use.
+    CRecordOperationProperty(IGeometryOperation*, CSolidraManager*, RecordRows<R>&&, bool, bool = false) = delete;
+    CRecordOperationProperty(CGeometryData*, CSolidraManager*, RecordRows<R>&&) = delete;
 
     // The operation's own record of this kind (null for another kind).
     R* GetOperationRecord() const
@@ -177,14 +182,14 @@ private:
     // The shown row of that name for the record.
     const RecordRow<R>* FindRow(const R& record, const AString& name, bool create) const
     {
-        for (const RecordRow<R>& row : m_rows)
+        for (const RecordRow<R>& row : *m_rows)
             if (row.name == name && IsShown(row, record, create))
                 return &row;
         return nullptr;
     }
     void AddRows(const R& record, bool create, PropList& list) const
     {
-        for (const RecordRow<R>& row : m_rows) {
+        for (const RecordRow<R>& row : *m_rows) {
             if (!IsShown(row, record, create))
                 continue;
             PropFlag flags = row.flags ? row.flags(record, create)
@@ -243,7 +248,7 @@ private:
         }
     }
 
-    RecordRows<R> m_rows;
+    const RecordRows<R>* m_rows;
     bool m_suppressRow;
     bool m_onlyWithRecord;
 };
