@@ -176,7 +176,9 @@ bool SdrModel::PropagatePreservedFlags(bool onlyPreserved)
         if (!bm)
             continue;
         for (SdrEdge* e = bm->FirstEdge(); e; e = bm->NextEdge(e)) {
-            if (!e->IsPreservedOrFacetBoundary() || (onlyPreserved && !e->preserved_a))
+            // A flagged edge is preserved: only the others need the facet
+            // boundary test, which reads the edge's triangles and facets.
+            if (onlyPreserved ? !e->preserved_a : !e->IsPreservedOrFacetBoundary())
                 continue;
             SdrLink<SdrEdge>* link = e->GetLink();
             SdrEdge* global = link ? link->GetTarget() : nullptr;

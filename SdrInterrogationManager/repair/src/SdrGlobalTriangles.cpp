@@ -73,6 +73,45 @@ void LogPreservedEdgeCensus(SdrMesh* mesh)
              explicitly);
 }
 
+// Where the release refuses a body mesh: its entities leave their links (a
+// preserved edge, with passPreserved, flagging its model edge first), then
+// the mesh one by one.
+void UnissueBodyEntitiesOneByOne(SdrMesh* mesh, bool passPreserved)
+{
+    for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t))
+        if (t->mLink) {
+            t->mLink->Remove(t);
+            t->mLink = nullptr;
+        }
+    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
+        if (e->mLink) {
+            if (passPreserved && e->preserved_a && e->mLink->mTarget)
+                e->mLink->mTarget->preserved_a = 1;
+            e->mLink->Remove(e);
+            e->mLink = nullptr;
+        }
+    for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v))
+        if (v->mLink) {
+            v->mLink->Remove(v);
+            v->mLink = nullptr;
+            ++SdrStitcher().vertexLinksCut;
+        }
+    while (SdrTriangle* t = mesh->FirstTriangle())
+        if (!mesh->UnissueElement(t))
+            break;
+    while (SdrEdge* e = mesh->FirstEdge())
+        if (!mesh->UnissueLineSeg(e))
+            break;
+    while (SdrVertex* v = mesh->FirstVertex())
+        if (!mesh->UnissuePoint(v))
+            break;
+}
+
+// Lets the body meshes go (unless they are kept); with passPreserved, each
+// body edge flagged preserved flags its model edge first, as
+// SdrModel::PropagatePreservedFlags(true) does.
+bool ReleaseBodyMeshes(SdrModel* model, bool passPreserved);
+
 } // namespace
 
 bool EdgeStitcher::CreateGlobalTrianglesOfBodies()
@@ -142,7 +181,12 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
         if (!stitcher.CreateGlobalTrianglesOfBodies())
             return false;
     }
-    model->PropagatePreservedFlags(true);
+    // A body edge flagged preserved flags its model edge: nothing reads the
+    // model edges' flags before the body meshes go but the census in the
+    // debug log, so the flags pass as the release reaches each body edge.
+    const bool logCensus = TavDebugEnabled(L"SdrIM", 2);
+    if (logCensus)
+        model->PropagatePreservedFlags(true);
     SdrMesh* mesh = model->GetMesh();
     TavDebug(L"SdrIM", 2, L" %d Trianlges Created. Finding proper facets for them\n", mesh->num_triangles);
     SdrStitcherState& state = SdrStitcher();
@@ -197,16 +241,23 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
         SdrModelMaker::UnIssueFacet(holding, model);
     // The preserved-edge census only feeds the debug log: with the log off
     // it would be a walk over every model edge and its body edges for nothing.
-    if (TavDebugEnabled(L"SdrIM", 2))
+    if (logCensus)
         LogPreservedEdgeCensus(mesh);
     // The model facets' areas and perimeters are not measured here: nothing
     // reads them before the facet importance measures them again (and no
     // model vertex moves in between, so the lengths and areas its triangles
     // and edges keep are the same either way).
-    return SdrClearBodyMeshes(model);
+    return ReleaseBodyMeshes(model, true);
 }
 
 bool SdrClearBodyMeshes(SdrModel* model)
+{
+    return ReleaseBodyMeshes(model, false);
+}
+
+namespace {
+
+bool ReleaseBodyMeshes(SdrModel* model, bool passPreserved)
 {
     SdrStitcherState& state = SdrStitcher();
     if (!state.keepBodyMeshes)
@@ -217,6 +268,8 @@ bool SdrClearBodyMeshes(SdrModel* model)
     }
     if (model->keepBodyMeshes) {
         TavDebug(L"SdrIM", 2, L"Body meshes not cleared\n");
+        if (passPreserved)
+            model->PropagatePreservedFlags(true);
         return true;
     }
     for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
@@ -227,36 +280,16 @@ bool SdrClearBodyMeshes(SdrModel* model)
         mesh->ClearIntersectionData();
         const bool keepOctree = mesh->mKeepEdgeOctree;
         mesh->mKeepEdgeOctree = false;
-        // Every body entity leaves its link first: the links outlive the body meshes.
-        for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t))
-            if (t->mLink) {
-                t->mLink->Remove(t);
-                t->mLink = nullptr;
-            }
-        for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
-            if (e->mLink) {
-                e->mLink->Remove(e);
-                e->mLink = nullptr;
-            }
-        for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v))
-            if (v->mLink) {
-                v->mLink->Remove(v);
-                v->mLink = nullptr;
-                ++SdrStitcher().vertexLinksCut;
-            }
-        // With its callbacks cleared and its edge octree set aside, nobody
-        // hears of the removals: the mesh lets its entities go in one pass.
-        if (!mesh->ReleaseEntities()) {
-            while (SdrTriangle* t = mesh->FirstTriangle())
-                if (!mesh->UnissueElement(t))
-                    break;
-            while (SdrEdge* e = mesh->FirstEdge())
-                if (!mesh->UnissueLineSeg(e))
-                    break;
-            while (SdrVertex* v = mesh->FirstVertex())
-                if (!mesh->UnissuePoint(v))
-                    break;
-        }
+        // Every body entity leaves its link (the links outlive the body
+        // meshes) as the release reaches it: with its callbacks cleared and
+        // its edge octree set aside, nobody hears of the removals, and the
+        // mesh lets its entities go in one pass.
+        SdrReleaseLinks links;
+        links.passPreserved = passPreserved;
+        if (mesh->ReleaseEntities(&links))
+            SdrStitcher().vertexLinksCut += links.verticesLeft;
+        else
+            UnissueBodyEntitiesOneByOne(mesh, passPreserved);
         std::vector<SdrFacet*> facets;
         for (SdrFacet* f = mesh->FirstFacet(); f; f = mesh->NextFacet(f))
             if (!f->FirstTriangle())
@@ -295,6 +328,8 @@ bool SdrClearBodyMeshes(SdrModel* model)
     }
     return true;
 }
+
+} // namespace
 
 void CountBodyEdgesAndAngles(SdrBody* body, int edgeCounts[4], int triangleCounts[4])
 {

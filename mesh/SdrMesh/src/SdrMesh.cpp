@@ -39,6 +39,26 @@ void DetachLeavingSdrEdge(SdrEdge* e)
     }
 }
 
+// Takes the entity off the member list of the link it is on; true when it was on one.
+template <class T>
+bool LeaveLink(T* entity)
+{
+    SdrLink<T>* link = entity->mLink;
+    if (!link)
+        return false;
+    link->Remove(entity);
+    entity->mLink = nullptr;
+    return true;
+}
+
+void LeaveEdgeLink(SdrEdge* e, const SdrReleaseLinks& links)
+{
+    if (links.passPreserved && e->preserved_a && e->mLink)
+        if (SdrEdge* target = e->mLink->mTarget)
+            target->preserved_a = 1;
+    LeaveLink(e);
+}
+
 } // namespace
 
 namespace {
@@ -533,7 +553,7 @@ bool SdrMesh::ReplacePointTree(double xmin, double ymin, double zmin, double xma
     return RebuildPointTree(xmin, ymin, zmin, xmax, ymax, zmax, minD);
 }
 
-bool SdrMesh::ReleaseEntities()
+bool SdrMesh::ReleaseEntities(SdrReleaseLinks* links)
 {
     if (mOnUnissueTriangle || mOnUnissueEdge || mOnUnissueVertex || mKeepEdgeOctree || !mWaitingEdges.empty() ||
         num_rectangles > 0)
@@ -554,11 +574,11 @@ bool SdrMesh::ReleaseEntities()
         SdrTriangle* t = SdrAsTriangle(element_list.front().get());
         if (!t || !t->has_list_pos)
             break;
-        ReleaseFrontTriangle(t, wholeHashes);
+        ReleaseFrontTriangle(t, wholeHashes, links);
     }
     // Edges without triangles, then the vertices.
     while (SdrEdge* e = FirstEdge())
-        if (!ReleaseEdge(e, wholeHashes))
+        if (!ReleaseEdge(e, wholeHashes, links))
             break;
     if (wholeHashes) {
         // Emptied above exactly when the lists are: else the hashes keep the
@@ -568,11 +588,21 @@ bool SdrMesh::ReleaseEntities()
         if (element_list.empty())
             element_hash.Clear(false);
     }
-    ReleaseVertices();
+    ReleaseVertices(links);
+    if (links) {
+        // What a stop left in the lists (nearly always nothing) leaves its links too.
+        for (SdrTriangle* t = FirstTriangle(); t; t = NextTriangle(t))
+            LeaveLink(t);
+        for (SdrEdge* e = FirstEdge(); e; e = NextEdge(e))
+            LeaveEdgeLink(e, *links);
+        for (SdrVertex* v = FirstVertex(); v; v = NextVertex(v))
+            if (LeaveLink(v))
+                ++links->verticesLeft;
+    }
     return true;
 }
 
-void SdrMesh::ReleaseFrontTriangle(SdrTriangle* t, bool wholeHashes)
+void SdrMesh::ReleaseFrontTriangle(SdrTriangle* t, bool wholeHashes, SdrReleaseLinks* links)
 {
     // The mesh holds all of its triangles: a node that names this one as its
     // triangle is left without one at the end, whichever neighbour it would
@@ -583,6 +613,8 @@ void SdrMesh::ReleaseFrontTriangle(SdrTriangle* t, bool wholeHashes)
         mSphereCache.erase(t);
     if (t->mLink && t->mLink->mTarget == t)
         t->mLink->mTarget = nullptr;
+    if (links)
+        LeaveLink(t);
     if (bsm_facet* f = t->facet) {
         f->RemoveElement(t);
         t->facet = f;
@@ -599,7 +631,7 @@ void SdrMesh::ReleaseFrontTriangle(SdrTriangle* t, bool wholeHashes)
         }
     for (int i = 0; i < edgeCount; ++i)
         if (edges[i]->NumElements() == 0)
-            ReleaseEdge(edges[i], wholeHashes);
+            ReleaseEdge(edges[i], wholeHashes, links);
     for (bsm_lineseg*& s : t->E)
         s = nullptr;
     if (!wholeHashes) {
@@ -613,7 +645,7 @@ void SdrMesh::ReleaseFrontTriangle(SdrTriangle* t, bool wholeHashes)
     ++change_count;
 }
 
-bool SdrMesh::ReleaseEdge(bsm_lineseg* s, bool wholeHashes)
+bool SdrMesh::ReleaseEdge(bsm_lineseg* s, bool wholeHashes, SdrReleaseLinks* links)
 {
     // As UnissueLineSeg takes it out (false where it would refuse: the edge
     // is not the one the hash finds for its ends).
@@ -624,6 +656,8 @@ bool SdrMesh::ReleaseEdge(bsm_lineseg* s, bool wholeHashes)
         DetachLeavingSdrEdge(e);
         if (e->mLink && e->mLink->mTarget == e)
             e->mLink->mTarget = nullptr;
+        if (links)
+            LeaveEdgeLink(e, *links);
     } else {
         TavDebug(L"SdrIM", 2, L"    what ed =%d is null? ll=%d \n", s->id, 0);
     }
@@ -637,7 +671,7 @@ bool SdrMesh::ReleaseEdge(bsm_lineseg* s, bool wholeHashes)
     return true;
 }
 
-void SdrMesh::ReleaseVertices()
+void SdrMesh::ReleaseVertices(SdrReleaseLinks* links)
 {
     // As UnissuePoint of each in list order, stopping at the first the point
     // octree does not hold; with no hook or watcher to hear of them, the
@@ -652,6 +686,8 @@ void SdrMesh::ReleaseVertices()
         bsm::refptr<bsm_point> hold(p);
         if (v->mLink && v->mLink->mTarget == v)
             v->mLink->mTarget = nullptr;
+        if (links && LeaveLink(v))
+            ++links->verticesLeft;
         TakeOutPoint(p);
     }
 }

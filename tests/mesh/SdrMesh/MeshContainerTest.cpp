@@ -368,4 +368,76 @@ TEST_F(SdrMeshContainer, ReleasingEntitiesRefusesAMeshSomebodyListensTo)
     EXPECT_EQ(f.mesh.num_triangles, 0);
 }
 
+TEST_F(SdrMeshContainer, ReleasingEntitiesTakesThemOffLinksThatStay)
+{
+    // Every entity is on a link whose target lives in another mesh, next to
+    // an entity of that mesh that stays on it. Released or left by a stop
+    // (the stray vertex), each leaves its link; a preserved edge flags its
+    // link's target only when asked to.
+    struct Case {
+        const char* what;
+        bool stray, passPreserved;
+        size_t verticesLeft;
+    };
+    const Case cases[] = {
+        {"all released", false, false, 0},
+        {"all released, preserved flags passed", false, true, 0},
+        {"vertices left by a stop", true, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReleaseFixture f(c.stray);
+        sdrtest::GridMesh model(1, 1);
+        SdrTriangle* modelTriangle = model.mesh.FirstTriangle();
+        SdrEdge* preservedTarget = model.mesh.FindEdge(model.g.At(0, 0), model.g.At(1, 0));
+        SdrEdge* plainTarget = model.mesh.FindEdge(model.g.At(1, 0), model.g.At(1, 1));
+        SdrVertex* modelVertex = model.g.At(0, 0);
+        preservedTarget->preserved_a = plainTarget->preserved_a = 0;
+        SdrLink<SdrTriangle> triangles(modelTriangle);
+        SdrLink<SdrEdge> preserved(preservedTarget), plain(plainTarget);
+        SdrLink<SdrVertex> vertices(modelVertex);
+        triangles.Add(modelTriangle);
+        preserved.Add(preservedTarget);
+        plain.Add(plainTarget);
+        vertices.Add(modelVertex);
+        size_t vertexCount = 0;
+        for (SdrTriangle* t = f.mesh.FirstTriangle(); t; t = f.mesh.NextTriangle(t)) {
+            triangles.Add(t);
+            t->mLink = &triangles;
+        }
+        for (SdrEdge* e = f.mesh.FirstEdge(); e; e = f.mesh.NextEdge(e)) {
+            SdrLink<SdrEdge>& link = e == f.heldEdge ? preserved : plain;
+            e->preserved_a = e == f.heldEdge ? 1 : 0;
+            link.Add(e);
+            e->mLink = &link;
+        }
+        for (SdrVertex* v = f.mesh.FirstVertex(); v; v = f.mesh.NextVertex(v), ++vertexCount) {
+            vertices.Add(v);
+            v->mLink = &vertices;
+        }
+        SdrReleaseLinks links;
+        links.passPreserved = c.passPreserved;
+        ASSERT_TRUE(f.mesh.ReleaseEntities(&links));
+        EXPECT_EQ(links.verticesLeft, vertexCount);
+        EXPECT_EQ(f.mesh.num_triangles, 0);
+        EXPECT_EQ(f.mesh.lineseg_list.size(), 0u);
+        EXPECT_EQ(f.mesh.point_list.size(), c.verticesLeft);
+        for (SdrVertex* v = f.mesh.FirstVertex(); v; v = f.mesh.NextVertex(v))
+            EXPECT_EQ(v->mLink, nullptr);
+        EXPECT_EQ(f.heldTriangle->mLink, nullptr);
+        EXPECT_EQ(f.heldEdge->mLink, nullptr);
+        EXPECT_EQ(f.heldVertex->mLink, nullptr);
+        EXPECT_EQ(triangles.GetCount(), 1);
+        EXPECT_EQ(preserved.GetCount(), 1);
+        EXPECT_EQ(plain.GetCount(), 1);
+        EXPECT_EQ(vertices.GetCount(), 1);
+        EXPECT_TRUE(triangles.Contains(modelTriangle) && preserved.Contains(preservedTarget) &&
+                    plain.Contains(plainTarget) && vertices.Contains(modelVertex));
+        EXPECT_EQ(preservedTarget->preserved_a != 0, c.passPreserved);
+        EXPECT_EQ(plainTarget->preserved_a, 0);
+        EXPECT_EQ(triangles.mTarget, modelTriangle);
+        EXPECT_EQ(vertices.mTarget, modelVertex);
+    }
+}
+
 } // namespace

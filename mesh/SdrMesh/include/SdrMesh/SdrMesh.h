@@ -15,6 +15,7 @@
 // The editing algorithms of the library are members too: edge point insertion,
 // vertex replacement, Delaunay cavity insertion (their work lists are shared by
 // the whole library: one operation at a time in a process).
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <utility>
@@ -132,6 +133,19 @@ struct SdrReplaceVertexRequest {
     bool checkNonManifold = false;
 };
 
+// What SdrMesh::ReleaseEntities does with the links of a mesh whose entities
+// go while their links stay. Every entity of the mesh, released or left by a
+// stop, leaves the member list of the link it is on, its link field cleared
+// (a released entity that is its link's target leaves the target empty first,
+// as without them).
+struct SdrReleaseLinks {
+    // Before it leaves, an edge flagged preserved (preserved_a) flags the
+    // link's target so.
+    bool passPreserved = false;
+    // Counts (adds to) the vertices that left a link.
+    std::size_t verticesLeft = 0;
+};
+
 class SdrMesh : public bsm_mesh, public SdrMeshOwner {
 public:
     explicit SdrMesh(const AString& meshName);
@@ -189,8 +203,10 @@ public:
     // leaves out the per-entity hooks and notices, so it runs only on a mesh
     // nobody listens to: no callbacks, no edge octree kept, no watcher of
     // removals, and with no rectangles. False, with nothing taken out, when
-    // the mesh does not qualify. The facets stay.
-    bool ReleaseEntities();
+    // the mesh does not qualify. The facets stay. With `links`, the entities
+    // are also taken off the links that outlive the mesh as they are reached
+    // (see SdrReleaseLinks): the caller needs no walk of its own over them.
+    bool ReleaseEntities(SdrReleaseLinks* links = nullptr);
     // Keeps the edge octree in step when bsm_mesh::MovePoint moved a vertex:
     // its edges are registered again at their new places.
     void OnVertexMoved(SdrVertex* v);
@@ -339,9 +355,10 @@ private:
     // The parts of ReleaseEntities: the triangle at the front of the list with
     // the edges it leaves bare, an edge, and the vertices after them. With
     // wholeHashes the entities are not taken out of the hashes one by one.
-    void ReleaseFrontTriangle(SdrTriangle* t, bool wholeHashes);
-    bool ReleaseEdge(bsm_lineseg* s, bool wholeHashes);
-    void ReleaseVertices();
+    // With `links`, each entity leaves its link first.
+    void ReleaseFrontTriangle(SdrTriangle* t, bool wholeHashes, SdrReleaseLinks* links);
+    bool ReleaseEdge(bsm_lineseg* s, bool wholeHashes, SdrReleaseLinks* links);
+    void ReleaseVertices(SdrReleaseLinks* links);
     std::vector<SdrPointNode*> mLeafBuffer;
     void RegisterPendingEdges(double pad);
     // Registers the edge, with this padding, at the leaves below `top` (below
