@@ -127,6 +127,26 @@ TEST_P(StitchDesign, TouchingBoxesShareTheirCommonFaceOnce)
     EXPECT_NEAR(BodyVolumeInModel(model, model->FindBody(2)), 0.25, 1e-9);
 }
 
+TEST_F(Stitch, BodyTrianglesOutOfOrderAreMendedBeforeTheModelMeshIsMade)
+{
+    // One triangle of each body mesh turned over: each body's node order is
+    // mended before its model triangles are made, the second body's too.
+    std::vector<BodyPtr> bodies;
+    bodies.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 100));
+    bodies.push_back(kernel.Box(CPos3D(1, 0.25, 0.25), CPos3D(2, 0.75, 0.75), 2, 200));
+    ASSERT_TRUE(im.DefineBodies(Raw(bodies), false));
+    SdrModel* model = im.GetModel();
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
+        static_cast<SdrTriangle*>(b->GetMesh()->element_list.back().get())->FlipOrientation();
+        EXPECT_FALSE(b->BodyMeshIsOK(false, true, 0, false));
+    }
+    ASSERT_TRUE(model->MergeBodyMeshesAndCreateTheGlobalMesh());
+    EXPECT_TRUE(model->VerifyModel(true, 0, false, false, false));
+    EXPECT_TRUE(EveryBodyClosed(model));
+    EXPECT_NEAR(BodyVolumeInModel(model, model->FindBody(1)), 1.0, 1e-9);
+    EXPECT_NEAR(BodyVolumeInModel(model, model->FindBody(2)), 0.25, 1e-9);
+}
+
 TEST_P(StitchDesign, ABoxWithACylinderThroughIt)
 {
     std::vector<BodyPtr> bodies;
