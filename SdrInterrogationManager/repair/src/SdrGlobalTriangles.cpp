@@ -15,6 +15,58 @@ using namespace stitch;
 
 namespace {
 
+// While the model mesh is made, a body triangle on a model triangle's link
+// keeps in its visit mark how it runs against its model triangle, so that
+// finding the facets need not read its vertices and their links again. A
+// triangle without a mark is measured as it stands.
+constexpr uint8_t kRunsAlong = 1;
+constexpr uint8_t kRunsAgainst = 2;
+
+// Marks are kept only where the model mesh had no triangles before: then
+// every body triangle on a model triangle's link joined it just now.
+bool MarksOrdersOfBodyTriangles(const SdrMesh* modelMesh) { return modelMesh->num_triangles == 0; }
+
+// `g` are the model vertices of the body triangle's vertices, as the facets'
+// finding would take them (none null on a linked triangle; else no mark).
+void MarkOrder(SdrTriangle* bodyTriangle, const SdrTriangle* modelTriangle, SdrVertex* const g[3])
+{
+    if (!g[0] || !g[1] || !g[2]) {
+        bodyTriangle->visit = 0;
+        return;
+    }
+    bodyTriangle->visit = modelTriangle->CompareNodeOrder(g[0], g[1], g[2]) == 0 ? kRunsAlong : kRunsAgainst;
+}
+
+// The body triangle's mark (0 for none), cleared.
+uint8_t TakeMark(SdrTriangle* bodyTriangle)
+{
+    const uint8_t mark = bodyTriangle->visit;
+    if (mark != kRunsAlong && mark != kRunsAgainst)
+        return 0;
+    bodyTriangle->visit = 0;
+    return mark;
+}
+
+// The marks of the body triangles on the model triangles' links, where the
+// facets are not found.
+void ClearMarks(SdrMesh* modelMesh)
+{
+    for (SdrTriangle* t = modelMesh->FirstTriangle(); t; t = modelMesh->NextTriangle(t))
+        if (t->mLink)
+            for (SdrTriangle* b : t->mLink->mMembers)
+                TakeMark(b);
+}
+
+// 0 when the body triangle runs as its model triangle does (its mark says
+// so, or, without one, its vertices' model vertices).
+int OrderAgainst(const SdrTriangle* modelTriangle, SdrTriangle* bodyTriangle, uint8_t mark)
+{
+    if (mark)
+        return mark == kRunsAlong ? 0 : 1;
+    return modelTriangle->CompareNodeOrder(GlobalOf(bodyTriangle->GetVertex(0)), GlobalOf(bodyTriangle->GetVertex(1)),
+                                           GlobalOf(bodyTriangle->GetVertex(2)));
+}
+
 bool AnyFaceNonPlanar(const std::vector<SdrFace*>& faces)
 {
     for (SdrFace* f : faces)
@@ -117,6 +169,7 @@ bool ReleaseBodyMeshes(SdrModel* model, bool passPreserved);
 bool EdgeStitcher::CreateGlobalTrianglesOfBodies()
 {
     SdrMesh* mesh = model->GetMesh();
+    const bool markOrders = MarksOrdersOfBodyTriangles(mesh);
     for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
         for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t)) {
             SdrVertex* v[3] = {t->GetVertex(0), t->GetVertex(1), t->GetVertex(2)};
@@ -141,6 +194,8 @@ bool EdgeStitcher::CreateGlobalTrianglesOfBodies()
                 gt->mLink->Add(t);
                 t->mLink = gt->mLink;
             }
+            if (markOrders && gt && t->mLink && t->mLink == gt->mLink)
+                MarkOrder(t, gt, g);
             if (!gt)
                 TavDebug(L"SdrIM", 2, L"    Error in issuing model triangle\n");
         }
@@ -170,6 +225,7 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
     SdrFacet* holding = SdrModelMaker::CreateFacet(model, nullptr, id::invalidID);
     if (!holding)
         return false;
+    const bool marked = MarksOrdersOfBodyTriangles(model->GetMesh());
     {
         // The model triangles are made in chunks of their own, one after
         // another with their list nodes and links, in the order of the
@@ -178,8 +234,11 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
         // its model triangle's link (a facet listed as their holder first
         // would only be left again).
         pool::BulkScope modelTriangles(SdrModelMeshBytes(model));
-        if (!stitcher.CreateGlobalTrianglesOfBodies())
+        if (!stitcher.CreateGlobalTrianglesOfBodies()) {
+            if (marked)
+                ClearMarks(model->GetMesh());
             return false;
+        }
     }
     // A body edge flagged preserved flags its model edge: nothing reads the
     // model edges' flags before the body meshes go but the census in the
@@ -203,6 +262,7 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
         double deviation = 0.0;
         if (t->mLink)
             for (SdrTriangle* b : t->mLink->mMembers) {
+                const uint8_t mark = marked ? TakeMark(b) : 0;
                 SdrFacet* f = b->GetFacet();
                 if (!f)
                     continue;
@@ -214,8 +274,7 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
                     CollectRealFacesOfIrregularFacet(f, model, faces, senses);
                     continue;
                 }
-                const int order = t->CompareNodeOrder(GlobalOf(b->GetVertex(0)), GlobalOf(b->GetVertex(1)),
-                                                      GlobalOf(b->GetVertex(2)));
+                const int order = OrderAgainst(t, b, mark);
                 for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c)) {
                     faces.push_back(c->mFace);
                     senses.push_back(order == 0 ? 0 : 1);

@@ -45,6 +45,15 @@ protected:
         FrontEndTest::SetUp();
         im.use_irreg_union_in_ftm = false;
     }
+    // A unit box and a smaller one touching the middle of its side x = 1,
+    // faceted.
+    SdrModel* DefineTouchingBoxes()
+    {
+        touchingBoxes.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 100));
+        touchingBoxes.push_back(kernel.Box(CPos3D(1, 0.25, 0.25), CPos3D(2, 0.75, 0.75), 2, 200));
+        return im.DefineBodies(Raw(touchingBoxes), false) ? im.GetModel() : nullptr;
+    }
+    std::vector<BodyPtr> touchingBoxes;
     // Facets the bodies and stitches them.
     bool Run(const std::vector<BodyPtr>& bodies)
     {
@@ -131,11 +140,8 @@ TEST_F(Stitch, BodyTrianglesOutOfOrderAreMendedBeforeTheModelMeshIsMade)
 {
     // One triangle of each body mesh turned over: each body's node order is
     // mended before its model triangles are made, the second body's too.
-    std::vector<BodyPtr> bodies;
-    bodies.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 100));
-    bodies.push_back(kernel.Box(CPos3D(1, 0.25, 0.25), CPos3D(2, 0.75, 0.75), 2, 200));
-    ASSERT_TRUE(im.DefineBodies(Raw(bodies), false));
-    SdrModel* model = im.GetModel();
+    SdrModel* model = DefineTouchingBoxes();
+    ASSERT_NE(model, nullptr);
     for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
         static_cast<SdrTriangle*>(b->GetMesh()->element_list.back().get())->FlipOrientation();
         EXPECT_FALSE(b->BodyMeshIsOK(false, true, 0, false));
@@ -145,6 +151,33 @@ TEST_F(Stitch, BodyTrianglesOutOfOrderAreMendedBeforeTheModelMeshIsMade)
     EXPECT_TRUE(EveryBodyClosed(model));
     EXPECT_NEAR(BodyVolumeInModel(model, model->FindBody(1)), 1.0, 1e-9);
     EXPECT_NEAR(BodyVolumeInModel(model, model->FindBody(2)), 0.25, 1e-9);
+}
+
+TEST_F(Stitch, ModelFacetsTakeTheSenseOfEachBodyTriangleOnThem)
+{
+    // The boxes' triangles on their contact run against each other: on the
+    // facet there, the two bodies' faces have opposite senses. The body
+    // meshes kept, their triangles are left without marks for what follows.
+    SdrModel* model = DefineTouchingBoxes();
+    ASSERT_NE(model, nullptr);
+    model->keepBodyMeshes = true;
+    ASSERT_TRUE(model->MergeBodyMeshesAndCreateTheGlobalMesh());
+    int bodyTriangles = 0;
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+        for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t), ++bodyTriangles)
+            EXPECT_EQ(t->visit, 0);
+    EXPECT_GT(bodyTriangles, 24);
+    int contacts = 0;
+    for (SdrFacet* f = model->GetMesh()->FirstFacet(); f; f = model->GetMesh()->NextFacet(f)) {
+        std::vector<int> senses;
+        for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c))
+            senses.push_back(c->mSense);
+        if (senses.size() != 2)
+            continue;
+        ++contacts;
+        EXPECT_NE(senses[0], senses[1]);
+    }
+    EXPECT_EQ(contacts, 1);
 }
 
 TEST_P(StitchDesign, ABoxWithACylinderThroughIt)
