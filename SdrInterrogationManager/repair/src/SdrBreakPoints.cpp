@@ -330,6 +330,7 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
     if (SdrStitcher().screenedSearches) {
         known = &ClearEdges();
         if (!standing) {
+            known->Reserve(model->GetMesh()->point_list.size(), model->GetMesh()->lineseg_list.size());
             known->BeginUpdate(m2, pad, model->excused[kExcusedEdgeBreakPoint].size());
             SdrModelMaker::UnIssueIsolatedGlobalVertices(model, false, [known](SdrVertex* v) { known->Visit(v); });
             known->EndUpdate();
