@@ -95,6 +95,17 @@ public:
                 ++i;
         }
     }
+    // Makes room for n records, so that adding them does not grow the array
+    // one doubling after another (each copying every record into memory
+    // never touched before); the records stay.
+    void Reserve(std::size_t n)
+    {
+        std::size_t size = m_slots.empty() ? 64 : m_slots.size();
+        while (2 * (n + 1) > size)
+            size *= 2;
+        if (size > m_slots.size())
+            Rehash(size);
+    }
     void Clear()
     {
         for (Slot& s : m_slots)
@@ -136,10 +147,11 @@ private:
             i = j;
         }
     }
-    void Grow()
+    void Grow() { Rehash(m_slots.empty() ? 64 : 2 * m_slots.size()); }
+    void Rehash(std::size_t size)
     {
         std::vector<Slot> old = std::move(m_slots);
-        m_slots.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+        m_slots.assign(size, Slot{});
         m_mask = m_slots.size() - 1;
         m_count = 0;
         for (Slot& s : old)

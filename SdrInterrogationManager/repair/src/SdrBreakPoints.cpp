@@ -330,6 +330,7 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
     if (SdrStitcher().screenedSearches) {
         known = &ClearEdges();
         if (!standing) {
+            known->Reserve(model->GetMesh()->point_list.size(), model->GetMesh()->lineseg_list.size());
             known->BeginUpdate(m2, pad, model->excused[kExcusedEdgeBreakPoint].size());
             SdrModelMaker::UnIssueIsolatedGlobalVertices(model, false, [known](SdrVertex* v) { known->Visit(v); });
             known->EndUpdate();
@@ -339,39 +340,56 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
     }
     const int cc = ++g_collectEdgeCalls;
     const bool walkAll = SdrStitcher().changedEdgesAreAllOf == model->GetMesh();
-    // The edges are listed first, so that the records and links of those a
-    // few places ahead are asked for while one is tested; the record first:
-    // it reads the edge and its link, where the test of an edge not preserved
-    // reads its body edges and their triangles.
+    // The record of an edge a few places ahead is asked for while one is
+    // tested (it reads the edge and its link, where the test of an edge not
+    // preserved reads its body edges and their triangles).
     std::vector<SdrEdge*> candidates;
-    if (known && standing && walkAll && previous->walkedAllForPreserved && !preservedOnly)
-        candidates = previous->notKnownClear;
-    else
-        ForEachChangedEdge(model, [&](SdrEdge* e) { candidates.push_back(e); });
     std::vector<SdrEdge*> searched;
     // A walk of every edge for the preserved ones only notes the places of
     // the edges it leaves not known clear (passed over as not preserved, or
     // searched and not remembered), for the next collection.
     const bool handOver = known && walkAll && preservedOnly;
     std::vector<std::size_t> searchedAt, leftAt;
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        SdrEdge* e = candidates[i];
-        if (known && i + kAhead < candidates.size()) {
-            const SdrEdge* ahead = candidates[i + kAhead];
-            known->Prefetch(ahead);
-            containers::FetchLine(ahead->mLink);
+    const auto fetch = [known](const SdrEdge* e) {
+        if (known) {
+            known->Prefetch(e);
+            containers::FetchLine(e->mLink);
         }
+    };
+    const auto screen = [&](std::size_t i) {
+        SdrEdge* e = candidates[i];
         if (known && known->FoundNothing(e))
-            continue;
+            return;
         if (preservedOnly && !IsPreservedGlobalEdge(e)) {
             if (handOver)
                 leftAt.push_back(i);
-            continue;
+            return;
         }
         searched.push_back(e);
         if (handOver)
             searchedAt.push_back(i);
+    };
+    constexpr std::size_t kAhead = 8;
+    if (known && standing && walkAll && previous->walkedAllForPreserved && !preservedOnly) {
+        candidates = previous->notKnownClear;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (i + kAhead < candidates.size())
+                fetch(candidates[i + kAhead]);
+            screen(i);
+        }
+    } else {
+        // The walk runs that many edges ahead of the tests: each edge's
+        // record is read once, as it is walked (a list made first and then
+        // tested read every record twice, the mesh's edges being far more
+        // than the cache holds).
+        ForEachChangedEdge(model, [&](SdrEdge* e) {
+            candidates.push_back(e);
+            fetch(e);
+            if (candidates.size() > kAhead)
+                screen(candidates.size() - 1 - kAhead);
+        });
+        for (std::size_t i = candidates.size() > kAhead ? candidates.size() - kAhead : 0; i < candidates.size(); ++i)
+            screen(i);
     }
     // Nearly every edge holds no vertex but its ends: a grid of the vertices
     // finds those edges, and only the others search the octree, so what is

@@ -44,6 +44,13 @@ public:
     // BeginUpdate, Visit with every vertex of the mesh in its order, then
     // EndUpdate.
     void BeginUpdate(double tolSqr, double pad, std::size_t excused);
+    // Makes room for the records of this many vertices and edges at once
+    // (nearly every one of the mesh gets a record in the first collections).
+    void Reserve(std::size_t vertices, std::size_t edges)
+    {
+        mVertices.Reserve(vertices);
+        mEdges.Reserve(edges);
+    }
     void Visit(SdrVertex* v);
     void EndUpdate();
     // Whether the edge, as it is now, was searched and found nothing; the

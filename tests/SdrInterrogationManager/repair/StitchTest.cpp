@@ -411,8 +411,8 @@ TEST(StitchScreenCache, TheCountPassesOverWhatWasFoundClearOnlyWhereThatStillHol
 }
 
 // The flat map of the model's records answers as a node map does through
-// growth, removals in the middle of probe runs and removals while it is
-// walked: keys of one array, close together, as entities of one block are.
+// growth, a reservation that moves its records to a larger array, removals
+// in the middle of probe runs and removals while it is walked: keys of one array, close together, as entities of one block are.
 // Few keys keep the map at its first size, nearly half full, where probe runs
 // wrap around the end of the array.
 TEST(SdrPointerMap, AnswersAsANodeMapThroughGrowthAndRemovals)
@@ -439,6 +439,8 @@ TEST(SdrPointerMap, AnswersAsANodeMapThroughGrowthAndRemovals)
             }
         };
         for (int round = 0; round < 200; ++round) {
+            if (round == 3)
+                map.Reserve(4 * keys);
             for (size_t i = 0; i < keys; ++i) {
                 int* key = &entities[next(static_cast<uint32_t>(keys))];
                 const int value = static_cast<int>(next(1000));
