@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <set>
-#include <unordered_set>
 #include <vector>
 
 #include "SdrInterrogationManager/EdgeStitcher.h"
@@ -527,7 +526,10 @@ bool EdgeStitcher::CollectTriangleEdgeIntersections(bool preserved, bool& allCle
         const double m2 = MindSqr(model), s2 = StitchSqr(model);
         SdrMesh* mesh = model->GetMesh();
         // The model triangles searched so far, corners sorted: each is searched once.
-        std::unordered_set<std::array<SdrVertex*, 3>, StitchCornersHash<SdrVertex>> done;
+        size_t triangles = 0;
+        for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+            triangles += static_cast<size_t>(std::max(b->NumTriangles(), 0));
+        StitchCornerSet& done = Screens().SearchedTriangles(triangles);
         // The screen clears the triangles that nothing crosses, as for the
         // crossing edges above (the same screen when the mesh is unchanged).
         // The triangles found clear are remembered with the screen for the
@@ -541,9 +543,9 @@ bool EdgeStitcher::CollectTriangleEdgeIntersections(bool preserved, bool& allCle
                     TavDebug(L"SdrIM", 3, L"    Ignored illegal global tri\n");
                     continue;
                 }
-                std::array<SdrVertex*, 3> key = g;
+                StitchCornerSet::Key key = {g[0], g[1], g[2]};
                 std::sort(key.begin(), key.end());
-                if (!done.insert(key).second)
+                if (!done.Insert(key))
                     continue;
                 if (screen && !screen->TriangleMayIntersect(g[0], g[1], g[2])) {
                     Screens().NoteTriangleClear(g[0], g[1], g[2]);

@@ -65,10 +65,10 @@ SdrIntersectionScreen& StitchScreenCache::Screen(SdrMesh& mesh, double tolSqr, d
         return *mScreen;
     }
     mScreen.reset();
-    mCrossesNothing.clear();
+    mCrossesNothing.Clear();
     mNotClear.clear();
     mNotClearValid = false;
-    mClearTriangles.clear();
+    mClearTriangles.Clear();
     mEdges.clear();
     mPoints.clear();
     mEndsListed = true;
@@ -76,6 +76,7 @@ SdrIntersectionScreen& StitchScreenCache::Screen(SdrMesh& mesh, double tolSqr, d
         mEdges.push_back({e, e->From, e->To});
         mEndsListed = mEndsListed && e->From && e->To && e->From->has_list_pos && e->To->has_list_pos;
     }
+    mCrossesNothing.Reserve(mEdges.size());
     mEdgesAtChange = mesh.change_count;
     mEdgesAtOrder = mesh.list_order_count;
     for (bsm_point* p = mesh.FirstPoint(); p; p = mesh.NextPoint(p))

@@ -194,8 +194,11 @@ SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, doubl
     // Room for every edge: the model mesh may have edges and no triangles yet.
     mEdges.reserve(static_cast<size_t>(std::max({mesh.lineseg_hash.Count(), 2 * mesh.num_triangles, 8})));
     mFiled.reserve(mEdges.capacity());
+    mExtent.reserve(mEdges.capacity());
     for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e)) {
-        if (!e->From || !e->To)
+        SdrVertex* from = e->GetFromVertex();
+        SdrVertex* to = e->GetToVertex();
+        if (!from || !to)
             return;
         Box b;
         for (int k = 0; k < 3; ++k) {
@@ -209,9 +212,9 @@ SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, doubl
             hi[k] = mFiled.empty() ? b.hi[k] : std::max(hi[k], b.hi[k]);
         }
         mEdges.push_back(e);
+        mFiled.push_back({b, {from, to}});
         const bsm_vec d = *e->To - *e->From;
-        mFiled.push_back({b, e->From, e->To, {e->GetFromVertex(), e->GetToVertex()}, std::sqrt(d.Dot(d)),
-                          std::max(Magnitude(*e->From), Magnitude(*e->To))});
+        mExtent.push_back({std::sqrt(d.Dot(d)), std::max(Magnitude(*e->From), Magnitude(*e->To))});
     }
     const auto n = static_cast<double>(mEdges.size());
     mStamp.assign(mEdges.size(), 0);
@@ -379,10 +382,6 @@ bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, S
         const bool own0 = own(ends[0]), own1 = own(ends[1]);
         if (!own0 && !own1 && !Meets(f.box, reach))
             return false;
-        if (!ends[0] || !ends[1]) {
-            found = true;
-            return true;
-        }
         // A corner of the triangle is no point on it; the other ends are
         // looked at once each.
         if ((!own0 && PointMayRecord(ends[0])) || (!own1 && PointMayRecord(ends[1]))) {
@@ -393,7 +392,8 @@ bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, S
         // the collector passes over.
         if (sharedCannotRecord && (own0 || own1))
             return false;
-        if (sides.IsApart(*ends[0], *ends[1], tolReach, f.length, f.largest) ||
+        const Extent& x = mExtent[static_cast<size_t>(i)];
+        if (sides.IsApart(*ends[0], *ends[1], tolReach, x.length, x.largest) ||
             sides.SegmentIsBeyondASide(*ends[0], *ends[1]))
             return false;
         mTei.Empty();
@@ -417,8 +417,6 @@ bool SdrIntersectionScreen::EdgeMayIntersect(SdrEdge* edge)
         if (!std::isfinite(reach.lo[k]) || !std::isfinite(reach.hi[k]))
             return true;
     const bool sharedCannotRecord = mTolSqr > 0.0;
-    const bsm_point* p1 = v1;
-    const bsm_point* p2 = v2;
     // The searched edge's share of the distance that holds two edges apart.
     const double tolReach = ToleranceReach(mTolSqr, mCatchSqr);
     const bsm_vec d = *v2 - *v1;
@@ -426,11 +424,14 @@ bool SdrIntersectionScreen::EdgeMayIntersect(SdrEdge* edge)
     bool found = false;
     ForEachEdgeNear(reach, [&](int i) __attribute__((always_inline)) {
         const Filed& f = mFiled[static_cast<size_t>(i)];
-        if (sharedCannotRecord && (f.from == p1 || f.from == p2 || f.to == p1 || f.to == p2))
+        const SdrVertex* a = f.ends[0];
+        const SdrVertex* b = f.ends[1];
+        if (sharedCannotRecord && (a == v1 || a == v2 || b == v1 || b == v2))
             return false;
         if (!Meets(f.box, reach))
             return false;
-        if (SegmentsAreApart(*v1, *v2, *f.from, *f.to, tolReach, length + f.length, std::max(largest, f.largest)))
+        const Extent& x = mExtent[static_cast<size_t>(i)];
+        if (SegmentsAreApart(*v1, *v2, *a, *b, tolReach, length + x.length, std::max(largest, x.largest)))
             return false;
         mEei.Empty();
         mMesh.EdgeEdgeIntersectionDetails(mEdges[static_cast<size_t>(i)], v1, v2, mEei, mTolSqr, mCatchSqr);

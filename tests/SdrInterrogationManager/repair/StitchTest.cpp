@@ -21,6 +21,7 @@
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "SdrInterrogationManager/SdrPointerMap.h"
 #include "SdrInterrogationManager/SdrStitcherState.h"
+#include "SdrInterrogationManager/StitchKeySet.h"
 #include "SdrInterrogationManager/StitchScreenCache.h"
 #include "SdrMesh/SdrIntersectionScreen.h"
 #include "SdrMesh/SdrMesh.h"
@@ -465,6 +466,45 @@ TEST(SdrPointerMap, AnswersAsANodeMapThroughGrowthAndRemovals)
         map.Clear();
         EXPECT_TRUE(map.Empty());
         EXPECT_EQ(map.Find(&entities[7]), nullptr);
+    }
+}
+
+// The flat set of the collections' triangles answers as a node set does
+// through growth from nothing, room taken up front and emptying: keys that
+// share their first corners (long probe runs), the same corners in another
+// order (another key), and a look-up of a null key.
+TEST(StitchKeySet, AnswersAsANodeSetThroughGrowthAndEmptying)
+{
+    std::vector<SdrVertex*> vertices(40);
+    for (size_t i = 0; i < vertices.size(); ++i)
+        vertices[i] = reinterpret_cast<SdrVertex*>(static_cast<std::uintptr_t>(0x10000 + 152 * i));
+    StitchCornerSet set;
+    std::set<StitchCornerSet::Key> reference;
+    uint32_t random = 777;
+    auto next = [&random](uint32_t n) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % n;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 2)
+            set.Reserve(5000);
+        for (int i = 0; i < 4000; ++i) {
+            const StitchCornerSet::Key key = {vertices[next(3)], vertices[next(40)], vertices[next(40)]};
+            EXPECT_EQ(set.Insert(key), reference.insert(key).second);
+        }
+        ASSERT_EQ(set.Size(), reference.size());
+        for (int i = 0; i < 4000; ++i) {
+            const StitchCornerSet::Key key = {vertices[next(3)], vertices[next(40)], vertices[next(40)]};
+            ASSERT_EQ(set.Contains(key), reference.count(key) == 1);
+            const StitchCornerSet::Key turned = {key[1], key[2], key[0]};
+            ASSERT_EQ(set.Contains(turned), reference.count(turned) == 1);
+        }
+        EXPECT_FALSE(set.Contains({nullptr, vertices[1], vertices[2]}));
+        set.Clear();
+        reference.clear();
+        EXPECT_EQ(set.Size(), 0u);
+        EXPECT_FALSE(set.Contains({vertices[0], vertices[1], vertices[2]}));
     }
 }
 

@@ -27,29 +27,14 @@
 // verification's intersection count, run on the same mesh with the same
 // point tolerance and a catch distance no larger, passes over both: the
 // collectors' records only grow with the catch distance.
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "SdrInterrogationManager/StitchKeySet.h"
 #include "SdrMesh/SdrIntersectionScreen.h"
-
-// A hash of a triangle's three corners in a given order, for the stitcher's
-// sets of triangles.
-template <class Vertex>
-struct StitchCornersHash {
-    std::size_t operator()(const std::array<Vertex*, 3>& c) const
-    {
-        std::size_t h = 0;
-        for (Vertex* v : c)
-            h = h * 1000003u ^ std::hash<Vertex*>()(v);
-        return h;
-    }
-};
 
 class SdrMesh;
 class SdrEdge;
@@ -69,8 +54,8 @@ public:
     SdrIntersectionScreen& Screen(SdrMesh& mesh, double tolSqr, double catchSqr);
     // Whether the crossing-edge search of this edge found nothing on the mesh
     // the current screen describes; and noting that it did.
-    bool CrossesNothing(const SdrEdge* edge) const { return mCrossesNothing.count(edge) > 0; }
-    void NoteCrossesNothing(const SdrEdge* edge) { mCrossesNothing.insert(edge); }
+    bool CrossesNothing(const SdrEdge* edge) const { return mCrossesNothing.Contains({edge}); }
+    void NoteCrossesNothing(const SdrEdge* edge) { mCrossesNothing.Insert({edge}); }
     // The edges, in the mesh's order, that were not found clear by the last
     // collection that walked every edge of the mesh this screen describes
     // (null when there was none since the screen was built): a later walk
@@ -87,7 +72,17 @@ public:
     // tolerances, on the mesh the current screen describes.
     void NoteTriangleClear(const SdrVertex* t0, const SdrVertex* t1, const SdrVertex* t2)
     {
-        mClearTriangles.insert({t0, t1, t2});
+        mClearTriangles.Insert({t0, t1, t2});
+    }
+    // An empty set for a collection to name the triangles it searched, with
+    // room for this many (and as many noted clear), in the room the last
+    // collection took.
+    StitchCornerSet& SearchedTriangles(std::size_t triangles)
+    {
+        mSearched.Clear();
+        mSearched.Reserve(triangles);
+        mClearTriangles.Reserve(triangles);
+        return mSearched;
     }
 
     // What the searches above found nothing for, for an intersection count
@@ -96,7 +91,7 @@ public:
     bool Describes(SdrMesh& mesh, double tolSqr, double catchSqr) override;
     bool TriangleIsClear(const SdrVertex* t0, const SdrVertex* t1, const SdrVertex* t2) const override
     {
-        return mClearTriangles.count({t0, t1, t2}) > 0;
+        return mClearTriangles.Contains({t0, t1, t2});
     }
     bool EdgeIsClear(const SdrEdge* edge) const override { return CrossesNothing(edge); }
 
@@ -128,10 +123,10 @@ private:
     // edge of the mesh has them in the mesh's): otherwise the record is
     // never matched.
     bool mEndsListed = false;
-    std::unordered_set<const SdrEdge*> mCrossesNothing;
+    StitchEdgeSet mCrossesNothing;
     std::vector<SdrEdge*> mNotClear;
     bool mNotClearValid = false;
-    using Corners = std::array<const SdrVertex*, 3>;
-    std::unordered_set<Corners, StitchCornersHash<const SdrVertex>> mClearTriangles;
+    StitchCornerSet mClearTriangles;
+    StitchCornerSet mSearched;
     int mBuilt = 0, mReused = 0;
 };

@@ -14,7 +14,8 @@
 // needs the two within the tolerances, give or take the tests' relative
 // slack; the screen's margin is many times that). So a true answer means a
 // test recorded something, or the element is a zero-area triangle, or the
-// screen cannot tell (an edge without ends, a coordinate that is not finite).
+// screen cannot tell (an edge without ends or with an end that is no vertex,
+// a coordinate that is not finite: the screen is then not usable).
 // The collectors then run on that element as before, in the same order, so
 // what is recorded and its order are those of a count without the screen.
 // The mesh must not change while the screen is in use.
@@ -88,14 +89,16 @@ private:
     struct Box {
         double lo[3], hi[3];
     };
-    // An edge as filed: its box, its end points and those taken as vertices,
-    // its length and its largest coordinate, read once when the screen is
-    // built (the mesh does not change while it is in use).
-    struct Filed {
+    // An edge as filed: its box and its ends, read once when the screen is
+    // built (the mesh does not change while it is in use). One cache line each: a search
+    // passes over nearly every edge it meets after reading the box.
+    struct alignas(64) Filed {
         Box box;
-        const bsm_point* from;
-        const bsm_point* to;
         SdrVertex* ends[2];
+    };
+    // The length and the largest coordinate of a filed edge, read only for
+    // the few edges that the box and the ends do not pass over.
+    struct Extent {
         double length, largest;
     };
     // Calls fn(edge index) once for every edge whose grid cells meet the box.
@@ -118,6 +121,7 @@ private:
     bool mUsable = false;
     std::vector<SdrEdge*> mEdges;
     std::vector<Filed> mFiled;
+    std::vector<Extent> mExtent;
     std::vector<std::uint32_t> mStamp;
     std::uint32_t mCurrentStamp = 0;
     double mOrigin[3] = {0, 0, 0};
