@@ -576,11 +576,7 @@ bool SdrMakerOperations::SwapEdgesOfBody(SdrBody* body)
 {
     if (!body)
         return false;
-    SdrMesh* mesh = body->GetMesh();
-    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
-        if (!e->IsPreservedOrFacetBoundary())
-            mesh->AddSwapCandidate(e->From, e->To);
-    mesh->SwapCandidates();
+    body->GetMesh()->SwapUnpreservedSegments();
     return true;
 }
 
@@ -589,10 +585,6 @@ bool SdrMakerOperations::SwapEdgesOfModel(SdrModel* model)
     model = ModelOr(model);
     if (!model)
         return false;
-    SdrMesh* mesh = model->GetMesh();
-    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
-        if (!e->IsPreservedOrFacetBoundary())
-            mesh->AddSwapCandidate(e->From, e->To);
-    mesh->SwapCandidates();
+    model->GetMesh()->SwapUnpreservedSegments();
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <typeinfo>
 
 #include "bsmmesh/bsm_ids.h"
 #include "bsmmesh/bsm_process_state.h"
@@ -381,7 +382,9 @@ bool SdrPointNearSegment(const SdrVertex* p, const SdrVertex* q, const bsm_pos& 
 
 int SdrMesh::SdrSwapOneEdge(bsm_lineseg* seg, bool, bsm_mesh* base, bool log)
 {
-    auto* mesh = dynamic_cast<SdrMesh*>(base);
+    // Called once per swap test by the mesh itself, nearly always an SdrMesh
+    // exactly: that is told without the search of the class tree.
+    auto* mesh = base && typeid(*base) == typeid(SdrMesh) ? static_cast<SdrMesh*>(base) : dynamic_cast<SdrMesh*>(base);
     if (!seg || !mesh)
         return 2;
     bsm_element* e1 = seg->FirstElement();

@@ -338,3 +338,34 @@ bool bsm_mesh::SwapAllEdges()
         AddSwapCandidateOf(s, testNow);
     return SwapCandidates();
 }
+
+bool bsm_mesh::SwapUnpreservedSegments()
+{
+    // Until the first swap the mesh stays as every test finds it, so when no
+    // segment would swap now, none would in the work list's order either:
+    // the candidate records and their set are passed over.
+    if (swap_candidates.Count() == 0 && !keep_true_midpts && NoSegmentWouldSwap())
+        return true;
+    for (bsm_lineseg* s = FirstLineSeg(); s; s = NextLineSeg(s))
+        if (!s->IsPreservedOrFacetBoundary())
+            AddSwapCandidate(s->From, s->To);
+    return SwapCandidates();
+}
+
+bool bsm_mesh::NoSegmentWouldSwap()
+{
+    long tests = 0;
+    for (bsm_lineseg* s = FirstLineSeg(); s; s = NextLineSeg(s)) {
+        if (s->IsPreservedOrFacetBoundary())
+            continue;
+        // The work list tests the segment its ends find; where that is not
+        // this one (or none), only the work list says what happens.
+        if (FindLineSeg(s->From, s->To, false) != s)
+            return false;
+        ++tests;
+        if (TestSwap(s, false, false) == should_swap)
+            return false;
+    }
+    bsm::Counters().swapTests += tests;
+    return true;
+}

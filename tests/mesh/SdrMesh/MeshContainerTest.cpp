@@ -133,6 +133,10 @@ TEST_F(SdrMeshContainer, SwapTestRefusesWhatWouldTouchTheNewDiagonal)
     // The swap tolerance reaches the end point: the client test forbids it.
     mesh.SetSwapTolerance(6.0);
     EXPECT_EQ(SdrMesh::SdrSwapOneEdge(e, false, &mesh, false), 1);
+    // Asked for a mesh that is none of ours (or none), the test has no say.
+    bsm_mesh plain(L"plain", -1);
+    EXPECT_EQ(SdrMesh::SdrSwapOneEdge(e, false, &plain, false), 2);
+    EXPECT_EQ(SdrMesh::SdrSwapOneEdge(e, false, nullptr, false), 2);
     EXPECT_EQ(mesh.SwapTest(e, false, false), should_not_swap);
 }
 

@@ -292,6 +292,31 @@ std::vector<std::array<int, 3>> ElementsById(bsm_mesh& mesh)
     return out;
 }
 
+using MeshStep = std::function<void(bsm_mesh&)>;
+
+// Builds the mesh twice from the same point ids (a point's hash value is its
+// id) and swaps it one way and the other: both end alike after the same
+// number of tests, the first holding no candidate and changed or not as
+// expected.
+void ExpectSameSwaps(const MeshStep& build, bool swaps, const MeshStep& oneWay, const MeshStep& otherWay)
+{
+    bsm::ResetProcessState();
+    bsm_mesh one(L"one", -1);
+    build(one);
+    const auto start = ElementsById(one);
+    oneWay(one);
+    const long oneTests = bsm::Counters().swapTests;
+    bsm::ResetProcessState();
+    bsm_mesh other(L"other", -1);
+    build(other);
+    otherWay(other);
+    EXPECT_EQ(oneTests, bsm::Counters().swapTests);
+    EXPECT_GT(oneTests, 0);
+    EXPECT_EQ(ElementsById(one) != start, swaps);
+    EXPECT_EQ(one.NumSwapCandidates(), 0);
+    EXPECT_EQ(ElementsById(one), ElementsById(other));
+}
+
 // Testing each segment as the pass lists it and testing each candidate as it
 // leaves the set give the same swaps in the same order, the same number of
 // tests and the same mesh: on the bench's grid (nothing swaps), on shaken
@@ -301,7 +326,7 @@ TEST(Swap, WholeMeshPassSwapsAsTestingAtTheSet)
 {
     struct Case {
         const char* name;
-        std::function<void(bsm_mesh&)> build;
+        MeshStep build;
         bool swaps;
     };
     const Case cases[] = {
@@ -321,24 +346,71 @@ TEST(Swap, WholeMeshPassSwapsAsTestingAtTheSet)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Both start from the same point ids (a point's hash value is its id).
-        bsm::ResetProcessState();
-        bsm_mesh early(L"early", -1);
-        c.build(early);
-        const auto start = ElementsById(early);
-        EXPECT_TRUE(early.SwapAllEdges());
-        const long earlyTests = bsm::Counters().swapTests;
-        bsm::ResetProcessState();
-        bsm_mesh atSet(L"at set", -1);
-        c.build(atSet);
-        atSet.client_swaptest_fn = &LetTestGoOn;
-        EXPECT_TRUE(atSet.SwapAllEdges());
-        const long atSetTests = bsm::Counters().swapTests;
-        EXPECT_EQ(earlyTests, atSetTests);
-        EXPECT_EQ(ElementsById(early) != start, c.swaps);
-        EXPECT_EQ(early.NumSwapCandidates(), 0);
-        EXPECT_EQ(ElementsById(early), ElementsById(atSet));
+        ExpectSameSwaps(
+            c.build, c.swaps, [](bsm_mesh& m) { EXPECT_TRUE(m.SwapAllEdges()); },
+            [](bsm_mesh& m) {
+                m.client_swaptest_fn = &LetTestGoOn;
+                EXPECT_TRUE(m.SwapAllEdges());
+            });
     }
+}
+
+int RefuseEverySwap(bsm_lineseg*, bool, bsm_mesh*, bool) { return 1; }
+
+// The pass over the unpreserved segments swaps as making each a candidate by
+// its ends and draining the work list: the same mesh, the same number of
+// tests, nothing held after; with and without a client test, with
+// candidates held before the pass, where nothing swaps and where swaps make
+// their neighbours swap.
+TEST(Swap, UnpreservedSegmentPassSwapsAsTheWorkList)
+{
+    struct Case {
+        const char* name;
+        MeshStep build;
+        bsm_client_swaptest_fn client;
+        bool swaps;
+    };
+    auto holdSome = [](bsm_mesh& m) {
+        int k = 0;
+        for (bsm_lineseg* s = m.FirstLineSeg(); s; s = m.NextLineSeg(s))
+            if (++k % 7 == 0)
+                m.AddSwapCandidate(s->To, s->From);
+    };
+    const Case cases[] = {
+        {"bench grid", [](bsm_mesh& m) { meshtest::MakeGrid(m, 40, 40); }, nullptr, false},
+        {"bench grid, client test", [](bsm_mesh& m) { meshtest::MakeGrid(m, 40, 40); }, &LetTestGoOn, false},
+        {"shaken grid", [](bsm_mesh& m) { MakeShakenGrid(m, 40, 3); }, nullptr, true},
+        {"shaken grid, client test", [](bsm_mesh& m) { MakeShakenGrid(m, 40, 3); }, &LetTestGoOn, true},
+        {"shaken grid, client refuses", [](bsm_mesh& m) { MakeShakenGrid(m, 40, 3); }, &RefuseEverySwap, false},
+        {"zipped strip, client test", [](bsm_mesh& m) { MakeZippedStrip(m, 1000, 11); }, &LetTestGoOn, true},
+        {"shaken grid, candidates held",
+         [&](bsm_mesh& m) {
+             MakeShakenGrid(m, 30, 99);
+             holdSome(m);
+         },
+         &LetTestGoOn, true},
+        {"bench grid, candidates held",
+         [&](bsm_mesh& m) {
+             meshtest::MakeGrid(m, 20, 20);
+             holdSome(m);
+         },
+         nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectSameSwaps(
+            [&](bsm_mesh& m) {
+                c.build(m);
+                m.client_swaptest_fn = c.client;
+            },
+            c.swaps, [](bsm_mesh& m) { EXPECT_TRUE(m.SwapUnpreservedSegments()); },
+            [](bsm_mesh& m) {
+                for (bsm_lineseg* s = m.FirstLineSeg(); s; s = m.NextLineSeg(s))
+                    m.AddSwapCandidate(s->From, s->To);
+                EXPECT_TRUE(m.SwapCandidates());
+            });
+    }
+
 }
 
 } // namespace

@@ -514,6 +514,9 @@ public:
     void RemoveSwapCandidate(bsm_point* p, bsm_point* q);
     bool SwapCandidates();
     bool SwapAllEdges();
+    // Each unpreserved segment made a candidate by its ends, then the
+    // candidates swapped: a whole-mesh pass that swaps as the work list would.
+    bool SwapUnpreservedSegments();
     int NumSwapCandidates() const { return swap_candidates.Count(); }
 
     // ---- Members ----
@@ -673,6 +676,9 @@ private:
     // AddSwapCandidate for a segment of the mesh at hand; with testNow, a
     // record it makes carries the swap test's answer for the segment.
     void AddSwapCandidateOf(bsm_lineseg* segment, bool testNow = false);
+    // Whether a whole-mesh pass would swap nothing, the segments tested in
+    // list order (counted as the pass would count them when it would not).
+    bool NoSegmentWouldSwap();
     // SwapTest without counting the call.
     SwapTestResult TestSwap(bsm_lineseg* edge, bool skipQualityCheck, bool verbose);
     // Drops the answer carried by the record of the pair, if any.
