@@ -192,7 +192,9 @@ void bsm_mesh::InsertElement(bsm_element* e, bsm_facet* facet, bsm_point* const*
         bsm_lineseg* s = FindLineSeg(a, b, false);
         if (!s)
             s = IssueNewLineSeg(a, b);
-        e->AttachLineSeg(s);
+        // The element's nodes are the given ones in their order: the
+        // segment from node i fills edge slot i.
+        e->AttachLineSegAt(static_cast<unsigned>(i), s);
     }
     e->facet = facet;
     if (facet)

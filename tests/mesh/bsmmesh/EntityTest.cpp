@@ -432,9 +432,12 @@ TEST(Entity, TriangleIssuedAsNewMatchesIssueTriangle)
             out.found = out.found && mesh.FindTriangle(t->P[0], t->P[1], t->P[2]) == t &&
                         !mesh.IssueTriangle(t->P[2], t->P[0], t->P[1], facet);
             out.onFacet = out.onFacet && t->facet == facet;
-            for (bsm_lineseg* s : t->E) {
+            for (unsigned k = 0; k < 3; ++k) {
+                bsm_lineseg* s = t->E[k];
                 out.elementSegments.push_back(s ? s->NumElements() : -1);
-                out.found = out.found && s && mesh.FindLineSeg(s->To, s->From, false) == s &&
+                // Slot k holds the segment from node k, the neighbour across it beside.
+                out.found = out.found && s && s->JoinsPoints(t->P[k], t->P[(k + 1) % 3]) &&
+                            t->N[k] == s->OtherElement(t) && mesh.FindLineSeg(s->To, s->From, false) == s &&
                             !mesh.IssueLineSeg(s->From, s->To);
             }
         }
