@@ -400,7 +400,7 @@ SdrEdge* SdrModelMaker::IssueGlobalEdge(SdrVertex* p, SdrVertex* q, SdrModel* mo
     SdrMesh* mesh = model->GetMesh();
     SdrEdge* e = mesh->FindEdge(p, q);
     if (!e) {
-        bsm_lineseg* s = mesh->IssueLineSeg(p, q);
+        bsm_lineseg* s = mesh->IssueNewLineSeg(p, q);
         e = s ? SdrAsEdge(s) : nullptr;
     }
     if (e && !e->mLink) {

@@ -36,7 +36,7 @@ SdrTriangle* SdrMakerOperations::IssueGlobalTriangle(SdrVertex* p, SdrVertex* q,
         }
         return existing;
     }
-    bsm_triangle* issued = mesh->IssueTriangle(p, q, r, facet);
+    bsm_triangle* issued = mesh->IssueNewTriangle(p, q, r, facet);
     SdrTriangle* t = issued ? SdrAsTriangle(issued) : nullptr;
     if (!t)
         return nullptr;

@@ -190,7 +190,7 @@ void SdrMesh::RegisterEdge(SdrEdge* edge, SdrPointNode* top, double pad)
 namespace {
 // Takes the edge off every node of the tree below the node that meets the
 // box: the leaves of the box and their ancestors, each once.
-void RemoveEdgeBelow(SdrMesh& mesh, SdrPointNode* node, const double b[6], SdrEdge* edge)
+void RemoveEdgeBelow(SdrMesh& mesh, SdrPointNode* node, const double b[6], const SdrEdge* edge)
 {
     SdrEdgeOctNodeEntry* entry = mesh.GetOctreeEntry(node, false, false);
     if (entry && !entry->edges.IsEmpty())
@@ -211,6 +211,20 @@ void SdrMesh::UnregisterEdge(SdrEdge* edge)
         return;
     const CBox3D box = edge->OctreeBox();
     edge->mOctreePad = -1.0;
+    // A waiting octree takes the edge off its nodes when it is read, before
+    // the split leaves pass their edges down: each node then loses it as it
+    // would have now. Only the address is kept (the edge may be freed and its
+    // memory issued again meanwhile, as an edge that waits).
+    if (mEdgeOctreeWaits) {
+        FallBehind();
+        mWaitingRemovals.push_back({edge, box});
+        return;
+    }
+    RemoveFromOctree(edge, box);
+}
+
+void SdrMesh::RemoveFromOctree(const SdrEdge* edge, const CBox3D& box)
+{
     // Every node of the registered box is looked at, not only those along
     // the segment: the segment may have moved since. Walking down from the
     // root meets each leaf's ancestors once; walking up from every leaf met
@@ -222,6 +236,17 @@ void SdrMesh::UnregisterEdge(SdrEdge* edge)
     const double b[6] = {box.Min().x(), box.Min().y(), box.Min().z(), box.Max().x(), box.Max().y(), box.Max().z()};
     if (root && MeetsBox(root, b))
         RemoveEdgeBelow(*this, root, b, edge);
+}
+
+void SdrMesh::ApplyWaitingRemovals()
+{
+    std::vector<WaitingRemoval> removals;
+    removals.swap(mWaitingRemovals);
+    for (const WaitingRemoval& r : removals)
+        RemoveFromOctree(r.edge, r.box);
+    removals.clear();
+    if (mWaitingRemovals.empty())
+        mWaitingRemovals.swap(removals);
 }
 
 bool SdrMesh::AddEdgeToOctree(SdrEdge* edge, bool add, bool nested)
@@ -295,6 +320,9 @@ void SdrMesh::CatchUpEdgeOctree()
     const double pad = mWaitingPad;
     mPendingEdges.Empty();
     mPendingNodes.Empty();
+    // The registered edges that left come off first, from the nodes holding
+    // them when they left (a node split since still holds its edges).
+    ApplyWaitingRemovals();
     // The leaves that split since the octree was last up to date (every node
     // holding edges was a leaf then) pass their edges down first, as each
     // split would have: they lie in separate branches, so their order among
@@ -332,6 +360,9 @@ void SdrMesh::CatchUpEdgeOctree()
 // edges down before the next read).
 bool SdrMesh::CheckEdgeOctree(bool detail)
 {
+    // The registered edges that left meanwhile come off their nodes first
+    // (they may be freed: the check must not meet them).
+    ApplyWaitingRemovals();
     SdrNewVisitMark();
     bool ok = true;
     for (SdrEdgeOctNodeEntry* entry = mEdgeOctree.First(); entry; entry = mEdgeOctree.Next(entry)) {
@@ -384,6 +415,7 @@ void SdrMesh::ClearIntersectionData()
         if (e)
             e->mOctreePad = -1.0;
     mWaitingEdges.clear();
+    mWaitingRemovals.clear();
     mEdgeOctreeBehind = false;
     mSplitsWaiting = false;
     mEdgeOctree.Clear(true);

@@ -49,13 +49,20 @@ bool bsm_element::AttachLineSeg(bsm_lineseg* seg)
     int i = EdgeIndexOfPoints(seg->From, seg->To);
     if (i < 0)
         return false;
-    SetLineSeg(static_cast<unsigned>(i), seg);
+    return AttachLineSegAt(static_cast<unsigned>(i), seg);
+}
+
+bool bsm_element::AttachLineSegAt(unsigned i, bsm_lineseg* seg)
+{
+    if (!seg)
+        return false;
+    SetLineSeg(i, seg);
     if (!seg->AddElement(this))
         return false;
     if (seg->NumElements() == 2) {
         bsm_element* q = seg->OtherElement(this);
         if (q) {
-            SetNeighbour(static_cast<unsigned>(i), q);
+            SetNeighbour(i, q);
             int j = q->FindLineSegIndex(seg);
             if (j < 0)
                 return false;

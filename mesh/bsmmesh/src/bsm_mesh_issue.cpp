@@ -155,11 +155,16 @@ bsm_lineseg* bsm_mesh::IssueLineSeg(bsm_point* p, bsm_point* q)
 {
     if (FindLineSeg(p, q, false))
         return nullptr;
+    return IssueNewLineSeg(p, q);
+}
+
+bsm_lineseg* bsm_mesh::IssueNewLineSeg(bsm_point* p, bsm_point* q)
+{
     bsm_lineseg* s = NewLineSeg(p, q);
     s->id = bsm::TakeLineSegId();
     lineseg_list.push_back(bsm::refptr<bsm_lineseg>(s));
     s->has_list_pos = true;
-    lineseg_hash.Insert(s);
+    lineseg_hash.InsertNew(s);
     ++change_count;
     OnIssueLineSeg(s);
     Post(lineseg_issued, s);
@@ -167,7 +172,9 @@ bsm_lineseg* bsm_mesh::IssueLineSeg(bsm_point* p, bsm_point* q)
 }
 
 // Enters a new element into the list and the hash, issues or finds its edges,
-// puts it on its facet and makes it the element of its nodes.
+// puts it on its facet and makes it the element of its nodes. Both callers
+// have found no element on the nodes: the hash is not searched again, nor
+// for a segment just found missing.
 void bsm_mesh::InsertElement(bsm_element* e, bsm_facet* facet, bsm_point* const* nodes, int n)
 {
     element_list.insert(element_cursor, bsm::refptr<bsm_element>(e));
@@ -178,14 +185,16 @@ void bsm_mesh::InsertElement(bsm_element* e, bsm_facet* facet, bsm_point* const*
         ++num_rectangles;
     e->id = bsm::TakeElementId();
     ++change_count;
-    element_hash.Insert(e);
+    element_hash.InsertNew(e);
     for (int i = 0; i < n; ++i) {
         bsm_point* a = nodes[i];
         bsm_point* b = nodes[(i + 1) % n];
         bsm_lineseg* s = FindLineSeg(a, b, false);
         if (!s)
-            s = IssueLineSeg(a, b);
-        e->AttachLineSeg(s);
+            s = IssueNewLineSeg(a, b);
+        // The element's nodes are the given ones in their order: the
+        // segment from node i fills edge slot i.
+        e->AttachLineSegAt(static_cast<unsigned>(i), s);
     }
     e->facet = facet;
     if (facet)

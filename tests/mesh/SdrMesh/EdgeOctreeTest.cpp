@@ -281,14 +281,24 @@ std::string OctreeAfterEdits(bool wait)
             mesh.IssuePoint(x, y, 0, true, false);
         }
     };
+    auto unissueAround = [&](bsm_point* p) {
+        std::vector<bsm_element*> around;
+        mesh.GetConnectedElemList(around, p);
+        for (bsm_element* t : around)
+            mesh.UnissueTriangle(SdrAsTriangle(t));
+    };
+    // Registered edges leave before and after their leaves split.
+    unissueAround(first.At(0, 0));
     scatter(150); // splits the leaves that hold the first grid's edges
+    unissueAround(first.At(2, 2));
     sdrtest::Grid second = sdrtest::MakeGrid(mesh, 5, 5, 0, 2.25, 2.25);
     mesh.MovePoint(first.At(1, 1), 1.1, 0.8, 0, true);
     mesh.MovePoint(second.At(2, 3), 4.4, 5.1, 0, true);
-    std::vector<bsm_element*> around;
-    mesh.GetConnectedElemList(around, second.At(3, 3));
-    for (bsm_element* t : around)
-        mesh.UnissueTriangle(SdrAsTriangle(t));
+    unissueAround(second.At(3, 3));
+    // The check of a waiting octree takes off the edges that left, as the
+    // read would.
+    EXPECT_TRUE(mesh.CheckEdgeOctree(false));
+    unissueAround(first.At(2, 0));
     scatter(150);
     std::string out;
     mesh.ForEachEdgeInBox(CBox3D(CPos3D(0, 0, 0), CPos3D(8, 8, 0)), [&](SdrEdge* e) { out += EdgeText(e); });

@@ -392,8 +392,9 @@ TEST(Entity, FacetLookupWithoutAProbeMatchesTheHash)
 }
 
 // A triangle issued as known to be new ends as IssueTriangle leaves it: on
-// the segments already there, listed, found and on its facet; bad nodes are
-// refused as IssueTriangle refuses them.
+// the segments already there, listed, found (it and its segments, which are
+// not issued twice) and on its facet; bad nodes are refused as IssueTriangle
+// refuses them.
 TEST(Entity, TriangleIssuedAsNewMatchesIssueTriangle)
 {
     struct Built {
@@ -428,10 +429,17 @@ TEST(Entity, TriangleIssuedAsNewMatchesIssueTriangle)
             EXPECT_NE(t, nullptr);
             if (!t)
                 continue;
-            out.found = out.found && mesh.FindTriangle(t->P[0], t->P[1], t->P[2]) == t;
+            out.found = out.found && mesh.FindTriangle(t->P[0], t->P[1], t->P[2]) == t &&
+                        !mesh.IssueTriangle(t->P[2], t->P[0], t->P[1], facet);
             out.onFacet = out.onFacet && t->facet == facet;
-            for (bsm_lineseg* s : t->E)
+            for (unsigned k = 0; k < 3; ++k) {
+                bsm_lineseg* s = t->E[k];
                 out.elementSegments.push_back(s ? s->NumElements() : -1);
+                // Slot k holds the segment from node k, the neighbour across it beside.
+                out.found = out.found && s && s->JoinsPoints(t->P[k], t->P[(k + 1) % 3]) &&
+                            t->N[k] == s->OtherElement(t) && mesh.FindLineSeg(s->To, s->From, false) == s &&
+                            !mesh.IssueLineSeg(s->From, s->To);
+            }
         }
         EXPECT_EQ(facet->NumElements(), static_cast<int>(made.size()));
         EXPECT_EQ(mesh.num_triangles, static_cast<int>(made.size()));

@@ -227,8 +227,9 @@ public:
     // passes a leaf's edges down in order, and the edges listed came after
     // every edge registered before. A phase that issues and unissues many
     // edges without reading the octree (the stitch's passes) registers only
-    // the edges that are still there when it is read. Off by default; turning
-    // it off brings the octree up to date.
+    // the edges that are still there when it is read; a registered edge that
+    // leaves comes off its nodes then too (never, when the octree is cleared
+    // first). Off by default; turning it off brings the octree up to date.
     void SetEdgeOctreeWaits(bool wait);
     bool EdgeOctreeWaits() const { return mEdgeOctreeWaits; }
     // Registers what waits (nothing when nothing does).
@@ -374,6 +375,15 @@ private:
     bool mSplitsWaiting = false;
     double mWaitingPad = -1.0;
     std::vector<SdrEdge*> mWaitingEdges;
+    // The registered edges that left while the octree waits, in their order,
+    // with the boxes they were registered in: taken off when it is read.
+    struct WaitingRemoval {
+        const SdrEdge* edge;
+        CBox3D box;
+    };
+    std::vector<WaitingRemoval> mWaitingRemovals;
+    void ApplyWaitingRemovals();
+    void RemoveFromOctree(const SdrEdge* edge, const CBox3D& box);
     void CatchUpEdgeOctree();
     // Notes that the octree falls behind now; what waited under another
     // padding is registered first.

@@ -74,6 +74,9 @@ public:
     // Puts the segment into its edge slot, registers this element on it and
     // links the neighbours across it both ways.
     bool AttachLineSeg(bsm_lineseg* seg);
+    // AttachLineSeg for the segment of edge slot i (node i to the next node),
+    // which the caller knows.
+    bool AttachLineSegAt(unsigned i, bsm_lineseg* seg);
     bool DetachLineSeg(bsm_lineseg* seg);
     // Box of the first three nodes: x, y, z minima then maxima.
     void GetBox(double box[6]) const;

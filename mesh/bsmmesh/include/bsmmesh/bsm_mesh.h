@@ -360,6 +360,9 @@ public:
     void IssuePoints(std::span<const bsm_pos> positions, std::vector<bsm_point*>& points, std::vector<bool>& made,
                      const std::vector<size_t>* along = nullptr);
     bsm_lineseg* IssueLineSeg(bsm_point* p, bsm_point* q);
+    // IssueLineSeg for two points the caller has just found no segment
+    // joining: the look-up is not made again.
+    bsm_lineseg* IssueNewLineSeg(bsm_point* p, bsm_point* q);
     bsm_triangle* IssueTriangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_facet* facet);
     // IssueTriangle for three distinct nodes the caller has just looked up
     // and found no triangle on: the look-up is not made again.
