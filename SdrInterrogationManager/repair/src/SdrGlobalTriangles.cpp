@@ -130,24 +130,10 @@ void LogPreservedEdgeCensus(SdrMesh* mesh)
 // the mesh one by one.
 void UnissueBodyEntitiesOneByOne(SdrMesh* mesh, bool passPreserved)
 {
-    for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t))
-        if (t->mLink) {
-            t->mLink->Remove(t);
-            t->mLink = nullptr;
-        }
-    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
-        if (e->mLink) {
-            if (passPreserved && e->preserved_a && e->mLink->mTarget)
-                e->mLink->mTarget->preserved_a = 1;
-            e->mLink->Remove(e);
-            e->mLink = nullptr;
-        }
-    for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v))
-        if (v->mLink) {
-            v->mLink->Remove(v);
-            v->mLink = nullptr;
-            ++SdrStitcher().vertexLinksCut;
-        }
+    SdrReleaseLinks links;
+    links.passPreserved = passPreserved;
+    mesh->LeaveLinks(links);
+    SdrStitcher().vertexLinksCut += links.verticesLeft;
     while (SdrTriangle* t = mesh->FirstTriangle())
         if (!mesh->UnissueElement(t))
             break;

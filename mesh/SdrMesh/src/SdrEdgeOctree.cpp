@@ -240,13 +240,9 @@ void SdrMesh::RemoveFromOctree(const SdrEdge* edge, const CBox3D& box)
 
 void SdrMesh::ApplyWaitingRemovals()
 {
-    std::vector<WaitingRemoval> removals;
-    removals.swap(mWaitingRemovals);
-    for (const WaitingRemoval& r : removals)
+    for (const WaitingRemoval& r : mWaitingRemovals)
         RemoveFromOctree(r.edge, r.box);
-    removals.clear();
-    if (mWaitingRemovals.empty())
-        mWaitingRemovals.swap(removals);
+    mWaitingRemovals.clear();
 }
 
 bool SdrMesh::AddEdgeToOctree(SdrEdge* edge, bool add, bool nested)

@@ -592,17 +592,21 @@ bool SdrMesh::ReleaseEntities(SdrReleaseLinks* links)
             element_hash.Clear(false);
     }
     ReleaseVertices(links);
-    if (links) {
-        // What a stop left in the lists (nearly always nothing) leaves its links too.
-        for (SdrTriangle* t = FirstTriangle(); t; t = NextTriangle(t))
-            LeaveLink(t);
-        for (SdrEdge* e = FirstEdge(); e; e = NextEdge(e))
-            LeaveEdgeLink(e, *links);
-        for (SdrVertex* v = FirstVertex(); v; v = NextVertex(v))
-            if (LeaveLink(v))
-                ++links->verticesLeft;
-    }
+    // What a stop left in the lists (nearly always nothing) leaves its links too.
+    if (links)
+        LeaveLinks(*links);
     return true;
+}
+
+void SdrMesh::LeaveLinks(SdrReleaseLinks& links)
+{
+    for (SdrTriangle* t = FirstTriangle(); t; t = NextTriangle(t))
+        LeaveLink(t);
+    for (SdrEdge* e = FirstEdge(); e; e = NextEdge(e))
+        LeaveEdgeLink(e, links);
+    for (SdrVertex* v = FirstVertex(); v; v = NextVertex(v))
+        if (LeaveLink(v))
+            ++links.verticesLeft;
 }
 
 void SdrMesh::ReleaseFrontTriangle(SdrTriangle* t, bool wholeHashes, SdrReleaseLinks* links)

@@ -207,6 +207,9 @@ public:
     // are also taken off the links that outlive the mesh as they are reached
     // (see SdrReleaseLinks): the caller needs no walk of its own over them.
     bool ReleaseEntities(SdrReleaseLinks* links = nullptr);
+    // Takes every entity of the mesh off the link it is on, as
+    // SdrReleaseLinks says, leaving the entities in the mesh.
+    void LeaveLinks(SdrReleaseLinks& links);
     // Keeps the edge octree in step when bsm_mesh::MovePoint moved a vertex:
     // its edges are registered again at their new places.
     void OnVertexMoved(SdrVertex* v);
