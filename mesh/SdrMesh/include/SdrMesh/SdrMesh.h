@@ -360,9 +360,29 @@ private:
     // the edges it leaves bare, an edge, and the vertices after them. With
     // wholeHashes the entities are not taken out of the hashes one by one.
     // With `links`, each entity leaves its link first.
-    void ReleaseFrontTriangle(SdrTriangle* t, bool wholeHashes, SdrReleaseLinks* links);
-    bool ReleaseEdge(bsm_lineseg* s, bool wholeHashes, SdrReleaseLinks* links);
-    void ReleaseVertices(SdrReleaseLinks* links);
+    struct ReleaseScope {
+        bool wholeHashes = false;
+        // Every vertex is freed at the end: the edges leave no vertex edge
+        // lists.
+        bool verticesGo = false;
+        // The vertices at the front of the list already out of the point
+        // octree.
+        std::size_t verticesOutOfTree = 0;
+    };
+    // True when every listed triangle and edge is freed as it leaves its list
+    // and each would leave plainly: a triangle held by its list and facet
+    // alone, with listed edges; an edge of two ends without coedges.
+    bool AllTrianglesAndEdgesGoPlainly() const;
+    // Where they do and every vertex goes after them: the triangles, then
+    // the edges, each leaving its link, its facet and its list only.
+    void ReleaseAllTrianglesAndEdges(SdrReleaseLinks* links);
+    void ReleaseFrontTriangle(SdrTriangle* t, const ReleaseScope& scope, SdrReleaseLinks* links);
+    bool ReleaseEdge(bsm_lineseg* s, const ReleaseScope& scope, SdrReleaseLinks* links);
+    // Takes the vertices ReleaseVertices would take out of the point octree
+    // out of it now; how many. allFreed: all of them, and each is freed as
+    // it leaves the list.
+    std::size_t TakeVerticesOutOfTree(bool& allFreed);
+    void ReleaseVertices(std::size_t outOfTree, SdrReleaseLinks* links);
     std::vector<SdrPointNode*> mLeafBuffer;
     void RegisterPendingEdges(double pad);
     // Registers the edge, with this padding, at the leaves below `top` (below
