@@ -625,6 +625,28 @@ void SdrMesh::LeaveLinks(SdrReleaseLinks& links)
             ++links.verticesLeft;
 }
 
+bool SdrMesh::ReleaseEmptyFacets(bool (*deleteCofacet)(SdrCofacet*))
+{
+    if (facet_hash.Count() != static_cast<int>(facet_list.size()))
+        return false;
+    for (const auto& ref : facet_list) {
+        bsm_facet* f = ref.get();
+        if (!SdrAsFacet(f) || f->NumElements() > 0 || !f->has_mesh_pos || GetFacetById(f->id) != f)
+            return false;
+    }
+    while (!facet_list.empty()) {
+        auto* f = static_cast<SdrFacet*>(facet_list.front().get());
+        while (SdrCofacet* c = f->FirstCofacet())
+            deleteCofacet(c);
+        OnUnissueFacet(f);
+        ++change_count;
+        f->has_mesh_pos = false;
+        facet_list.pop_front();
+    }
+    facet_hash.Clear(false);
+    return true;
+}
+
 bool SdrMesh::AllTrianglesAndEdgesGoPlainly() const
 {
     for (const auto& ref : element_list) {

@@ -385,6 +385,64 @@ TEST_F(SdrMeshContainer, ReleasingEntitiesRefusesAMeshSomebodyListensTo)
     EXPECT_EQ(f.mesh.num_triangles, 0);
 }
 
+// Deletes a cofacet as the model maker does, counting the deletions.
+int g_cofacetsDeleted = 0;
+bool DeleteCountedCofacet(SdrCofacet* c)
+{
+    c->mFace->mCofacets.Remove(c);
+    c->mFacet->mCofacets.Remove(c);
+    delete c;
+    ++g_cofacetsDeleted;
+    return true;
+}
+
+TEST_F(SdrMeshContainer, ReleasingEmptyFacetsUnissuesThemWithTheirCofacets)
+{
+    // Three facets, each used by a face that outlives them. They go, each
+    // counted as a change, only when all are empty and hashed: otherwise
+    // nothing is done.
+    struct Case {
+        const char* what;
+        bool triangle, unhashed, released;
+    };
+    const Case cases[] = {
+        {"all empty", false, false, true},
+        {"a facet holds a triangle", true, false, false},
+        {"a facet missing from the hash", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SdrMesh mesh(L"m");
+        mesh.SetBoundingBox(-1, -1, -1, 2, 2, 1);
+        SdrFace face(nullptr, 7);
+        std::vector<SdrFacet*> facets;
+        for (int i = 0; i < 3; ++i) {
+            SdrFacet* f = SdrAsFacet(mesh.IssueFacet(2, L"f", 0, -1));
+            ASSERT_NE(f, nullptr);
+            auto* cofacet = new SdrCofacet(&face, f, 0);
+            f->mCofacets.Add(cofacet);
+            face.mCofacets.Add(cofacet);
+            facets.push_back(f);
+        }
+        if (c.triangle) {
+            ASSERT_NE(mesh.IssueTriangle(mesh.IssuePoint(0, 0, 0, true, false), mesh.IssuePoint(1, 0, 0, true, false),
+                                         mesh.IssuePoint(0, 1, 0, true, false), facets[1]),
+                      nullptr);
+        }
+        if (c.unhashed)
+            mesh.facet_hash.RemoveFirstIf(facets[2], [&](const bsm_facet* x) { return x == facets[2]; });
+        const int32_t changes = mesh.change_count;
+        const int hashed = mesh.facet_hash.Count();
+        g_cofacetsDeleted = 0;
+        EXPECT_EQ(mesh.ReleaseEmptyFacets(&DeleteCountedCofacet), c.released);
+        EXPECT_EQ(mesh.facet_list.size(), c.released ? 0u : 3u);
+        EXPECT_EQ(mesh.facet_hash.Count(), c.released ? 0 : hashed);
+        EXPECT_EQ(mesh.change_count, changes + (c.released ? 3 : 0));
+        EXPECT_EQ(face.CofacetCount(), c.released ? 0 : 3);
+        EXPECT_EQ(g_cofacetsDeleted, c.released ? 3 : 0);
+    }
+}
+
 TEST_F(SdrMeshContainer, ReleasingEntitiesTakesThemOffLinksThatStay)
 {
     // Every entity is on a link whose target lives in another mesh, next to

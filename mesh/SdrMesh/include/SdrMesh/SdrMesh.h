@@ -210,6 +210,11 @@ public:
     // Takes every entity of the mesh off the link it is on, as
     // SdrReleaseLinks says, leaving the entities in the mesh.
     void LeaveLinks(SdrReleaseLinks& links);
+    // Unissues every facet, in list order, each after `deleteCofacet` has
+    // taken its cofacets (as unissuing them one by one by id would), when
+    // each is an empty facet its id finds and the facet hash holds just
+    // them: the hash is emptied whole. False, with nothing done, otherwise.
+    bool ReleaseEmptyFacets(bool (*deleteCofacet)(SdrCofacet*));
     // Keeps the edge octree in step when bsm_mesh::MovePoint moved a vertex:
     // its edges are registered again at their new places.
     void OnVertexMoved(SdrVertex* v);
