@@ -651,8 +651,10 @@ bool SdrMesh::AllTrianglesAndEdgesGoPlainly() const
 {
     for (const auto& ref : element_list) {
         const SdrTriangle* t = SdrAsTriangle(ref.get());
-        // Held by the list (and its facet) alone, its edges listed.
-        if (!t || t->has_facet_pos != (t->facet != nullptr) || t->RefCount() != (t->facet ? 2 : 1))
+        // Held by the list (and its facet, which lets it go) alone, its
+        // edges listed.
+        if (!t || t->has_facet_pos != (t->facet != nullptr) || t->RefCount() != (t->facet ? 2 : 1) ||
+            (t->facet && t->facet->index_built && !t->has_index_pos))
             return false;
         for (const bsm_lineseg* s : t->E)
             if (s && !s->has_list_pos)
