@@ -197,9 +197,11 @@ public:
     void UnissueOrphanVertices(bool scanAll);
     // Takes every triangle, edge and vertex out of the mesh as the one-by-one
     // removals would: triangles in list order, each with the edges it leaves
-    // bare, then the edges left, then the vertices, each freed at the same
-    // point, with the same end state of what remains (facets, vertex edge
-    // lists, node triangles, links' targets, the point octree, counts). It
+    // bare, then the edges left, then the vertices, with the same end state
+    // of what remains (facets, vertex edge lists, node triangles, links'
+    // targets, the point octree, counts). Where every entity is freed as it
+    // leaves, the triangles go first and then the edges, none trimmed from
+    // the lists of the others. It
     // leaves out the per-entity hooks and notices, so it runs only on a mesh
     // nobody listens to: no callbacks, no edge octree kept, no watcher of
     // removals, and with no rectangles. False, with nothing taken out, when
