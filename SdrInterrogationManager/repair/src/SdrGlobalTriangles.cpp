@@ -335,12 +335,16 @@ bool ReleaseBodyMeshes(SdrModel* model, bool passPreserved)
             SdrStitcher().vertexLinksCut += links.verticesLeft;
         else
             UnissueBodyEntitiesOneByOne(mesh, passPreserved);
-        std::vector<SdrFacet*> facets;
-        for (SdrFacet* f = mesh->FirstFacet(); f; f = mesh->NextFacet(f))
-            if (!f->FirstTriangle())
-                facets.push_back(f);
-        for (SdrFacet* f : facets)
-            SdrModelMaker::UnIssueBodyFacet(f, b);
+        // The facets left without triangles go (all of them, nearly always:
+        // then in one pass).
+        if (!mesh->ReleaseEmptyFacets(&SdrModelMaker::DeleteCofacet)) {
+            std::vector<SdrFacet*> facets;
+            for (SdrFacet* f = mesh->FirstFacet(); f; f = mesh->NextFacet(f))
+                if (!f->FirstTriangle())
+                    facets.push_back(f);
+            for (SdrFacet* f : facets)
+                SdrModelMaker::UnIssueBodyFacet(f, b);
+        }
         mesh->mKeepEdgeOctree = keepOctree;
     }
     SdrMesh* mesh = model->GetMesh();

@@ -15,6 +15,20 @@
 
 namespace {
 
+// Deletes the edge's coedges (with their place in their loops).
+void DeleteCoedgesOfLeavingEdge(SdrEdge* e)
+{
+    while (SdrCoedge* c = e->FirstCoedge()) {
+        e->RemoveCoedge(c);
+        SdrLoop* loop = c->mLoop;
+        if (loop)
+            loop->mCoedges.Remove(c);
+        TavDebug(L"SdrIM", 2, L"      Coedge id=%d points to loop %d on facet %d\n", c->GetId(), SdrIdOf(loop),
+                 loop ? SdrIdOf(loop->mFacet) : -1);
+        delete c;
+    }
+}
+
 // Takes the edge off its two vertices' edge lists and deletes its coedges
 // (with their place in their loops), as the edge leaves the mesh.
 void DetachLeavingSdrEdge(SdrEdge* e)
@@ -29,15 +43,7 @@ void DetachLeavingSdrEdge(SdrEdge* e)
         TavDebug(L"SdrIM", 2, L"    what v2 is null?\n");
     else
         v2->RemoveEdge(e);
-    while (SdrCoedge* c = e->FirstCoedge()) {
-        e->RemoveCoedge(c);
-        SdrLoop* loop = c->mLoop;
-        if (loop)
-            loop->mCoedges.Remove(c);
-        TavDebug(L"SdrIM", 2, L"      Coedge id=%d points to loop %d on facet %d\n", c->GetId(), SdrIdOf(loop),
-                 loop ? SdrIdOf(loop->mFacet) : -1);
-        delete c;
-    }
+    DeleteCoedgesOfLeavingEdge(e);
 }
 
 // Takes the entity off the member list of the link it is on; true when it was on one.
@@ -572,17 +578,27 @@ bool SdrMesh::ReleaseEntities(SdrReleaseLinks* links)
     const bool wholeHashes = !keep_true_midpts &&
                              lineseg_hash.Count() == static_cast<int>(lineseg_list.size()) &&
                              element_hash.Count() == static_cast<int>(element_list.size());
-    // The triangles in list order, as UnissueElement takes them out.
-    while (!element_list.empty()) {
-        SdrTriangle* t = SdrAsTriangle(element_list.front().get());
-        if (!t || !t->has_list_pos)
-            break;
-        ReleaseFrontTriangle(t, wholeHashes, links);
+    // The vertices that will be freed leave the point octree first (nothing
+    // below reads it); when every vertex goes, the edges need not leave
+    // their vertices' edge lists one by one.
+    ReleaseScope scope;
+    scope.wholeHashes = wholeHashes;
+    scope.verticesOutOfTree = TakeVerticesOutOfTree(scope.verticesGo);
+    if (wholeHashes && scope.verticesGo && AllTrianglesAndEdgesGoPlainly()) {
+        ReleaseAllTrianglesAndEdges(links);
+    } else {
+        // The triangles in list order, as UnissueElement takes them out.
+        while (!element_list.empty()) {
+            SdrTriangle* t = SdrAsTriangle(element_list.front().get());
+            if (!t || !t->has_list_pos)
+                break;
+            ReleaseFrontTriangle(t, scope, links);
+        }
+        // Edges without triangles, then the vertices.
+        while (SdrEdge* e = FirstEdge())
+            if (!ReleaseEdge(e, scope, links))
+                break;
     }
-    // Edges without triangles, then the vertices.
-    while (SdrEdge* e = FirstEdge())
-        if (!ReleaseEdge(e, wholeHashes, links))
-            break;
     if (wholeHashes) {
         // Emptied above exactly when the lists are: else the hashes keep the
         // entities left in the lists.
@@ -591,7 +607,7 @@ bool SdrMesh::ReleaseEntities(SdrReleaseLinks* links)
         if (element_list.empty())
             element_hash.Clear(false);
     }
-    ReleaseVertices(links);
+    ReleaseVertices(scope.verticesOutOfTree, links);
     // What a stop left in the lists (nearly always nothing) leaves its links too.
     if (links)
         LeaveLinks(*links);
@@ -609,7 +625,86 @@ void SdrMesh::LeaveLinks(SdrReleaseLinks& links)
             ++links.verticesLeft;
 }
 
-void SdrMesh::ReleaseFrontTriangle(SdrTriangle* t, bool wholeHashes, SdrReleaseLinks* links)
+bool SdrMesh::ReleaseEmptyFacets(bool (*deleteCofacet)(SdrCofacet*))
+{
+    if (facet_hash.Count() != static_cast<int>(facet_list.size()))
+        return false;
+    for (const auto& ref : facet_list) {
+        bsm_facet* f = ref.get();
+        if (!SdrAsFacet(f) || f->NumElements() > 0 || !f->has_mesh_pos || GetFacetById(f->id) != f)
+            return false;
+    }
+    while (!facet_list.empty()) {
+        auto* f = static_cast<SdrFacet*>(facet_list.front().get());
+        while (SdrCofacet* c = f->FirstCofacet())
+            deleteCofacet(c);
+        OnUnissueFacet(f);
+        ++change_count;
+        f->has_mesh_pos = false;
+        facet_list.pop_front();
+    }
+    facet_hash.Clear(false);
+    return true;
+}
+
+bool SdrMesh::AllTrianglesAndEdgesGoPlainly() const
+{
+    for (const auto& ref : element_list) {
+        const SdrTriangle* t = SdrAsTriangle(ref.get());
+        // Held by the list (and its facet, which lets it go) alone, its
+        // edges listed.
+        if (!t || t->has_facet_pos != (t->facet != nullptr) || t->RefCount() != (t->facet ? 2 : 1) ||
+            (t->facet && t->facet->index_built && !t->has_index_pos))
+            return false;
+        for (const bsm_lineseg* s : t->E)
+            if (s && !s->has_list_pos)
+                return false;
+    }
+    for (const auto& ref : lineseg_list) {
+        const SdrEdge* e = SdrAsEdge(ref.get());
+        if (!e || !e->From || !e->To || e->NumCoedges() > 0)
+            return false;
+    }
+    return true;
+}
+
+void SdrMesh::ReleaseAllTrianglesAndEdges(SdrReleaseLinks* links)
+{
+    // Every triangle and edge is freed as it leaves its list, and every
+    // vertex after them: the edges' element lists, the vertices' edge lists
+    // and the nodes' triangles need no removals.
+    while (!element_list.empty()) {
+        auto* t = static_cast<SdrTriangle*>(element_list.front().get());
+        --num_triangles;
+        if (!mSphereCache.empty())
+            mSphereCache.erase(t);
+        if (t->mLink) {
+            if (t->mLink->mTarget == t)
+                t->mLink->mTarget = nullptr;
+            if (links)
+                LeaveLink(t);
+        }
+        if (bsm_facet* f = t->facet)
+            f->RemoveElement(t);
+        if (element_cursor == element_list.begin())
+            ++element_cursor;
+        element_list.pop_front();
+        ++change_count;
+    }
+    while (!lineseg_list.empty()) {
+        auto* e = static_cast<SdrEdge*>(lineseg_list.front().get());
+        if (e->mLink) {
+            if (e->mLink->mTarget == e)
+                e->mLink->mTarget = nullptr;
+            if (links)
+                LeaveEdgeLink(e, *links);
+        }
+        lineseg_list.pop_front();
+        ++change_count;
+    }
+}
+
+void SdrMesh::ReleaseFrontTriangle(SdrTriangle* t, const ReleaseScope& scope, SdrReleaseLinks* links)
 {
     // The mesh holds all of its triangles: a node that names this one as its
     // triangle is left without one at the end, whichever neighbour it would
@@ -638,10 +733,10 @@ void SdrMesh::ReleaseFrontTriangle(SdrTriangle* t, bool wholeHashes, SdrReleaseL
         }
     for (int i = 0; i < edgeCount; ++i)
         if (edges[i]->NumElements() == 0)
-            ReleaseEdge(edges[i], wholeHashes, links);
+            ReleaseEdge(edges[i], scope, links);
     for (bsm_lineseg*& s : t->E)
         s = nullptr;
-    if (!wholeHashes) {
+    if (!scope.wholeHashes) {
         TakeOutElement(t);
         return;
     }
@@ -652,15 +747,26 @@ void SdrMesh::ReleaseFrontTriangle(SdrTriangle* t, bool wholeHashes, SdrReleaseL
     ++change_count;
 }
 
-bool SdrMesh::ReleaseEdge(bsm_lineseg* s, bool wholeHashes, SdrReleaseLinks* links)
+bool SdrMesh::ReleaseEdge(bsm_lineseg* s, const ReleaseScope& scope, SdrReleaseLinks* links)
 {
     // As UnissueLineSeg takes it out (false where it would refuse: the edge
     // is not the one the hash finds for its ends).
+    const bool wholeHashes = scope.wholeHashes;
     if (!wholeHashes && lineseg_hash.Find(s) != s)
         return false;
     bsm::refptr<bsm_lineseg> hold(s);
     if (SdrEdge* e = SdrAsEdge(s)) {
-        DetachLeavingSdrEdge(e);
+        if (!scope.verticesGo) {
+            DetachLeavingSdrEdge(e);
+        } else {
+            // The edge lists of vertices that are freed below need no
+            // removals (the mesh's points are all vertices).
+            if (!e->From)
+                TavDebug(L"SdrIM", 2, L"    what v1 is null?\n");
+            if (!e->To)
+                TavDebug(L"SdrIM", 2, L"    what v2 is null?\n");
+            DeleteCoedgesOfLeavingEdge(e);
+        }
         if (e->mLink && e->mLink->mTarget == e)
             e->mLink->mTarget = nullptr;
         if (links)
@@ -678,14 +784,39 @@ bool SdrMesh::ReleaseEdge(bsm_lineseg* s, bool wholeHashes, SdrReleaseLinks* lin
     return true;
 }
 
-void SdrMesh::ReleaseVertices(SdrReleaseLinks* links)
+std::size_t SdrMesh::TakeVerticesOutOfTree(bool& allFreed)
+{
+    // As ReleaseVertices would, in list order up to the first vertex the
+    // point octree does not hold.
+    allFreed = false;
+    if (!point_tree)
+        return 0;
+    std::size_t taken = 0;
+    bool freed = true;
+    for (SdrVertex* v = FirstVertex(); v; v = NextVertex(v)) {
+        bsm_point* p = v;
+        if (!point_tree->RemoveItem(&p))
+            return taken;
+        ++bsm::Counters().treeRemovals;
+        ++taken;
+        // Held by the list alone: the vertex is freed as it leaves.
+        freed = freed && v->RefCount() == 1;
+    }
+    allFreed = freed && taken == point_list.size();
+    return taken;
+}
+
+void SdrMesh::ReleaseVertices(std::size_t outOfTree, SdrReleaseLinks* links)
 {
     // As UnissuePoint of each in list order, stopping at the first the point
     // octree does not hold; with no hook or watcher to hear of them, the
-    // octree search that removes a vertex is its test too.
+    // octree search that removes a vertex is its test too. The first
+    // `outOfTree` have left the octree already.
     while (SdrVertex* v = FirstVertex()) {
         bsm_point* p = v;
-        if (point_tree) {
+        if (outOfTree > 0) {
+            --outOfTree;
+        } else if (point_tree) {
             if (!point_tree->RemoveItem(&p))
                 break;
             ++bsm::Counters().treeRemovals;

@@ -220,9 +220,10 @@ TEST_F(SdrMeshContainer, VertexAtTakesItsEntityIdAsPointId)
 // between two extra vertices, links whose targets leave, a circumsphere in the
 // cache, a coedge, entities held from outside (their end state shows) and,
 // with `strayPoint`, a vertex the point octree does not hold, which stops the
-// removal of the vertices there.
+// removal of the vertices there. A `plain` mesh has no coedge and holds from
+// outside: all of it is freed as it leaves.
 struct ReleaseFixture {
-    explicit ReleaseFixture(bool strayPoint) : mesh(L"m")
+    explicit ReleaseFixture(bool strayPoint, bool plainMesh = false) : mesh(L"m"), plain(plainMesh)
     {
         mesh.mKeepEdgeOctree = false;
         mesh.SetBoundingBox(-1, -1, -1, 5, 5, 1);
@@ -242,6 +243,8 @@ struct ReleaseFixture {
         mesh.mSphereCache[mesh.NextTriangle(heldTriangle)] = SdrSphere{};
         loop = new SdrLoop(g.facet, 1);
         g.facet->mLoops.Add(loop);
+        if (plain)
+            return;
         SdrEdge* rim = mesh.FindEdge(g.At(0, 0), g.At(1, 0));
         auto* c = new SdrCoedge(loop, rim, 0, 2);
         loop->mCoedges.Add(c);
@@ -263,7 +266,9 @@ struct ReleaseFixture {
                 break;
     }
     SdrMesh mesh;
+    bool plain;
     sdrtest::Grid g;
+    // Not held in a plain mesh (then gone after the release).
     SdrVertex* heldVertex = nullptr;
     SdrTriangle* heldTriangle = nullptr;
     SdrEdge* heldEdge = nullptr;
@@ -287,12 +292,15 @@ std::vector<double> ReleaseOutcome(ReleaseFixture& f)
                                double(m.point_tree->ItemCount()), double(f.g.facet->NumElements()),
                                double(m.mSphereCache.size()), double(f.loop->mCoedges.Count()),
                                double(f.triangleLink->mTarget != nullptr), double(f.edgeLink->mTarget != nullptr),
-                               double(f.vertexLink->mTarget != nullptr), double(f.heldTriangle->has_list_pos),
-                               double(f.heldTriangle->facet == f.g.facet), double(f.heldEdge->has_list_pos),
-                               double(f.heldEdge->NumElements()), double(f.heldVertex->has_list_pos),
-                               double(f.heldVertex->GetEdgeCount()), double(f.heldVertex->elem_link != nullptr)};
-    for (bsm_lineseg* s : f.heldTriangle->E)
-        out.push_back(s != nullptr);
+                               double(f.vertexLink->mTarget != nullptr)};
+    if (!f.plain) {
+        out.insert(out.end(), {double(f.heldTriangle->has_list_pos), double(f.heldTriangle->facet == f.g.facet),
+                               double(f.heldEdge->has_list_pos), double(f.heldEdge->NumElements()),
+                               double(f.heldVertex->has_list_pos), double(f.heldVertex->GetEdgeCount()),
+                               double(f.heldVertex->elem_link != nullptr)});
+        for (bsm_lineseg* s : f.heldTriangle->E)
+            out.push_back(s != nullptr);
+    }
     for (SdrVertex* v = m.FirstVertex(); v; v = m.NextVertex(v)) {
         out.push_back(v->x());
         out.push_back(v->y());
@@ -306,22 +314,27 @@ TEST_F(SdrMeshContainer, ReleasingEntitiesLeavesWhatUnissuingThemOneByOneLeaves)
     // The release empties the hashes whole when they hold just the listed
     // entities, and entity by entity otherwise (here: the wire edge lost from
     // the hash, which neither removal takes out); the point-id map keeps
-    // the vertices a stray one leaves.
+    // the vertices a stray one leaves. A plain mesh, every entity freed as it
+    // leaves, goes without the removals from what goes with it.
     struct Case {
         const char* what;
-        bool stray, idMap, unhashedWire;
+        bool stray, idMap, unhashedWire, plain;
         size_t edgesLeft, verticesLeft;
     };
     const Case cases[] = {
-        {"every vertex in the octree", false, false, false, 0, 0},
-        {"a vertex outside the point octree", true, false, false, 0, 3},
-        {"the point-id map kept", false, true, false, 0, 0},
-        {"the point-id map kept, a vertex outside the octree", true, true, false, 0, 3},
-        {"the wire edge missing from the hash", false, true, true, 1, 0},
+        {"every vertex in the octree", false, false, false, false, 0, 0},
+        {"a vertex outside the point octree", true, false, false, false, 0, 3},
+        {"the point-id map kept", false, true, false, false, 0, 0},
+        {"the point-id map kept, a vertex outside the octree", true, true, false, false, 0, 3},
+        {"the wire edge missing from the hash", false, true, true, false, 1, 0},
+        {"a plain mesh", false, false, false, true, 0, 0},
+        {"a plain mesh, the point-id map kept", false, true, false, true, 0, 0},
+        {"a plain mesh, a vertex outside the octree", true, false, false, true, 0, 3},
+        {"a plain mesh, the wire edge missing from the hash", false, true, true, true, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ReleaseFixture oneByOne(c.stray), released(c.stray);
+        ReleaseFixture oneByOne(c.stray, c.plain), released(c.stray, c.plain);
         for (ReleaseFixture* f : {&oneByOne, &released}) {
             if (c.idMap) {
                 ASSERT_TRUE(f->mesh.BuildPointIdMap());
@@ -372,6 +385,64 @@ TEST_F(SdrMeshContainer, ReleasingEntitiesRefusesAMeshSomebodyListensTo)
     EXPECT_EQ(f.mesh.num_triangles, 0);
 }
 
+// Deletes a cofacet as the model maker does, counting the deletions.
+int g_cofacetsDeleted = 0;
+bool DeleteCountedCofacet(SdrCofacet* c)
+{
+    c->mFace->mCofacets.Remove(c);
+    c->mFacet->mCofacets.Remove(c);
+    delete c;
+    ++g_cofacetsDeleted;
+    return true;
+}
+
+TEST_F(SdrMeshContainer, ReleasingEmptyFacetsUnissuesThemWithTheirCofacets)
+{
+    // Three facets, each used by a face that outlives them. They go, each
+    // counted as a change, only when all are empty and hashed: otherwise
+    // nothing is done.
+    struct Case {
+        const char* what;
+        bool triangle, unhashed, released;
+    };
+    const Case cases[] = {
+        {"all empty", false, false, true},
+        {"a facet holds a triangle", true, false, false},
+        {"a facet missing from the hash", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SdrMesh mesh(L"m");
+        mesh.SetBoundingBox(-1, -1, -1, 2, 2, 1);
+        SdrFace face(nullptr, 7);
+        std::vector<SdrFacet*> facets;
+        for (int i = 0; i < 3; ++i) {
+            SdrFacet* f = SdrAsFacet(mesh.IssueFacet(2, L"f", 0, -1));
+            ASSERT_NE(f, nullptr);
+            auto* cofacet = new SdrCofacet(&face, f, 0);
+            f->mCofacets.Add(cofacet);
+            face.mCofacets.Add(cofacet);
+            facets.push_back(f);
+        }
+        if (c.triangle) {
+            ASSERT_NE(mesh.IssueTriangle(mesh.IssuePoint(0, 0, 0, true, false), mesh.IssuePoint(1, 0, 0, true, false),
+                                         mesh.IssuePoint(0, 1, 0, true, false), facets[1]),
+                      nullptr);
+        }
+        if (c.unhashed)
+            mesh.facet_hash.RemoveFirstIf(facets[2], [&](const bsm_facet* x) { return x == facets[2]; });
+        const int32_t changes = mesh.change_count;
+        const int hashed = mesh.facet_hash.Count();
+        g_cofacetsDeleted = 0;
+        EXPECT_EQ(mesh.ReleaseEmptyFacets(&DeleteCountedCofacet), c.released);
+        EXPECT_EQ(mesh.facet_list.size(), c.released ? 0u : 3u);
+        EXPECT_EQ(mesh.facet_hash.Count(), c.released ? 0 : hashed);
+        EXPECT_EQ(mesh.change_count, changes + (c.released ? 3 : 0));
+        EXPECT_EQ(face.CofacetCount(), c.released ? 0 : 3);
+        EXPECT_EQ(g_cofacetsDeleted, c.released ? 3 : 0);
+    }
+}
+
 TEST_F(SdrMeshContainer, ReleasingEntitiesTakesThemOffLinksThatStay)
 {
     // Every entity is on a link whose target lives in another mesh, next to
@@ -380,17 +451,19 @@ TEST_F(SdrMeshContainer, ReleasingEntitiesTakesThemOffLinksThatStay)
     // link's target only when asked to.
     struct Case {
         const char* what;
-        bool stray, passPreserved;
+        bool stray, passPreserved, plain;
         size_t verticesLeft;
     };
     const Case cases[] = {
-        {"all released", false, false, 0},
-        {"all released, preserved flags passed", false, true, 0},
-        {"vertices left by a stop", true, true, 3},
+        {"all released", false, false, false, 0},
+        {"all released, preserved flags passed", false, true, false, 0},
+        {"vertices left by a stop", true, true, false, 3},
+        {"a plain mesh", false, false, true, 0},
+        {"a plain mesh, preserved flags passed", false, true, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ReleaseFixture f(c.stray);
+        ReleaseFixture f(c.stray, c.plain);
         sdrtest::GridMesh model(1, 1);
         SdrTriangle* modelTriangle = model.mesh.FirstTriangle();
         SdrEdge* preservedTarget = model.mesh.FindEdge(model.g.At(0, 0), model.g.At(1, 0));
@@ -428,9 +501,11 @@ TEST_F(SdrMeshContainer, ReleasingEntitiesTakesThemOffLinksThatStay)
         EXPECT_EQ(f.mesh.point_list.size(), c.verticesLeft);
         for (SdrVertex* v = f.mesh.FirstVertex(); v; v = f.mesh.NextVertex(v))
             EXPECT_EQ(v->mLink, nullptr);
-        EXPECT_EQ(f.heldTriangle->mLink, nullptr);
-        EXPECT_EQ(f.heldEdge->mLink, nullptr);
-        EXPECT_EQ(f.heldVertex->mLink, nullptr);
+        if (!c.plain) {
+            EXPECT_EQ(f.heldTriangle->mLink, nullptr);
+            EXPECT_EQ(f.heldEdge->mLink, nullptr);
+            EXPECT_EQ(f.heldVertex->mLink, nullptr);
+        }
         EXPECT_EQ(triangles.GetCount(), 1);
         EXPECT_EQ(preserved.GetCount(), 1);
         EXPECT_EQ(plain.GetCount(), 1);

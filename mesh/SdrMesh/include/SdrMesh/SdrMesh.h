@@ -197,9 +197,11 @@ public:
     void UnissueOrphanVertices(bool scanAll);
     // Takes every triangle, edge and vertex out of the mesh as the one-by-one
     // removals would: triangles in list order, each with the edges it leaves
-    // bare, then the edges left, then the vertices, each freed at the same
-    // point, with the same end state of what remains (facets, vertex edge
-    // lists, node triangles, links' targets, the point octree, counts). It
+    // bare, then the edges left, then the vertices, with the same end state
+    // of what remains (facets, vertex edge lists, node triangles, links'
+    // targets, the point octree, counts). Where every entity is freed as it
+    // leaves, the triangles go first and then the edges, none trimmed from
+    // the lists of the others. It
     // leaves out the per-entity hooks and notices, so it runs only on a mesh
     // nobody listens to: no callbacks, no edge octree kept, no watcher of
     // removals, and with no rectangles. False, with nothing taken out, when
@@ -210,6 +212,11 @@ public:
     // Takes every entity of the mesh off the link it is on, as
     // SdrReleaseLinks says, leaving the entities in the mesh.
     void LeaveLinks(SdrReleaseLinks& links);
+    // Unissues every facet, in list order, each after `deleteCofacet` has
+    // taken its cofacets (as unissuing them one by one by id would), when
+    // each is an empty facet its id finds and the facet hash holds just
+    // them: the hash is emptied whole. False, with nothing done, otherwise.
+    bool ReleaseEmptyFacets(bool (*deleteCofacet)(SdrCofacet*));
     // Keeps the edge octree in step when bsm_mesh::MovePoint moved a vertex:
     // its edges are registered again at their new places.
     void OnVertexMoved(SdrVertex* v);
@@ -360,9 +367,29 @@ private:
     // the edges it leaves bare, an edge, and the vertices after them. With
     // wholeHashes the entities are not taken out of the hashes one by one.
     // With `links`, each entity leaves its link first.
-    void ReleaseFrontTriangle(SdrTriangle* t, bool wholeHashes, SdrReleaseLinks* links);
-    bool ReleaseEdge(bsm_lineseg* s, bool wholeHashes, SdrReleaseLinks* links);
-    void ReleaseVertices(SdrReleaseLinks* links);
+    struct ReleaseScope {
+        bool wholeHashes = false;
+        // Every vertex is freed at the end: the edges leave no vertex edge
+        // lists.
+        bool verticesGo = false;
+        // The vertices at the front of the list already out of the point
+        // octree.
+        std::size_t verticesOutOfTree = 0;
+    };
+    // True when every listed triangle and edge is freed as it leaves its list
+    // and each would leave plainly: a triangle held by its list and facet
+    // alone, with listed edges; an edge of two ends without coedges.
+    bool AllTrianglesAndEdgesGoPlainly() const;
+    // Where they do and every vertex goes after them: the triangles, then
+    // the edges, each leaving its link, its facet and its list only.
+    void ReleaseAllTrianglesAndEdges(SdrReleaseLinks* links);
+    void ReleaseFrontTriangle(SdrTriangle* t, const ReleaseScope& scope, SdrReleaseLinks* links);
+    bool ReleaseEdge(bsm_lineseg* s, const ReleaseScope& scope, SdrReleaseLinks* links);
+    // Takes the vertices ReleaseVertices would take out of the point octree
+    // out of it now; how many. allFreed: all of them, and each is freed as
+    // it leaves the list.
+    std::size_t TakeVerticesOutOfTree(bool& allFreed);
+    void ReleaseVertices(std::size_t outOfTree, SdrReleaseLinks* links);
     std::vector<SdrPointNode*> mLeafBuffer;
     void RegisterPendingEdges(double pad);
     // Registers the edge, with this padding, at the leaves below `top` (below
