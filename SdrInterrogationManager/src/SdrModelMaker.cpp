@@ -326,15 +326,8 @@ SdrVertex* SdrModelMaker::GetBodyVertex(double x, double y, double z, SdrBody* b
 SdrTriangle* SdrModelMaker::IssueBodyTriangle(SdrVertex* p, SdrVertex* q, SdrVertex* r, SdrFacet* facet, SdrBody* body,
                                               const CPos3D* midpoints)
 {
-    if (!body)
-        return nullptr;
-    SdrTriangle* t = IssueGlobalTriangle(p, q, r, facet, body->GetMesh(), midpoints);
-    if (!t)
-        return nullptr;
-    t->SetOwner(body);
-    if (SdrTriangleListener listener = SdrStitcher().triangleListener)
-        listener(t, body);
-    return t;
+    return body ? sdrmaker::OwnBodyTriangle(IssueGlobalTriangle(p, q, r, facet, body->GetMesh(), midpoints), body)
+                : nullptr;
 }
 
 namespace {

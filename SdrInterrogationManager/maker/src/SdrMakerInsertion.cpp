@@ -65,6 +65,24 @@ SdrVertex* OppositeCorner(SdrTriangle* t, SdrVertex* p, SdrVertex* q, bool& forw
 
 CPos3D PosOf(const bsm_pos& p) { return CPos3D(p.x(), p.y(), p.z()); }
 
+// Whether the mesh of v holds a triangle on v, p and q: the one the mesh's
+// triangle hash would find, found among the triangles of v's edge to p. A
+// vertex being split into the mesh has none or a few edges, close at hand,
+// where a search of the hash reads memory far apart.
+bool HoldsTriangleOn(const SdrVertex* v, const bsm_point* p, const bsm_point* q)
+{
+    for (const SdrEdge* e : v->mEdges)
+        if (e->From == p || e->To == p)
+            for (const bsm_element* t : e->elements) {
+                if (!t->IsTriangle())
+                    continue;
+                const bsm_point* const* nodes = static_cast<const bsm_triangle*>(t)->P;
+                if (nodes[0] == q || nodes[1] == q || nodes[2] == q)
+                    return true;
+            }
+    return false;
+}
+
 SdrExcusedKey Key(int32_t a, int32_t b, int32_t c = 0, int32_t d = 0, int32_t e = 0) { return {a, b, c, d, e}; }
 
 bool Record(SdrModel* model, int kind, const SdrExcusedKey& key)
@@ -443,13 +461,21 @@ bool SdrMakerOperations::SplitBodyEdgeAt(SdrBody* body, SdrEdge* edge, SdrVertex
         SdrVertex* a = forward ? from : to;
         SdrVertex* b = forward ? to : from;
         SdrFacet* f = t->GetFacet();
-        SdrTriangle* t1 = body->FindTriangle(a, v, o);
-        if (!t1 && (t1 = IssueBodyTriangleOn(body, a, v, o, f)))
-            issued.push_back(t1);
-        SdrTriangle* t2 = body->FindTriangle(v, b, o);
-        if (!t2 && (t2 = IssueBodyTriangleOn(body, v, b, o, f)))
-            issued.push_back(t2);
-        if (!t1 || !t2)
+        // Each half is issued unless the body holds it; both are tried before
+        // a failed one undoes the split.
+        bool made1 = HoldsTriangleOn(v, a, o);
+        if (!made1)
+            if (SdrTriangle* t1 = IssueBodyTriangleOn(body, a, v, o, f)) {
+                issued.push_back(t1);
+                made1 = true;
+            }
+        bool made2 = HoldsTriangleOn(v, b, o);
+        if (!made2)
+            if (SdrTriangle* t2 = IssueBodyTriangleOn(body, v, b, o, f)) {
+                issued.push_back(t2);
+                made2 = true;
+            }
+        if (!made1 || !made2)
             return undo();
     }
     for (SdrTriangle* t : old)
@@ -467,7 +493,10 @@ bool SdrMakerOperations::SplitBodyEdgeAt(SdrBody* body, SdrEdge* edge, SdrVertex
 SdrTriangle* SdrMakerOperations::IssueBodyTriangleOn(SdrBody* body, SdrVertex* a, SdrVertex* b, SdrVertex* c,
                                                      SdrFacet* facet)
 {
-    return SdrModelMaker::IssueBodyTriangle(a, b, c, facet, body, nullptr);
+    // What IssueBodyTriangle does, without its search of the mesh: the
+    // splits issue only the triangles they found the body does not hold.
+    return body ? sdrmaker::OwnBodyTriangle(IssueAbsentTriangle(a, b, c, facet, body->GetMesh(), nullptr), body)
+                : nullptr;
 }
 
 bool SdrMakerOperations::SplitBodyTriangleAt(SdrBody* body, SdrTriangle* t, SdrVertex* v)
@@ -479,7 +508,7 @@ bool SdrMakerOperations::SplitBodyTriangleAt(SdrBody* body, SdrTriangle* t, SdrV
         return false;
     SdrFacet* f = t->GetFacet();
     for (int i = 0; i < 3; ++i)
-        if (!body->FindTriangle(c[i], c[(i + 1) % 3], v) && !IssueBodyTriangleOn(body, c[i], c[(i + 1) % 3], v, f))
+        if (!HoldsTriangleOn(v, c[i], c[(i + 1) % 3]) && !IssueBodyTriangleOn(body, c[i], c[(i + 1) % 3], v, f))
             return false;
     return UnIssueBodyTriangle(t, body);
 }
