@@ -143,7 +143,8 @@ bool SdrMakerOperations::LinkBodyEdgeToGlobalEdge(SdrEdge* e)
         if (SdrEdgeListener listener = SdrStitcher().edgeListener)
             listener(g);
     } else {
-        g = SdrModelMaker::IssueGlobalEdge(q, r, model);
+        // Searched for above: a model edge is made without a second search.
+        g = model ? SdrModelMaker::IssueAbsentGlobalEdge(q, r, model) : SdrModelMaker::IssueGlobalEdge(q, r, model);
     }
     if (!g || !g->mLink)
         return false;
