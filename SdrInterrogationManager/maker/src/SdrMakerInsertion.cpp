@@ -2,12 +2,14 @@
 // edges and inside body triangles), the insertion tests that keep special
 // points out when the model forbids them, and the excused locations.
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "SdrMakerInternal.h"
 #include "bsmmesh/bsm_predicates.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "containers/small_vector.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_text_error.h"
 
@@ -441,16 +443,17 @@ bool SdrMakerOperations::SplitBodyEdgeAt(SdrBody* body, SdrEdge* edge, SdrVertex
             v->mLink->mTarget->mWireMark = 1;
         return mesh->UnissueLineSeg(edge);
     }
-    std::vector<SdrTriangle*> old;
+    // The edge's triangles (two on a manifold edge) and the halves issued
+    // here, kept inside the split; a split that cannot be completed takes
+    // the halves back, so that the edge's triangles stay as they were and v
+    // keeps no edges it did not have.
+    small_vector<SdrTriangle*, 2> old;
     for (SdrTriangle* t = edge->FirstTriangle(); t; t = edge->NextTriangle(t))
         old.push_back(t);
-    // The halves issued here; a split that cannot be completed takes them
-    // back, so that the edge's triangles stay as they were and v keeps no
-    // edges it did not have.
-    std::vector<SdrTriangle*> issued;
+    small_vector<SdrTriangle*, 4> issued;
     const auto undo = [&] {
-        for (auto it = issued.rbegin(); it != issued.rend(); ++it)
-            UnIssueBodyTriangle(*it, body);
+        for (std::size_t i = issued.size(); i-- > 0;)
+            UnIssueBodyTriangle(issued[i], body);
         return false;
     };
     for (SdrTriangle* t : old) {
@@ -521,7 +524,7 @@ bool SdrMakerOperations::InsertBodyVertexOnEdgeByHull(SdrEdge* edge, SdrVertex* 
     // Where the vertex stays off the edge, the place goes into the model's
     // error list: the edge and its first triangle as they are now.
     const CPos3D from = PosOf(*edge->From), to = PosOf(*edge->To);
-    std::vector<SdrFacet*> facets;
+    small_vector<SdrFacet*, 2> facets;
     CPos3D corners[3];
     for (SdrTriangle* t = edge->FirstTriangle(); t; t = edge->NextTriangle(t)) {
         if (facets.empty())
@@ -543,7 +546,8 @@ bool SdrMakerOperations::InsertBodyVertexOnEdgeByHull(SdrEdge* edge, SdrVertex* 
         TavDebug(L"SdrIM", 2, L"        Body vert has %d connections to mesh. cant unissue it\n", v->GetEdgeCount());
         if (SdrModel* model = body->GetModel()) {
             model->fatalError = true;
-            model->RecordFailedInsertion(PosOf(*v), from, to, facets.empty() ? nullptr : corners, facets);
+            model->RecordFailedInsertion(PosOf(*v), from, to, facets.empty() ? nullptr : corners,
+                                         std::vector<SdrFacet*>(facets.begin(), facets.end()));
         }
     } else {
         TavDebug(L"SdrIM", 2, L"        Body vert has no connections to mesh. unissue it\n");

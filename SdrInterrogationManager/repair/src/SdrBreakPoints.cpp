@@ -19,6 +19,7 @@
 #include "StitcherInternal.h"
 #include "bsmmesh/bsm_predicates.h"
 #include "containers/prefetch.h"
+#include "containers/small_vector.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_progress.h"
 #include "threadlib/cmu_text_error.h"
@@ -193,18 +194,19 @@ bool EdgeStitcher::BreakEdge(SdrEdge* edge, SdrVertex* vv, bool verbose)
         return true;
     }
     SdrLink<SdrEdge>* link = edge->mLink;
-    std::set<SdrEdge*> tried;
+    // The body edges tried so far: as many as the edge has bodies, a few.
+    small_vector<SdrEdge*, 4> tried;
     const int n = link->GetCount();
     for (int i = 0; i < n; ++i) {
         SdrEdge* be = nullptr;
         for (SdrEdge* candidate : link->mMembers)
-            if (!tried.count(candidate)) {
+            if (std::find(tried.begin(), tried.end(), candidate) == tried.end()) {
                 be = candidate;
                 break;
             }
         if (!be)
             break;
-        tried.insert(be);
+        tried.push_back(be);
         SdrBody* body = SdrGetOwnerBody(be);
         if (!body)
             continue;
