@@ -386,11 +386,10 @@ SdrTriangle* SdrModelMaker::IssueNewGlobalTriangle(SdrVertex* v0, SdrVertex* v1,
 
 namespace {
 
-// A model edge's link, made for it (beside the model mesh) and registered
-// with the model.
+// A model edge's link, made for it and registered with the model (inside a
+// stream of the model mesh: the link lies beside it).
 void LinkGlobalEdge(SdrEdge* e, SdrModel* model)
 {
-    const pool::BulkStream modelMesh(kModelMeshStream);
     auto* link = new SdrLink<SdrEdge>(e);
     model->RegisterLink(link);
     e->mLink = link;
@@ -404,8 +403,10 @@ SdrEdge* SdrModelMaker::IssueGlobalEdge(SdrVertex* p, SdrVertex* q, SdrModel* mo
     SdrEdge* e = model && p && q && p != q ? model->GetMesh()->FindEdge(p, q) : nullptr;
     if (!e)
         return IssueAbsentGlobalEdge(p, q, model);
-    if (!e->mLink)
+    if (!e->mLink) {
+        const pool::BulkStream modelMesh(kModelMeshStream);
         LinkGlobalEdge(e, model);
+    }
     return e;
 }
 
