@@ -365,6 +365,10 @@ SdrVertex* SdrMakerOperations::BodyVertexAt(SdrVertex* globalVertex, const bsm_p
     state.pendingGlobalVertex = nullptr;
     if (!v)
         return nullptr;
+    // A vertex split into an edge gets four edges, into a triangle three:
+    // room for them at once, not grown one step after another.
+    if (v->mEdges.capacity() == 0)
+        v->mEdges.reserve(4);
     if (!v->mLink) {
         if (!v->GetOwner())
             v->SetOwner(body);
