@@ -95,12 +95,16 @@ bool Record(SdrModel* model, int kind, const SdrExcusedKey& key)
     return model->excused[kind].insert(key).second;
 }
 
-bool Holds(SdrModel* model, int kind, const SdrExcusedKey& key)
+// Whether the model holds the key the function makes. The key (global ids
+// read through the links, a checksum over triangles) is made only when the
+// model keeps excused locations of the kind.
+template <class MakeKey>
+bool Holds(SdrModel* model, int kind, MakeKey&& key)
 {
     model = ModelOr(model);
-    if (!model || model->SplPtsAllowed)
+    if (!model || model->SplPtsAllowed || model->excused[kind].empty())
         return false;
-    return model->excused[kind].count(key) > 0;
+    return model->excused[kind].count(key()) > 0;
 }
 
 // Sorted corner ids, so that a triangle's key does not depend on its node order.
@@ -193,33 +197,33 @@ bool SdrMakerOperations::ExcuseEdgeBreakPoint(SdrModel* model, int32_t vertexId,
 bool SdrMakerOperations::IsExcusedPointInElement(SdrModel* model, SdrVertex* v, SdrVertex* a, SdrVertex* b,
                                                  SdrVertex* c)
 {
-    return Holds(model, kExcusedPointInElement, PieKey(v, a, b, c));
+    return Holds(model, kExcusedPointInElement, [&] { return PieKey(v, a, b, c); });
 }
 
 bool SdrMakerOperations::IsExcusedTriangleEdge(SdrModel* model, SdrVertex* from, SdrVertex* to, SdrVertex* a,
                                                SdrVertex* b, SdrVertex* c)
 {
-    return Holds(model, kExcusedTriangleEdge, TeiKey(from, to, a, b, c));
+    return Holds(model, kExcusedTriangleEdge, [&] { return TeiKey(from, to, a, b, c); });
 }
 
 bool SdrMakerOperations::IsExcusedEdgeEdge(SdrModel* model, SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrVertex* d)
 {
-    return Holds(model, kExcusedEdgeEdge, EeiKey(a, b, c, d));
+    return Holds(model, kExcusedEdgeEdge, [&] { return EeiKey(a, b, c, d); });
 }
 
 bool SdrMakerOperations::IsExcusedSwappedOutConfiguration(SdrModel* model, SdrEdge* edge2, SdrEdge* edge1)
 {
     if (!edge1 || !edge2)
         return false;
-    const int checksum = GetEdgeStitchChecksum(edge1, edge2, false);
-    return Holds(model, kExcusedSwappedOut,
-                 Key(GlobalId(edge1->GetFromVertex()), GlobalId(edge1->GetToVertex()), GlobalId(edge2->GetFromVertex()),
-                     GlobalId(edge2->GetToVertex()), checksum));
+    return Holds(model, kExcusedSwappedOut, [&] {
+        return Key(GlobalId(edge1->GetFromVertex()), GlobalId(edge1->GetToVertex()), GlobalId(edge2->GetFromVertex()),
+                   GlobalId(edge2->GetToVertex()), GetEdgeStitchChecksum(edge1, edge2, false));
+    });
 }
 
 bool SdrMakerOperations::IsExcusedEdgeBreakPoint(SdrModel* model, SdrVertex* v, SdrVertex* from, SdrVertex* to)
 {
-    return Holds(model, kExcusedEdgeBreakPoint, BreakKey(GlobalId(v), GlobalId(from), GlobalId(to)));
+    return Holds(model, kExcusedEdgeBreakPoint, [&] { return BreakKey(GlobalId(v), GlobalId(from), GlobalId(to)); });
 }
 
 // ---- Insertion tests ----
