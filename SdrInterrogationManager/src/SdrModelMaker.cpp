@@ -326,15 +326,8 @@ SdrVertex* SdrModelMaker::GetBodyVertex(double x, double y, double z, SdrBody* b
 SdrTriangle* SdrModelMaker::IssueBodyTriangle(SdrVertex* p, SdrVertex* q, SdrVertex* r, SdrFacet* facet, SdrBody* body,
                                               const CPos3D* midpoints)
 {
-    if (!body)
-        return nullptr;
-    SdrTriangle* t = IssueGlobalTriangle(p, q, r, facet, body->GetMesh(), midpoints);
-    if (!t)
-        return nullptr;
-    t->SetOwner(body);
-    if (SdrTriangleListener listener = SdrStitcher().triangleListener)
-        listener(t, body);
-    return t;
+    return body ? sdrmaker::OwnBodyTriangle(IssueGlobalTriangle(p, q, r, facet, body->GetMesh(), midpoints), body)
+                : nullptr;
 }
 
 namespace {
@@ -391,23 +384,42 @@ SdrTriangle* SdrModelMaker::IssueNewGlobalTriangle(SdrVertex* v0, SdrVertex* v1,
     return LinkModelTriangle(issued ? SdrAsTriangle(issued) : nullptr, nullptr, model, bodyTriangle);
 }
 
+namespace {
+
+// A model edge's link, made for it and registered with the model (inside a
+// stream of the model mesh: the link lies beside it).
+void LinkGlobalEdge(SdrEdge* e, SdrModel* model)
+{
+    auto* link = new SdrLink<SdrEdge>(e);
+    model->RegisterLink(link);
+    e->mLink = link;
+}
+
+} // namespace
+
 SdrEdge* SdrModelMaker::IssueGlobalEdge(SdrVertex* p, SdrVertex* q, SdrModel* model)
+{
+    model = ModelOr(model);
+    SdrEdge* e = model && p && q && p != q ? model->GetMesh()->FindEdge(p, q) : nullptr;
+    if (!e)
+        return IssueAbsentGlobalEdge(p, q, model);
+    if (!e->mLink) {
+        const pool::BulkStream modelMesh(kModelMeshStream);
+        LinkGlobalEdge(e, model);
+    }
+    return e;
+}
+
+SdrEdge* SdrModelMaker::IssueAbsentGlobalEdge(SdrVertex* p, SdrVertex* q, SdrModel* model)
 {
     const pool::BulkStream modelMesh(kModelMeshStream);
     model = ModelOr(model);
     if (!model || !p || !q || p == q)
         return nullptr;
-    SdrMesh* mesh = model->GetMesh();
-    SdrEdge* e = mesh->FindEdge(p, q);
-    if (!e) {
-        bsm_lineseg* s = mesh->IssueNewLineSeg(p, q);
-        e = s ? SdrAsEdge(s) : nullptr;
-    }
-    if (e && !e->mLink) {
-        auto* link = new SdrLink<SdrEdge>(e);
-        model->RegisterLink(link);
-        e->mLink = link;
-    }
+    bsm_lineseg* s = model->GetMesh()->IssueNewLineSeg(p, q);
+    SdrEdge* e = s ? SdrAsEdge(s) : nullptr;
+    if (e && !e->mLink)
+        LinkGlobalEdge(e, model);
     return e;
 }
 

@@ -126,12 +126,10 @@ public:
     bool mFlag = false;
 };
 
-// The owner as a body, null for any other owner.
-inline SdrBody* SdrGetOwnerBody(const SdrBase* e)
-{
-    return e ? dynamic_cast<SdrBody*>(e->GetOwner()) : nullptr;
-}
-inline SdrBody* SdrOwnerAsBody(SdrMeshOwner* owner) { return dynamic_cast<SdrBody*>(owner); }
+// The owner as a body, null for any other owner. Every body-mesh entity is
+// asked for its body as it is issued: the cast answers a body at once.
+inline SdrBody* SdrOwnerAsBody(SdrMeshOwner* owner) { return SdrDownCast<SdrBody>(owner); }
+inline SdrBody* SdrGetOwnerBody(const SdrBase* e) { return e ? SdrOwnerAsBody(e->GetOwner()) : nullptr; }
 // Whether the edge's two triangles run along it in different directions.
 bool SdrEdgeOrderIsConsistent(SdrEdge* edge);
 // A name made safe for a file name: letters, digits, '-', '_' and '.' kept,

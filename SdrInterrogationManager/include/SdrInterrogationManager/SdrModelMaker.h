@@ -55,6 +55,8 @@ public:
     static SdrTriangle* IssueNewGlobalTriangle(SdrVertex* v0, SdrVertex* v1, SdrVertex* v2, SdrModel* model,
                                                SdrTriangle* bodyTriangle);
     static SdrEdge* IssueGlobalEdge(SdrVertex* p, SdrVertex* q, SdrModel* model);
+    // A model edge with its link between vertices no model edge joins yet (the caller looked).
+    static SdrEdge* IssueAbsentGlobalEdge(SdrVertex* p, SdrVertex* q, SdrModel* model);
     static bool UnIssueGlobalTriangle(SdrTriangle* t, SdrModel* model);
     static bool UnIssueGlobalEdge(SdrEdge* e, SdrModel* model);
     static bool UnIssueIsolatedGlobalVertex(SdrVertex* v, SdrModel* model);

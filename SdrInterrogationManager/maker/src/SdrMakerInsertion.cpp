@@ -2,12 +2,14 @@
 // edges and inside body triangles), the insertion tests that keep special
 // points out when the model forbids them, and the excused locations.
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "SdrMakerInternal.h"
 #include "bsmmesh/bsm_predicates.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "containers/small_vector.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_text_error.h"
 
@@ -65,6 +67,24 @@ SdrVertex* OppositeCorner(SdrTriangle* t, SdrVertex* p, SdrVertex* q, bool& forw
 
 CPos3D PosOf(const bsm_pos& p) { return CPos3D(p.x(), p.y(), p.z()); }
 
+// Whether the mesh of v holds a triangle on v, p and q: the one the mesh's
+// triangle hash would find, found among the triangles of v's edge to p. A
+// vertex being split into the mesh has none or a few edges, close at hand,
+// where a search of the hash reads memory far apart.
+bool HoldsTriangleOn(const SdrVertex* v, const bsm_point* p, const bsm_point* q)
+{
+    for (const SdrEdge* e : v->mEdges)
+        if (e->From == p || e->To == p)
+            for (const bsm_element* t : e->elements) {
+                if (!t->IsTriangle())
+                    continue;
+                const bsm_point* const* nodes = static_cast<const bsm_triangle*>(t)->P;
+                if (nodes[0] == q || nodes[1] == q || nodes[2] == q)
+                    return true;
+            }
+    return false;
+}
+
 SdrExcusedKey Key(int32_t a, int32_t b, int32_t c = 0, int32_t d = 0, int32_t e = 0) { return {a, b, c, d, e}; }
 
 bool Record(SdrModel* model, int kind, const SdrExcusedKey& key)
@@ -75,12 +95,16 @@ bool Record(SdrModel* model, int kind, const SdrExcusedKey& key)
     return model->excused[kind].insert(key).second;
 }
 
-bool Holds(SdrModel* model, int kind, const SdrExcusedKey& key)
+// Whether the model holds the key the function makes. The key (global ids
+// read through the links, a checksum over triangles) is made only when the
+// model keeps excused locations of the kind.
+template <class MakeKey>
+bool Holds(SdrModel* model, int kind, MakeKey&& key)
 {
     model = ModelOr(model);
-    if (!model || model->SplPtsAllowed)
+    if (!model || model->SplPtsAllowed || model->excused[kind].empty())
         return false;
-    return model->excused[kind].count(key) > 0;
+    return model->excused[kind].count(key()) > 0;
 }
 
 // Sorted corner ids, so that a triangle's key does not depend on its node order.
@@ -173,33 +197,33 @@ bool SdrMakerOperations::ExcuseEdgeBreakPoint(SdrModel* model, int32_t vertexId,
 bool SdrMakerOperations::IsExcusedPointInElement(SdrModel* model, SdrVertex* v, SdrVertex* a, SdrVertex* b,
                                                  SdrVertex* c)
 {
-    return Holds(model, kExcusedPointInElement, PieKey(v, a, b, c));
+    return Holds(model, kExcusedPointInElement, [&] { return PieKey(v, a, b, c); });
 }
 
 bool SdrMakerOperations::IsExcusedTriangleEdge(SdrModel* model, SdrVertex* from, SdrVertex* to, SdrVertex* a,
                                                SdrVertex* b, SdrVertex* c)
 {
-    return Holds(model, kExcusedTriangleEdge, TeiKey(from, to, a, b, c));
+    return Holds(model, kExcusedTriangleEdge, [&] { return TeiKey(from, to, a, b, c); });
 }
 
 bool SdrMakerOperations::IsExcusedEdgeEdge(SdrModel* model, SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrVertex* d)
 {
-    return Holds(model, kExcusedEdgeEdge, EeiKey(a, b, c, d));
+    return Holds(model, kExcusedEdgeEdge, [&] { return EeiKey(a, b, c, d); });
 }
 
 bool SdrMakerOperations::IsExcusedSwappedOutConfiguration(SdrModel* model, SdrEdge* edge2, SdrEdge* edge1)
 {
     if (!edge1 || !edge2)
         return false;
-    const int checksum = GetEdgeStitchChecksum(edge1, edge2, false);
-    return Holds(model, kExcusedSwappedOut,
-                 Key(GlobalId(edge1->GetFromVertex()), GlobalId(edge1->GetToVertex()), GlobalId(edge2->GetFromVertex()),
-                     GlobalId(edge2->GetToVertex()), checksum));
+    return Holds(model, kExcusedSwappedOut, [&] {
+        return Key(GlobalId(edge1->GetFromVertex()), GlobalId(edge1->GetToVertex()), GlobalId(edge2->GetFromVertex()),
+                   GlobalId(edge2->GetToVertex()), GetEdgeStitchChecksum(edge1, edge2, false));
+    });
 }
 
 bool SdrMakerOperations::IsExcusedEdgeBreakPoint(SdrModel* model, SdrVertex* v, SdrVertex* from, SdrVertex* to)
 {
-    return Holds(model, kExcusedEdgeBreakPoint, BreakKey(GlobalId(v), GlobalId(from), GlobalId(to)));
+    return Holds(model, kExcusedEdgeBreakPoint, [&] { return BreakKey(GlobalId(v), GlobalId(from), GlobalId(to)); });
 }
 
 // ---- Insertion tests ----
@@ -345,6 +369,10 @@ SdrVertex* SdrMakerOperations::BodyVertexAt(SdrVertex* globalVertex, const bsm_p
     state.pendingGlobalVertex = nullptr;
     if (!v)
         return nullptr;
+    // A vertex split into an edge gets four edges, into a triangle three:
+    // room for them at once, not grown one step after another.
+    if (v->mEdges.capacity() == 0)
+        v->mEdges.reserve(4);
     if (!v->mLink) {
         if (!v->GetOwner())
             v->SetOwner(body);
@@ -423,16 +451,17 @@ bool SdrMakerOperations::SplitBodyEdgeAt(SdrBody* body, SdrEdge* edge, SdrVertex
             v->mLink->mTarget->mWireMark = 1;
         return mesh->UnissueLineSeg(edge);
     }
-    std::vector<SdrTriangle*> old;
+    // The edge's triangles (two on a manifold edge) and the halves issued
+    // here, kept inside the split; a split that cannot be completed takes
+    // the halves back, so that the edge's triangles stay as they were and v
+    // keeps no edges it did not have.
+    small_vector<SdrTriangle*, 2> old;
     for (SdrTriangle* t = edge->FirstTriangle(); t; t = edge->NextTriangle(t))
         old.push_back(t);
-    // The halves issued here; a split that cannot be completed takes them
-    // back, so that the edge's triangles stay as they were and v keeps no
-    // edges it did not have.
-    std::vector<SdrTriangle*> issued;
+    small_vector<SdrTriangle*, 4> issued;
     const auto undo = [&] {
-        for (auto it = issued.rbegin(); it != issued.rend(); ++it)
-            UnIssueBodyTriangle(*it, body);
+        for (std::size_t i = issued.size(); i-- > 0;)
+            UnIssueBodyTriangle(issued[i], body);
         return false;
     };
     for (SdrTriangle* t : old) {
@@ -443,13 +472,21 @@ bool SdrMakerOperations::SplitBodyEdgeAt(SdrBody* body, SdrEdge* edge, SdrVertex
         SdrVertex* a = forward ? from : to;
         SdrVertex* b = forward ? to : from;
         SdrFacet* f = t->GetFacet();
-        SdrTriangle* t1 = body->FindTriangle(a, v, o);
-        if (!t1 && (t1 = IssueBodyTriangleOn(body, a, v, o, f)))
-            issued.push_back(t1);
-        SdrTriangle* t2 = body->FindTriangle(v, b, o);
-        if (!t2 && (t2 = IssueBodyTriangleOn(body, v, b, o, f)))
-            issued.push_back(t2);
-        if (!t1 || !t2)
+        // Each half is issued unless the body holds it; both are tried before
+        // a failed one undoes the split.
+        bool made1 = HoldsTriangleOn(v, a, o);
+        if (!made1)
+            if (SdrTriangle* t1 = IssueBodyTriangleOn(body, a, v, o, f)) {
+                issued.push_back(t1);
+                made1 = true;
+            }
+        bool made2 = HoldsTriangleOn(v, b, o);
+        if (!made2)
+            if (SdrTriangle* t2 = IssueBodyTriangleOn(body, v, b, o, f)) {
+                issued.push_back(t2);
+                made2 = true;
+            }
+        if (!made1 || !made2)
             return undo();
     }
     for (SdrTriangle* t : old)
@@ -467,7 +504,10 @@ bool SdrMakerOperations::SplitBodyEdgeAt(SdrBody* body, SdrEdge* edge, SdrVertex
 SdrTriangle* SdrMakerOperations::IssueBodyTriangleOn(SdrBody* body, SdrVertex* a, SdrVertex* b, SdrVertex* c,
                                                      SdrFacet* facet)
 {
-    return SdrModelMaker::IssueBodyTriangle(a, b, c, facet, body, nullptr);
+    // What IssueBodyTriangle does, without its search of the mesh: the
+    // splits issue only the triangles they found the body does not hold.
+    return body ? sdrmaker::OwnBodyTriangle(IssueAbsentTriangle(a, b, c, facet, body->GetMesh(), nullptr), body)
+                : nullptr;
 }
 
 bool SdrMakerOperations::SplitBodyTriangleAt(SdrBody* body, SdrTriangle* t, SdrVertex* v)
@@ -479,7 +519,7 @@ bool SdrMakerOperations::SplitBodyTriangleAt(SdrBody* body, SdrTriangle* t, SdrV
         return false;
     SdrFacet* f = t->GetFacet();
     for (int i = 0; i < 3; ++i)
-        if (!body->FindTriangle(c[i], c[(i + 1) % 3], v) && !IssueBodyTriangleOn(body, c[i], c[(i + 1) % 3], v, f))
+        if (!HoldsTriangleOn(v, c[i], c[(i + 1) % 3]) && !IssueBodyTriangleOn(body, c[i], c[(i + 1) % 3], v, f))
             return false;
     return UnIssueBodyTriangle(t, body);
 }
@@ -492,7 +532,7 @@ bool SdrMakerOperations::InsertBodyVertexOnEdgeByHull(SdrEdge* edge, SdrVertex* 
     // Where the vertex stays off the edge, the place goes into the model's
     // error list: the edge and its first triangle as they are now.
     const CPos3D from = PosOf(*edge->From), to = PosOf(*edge->To);
-    std::vector<SdrFacet*> facets;
+    small_vector<SdrFacet*, 2> facets;
     CPos3D corners[3];
     for (SdrTriangle* t = edge->FirstTriangle(); t; t = edge->NextTriangle(t)) {
         if (facets.empty())
@@ -514,7 +554,8 @@ bool SdrMakerOperations::InsertBodyVertexOnEdgeByHull(SdrEdge* edge, SdrVertex* 
         TavDebug(L"SdrIM", 2, L"        Body vert has %d connections to mesh. cant unissue it\n", v->GetEdgeCount());
         if (SdrModel* model = body->GetModel()) {
             model->fatalError = true;
-            model->RecordFailedInsertion(PosOf(*v), from, to, facets.empty() ? nullptr : corners, facets);
+            model->RecordFailedInsertion(PosOf(*v), from, to, facets.empty() ? nullptr : corners,
+                                         std::vector<SdrFacet*>(facets.begin(), facets.end()));
         }
     } else {
         TavDebug(L"SdrIM", 2, L"        Body vert has no connections to mesh. unissue it\n");

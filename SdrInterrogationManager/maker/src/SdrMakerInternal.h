@@ -20,6 +20,18 @@ inline SdrModel* ModelOf(const SdrBase* entity)
     return body ? body->GetModel() : SdrCurrentModel();
 }
 
+// A body triangle just issued (or null), owned by the body and announced to
+// the triangle listener.
+inline SdrTriangle* OwnBodyTriangle(SdrTriangle* t, SdrBody* body)
+{
+    if (!t)
+        return nullptr;
+    t->SetOwner(body);
+    if (SdrTriangleListener listener = SdrStitcher().triangleListener)
+        listener(t, body);
+    return t;
+}
+
 // printf-style formatting into a std::string.
 inline std::string Format(const char* format, ...)
 {

@@ -36,6 +36,14 @@ SdrTriangle* SdrMakerOperations::IssueGlobalTriangle(SdrVertex* p, SdrVertex* q,
         }
         return existing;
     }
+    return IssueAbsentTriangle(p, q, r, facet, mesh, midpoints);
+}
+
+SdrTriangle* SdrMakerOperations::IssueAbsentTriangle(SdrVertex* p, SdrVertex* q, SdrVertex* r, SdrFacet* facet,
+                                                     SdrMesh* mesh, const CPos3D* midpoints)
+{
+    if (!p || !q || !r || !facet || !mesh || p == q || q == r)
+        return nullptr;
     bsm_triangle* issued = mesh->IssueNewTriangle(p, q, r, facet);
     SdrTriangle* t = issued ? SdrAsTriangle(issued) : nullptr;
     if (!t)
@@ -135,7 +143,8 @@ bool SdrMakerOperations::LinkBodyEdgeToGlobalEdge(SdrEdge* e)
         if (SdrEdgeListener listener = SdrStitcher().edgeListener)
             listener(g);
     } else {
-        g = SdrModelMaker::IssueGlobalEdge(q, r, model);
+        // Searched for above: a model edge is made without a second search.
+        g = model ? SdrModelMaker::IssueAbsentGlobalEdge(q, r, model) : SdrModelMaker::IssueGlobalEdge(q, r, model);
     }
     if (!g || !g->mLink)
         return false;

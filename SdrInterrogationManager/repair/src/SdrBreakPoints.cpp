@@ -19,6 +19,7 @@
 #include "StitcherInternal.h"
 #include "bsmmesh/bsm_predicates.h"
 #include "containers/prefetch.h"
+#include "containers/small_vector.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_progress.h"
 #include "threadlib/cmu_text_error.h"
@@ -193,18 +194,22 @@ bool EdgeStitcher::BreakEdge(SdrEdge* edge, SdrVertex* vv, bool verbose)
         return true;
     }
     SdrLink<SdrEdge>* link = edge->mLink;
-    std::set<SdrEdge*> tried;
+    // The body edges tried so far: as many as the edge has bodies, a few.
+    small_vector<SdrEdge*, 4> tried;
+    // The global edge as the look after the last body edge found it: nothing
+    // changes the mesh after that look (the marks below are flags).
+    std::optional<SdrEdge*> left;
     const int n = link->GetCount();
     for (int i = 0; i < n; ++i) {
         SdrEdge* be = nullptr;
         for (SdrEdge* candidate : link->mMembers)
-            if (!tried.count(candidate)) {
+            if (std::find(tried.begin(), tried.end(), candidate) == tried.end()) {
                 be = candidate;
                 break;
             }
         if (!be)
             break;
-        tried.insert(be);
+        tried.push_back(be);
         SdrBody* body = SdrGetOwnerBody(be);
         if (!body)
             continue;
@@ -223,14 +228,15 @@ bool EdgeStitcher::BreakEdge(SdrEdge* edge, SdrVertex* vv, bool verbose)
             TavDebug(L"SdrIM", 2, L"        %dth body edge on body %d broken\n", i, body->GetId());
         }
         // The link may be gone with the edge's last body edge.
-        if (!model->FindGlobalEdge(from, to))
+        left = model->FindGlobalEdge(from, to);
+        if (!*left)
             break;
     }
     if (preserved)
         for (SdrVertex* end : {from, to})
             if (SdrEdge* half = model->FindGlobalEdge(end, vv))
                 MarkGlobalEdgePreserved(half);
-    if (SdrEdge* still = model->FindGlobalEdge(from, to))
+    if (SdrEdge* still = left ? *left : model->FindGlobalEdge(from, to))
         TavDebug(L"SdrIM", 2, L"Global edge [%d %d] still exists?? with %d body edges! CC=%d\n", from->id, to->id,
                  SdrLinkCount(still->mLink), cc);
     return true;

@@ -273,10 +273,12 @@ void SdrMesh::OnIssueLineSeg(bsm_lineseg* seg)
         return;
     SdrVertex* a = e->GetFromVertex();
     SdrVertex* b = e->GetToVertex();
+    // The segment is new: it is in no vertex's list (once for a segment
+    // that would join a vertex to itself).
     if (a)
-        a->AddEdge(e);
-    if (b)
-        b->AddEdge(e);
+        a->AddIssuedEdge(e);
+    if (b && b != a)
+        b->AddIssuedEdge(e);
     if (a && b && a->mOwner != b->mOwner)
         TavDebug(L"SdrIM", 2, L"    Creating an edge with verts from different bodies???\n");
     e->mOwner = a ? a->mOwner : nullptr;

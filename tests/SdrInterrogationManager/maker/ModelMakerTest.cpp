@@ -562,16 +562,22 @@ TEST(ModelMakerImprint, ModelEdgesOfABodyAreImprintedIntoTheModelMesh)
     EXPECT_NE(mesh->FindEdge(q, s), nullptr);
 }
 
+// A body with one face and facet, and the corners of a diamond on it.
+class ModelMakerSplits : public ::testing::Test {
+protected:
+    Scratch scratch;
+    std::unique_ptr<SdrModel> model = NewModel();
+    SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+    SdrFacet* facet = OneFacet(body);
+    std::array<SdrVertex*, 4> corners = Diamond(body);
+};
+
 // A split of a body edge that cannot be completed (the vertex to insert is the
 // far corner of the edge's second triangle) leaves the body mesh as it was:
 // the halves already made for the first triangle are taken back.
-TEST(ModelMakerSplits, AnEdgeSplitThatFailsHalfwayChangesNothing)
+TEST_F(ModelMakerSplits, AnEdgeSplitThatFailsHalfwayChangesNothing)
 {
-    Scratch scratch;
-    auto model = NewModel();
-    SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
-    SdrFacet* facet = OneFacet(body);
-    auto [from, to, o, v] = Diamond(body);
+    auto [from, to, o, v] = corners;
     ASSERT_NE(SdrModelMaker::IssueBodyTriangle(from, to, o, facet, body), nullptr);
     ASSERT_NE(SdrModelMaker::IssueBodyTriangle(to, from, v, facet, body), nullptr);
     SdrEdge* edge = body->FindEdge(from, to);
@@ -586,17 +592,46 @@ TEST(ModelMakerSplits, AnEdgeSplitThatFailsHalfwayChangesNothing)
     EXPECT_EQ(body->FindEdge(o, v), nullptr);
 }
 
+// A split issues only the parts the body does not hold yet: a part already
+// there (in either orientation) is kept, not made a second time.
+TEST_F(ModelMakerSplits, SplitsKeepAPartTheBodyHolds)
+{
+    auto [a, b, c, d] = corners;
+    SdrVertex* m = SdrModelMaker::GetBodyVertex(1, 0, 0, body);
+    // The diamond's two triangles and, over the first, its half on a-m.
+    SdrVertex* const parts[3][3] = {{a, b, c}, {b, a, d}, {a, c, m}};
+    for (const auto& t : parts)
+        ASSERT_NE(SdrModelMaker::IssueBodyTriangle(t[0], t[1], t[2], facet, body), nullptr);
+    SdrTriangle* held = body->FindTriangle(a, c, m);
+
+    EXPECT_TRUE(SdrModelMaker::SplitBodyEdgeAt(body, body->FindEdge(a, b), m));
+    EXPECT_EQ(body->NumTriangles(), 4);
+    EXPECT_EQ(body->FindTriangle(a, m, c), held);
+    for (SdrVertex* o : {c, d})
+        for (SdrVertex* end : {a, b})
+            EXPECT_NE(body->FindTriangle(end, m, o), nullptr);
+    EXPECT_EQ(body->FindEdge(a, b), nullptr);
+
+    SdrVertex* p = SdrModelMaker::GetBodyVertex(1.3, 0.3, 0, body);
+    SdrTriangle* t = body->FindTriangle(m, b, c);
+    ASSERT_NE(t, nullptr);
+    held = SdrModelMaker::IssueBodyTriangle(c, b, p, facet, body);
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(SdrModelMaker::SplitBodyTriangleAt(body, t, p));
+    EXPECT_EQ(body->NumTriangles(), 6);
+    EXPECT_EQ(body->FindTriangle(b, c, p), held);
+    EXPECT_NE(body->FindTriangle(m, b, p), nullptr);
+    EXPECT_NE(body->FindTriangle(c, m, p), nullptr);
+    EXPECT_EQ(body->FindTriangle(m, b, c), nullptr);
+}
+
 // A body vertex that is the far corner of a sliver on the edge it must go
 // onto (an open flap of a scanned surface): the hull insertion drops the
 // sliver instead of refusing and stopping the stitch, and the vertex keeps
 // its own fan.
-TEST(ModelMakerSplits, HullInsertionOfTheFarCornerOfASliverDropsTheSliver)
+TEST_F(ModelMakerSplits, HullInsertionOfTheFarCornerOfASliverDropsTheSliver)
 {
-    Scratch scratch;
-    auto model = NewModel();
-    SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
-    SdrFacet* facet = OneFacet(body);
-    auto [a, b, c, d] = Diamond(body);
+    auto [a, b, c, d] = corners;
     SdrVertex* v = SdrModelMaker::GetBodyVertex(1, 1e-5, 0, body); // within the stitch distance of a-b
     SdrVertex* const fan[4][3] = {{a, d, v}, {d, b, v}, {b, c, v}, {c, a, v}};
     for (const auto& t : fan)

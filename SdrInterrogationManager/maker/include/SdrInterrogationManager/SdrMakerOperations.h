@@ -115,6 +115,10 @@ public:
     // the edges q-r, r-p, p-q) the triangle keeps them as curved mid-points.
     static SdrTriangle* IssueGlobalTriangle(SdrVertex* p, SdrVertex* q, SdrVertex* r, SdrFacet* facet, SdrMesh* mesh,
                                             const CPos3D* midpoints);
+    // The same for a triangle the caller knows the mesh does not hold: the
+    // mesh is not searched for it.
+    static SdrTriangle* IssueAbsentTriangle(SdrVertex* p, SdrVertex* q, SdrVertex* r, SdrFacet* facet, SdrMesh* mesh,
+                                            const CPos3D* midpoints);
     // The bodies in front of and behind a model triangle (cached); false when neither.
     static bool GetBodiesOfGlobalTriangle(SdrTriangle* t, SdrBody*& front, SdrBody*& back);
 

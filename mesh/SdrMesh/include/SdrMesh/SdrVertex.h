@@ -23,6 +23,9 @@ public:
 
     // Appends the edge unless listed; true when appended.
     bool AddEdge(SdrEdge* edge);
+    // Appends an edge just issued, which no vertex lists yet: without the
+    // search of AddEdge.
+    void AddIssuedEdge(SdrEdge* edge) { mEdges.push_back(edge); }
     // Removes the first occurrence keeping the order of the rest; false when absent.
     bool RemoveEdge(SdrEdge* edge);
     int GetEdgeCount() const { return static_cast<int>(mEdges.size()); }
