@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "SdrMesh/SdrEdge.h"
 #include "SdrMesh/SdrMesh.h"
@@ -276,8 +277,8 @@ bool SdrIntersectionScreen::CellRange(const Box& box, int lo[3], int hi[3]) cons
     return true;
 }
 
-template <class Fn>
-void SdrIntersectionScreen::ForEachEdgeNear(const Box& box, Fn&& fn)
+template <bool kAfterOnly, class Fn>
+void SdrIntersectionScreen::ForEachEdgeNear(const Box& box, Fn&& fn, int after)
 {
     if (++mCurrentStamp == 0) {
         std::fill(mStamp.begin(), mStamp.end(), 0);
@@ -287,6 +288,8 @@ void SdrIntersectionScreen::ForEachEdgeNear(const Box& box, Fn&& fn)
     // meets is passed over after a few comparisons, and a call for each would
     // cost as much as those.
     auto visit = [&](int i) __attribute__((always_inline)) {
+        if (kAfterOnly && i <= after)
+            return false;
         std::uint32_t& s = mStamp[static_cast<size_t>(i)];
         if (s == mCurrentStamp)
             return false;
@@ -375,7 +378,7 @@ bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, S
         mark = SdrCurrentVisitMark();
         return mPie.Count() > 0;
     };
-    ForEachEdgeNear(reach, [&](int i) __attribute__((always_inline)) {
+    ForEachEdgeNear<false>(reach, [&](int i) __attribute__((always_inline)) {
         const Filed& f = mFiled[static_cast<size_t>(i)];
         SdrVertex* const* ends = f.ends;
         // An edge at a corner of the triangle meets the reach at that corner.
@@ -406,32 +409,102 @@ bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, S
     return found;
 }
 
+SdrIntersectionScreen::EdgeReach SdrIntersectionScreen::ReachOfEdge(SdrVertex* v1, SdrVertex* v2) const
+{
+    EdgeReach s;
+    s.v1 = v1;
+    s.v2 = v2;
+    s.box = ReachOf({v1, v2}, mEdgeGrow);
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(s.box.lo[k]) || !std::isfinite(s.box.hi[k]))
+            s.finite = false;
+    s.sharedCannotRecord = mTolSqr > 0.0;
+    s.tolReach = ToleranceReach(mTolSqr, mCatchSqr);
+    const bsm_vec d = *v2 - *v1;
+    s.length = std::sqrt(d.Dot(d));
+    s.largest = std::max(Magnitude(*v1), Magnitude(*v2));
+    return s;
+}
+
+SdrIntersectionScreen::EdgeReach SdrIntersectionScreen::ReachOfFiled(int i) const
+{
+    // The filed box is the ends' box as ReachOf works it out, and the extent
+    // holds the length and the largest coordinate.
+    const Filed& f = mFiled[static_cast<size_t>(i)];
+    const Extent& x = mExtent[static_cast<size_t>(i)];
+    EdgeReach s;
+    s.v1 = f.ends[0];
+    s.v2 = f.ends[1];
+    s.box = f.box;
+    for (int k = 0; k < 3; ++k) {
+        const double slack = mEdgeGrow + 1e-12 * std::max(std::fabs(s.box.lo[k]), std::fabs(s.box.hi[k]));
+        s.box.lo[k] -= slack;
+        s.box.hi[k] += slack;
+        if (!std::isfinite(s.box.lo[k]) || !std::isfinite(s.box.hi[k]))
+            s.finite = false;
+    }
+    s.sharedCannotRecord = mTolSqr > 0.0;
+    s.tolReach = ToleranceReach(mTolSqr, mCatchSqr);
+    s.length = x.length;
+    s.largest = x.largest;
+    return s;
+}
+
+inline bool SdrIntersectionScreen::PairCannotRecord(const EdgeReach& s, int i) const
+{
+    const Filed& f = mFiled[static_cast<size_t>(i)];
+    const SdrVertex* a = f.ends[0];
+    const SdrVertex* b = f.ends[1];
+    if (s.sharedCannotRecord && (a == s.v1 || a == s.v2 || b == s.v1 || b == s.v2))
+        return true;
+    if (!Meets(f.box, s.box))
+        return true;
+    const Extent& x = mExtent[static_cast<size_t>(i)];
+    return SegmentsAreApart(*s.v1, *s.v2, *a, *b, s.tolReach, s.length + x.length, std::max(s.largest, x.largest));
+}
+
+void SdrIntersectionScreen::ScreenEveryEdge()
+{
+    // Without a positive tolerance an edge may record against itself, which
+    // the walks from the lower-numbered edge of each pair never look at.
+    if (!mUsable || mEveryEdgeScreened || !(mTolSqr > 0.0))
+        return;
+    std::vector<char> near(mEdges.size(), 0);
+    for (int i = 0; i < static_cast<int>(mEdges.size()); ++i) {
+        const EdgeReach s = ReachOfFiled(i);
+        if (!s.finite)
+            return;
+        ForEachEdgeNear<true>(
+            s.box,
+            [&](int j) __attribute__((always_inline)) {
+                if (!PairCannotRecord(s, j))
+                    near[static_cast<size_t>(i)] = near[static_cast<size_t>(j)] = 1;
+                return false;
+            },
+            i);
+    }
+    for (size_t i = 0; i < mEdges.size(); ++i)
+        if (near[i])
+            mEdgesNearOthers.push_back(mEdges[i]);
+    std::sort(mEdgesNearOthers.begin(), mEdgesNearOthers.end(), std::less<>());
+    mEveryEdgeScreened = true;
+}
+
 bool SdrIntersectionScreen::EdgeMayIntersect(SdrEdge* edge)
 {
     SdrVertex* v1 = edge ? edge->GetFromVertex() : nullptr;
     SdrVertex* v2 = edge ? edge->GetToVertex() : nullptr;
     if (!mUsable || !v1 || !v2)
         return true;
-    const Box reach = ReachOf({v1, v2}, mEdgeGrow);
-    for (int k = 0; k < 3; ++k)
-        if (!std::isfinite(reach.lo[k]) || !std::isfinite(reach.hi[k]))
-            return true;
-    const bool sharedCannotRecord = mTolSqr > 0.0;
-    // The searched edge's share of the distance that holds two edges apart.
-    const double tolReach = ToleranceReach(mTolSqr, mCatchSqr);
-    const bsm_vec d = *v2 - *v1;
-    const double length = std::sqrt(d.Dot(d)), largest = std::max(Magnitude(*v1), Magnitude(*v2));
+    if (mEveryEdgeScreened &&
+        !std::binary_search(mEdgesNearOthers.begin(), mEdgesNearOthers.end(), edge, std::less<>()))
+        return false;
+    const EdgeReach s = ReachOfEdge(v1, v2);
+    if (!s.finite)
+        return true;
     bool found = false;
-    ForEachEdgeNear(reach, [&](int i) __attribute__((always_inline)) {
-        const Filed& f = mFiled[static_cast<size_t>(i)];
-        const SdrVertex* a = f.ends[0];
-        const SdrVertex* b = f.ends[1];
-        if (sharedCannotRecord && (a == v1 || a == v2 || b == v1 || b == v2))
-            return false;
-        if (!Meets(f.box, reach))
-            return false;
-        const Extent& x = mExtent[static_cast<size_t>(i)];
-        if (SegmentsAreApart(*v1, *v2, *a, *b, tolReach, length + x.length, std::max(largest, x.largest)))
+    ForEachEdgeNear<false>(s.box, [&](int i) __attribute__((always_inline)) {
+        if (PairCannotRecord(s, i))
             return false;
         mEei.Empty();
         mMesh.EdgeEdgeIntersectionDetails(mEdges[static_cast<size_t>(i)], v1, v2, mEei, mTolSqr, mCatchSqr);
