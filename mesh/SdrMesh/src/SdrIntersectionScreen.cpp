@@ -185,7 +185,7 @@ double SdrFitUniformGrid(const double lo[3], const double hi[3], double cell, lo
 }
 
 SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, double catchSqr)
-    : mMesh(mesh), mTolSqr(tolSqr), mCatchSqr(catchSqr)
+    : mMesh(mesh), mTolSqr(tolSqr), mCatchSqr(catchSqr), mTolReach(ToleranceReach(tolSqr, catchSqr))
 {
     if (!std::isfinite(tolSqr) || !std::isfinite(catchSqr))
         return;
@@ -288,8 +288,6 @@ void SdrIntersectionScreen::ForEachEdgeNear(const Box& box, Fn&& fn, int after)
     // meets is passed over after a few comparisons, and a call for each would
     // cost as much as those.
     auto visit = [&](int i) __attribute__((always_inline)) {
-        if (kAfterOnly && i <= after)
-            return false;
         std::uint32_t& s = mStamp[static_cast<size_t>(i)];
         if (s == mCurrentStamp)
             return false;
@@ -297,14 +295,32 @@ void SdrIntersectionScreen::ForEachEdgeNear(const Box& box, Fn&& fn, int after)
         return fn(i);
     };
     for (int i : mLarge)
-        if (visit(i))
+        if ((!kAfterOnly || i > after) && visit(i))
             return;
     int a[3], b[3];
     if (mCellStart.empty() || !CellRange(box, a, b))
         return;
-    SdrAnyInGridCells(a, b, mDims, mCellStart, [&](int j) __attribute__((always_inline)) {
-        return visit(mCellEdges[static_cast<size_t>(j)]);
-    });
+    if constexpr (kAfterOnly) {
+        // A cell lists its edges by index, and the walks that take the edges
+        // after an index come in increasing index order: each cell's first
+        // entry after the index only moves on, kept in mAfterStart.
+        for (int x = a[0]; x <= b[0]; ++x)
+            for (int y = a[1]; y <= b[1]; ++y)
+                for (int z = a[2]; z <= b[2]; ++z) {
+                    const size_t c = static_cast<size_t>((x * mDims[1] + y) * mDims[2] + z);
+                    int& first = mAfterStart[c];
+                    const int end = mCellStart[c + 1];
+                    while (first < end && mCellEdges[static_cast<size_t>(first)] <= after)
+                        ++first;
+                    for (int j = first; j < end; ++j)
+                        if (visit(mCellEdges[static_cast<size_t>(j)]))
+                            return;
+                }
+    } else {
+        SdrAnyInGridCells(a, b, mDims, mCellStart, [&](int j) __attribute__((always_inline)) {
+            return visit(mCellEdges[static_cast<size_t>(j)]);
+        });
+    }
 }
 
 bool SdrIntersectionScreen::Meets(const Box& e, const Box& box)
@@ -360,7 +376,7 @@ bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, S
             return true;
     const bool sharedCannotRecord = mTolSqr > 0.0;
     const TriangleSides sides(*t0, *t1, *t2);
-    const double tolReach = ToleranceReach(mTolSqr, mCatchSqr);
+    const double tolReach = mTolReach;
     auto own = [&](const SdrVertex* v) { return v == t0 || v == t1 || v == t2; };
     bool found = false;
     SdrNewVisitMark();
@@ -419,7 +435,7 @@ SdrIntersectionScreen::EdgeReach SdrIntersectionScreen::ReachOfEdge(SdrVertex* v
         if (!std::isfinite(s.box.lo[k]) || !std::isfinite(s.box.hi[k]))
             s.finite = false;
     s.sharedCannotRecord = mTolSqr > 0.0;
-    s.tolReach = ToleranceReach(mTolSqr, mCatchSqr);
+    s.tolReach = mTolReach;
     const bsm_vec d = *v2 - *v1;
     s.length = std::sqrt(d.Dot(d));
     s.largest = std::max(Magnitude(*v1), Magnitude(*v2));
@@ -444,7 +460,7 @@ SdrIntersectionScreen::EdgeReach SdrIntersectionScreen::ReachOfFiled(int i) cons
             s.finite = false;
     }
     s.sharedCannotRecord = mTolSqr > 0.0;
-    s.tolReach = ToleranceReach(mTolSqr, mCatchSqr);
+    s.tolReach = mTolReach;
     s.length = x.length;
     s.largest = x.largest;
     return s;
@@ -470,6 +486,7 @@ void SdrIntersectionScreen::ScreenEveryEdge()
     if (!mUsable || mEveryEdgeScreened || !(mTolSqr > 0.0))
         return;
     std::vector<char> near(mEdges.size(), 0);
+    mAfterStart.assign(mCellStart.begin(), mCellStart.end());
     for (int i = 0; i < static_cast<int>(mEdges.size()); ++i) {
         const EdgeReach s = ReachOfFiled(i);
         if (!s.finite)
@@ -488,6 +505,7 @@ void SdrIntersectionScreen::ScreenEveryEdge()
             mEdgesNearOthers.push_back(mEdges[i]);
     std::sort(mEdgesNearOthers.begin(), mEdgesNearOthers.end(), std::less<>());
     mEveryEdgeScreened = true;
+    mAfterStart = {};
 }
 
 bool SdrIntersectionScreen::EdgeMayIntersect(SdrEdge* edge)

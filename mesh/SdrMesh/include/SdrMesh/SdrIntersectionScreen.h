@@ -117,7 +117,8 @@ private:
         double tolReach = 0.0, length = 0.0, largest = 0.0;
     };
     // Calls fn(edge index) once for every edge whose grid cells meet the box
-    // (with kAfterOnly, every such edge after the index `after`).
+    // (with kAfterOnly, every such edge after the index `after`, which must
+    // not go down from one walk to the next while mAfterStart is kept).
     template <bool kAfterOnly, class Fn>
     void ForEachEdgeNear(const Box& box, Fn&& fn, int after = -1);
     EdgeReach ReachOfEdge(SdrVertex* v1, SdrVertex* v2) const;
@@ -138,6 +139,9 @@ private:
 
     SdrMesh& mMesh;
     double mTolSqr, mCatchSqr;
+    // The larger tolerance, the searched element's share of the distance
+    // that holds two elements apart.
+    double mTolReach;
     // The growth of the reach around a triangle and around an edge, worked
     // out once for the screen's tolerances.
     double mTriangleGrow = 0.0, mEdgeGrow = 0.0;
@@ -157,6 +161,8 @@ private:
     // After ScreenEveryEdge: the edges some pair holds close, in address order.
     bool mEveryEdgeScreened = false;
     std::vector<SdrEdge*> mEdgesNearOthers;
+    // During ScreenEveryEdge: each cell's first entry after the edge walking.
+    std::vector<int> mAfterStart;
     SdrStack<SdrPieRecord> mPie;
     SdrStack<SdrTeiRecord> mTei;
     SdrStack<SdrEeiRecord> mEei;
