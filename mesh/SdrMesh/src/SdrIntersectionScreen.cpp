@@ -346,22 +346,21 @@ double SdrIntersectionScreen::GrowthOf(double pad) const
     return (pad + reach) * (1.0 + 1e-9);
 }
 
-SdrIntersectionScreen::Box SdrIntersectionScreen::ReachOf(std::initializer_list<const SdrVertex*> points,
-                                                          double grow) const
+template <std::size_t N>
+SdrIntersectionScreen::Box SdrIntersectionScreen::ReachOf(const SdrVertex* const (&points)[N], double grow) const
 {
+    // The corner count is fixed, so the loops unroll and the box stays in
+    // registers.
     Box b;
-    const SdrVertex* first = *points.begin();
-    for (int k = 0; k < 3; ++k)
-        b.lo[k] = b.hi[k] = (*first)[k];
-    for (const SdrVertex* p : points)
-        for (int k = 0; k < 3; ++k) {
-            b.lo[k] = std::min(b.lo[k], (*p)[k]);
-            b.hi[k] = std::max(b.hi[k], (*p)[k]);
-        }
     for (int k = 0; k < 3; ++k) {
-        const double slack = grow + 1e-12 * std::max(std::fabs(b.lo[k]), std::fabs(b.hi[k]));
-        b.lo[k] -= slack;
-        b.hi[k] += slack;
+        double lo = (*points[0])[k], hi = lo;
+        for (std::size_t i = 1; i < N; ++i) {
+            lo = std::min(lo, (*points[i])[k]);
+            hi = std::max(hi, (*points[i])[k]);
+        }
+        const double slack = grow + 1e-12 * std::max(std::fabs(lo), std::fabs(hi));
+        b.lo[k] = lo - slack;
+        b.hi[k] = hi + slack;
     }
     return b;
 }

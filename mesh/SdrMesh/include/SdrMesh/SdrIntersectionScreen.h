@@ -21,8 +21,8 @@
 // The mesh must not change while the screen is in use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 #include "SdrMesh/SdrIntersection.h"
@@ -134,7 +134,8 @@ private:
     // larger of pad and the tolerances, and a little more.
     double GrowthOf(double pad) const;
     // The points' box grown by grow (a GrowthOf), with a margin for rounding.
-    Box ReachOf(std::initializer_list<const SdrVertex*> points, double grow) const;
+    template <std::size_t N>
+    Box ReachOf(const SdrVertex* const (&points)[N], double grow) const;
     bool CellRange(const Box& box, int lo[3], int hi[3]) const;
 
     SdrMesh& mMesh;
