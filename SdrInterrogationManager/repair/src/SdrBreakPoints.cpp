@@ -14,6 +14,7 @@
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "StitchClearEdges.h"
+#include "StitchClearTriangles.h"
 #include "StitchTriangleClearance.h"
 #include "StitchVertexGrid.h"
 #include "StitcherInternal.h"
@@ -533,21 +534,37 @@ bool EdgeStitcher::ResolveTrianglesContainingPoints(bool verbose, bool strict)
 int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
 {
     trianglesWithPoints.clear();
-    SdrModelMaker::UnIssueIsolatedGlobalVertices(model, false);
     const double s2 = StitchSqr(model);
     const double pad = 100.0 * StitchDistance(model);
+    const double m2 = MindSqr(model);
+    SdrMesh* mesh = model->GetMesh();
+    // A triangle the vertex grid passed over in an earlier collection, with
+    // nothing near it changed since, would be passed over again: it is not
+    // measured (with the screens only). The sweep for isolated vertices
+    // walks the model vertices: their records are brought up to date in the
+    // same walk.
+    StitchClearTriangles* known = nullptr;
+    if (SdrStitcher().screenedSearches) {
+        known = &ClearTriangles();
+        known->Reserve(mesh->point_list.size(), ChangedTriangleCount(model));
+        known->BeginUpdate(std::max(s2, m2), pad);
+        SdrModelMaker::UnIssueIsolatedGlobalVertices(model, false, [known](SdrVertex* v) { known->Visit(v); });
+        known->EndUpdate();
+    } else {
+        SdrModelMaker::UnIssueIsolatedGlobalVertices(model, false);
+    }
     int inside = 0, onEdge = 0, small = 0;
     std::vector<SdrVertex*> near;
     std::set<std::pair<SdrTriangle*, SdrVertex*>> seen;
     // As for the vertices on edges: the octree is searched only for a
     // triangle that a vertex may touch. A vertex touches a body triangle
     // within the larger tolerance of its plane (on a side, or inside it), or
-    // its model triangle within the smaller one (inside it).
-    std::optional<StitchVertexGrid> grid;
-    if (VertexGridPaysOff(ChangedTriangleCount(model), model->GetMesh()))
-        grid.emplace(*model->GetMesh());
-    const double m2 = MindSqr(model);
-    ForEachChangedTriangle(model, [&](SdrVertex* const* v, SdrBody* body) {
+    // its model triangle within the smaller one (inside it). The grid is
+    // made when a triangle first needs it, kept from one collection to the
+    // next while the vertices stay as they were.
+    const bool gridPays = known && VertexGridPaysOff(ChangedTriangleCount(model), mesh);
+    const StitchVertexGrid* grid = nullptr;
+    ForEachChangedTriangle(model, [&](SdrVertex* const* v, SdrBody* body, SdrTriangle* walked) {
         // The body triangle is looked up only where it matters: for the
         // count of small triangles and once the screen below leaves the
         // search to be made (an entry without one is passed over either way).
@@ -558,8 +575,12 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
             return;
         }
         SdrVertex* g[3] = {GlobalOf(v[0]), GlobalOf(v[1]), GlobalOf(v[2])};
+        if (known && walked && known->FoundNothing(walked, v, g, body))
+            return;
         const CBox3D box = BoxOf({v[0], v[1], v[2]}, pad);
-        if (grid) {
+        if (gridPays) {
+            if (!grid)
+                grid = &known->VertexGrid(*mesh);
             // A vertex beyond the box of the body triangle, or of its model
             // triangle, by more than any test reaches is clear of it; the
             // finer measures are made only for a vertex nearer than that.
@@ -569,8 +590,10 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
             const double hi[3] = {box.Max().x(), box.Max().y(), box.Max().z()};
             if (distinct && !grid->AnyNear(lo, hi, [&](SdrVertex* gv, const bsm_pos& at) {
                     return gv != g[0] && gv != g[1] && gv != g[2] && !clearance.Clear(at) && !IsOrphan(gv);
-                }))
+                })) {
+                known->NoteFoundNothing(walked ? walked : BodyTriangle(body, v[0], v[1], v[2]), v, g, body);
                 return;
+            }
         }
         SdrTriangle* t = BodyTriangle(body, v[0], v[1], v[2]);
         if (!t)

@@ -312,7 +312,13 @@ int EdgeStitcher::CollectEdgeIntersections(bool preserved)
         else if (everyEdge)
             notClear.push_back(e);
     };
-    if (const std::vector<SdrEdge*>* kept = everyEdge ? Screens().EdgesNotClear() : nullptr)
+    const std::vector<SdrEdge*>* kept = everyEdge ? Screens().EdgesNotClear() : nullptr;
+    // A walk over every edge (the searches of the preserved and then the
+    // unpreserved edges ask the screen about each edge once) screens all
+    // the edges' pairs at once, each pair once instead of from both edges.
+    if (everyEdge && !kept && !model->preservedEdgesOnly)
+        screen->ScreenEveryEdge();
+    if (kept)
         for (SdrEdge* e : *kept)
             search(e);
     else

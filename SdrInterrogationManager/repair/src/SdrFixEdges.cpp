@@ -8,6 +8,7 @@
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "SdrInterrogationManager/StitchScreenCache.h"
 #include "StitchClearEdges.h"
+#include "StitchClearTriangles.h"
 #include "containers/small_object_pool.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_error_reporter.h"
@@ -155,6 +156,13 @@ StitchClearEdges& EdgeStitcher::ClearEdges()
     if (!clearEdges)
         clearEdges = std::make_unique<StitchClearEdges>();
     return *clearEdges;
+}
+
+StitchClearTriangles& EdgeStitcher::ClearTriangles()
+{
+    if (!clearTriangles)
+        clearTriangles = std::make_unique<StitchClearTriangles>();
+    return *clearTriangles;
 }
 
 bool EdgeStitcher::IsPreservedGlobalEdge(SdrEdge* e)

@@ -9,34 +9,6 @@
 #include "SdrMesh/SdrVertex.h"
 #include "StitcherInternal.h"
 
-namespace {
-
-// Beyond this many new or changed vertices, every edge is forgotten rather
-// than compared with each of them.
-constexpr std::size_t kMostChangedVertices = 64;
-
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-} // namespace
-
-bool StitchClearEdges::VertexRecord::SameAs(const VertexRecord& other) const
-{
-    return id == other.id && globalId == other.globalId && orphan == other.orphan &&
-           std::memcmp(at, other.at, sizeof at) == 0;
-}
-
-StitchClearEdges::VertexRecord StitchClearEdges::RecordOf(SdrVertex* v)
-{
-    VertexRecord r;
-    r.id = v->GetId();
-    SdrVertex* g = stitch::GlobalOf(v);
-    r.globalId = g ? g->GetId() : -1;
-    for (int k = 0; k < 3; ++k)
-        r.at[k] = (*v)[k];
-    r.orphan = stitch::IsOrphan(v);
-    return r;
-}
-
 StitchClearEdges::EdgeRecord StitchClearEdges::RecordOf(SdrEdge* e)
 {
     EdgeRecord r;
@@ -70,65 +42,27 @@ void StitchClearEdges::Update(SdrMesh& mesh, double tolSqr, double pad, std::siz
 
 void StitchClearEdges::BeginUpdate(double tolSqr, double pad, std::size_t excused)
 {
-    if (!SameBits(tolSqr, mTolSqr) || !SameBits(pad, mPad) || excused < mExcused)
+    if (!stitch::SameBits(tolSqr, mTolSqr) || !stitch::SameBits(pad, mPad) || excused < mExcused)
         mEdges.Clear();
     mTolSqr = tolSqr;
     mPad = pad;
     mExcused = excused;
-    ++mPass;
-    mChanged.clear();
-    mChangedEnds.clear();
-    mTooMany = false;
+    mVertices.Begin();
 }
 
-// Every vertex against its record: new or changed ones are gathered.
-void StitchClearEdges::Visit(SdrVertex* v)
-{
-    VertexRecord r = RecordOf(v);
-    r.seen = mPass;
-    auto [stored, added] = mVertices.TryEmplace(v, r);
-    if (!added) {
-        if (stored->SameAs(r)) {
-            stored->seen = mPass;
-            return;
-        }
-        *stored = r;
-    }
-    mGrid.reset();
-    if (mChanged.size() >= 3 * kMostChangedVertices) {
-        mTooMany = true;
-    } else {
-        mChanged.insert(mChanged.end(), r.at, r.at + 3);
-        mChangedEnds.push_back(v);
-    }
-}
-
-// Records of vertices gone are dropped; edges ending at a vertex new,
-// changed or gone, or whose box may hold a new or changed one, are forgotten.
+// Edges ending at a vertex new, changed or gone, or whose box may hold a new
+// or changed one, are forgotten.
 void StitchClearEdges::EndUpdate()
 {
-    mVertices.EraseIf([this](SdrVertex* v, const VertexRecord& r) {
-        if (r.seen == mPass)
-            return false;
-        mGrid.reset();
-        mChangedEnds.push_back(v);
-        return true;
-    });
-    if (mTooMany) {
-        mEdges.Clear();
-        return;
-    }
-    if (mChangedEnds.empty() || mEdges.Empty())
-        return;
-    std::sort(mChangedEnds.begin(), mChangedEnds.end());
-    mEdges.EraseIf([this](SdrEdge*, const EdgeRecord& r) {
-        if (std::binary_search(mChangedEnds.begin(), mChangedEnds.end(), r.from) ||
-            std::binary_search(mChangedEnds.begin(), mChangedEnds.end(), r.to))
+    mVertices.End();
+    const std::vector<double>& places = mVertices.ChangedPlaces();
+    mVertices.Forget(mEdges, [&](const EdgeRecord& r) {
+        if (mVertices.Changed(r.from) || mVertices.Changed(r.to))
             return true;
         // Both ends are vertices as they were when the edge was noted.
         bool near = false;
-        for (std::size_t i = 0; i < mChanged.size() && !near; i += 3)
-            near = BoxMayHold(*r.from, *r.to, &mChanged[i]);
+        for (std::size_t i = 0; i < places.size() && !near; i += 3)
+            near = BoxMayHold(*r.from, *r.to, &places[i]);
         return near;
     });
 }
@@ -155,13 +89,4 @@ bool StitchClearEdges::NoteFoundNothing(SdrEdge* edge)
     }
     mEdges.Erase(edge);
     return false;
-}
-
-const StitchVertexGrid& StitchClearEdges::VertexGrid(SdrMesh& mesh)
-{
-    if (!mGrid) {
-        mGrid.emplace(mesh);
-        ++mGridsBuilt;
-    }
-    return *mGrid;
 }

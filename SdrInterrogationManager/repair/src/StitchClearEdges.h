@@ -18,15 +18,11 @@
 // stay those of searching every edge.
 //
 // The grid of the vertices that a collection asks for is kept as well, while
-// every vertex stays as recorded: the same vertices at the same places file
-// the same cells, so the kept grid answers as a new one would.
+// every vertex stays as recorded (StitchVertexRecords).
 #include <cstddef>
-#include <cstdint>
-#include <optional>
-#include <vector>
 
 #include "SdrInterrogationManager/SdrPointerMap.h"
-#include "StitchVertexGrid.h"
+#include "StitchVertexRecords.h"
 
 class SdrEdge;
 class SdrMesh;
@@ -51,7 +47,7 @@ public:
         mVertices.Reserve(vertices);
         mEdges.Reserve(edges);
     }
-    void Visit(SdrVertex* v);
+    void Visit(SdrVertex* v) { mVertices.Visit(v); }
     void EndUpdate();
     // Whether the edge, as it is now, was searched and found nothing; the
     // mesh must be as it was at the last Update (its vertices were compared
@@ -67,17 +63,10 @@ public:
     // The grid of the mesh's vertices as of the last Update: the kept one
     // while no vertex was added, moved, changed or taken away since it was
     // built, otherwise a new one. The mesh must be the one last updated.
-    const StitchVertexGrid& VertexGrid(SdrMesh& mesh);
-    int GridsBuilt() const { return mGridsBuilt; }
+    const StitchVertexGrid& VertexGrid(SdrMesh& mesh) { return mVertices.VertexGrid(mesh); }
+    int GridsBuilt() const { return mVertices.GridsBuilt(); }
 
 private:
-    struct VertexRecord {
-        std::int32_t id = 0, globalId = 0;
-        double at[3] = {0, 0, 0};
-        bool orphan = true;
-        std::uint32_t seen = 0;
-        bool SameAs(const VertexRecord& other) const;
-    };
     // What FoundNothing reads: the ends and the target flag, two records to
     // a cache line with their keys. The ends' places are not kept: while a
     // record stays, its ends are vertices that have not changed since the
@@ -88,7 +77,6 @@ private:
         bsm_point* to = nullptr;
         bool ownTarget = true;
     };
-    static VertexRecord RecordOf(SdrVertex* v);
     static EdgeRecord RecordOf(SdrEdge* e);
     // Whether the search box of the segment from a to b (padded by mPad) may
     // hold the point.
@@ -96,14 +84,8 @@ private:
 
     double mTolSqr = -1.0, mPad = -1.0;
     std::size_t mExcused = 0;
-    std::uint32_t mPass = 0;
-    SdrPointerMap<SdrVertex, VertexRecord> mVertices;
+    // Edges ending at a vertex new, changed or gone at an Update are
+    // forgotten.
+    StitchVertexRecords mVertices;
     SdrPointerMap<SdrEdge, EdgeRecord> mEdges;
-    std::vector<double> mChanged;
-    // The vertices new, changed or gone at the last Update: edges ending at
-    // one of them are forgotten.
-    std::vector<const bsm_point*> mChangedEnds;
-    bool mTooMany = false;
-    std::optional<StitchVertexGrid> mGrid;
-    int mGridsBuilt = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the edge stitcher's sources.
+#include <cstring>
 #include <vector>
 
 #include "SdrInterrogationManager/SdrBody.h"
@@ -42,9 +43,10 @@ void ForEachChangedEdge(SdrModel* model, Fn&& fn)
 
 // Calls fn with the vertices and body of each body triangle the stitcher's
 // triangle list names, in its order (an entry whose vertices left their mesh
-// is passed over). A list standing for every triangle
-// (ResetChangedTrianglesToAll) names those of each body in turn, as the
-// body's triangle walk gives them: they are walked directly. Nothing may
+// is passed over), and the triangle when the walk has it (null for an entry
+// of a list, which names the vertices only). A list standing for every
+// triangle (ResetChangedTrianglesToAll) names those of each body in turn, as
+// the body's triangle walk gives them: they are walked directly. Nothing may
 // change the body meshes meanwhile.
 template <class Fn>
 void ForEachChangedTriangle(SdrModel* model, Fn&& fn)
@@ -58,7 +60,7 @@ void ForEachChangedTriangle(SdrModel* model, Fn&& fn)
                     break;
                 SdrVertex* v[3] = {t->GetVertex(0), t->GetVertex(1), t->GetVertex(2)};
                 if (v[0]->has_list_pos && v[1]->has_list_pos && v[2]->has_list_pos)
-                    fn(v, b);
+                    fn(v, b, t);
             }
         return;
     }
@@ -69,7 +71,7 @@ void ForEachChangedTriangle(SdrModel* model, Fn&& fn)
             continue;
         SdrVertex* v[3] = {SdrAsVertex(c.v[0].get()), SdrAsVertex(c.v[1].get()), SdrAsVertex(c.v[2].get())};
         if (c.body && v[0] && v[1] && v[2])
-            fn(v, c.body);
+            fn(v, c.body, static_cast<SdrTriangle*>(nullptr));
     }
 }
 
@@ -99,6 +101,10 @@ inline double MindSqr(const SdrModel* m) { return m->GetMinD() > 0 ? m->GetMinDS
 inline double StitchSqr(const SdrModel* m) { return m->GetStitchMinD() > 0 ? m->GetStitchMinDSqr() : MindSqr(m); }
 inline double StitchDistance(const SdrModel* m) { return m->GetStitchMinD() > 0 ? m->GetStitchMinD() : bsm::MinD; }
 inline double StitchNdtol(const SdrModel* m) { return m->GetStitchZeroTolerance(); }
+
+// Whether two numbers are the same bit for bit (a tolerance a record was
+// made with, for one).
+inline bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The global vertex of a body vertex (the vertex itself when it has no link).
 inline SdrVertex* GlobalOf(SdrVertex* v) { return v && v->mLink && v->mLink->mTarget ? v->mLink->mTarget : v; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "SdrMesh/SdrEdge.h"
 #include "SdrMesh/SdrMesh.h"
@@ -184,7 +185,7 @@ double SdrFitUniformGrid(const double lo[3], const double hi[3], double cell, lo
 }
 
 SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, double catchSqr)
-    : mMesh(mesh), mTolSqr(tolSqr), mCatchSqr(catchSqr)
+    : mMesh(mesh), mTolSqr(tolSqr), mCatchSqr(catchSqr), mTolReach(ToleranceReach(tolSqr, catchSqr))
 {
     if (!std::isfinite(tolSqr) || !std::isfinite(catchSqr))
         return;
@@ -276,8 +277,8 @@ bool SdrIntersectionScreen::CellRange(const Box& box, int lo[3], int hi[3]) cons
     return true;
 }
 
-template <class Fn>
-void SdrIntersectionScreen::ForEachEdgeNear(const Box& box, Fn&& fn)
+template <bool kAfterOnly, class Fn>
+void SdrIntersectionScreen::ForEachEdgeNear(const Box& box, Fn&& fn, int after)
 {
     if (++mCurrentStamp == 0) {
         std::fill(mStamp.begin(), mStamp.end(), 0);
@@ -294,14 +295,32 @@ void SdrIntersectionScreen::ForEachEdgeNear(const Box& box, Fn&& fn)
         return fn(i);
     };
     for (int i : mLarge)
-        if (visit(i))
+        if ((!kAfterOnly || i > after) && visit(i))
             return;
     int a[3], b[3];
     if (mCellStart.empty() || !CellRange(box, a, b))
         return;
-    SdrAnyInGridCells(a, b, mDims, mCellStart, [&](int j) __attribute__((always_inline)) {
-        return visit(mCellEdges[static_cast<size_t>(j)]);
-    });
+    if constexpr (kAfterOnly) {
+        // A cell lists its edges by index, and the walks that take the edges
+        // after an index come in increasing index order: each cell's first
+        // entry after the index only moves on, kept in mAfterStart.
+        for (int x = a[0]; x <= b[0]; ++x)
+            for (int y = a[1]; y <= b[1]; ++y)
+                for (int z = a[2]; z <= b[2]; ++z) {
+                    const size_t c = static_cast<size_t>((x * mDims[1] + y) * mDims[2] + z);
+                    int& first = mAfterStart[c];
+                    const int end = mCellStart[c + 1];
+                    while (first < end && mCellEdges[static_cast<size_t>(first)] <= after)
+                        ++first;
+                    for (int j = first; j < end; ++j)
+                        if (visit(mCellEdges[static_cast<size_t>(j)]))
+                            return;
+                }
+    } else {
+        SdrAnyInGridCells(a, b, mDims, mCellStart, [&](int j) __attribute__((always_inline)) {
+            return visit(mCellEdges[static_cast<size_t>(j)]);
+        });
+    }
 }
 
 bool SdrIntersectionScreen::Meets(const Box& e, const Box& box)
@@ -327,22 +346,21 @@ double SdrIntersectionScreen::GrowthOf(double pad) const
     return (pad + reach) * (1.0 + 1e-9);
 }
 
-SdrIntersectionScreen::Box SdrIntersectionScreen::ReachOf(std::initializer_list<const SdrVertex*> points,
-                                                          double grow) const
+template <std::size_t N>
+SdrIntersectionScreen::Box SdrIntersectionScreen::ReachOf(const SdrVertex* const (&points)[N], double grow) const
 {
+    // The corner count is fixed, so the loops unroll and the box stays in
+    // registers.
     Box b;
-    const SdrVertex* first = *points.begin();
-    for (int k = 0; k < 3; ++k)
-        b.lo[k] = b.hi[k] = (*first)[k];
-    for (const SdrVertex* p : points)
-        for (int k = 0; k < 3; ++k) {
-            b.lo[k] = std::min(b.lo[k], (*p)[k]);
-            b.hi[k] = std::max(b.hi[k], (*p)[k]);
-        }
     for (int k = 0; k < 3; ++k) {
-        const double slack = grow + 1e-12 * std::max(std::fabs(b.lo[k]), std::fabs(b.hi[k]));
-        b.lo[k] -= slack;
-        b.hi[k] += slack;
+        double lo = (*points[0])[k], hi = lo;
+        for (std::size_t i = 1; i < N; ++i) {
+            lo = std::min(lo, (*points[i])[k]);
+            hi = std::max(hi, (*points[i])[k]);
+        }
+        const double slack = grow + 1e-12 * std::max(std::fabs(lo), std::fabs(hi));
+        b.lo[k] = lo - slack;
+        b.hi[k] = hi + slack;
     }
     return b;
 }
@@ -357,7 +375,7 @@ bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, S
             return true;
     const bool sharedCannotRecord = mTolSqr > 0.0;
     const TriangleSides sides(*t0, *t1, *t2);
-    const double tolReach = ToleranceReach(mTolSqr, mCatchSqr);
+    const double tolReach = mTolReach;
     auto own = [&](const SdrVertex* v) { return v == t0 || v == t1 || v == t2; };
     bool found = false;
     SdrNewVisitMark();
@@ -375,7 +393,7 @@ bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, S
         mark = SdrCurrentVisitMark();
         return mPie.Count() > 0;
     };
-    ForEachEdgeNear(reach, [&](int i) __attribute__((always_inline)) {
+    ForEachEdgeNear<false>(reach, [&](int i) __attribute__((always_inline)) {
         const Filed& f = mFiled[static_cast<size_t>(i)];
         SdrVertex* const* ends = f.ends;
         // An edge at a corner of the triangle meets the reach at that corner.
@@ -406,32 +424,104 @@ bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, S
     return found;
 }
 
+SdrIntersectionScreen::EdgeReach SdrIntersectionScreen::ReachOfEdge(SdrVertex* v1, SdrVertex* v2) const
+{
+    EdgeReach s;
+    s.v1 = v1;
+    s.v2 = v2;
+    s.box = ReachOf({v1, v2}, mEdgeGrow);
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(s.box.lo[k]) || !std::isfinite(s.box.hi[k]))
+            s.finite = false;
+    s.sharedCannotRecord = mTolSqr > 0.0;
+    s.tolReach = mTolReach;
+    const bsm_vec d = *v2 - *v1;
+    s.length = std::sqrt(d.Dot(d));
+    s.largest = std::max(Magnitude(*v1), Magnitude(*v2));
+    return s;
+}
+
+SdrIntersectionScreen::EdgeReach SdrIntersectionScreen::ReachOfFiled(int i) const
+{
+    // The filed box is the ends' box as ReachOf works it out, and the extent
+    // holds the length and the largest coordinate.
+    const Filed& f = mFiled[static_cast<size_t>(i)];
+    const Extent& x = mExtent[static_cast<size_t>(i)];
+    EdgeReach s;
+    s.v1 = f.ends[0];
+    s.v2 = f.ends[1];
+    s.box = f.box;
+    for (int k = 0; k < 3; ++k) {
+        const double slack = mEdgeGrow + 1e-12 * std::max(std::fabs(s.box.lo[k]), std::fabs(s.box.hi[k]));
+        s.box.lo[k] -= slack;
+        s.box.hi[k] += slack;
+        if (!std::isfinite(s.box.lo[k]) || !std::isfinite(s.box.hi[k]))
+            s.finite = false;
+    }
+    s.sharedCannotRecord = mTolSqr > 0.0;
+    s.tolReach = mTolReach;
+    s.length = x.length;
+    s.largest = x.largest;
+    return s;
+}
+
+inline bool SdrIntersectionScreen::PairCannotRecord(const EdgeReach& s, int i) const
+{
+    const Filed& f = mFiled[static_cast<size_t>(i)];
+    const SdrVertex* a = f.ends[0];
+    const SdrVertex* b = f.ends[1];
+    if (s.sharedCannotRecord && (a == s.v1 || a == s.v2 || b == s.v1 || b == s.v2))
+        return true;
+    if (!Meets(f.box, s.box))
+        return true;
+    const Extent& x = mExtent[static_cast<size_t>(i)];
+    return SegmentsAreApart(*s.v1, *s.v2, *a, *b, s.tolReach, s.length + x.length, std::max(s.largest, x.largest));
+}
+
+void SdrIntersectionScreen::ScreenEveryEdge()
+{
+    // Without a positive tolerance an edge may record against itself, which
+    // the walks from the lower-numbered edge of each pair never look at.
+    if (!mUsable || mEveryEdgeScreened || !(mTolSqr > 0.0))
+        return;
+    std::vector<char> near(mEdges.size(), 0);
+    mAfterStart.assign(mCellStart.begin(), mCellStart.end());
+    for (int i = 0; i < static_cast<int>(mEdges.size()); ++i) {
+        const EdgeReach s = ReachOfFiled(i);
+        if (!s.finite)
+            return;
+        ForEachEdgeNear<true>(
+            s.box,
+            [&](int j) __attribute__((always_inline)) {
+                if (!PairCannotRecord(s, j))
+                    near[static_cast<size_t>(i)] = near[static_cast<size_t>(j)] = 1;
+                return false;
+            },
+            i);
+    }
+    for (size_t i = 0; i < mEdges.size(); ++i)
+        if (near[i])
+            mEdgesNearOthers.push_back(mEdges[i]);
+    std::sort(mEdgesNearOthers.begin(), mEdgesNearOthers.end(), std::less<>());
+    mEveryEdgeScreened = true;
+    mAfterStart = {};
+}
+
 bool SdrIntersectionScreen::EdgeMayIntersect(SdrEdge* edge)
 {
     SdrVertex* v1 = edge ? edge->GetFromVertex() : nullptr;
     SdrVertex* v2 = edge ? edge->GetToVertex() : nullptr;
     if (!mUsable || !v1 || !v2)
         return true;
-    const Box reach = ReachOf({v1, v2}, mEdgeGrow);
-    for (int k = 0; k < 3; ++k)
-        if (!std::isfinite(reach.lo[k]) || !std::isfinite(reach.hi[k]))
-            return true;
-    const bool sharedCannotRecord = mTolSqr > 0.0;
-    // The searched edge's share of the distance that holds two edges apart.
-    const double tolReach = ToleranceReach(mTolSqr, mCatchSqr);
-    const bsm_vec d = *v2 - *v1;
-    const double length = std::sqrt(d.Dot(d)), largest = std::max(Magnitude(*v1), Magnitude(*v2));
+    if (mEveryEdgeScreened &&
+        !std::binary_search(mEdgesNearOthers.begin(), mEdgesNearOthers.end(), edge, std::less<>()))
+        return false;
+    const EdgeReach s = ReachOfEdge(v1, v2);
+    if (!s.finite)
+        return true;
     bool found = false;
-    ForEachEdgeNear(reach, [&](int i) __attribute__((always_inline)) {
-        const Filed& f = mFiled[static_cast<size_t>(i)];
-        const SdrVertex* a = f.ends[0];
-        const SdrVertex* b = f.ends[1];
-        if (sharedCannotRecord && (a == v1 || a == v2 || b == v1 || b == v2))
-            return false;
-        if (!Meets(f.box, reach))
-            return false;
-        const Extent& x = mExtent[static_cast<size_t>(i)];
-        if (SegmentsAreApart(*v1, *v2, *a, *b, tolReach, length + x.length, std::max(largest, x.largest)))
+    ForEachEdgeNear<false>(s.box, [&](int i) __attribute__((always_inline)) {
+        if (PairCannotRecord(s, i))
             return false;
         mEei.Empty();
         mMesh.EdgeEdgeIntersectionDetails(mEdges[static_cast<size_t>(i)], v1, v2, mEei, mTolSqr, mCatchSqr);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iomanip>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "../../mesh/ProcessStateReset.h"
 #include "../../../SdrInterrogationManager/repair/src/StitchClearEdges.h"
+#include "../../../SdrInterrogationManager/repair/src/StitchClearTriangles.h"
 #include "../../../SdrInterrogationManager/repair/src/StitchTriangleClearance.h"
 #include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/IncompatibleFacetingFixer.h"
@@ -602,6 +604,82 @@ TEST(StitchClearEdges, KeepsTheVertexGridOnlyWhileTheVerticesStayAsTheyWere)
     ASSERT_TRUE(mesh.UnissuePoint(last));
     EXPECT_EQ(near(update(), 2, 2, 2).count(last), 0u) << "a vertex taken away";
     EXPECT_EQ(known.GridsBuilt(), 4);
+}
+
+// A body triangle the vertex grid passed over is remembered only while its
+// corners lie where their global vertices do, and forgotten when a vertex
+// comes within its reach (moved there or new), when a corner's global vertex
+// moves or when the tolerances change; a change far from it keeps it. A
+// triangle whose body vertex is not on its global vertex's place, or has no
+// global vertex, is not remembered.
+TEST(StitchClearTriangles, ForgetsATriangleOnlyWhenWhatItsSearchSeesChanges)
+{
+    SdrMesh model{L"model"};
+    model.SetBoundingBox(-4, -4, -4, 4, 4, 4);
+    SdrBody body(1, false, nullptr);
+    SdrMesh& own = *body.GetMesh();
+    own.SetBoundingBox(-4, -4, -4, 4, 4, 4);
+    const double corners[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    SdrVertex* v[3];
+    SdrVertex* g[3];
+    std::vector<std::unique_ptr<SdrLink<SdrVertex>>> links;
+    for (int k = 0; k < 3; ++k) {
+        const double* at = corners[k];
+        g[k] = SdrAsVertex(model.IssuePoint(at[0], at[1], at[2], true, false));
+        v[k] = SdrAsVertex(own.IssuePoint(at[0], at[1], at[2], true, false));
+        links.push_back(std::make_unique<SdrLink<SdrVertex>>(g[k]));
+        links.back()->Add(v[k]);
+        g[k]->SetLink(links.back().get());
+        v[k]->SetLink(links.back().get());
+    }
+    auto* t = SdrAsTriangle(own.IssueTriangle(v[0], v[1], v[2], nullptr));
+    ASSERT_NE(t, nullptr);
+    SdrVertex* far = SdrAsVertex(model.IssuePoint(3, 3, 3, true, false));
+    const double reach = 1e-12, pad = 1e-4;
+    StitchClearTriangles known;
+    auto rememberedWith = [&](double padding) {
+        known.BeginUpdate(reach, padding);
+        for (bsm_point* p = model.FirstPoint(); p; p = model.NextPoint(p))
+            known.Visit(SdrAsVertex(p));
+        known.EndUpdate();
+        return known.FoundNothing(t, v, g, &body);
+    };
+    auto remembered = [&] { return rememberedWith(pad); };
+    EXPECT_FALSE(remembered());
+    ASSERT_TRUE(known.NoteFoundNothing(t, v, g, &body));
+    EXPECT_TRUE(remembered());
+    EXPECT_FALSE(known.FoundNothing(t, v, g, nullptr)) << "another body";
+    ASSERT_TRUE(model.MovePoint(far, 3, 3, 2, true));
+    EXPECT_TRUE(remembered()) << "a vertex moved far away";
+    ASSERT_TRUE(model.MovePoint(far, 0.25, 0.25, 0.5 * pad, true));
+    EXPECT_FALSE(remembered()) << "a vertex moved within reach";
+
+    ASSERT_TRUE(known.NoteFoundNothing(t, v, g, &body));
+    model.IssuePoint(3, -3, 3, true, false);
+    EXPECT_TRUE(remembered()) << "a new vertex far away";
+    model.IssuePoint(1.0 + 0.5 * pad, 0, 0, true, false);
+    EXPECT_FALSE(remembered()) << "a new vertex within reach";
+
+    ASSERT_TRUE(known.NoteFoundNothing(t, v, g, &body));
+    ASSERT_TRUE(own.MovePoint(v[1], 1, 1e-3, 0, true));
+    EXPECT_FALSE(remembered()) << "a body vertex off its global vertex";
+    EXPECT_FALSE(known.NoteFoundNothing(t, v, g, &body));
+    ASSERT_TRUE(model.MovePoint(g[1], 1, 1e-3, 0, true));
+    EXPECT_FALSE(remembered());
+    ASSERT_TRUE(known.NoteFoundNothing(t, v, g, &body));
+    EXPECT_TRUE(remembered()) << "the global vertex moved to its body vertex";
+    ASSERT_TRUE(model.MovePoint(g[1], 1, 0, 0, true));
+    ASSERT_TRUE(own.MovePoint(v[1], 1, 0, 0, true));
+    EXPECT_FALSE(remembered()) << "a corner's global vertex moved, its body vertex with it";
+
+    ASSERT_TRUE(known.NoteFoundNothing(t, v, g, &body));
+    EXPECT_FALSE(rememberedWith(2 * pad)) << "another padding";
+    SdrVertex* unlinked[3] = {v[0], v[1], v[2]};
+    EXPECT_FALSE(known.NoteFoundNothing(t, v, unlinked, &body)) << "body vertices as their own global vertices";
+    for (int k = 0; k < 3; ++k) {
+        g[k]->SetLink(nullptr);
+        v[k]->SetLink(nullptr);
+    }
 }
 
 // The collection of vertices in body triangles passes over a vertex clear of

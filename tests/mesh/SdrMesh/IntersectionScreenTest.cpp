@@ -205,6 +205,39 @@ TEST(SdrIntersectionScreen, RecordsOnlyGrowWithTheCatchDistance)
     EXPECT_GT(grew, 10);
 }
 
+// Screening every edge's pairs at once answers for each edge what the screen
+// answers edge by edge, and an edge it clears gets no record from the
+// collector, in crowded scenes and at the edge of contact.
+TEST(SdrIntersectionScreen, ScreeningEveryEdgeAtOnceAnswersAsEdgeByEdge)
+{
+    int cleared = 0, kept = 0;
+    auto expectSameAnswers = [&](SdrMesh& mesh, double tol, double catchTol) {
+        SdrIntersectionScreen plain(mesh, tol, catchTol), all(mesh, tol, catchTol);
+        all.ScreenEveryEdge();
+        for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e)) {
+            const bool may = all.EdgeMayIntersect(e);
+            EXPECT_EQ(may, plain.EdgeMayIntersect(e));
+            SdrStack<SdrEeiRecord> eei;
+            mesh.CollectSegmentEdgeIntersections(e->GetFromVertex(), e->GetToVertex(), eei, tol, catchTol, false);
+            EXPECT_TRUE(may || eei.Count() == 0);
+            (may ? kept : cleared) += 1;
+        }
+    };
+    for (const auto& t : kTolerances) {
+        SCOPED_TRACE(testing::Message() << "tol " << t.tol << " catch " << t.catchTol);
+        for (unsigned seed = 1; seed <= 2; ++seed) {
+            CrowdedMesh m(seed);
+            expectSameAnswers(m.mesh, t.tol, t.catchTol);
+        }
+        for (double scale : {1.0, 1e-3, 1e3}) {
+            NearMissMesh m(scale);
+            expectSameAnswers(m.mesh, t.tol, t.catchTol);
+        }
+    }
+    EXPECT_GT(cleared, 100);
+    EXPECT_GT(kept, 100);
+}
+
 // A segment that leaves the plane of a triangle at a point beyond it, and
 // whose shadow in the plane reaches a corner of the triangle, is cleared by
 // the screen's own tests, without the collector's triangle-segment test.

@@ -32,6 +32,7 @@
 
 class StitchScreenCache;
 class StitchClearEdges;
+class StitchClearTriangles;
 
 // A global edge and a global vertex that lies on it.
 struct SdrEdgeBreakRecord {
@@ -180,6 +181,11 @@ private:
     // between collections while nothing near them changes.
     StitchClearEdges& ClearEdges();
     std::unique_ptr<StitchClearEdges> clearEdges;
+    // The body triangles the vertex grid passed over in the search for
+    // vertices in them, kept between collections while nothing near them
+    // changes.
+    StitchClearTriangles& ClearTriangles();
+    std::unique_ptr<StitchClearTriangles> clearTriangles;
     // A collection of edges holding break points that found none, as the
     // mesh stood when it ended. The edge-point stage of a RIP pass makes the
     // next collection before anything touches the mesh (an empty collection

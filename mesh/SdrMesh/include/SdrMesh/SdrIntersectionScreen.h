@@ -21,8 +21,8 @@
 // The mesh must not change while the screen is in use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 #include "SdrMesh/SdrIntersection.h"
@@ -84,6 +84,13 @@ public:
     bool Usable() const { return mUsable; }
     bool TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, SdrVertex* t2);
     bool EdgeMayIntersect(SdrEdge* edge);
+    // Screens every edge against the others at once, each pair once (from its
+    // lower-numbered edge, whose reach finds the other wherever the other's
+    // could record it): afterwards EdgeMayIntersect answers false at once for
+    // an edge that no pair holds close, and works out the others as before.
+    // Pays when most edges are to be asked; left undone (the answers are
+    // worked out edge by edge) without a positive point tolerance.
+    void ScreenEveryEdge();
 
 private:
     struct Box {
@@ -101,20 +108,41 @@ private:
     struct Extent {
         double length, largest;
     };
-    // Calls fn(edge index) once for every edge whose grid cells meet the box.
-    template <class Fn>
-    void ForEachEdgeNear(const Box& box, Fn&& fn);
+    // A searched edge: its ends, its reach (a box that is all finite or
+    // not), and its share of the distance that holds two edges apart.
+    struct EdgeReach {
+        const SdrVertex *v1 = nullptr, *v2 = nullptr;
+        Box box;
+        bool finite = true, sharedCannotRecord = false;
+        double tolReach = 0.0, length = 0.0, largest = 0.0;
+    };
+    // Calls fn(edge index) once for every edge whose grid cells meet the box
+    // (with kAfterOnly, every such edge after the index `after`, which must
+    // not go down from one walk to the next while mAfterStart is kept).
+    template <bool kAfterOnly, class Fn>
+    void ForEachEdgeNear(const Box& box, Fn&& fn, int after = -1);
+    EdgeReach ReachOfEdge(SdrVertex* v1, SdrVertex* v2) const;
+    // The same for the filed edge i, from what was filed.
+    EdgeReach ReachOfFiled(int i) const;
+    // Whether the edge-edge collector cannot record the filed edge i against
+    // the searched edge: it shares an end (while the tolerance is positive),
+    // lies off the reach or an axis holds the two apart.
+    bool PairCannotRecord(const EdgeReach& s, int i) const;
     static bool Meets(const Box& edge, const Box& box);
     static bool Holds(const Box& box, const SdrVertex* v);
     // How far the collectors reach around the points' box: pad, then the
     // larger of pad and the tolerances, and a little more.
     double GrowthOf(double pad) const;
     // The points' box grown by grow (a GrowthOf), with a margin for rounding.
-    Box ReachOf(std::initializer_list<const SdrVertex*> points, double grow) const;
+    template <std::size_t N>
+    Box ReachOf(const SdrVertex* const (&points)[N], double grow) const;
     bool CellRange(const Box& box, int lo[3], int hi[3]) const;
 
     SdrMesh& mMesh;
     double mTolSqr, mCatchSqr;
+    // The larger tolerance, the searched element's share of the distance
+    // that holds two elements apart.
+    double mTolReach;
     // The growth of the reach around a triangle and around an edge, worked
     // out once for the screen's tolerances.
     double mTriangleGrow = 0.0, mEdgeGrow = 0.0;
@@ -131,6 +159,11 @@ private:
     std::vector<int> mCellEdges;
     // Edges spanning too many cells to file: every search looks at them.
     std::vector<int> mLarge;
+    // After ScreenEveryEdge: the edges some pair holds close, in address order.
+    bool mEveryEdgeScreened = false;
+    std::vector<SdrEdge*> mEdgesNearOthers;
+    // During ScreenEveryEdge: each cell's first entry after the edge walking.
+    std::vector<int> mAfterStart;
     SdrStack<SdrPieRecord> mPie;
     SdrStack<SdrTeiRecord> mTei;
     SdrStack<SdrEeiRecord> mEei;
