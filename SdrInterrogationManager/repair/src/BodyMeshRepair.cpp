@@ -69,8 +69,13 @@ bool BodyMeshRepair::FixTriPointsOnEdges()
     const double tol = mBody->GetModel()->GetStitchMinDSqr();
     for (int pass = 0; pass < kMaxPointOnEdgePasses; ++pass) {
         records.Empty();
+        // An edge's triangles are read in place, up to its first element that
+        // is not a triangle, as its triangle walk does.
         for (SdrEdge* e = mMesh->FirstEdge(); e; e = mMesh->NextEdge(e))
-            for (SdrTriangle* t = e->FirstTriangle(); t; t = e->NextTriangle(t)) {
+            for (bsm_element* x : e->elements) {
+                SdrTriangle* t = SdrAsTriangle(x);
+                if (!t)
+                    break;
                 auto* v = static_cast<SdrVertex*>(t->GetOppositePoint(e));
                 if (!v || !SdrPointOnSeg(e, *v, tol, false))
                     continue;

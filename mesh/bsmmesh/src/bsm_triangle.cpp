@@ -9,6 +9,21 @@
 namespace {
 // Node opposite each edge.
 const int kOppositeNode[3] = {2, 0, 1};
+// Node after each node, the other end of the edge of that index.
+constexpr int kNextNode[3] = {1, 2, 0};
+
+// The first edge slot that holds seg, or -1: the edges are read from the
+// slots themselves (no subclass keeps them elsewhere), without a virtual call
+// per slot.
+int SlotOfLineSeg(bsm_lineseg* const* edges, const bsm_lineseg* seg)
+{
+    if (!seg)
+        return -1;
+    for (int i = 0; i < 3; ++i)
+        if (edges[i] == seg)
+            return i;
+    return -1;
+}
 } // namespace
 
 bsm_triangle::bsm_triangle(bsm_point* p, bsm_point* q, bsm_point* r) : bsm_element(kTriangle), P{p, q, r}
@@ -33,7 +48,7 @@ bsm_triangle::~bsm_triangle() = default;
 
 bsm_element* bsm_triangle::GetNeighbourAcross(const bsm_lineseg* seg) const
 {
-    int i = FindLineSegIndex(seg);
+    int i = SlotOfLineSeg(E, seg);
     return i < 0 ? nullptr : GetNeighbour(static_cast<unsigned>(i));
 }
 
@@ -69,15 +84,7 @@ int bsm_triangle::IndexOfPoint(const bsm_point* p) const
     return -1;
 }
 
-int bsm_triangle::IndexOfLineSeg(const bsm_lineseg* seg) const
-{
-    if (!seg)
-        return -1;
-    for (int i = 0; i < 3; ++i)
-        if (E[i] == seg)
-            return i;
-    return -1;
-}
+int bsm_triangle::IndexOfLineSeg(const bsm_lineseg* seg) const { return SlotOfLineSeg(E, seg); }
 
 bsm_pos bsm_triangle::Centroid() const
 {
@@ -85,21 +92,13 @@ bsm_pos bsm_triangle::Centroid() const
                    (P[0]->z() + P[1]->z() + P[2]->z()) / 3.0);
 }
 
-int bsm_triangle::FindLineSegIndex(const bsm_lineseg* seg) const
-{
-    if (!seg)
-        return -1;
-    for (unsigned i = 0; i < 3; ++i)
-        if (GetLineSeg(i) == seg)
-            return static_cast<int>(i);
-    return -1;
-}
+int bsm_triangle::FindLineSegIndex(const bsm_lineseg* seg) const { return SlotOfLineSeg(E, seg); }
 
 int bsm_triangle::EdgeIndexOfPoints(const bsm_point* p, const bsm_point* q) const
 {
     for (int i = 0; i < 3; ++i) {
         const bsm_point* a = P[i];
-        const bsm_point* b = P[(i + 1) % 3];
+        const bsm_point* b = P[kNextNode[i]];
         if ((a == p && b == q) || (a == q && b == p))
             return i;
     }
@@ -110,12 +109,14 @@ int bsm_triangle::LineSegSense(const bsm_lineseg* seg) const
 {
     if (!seg)
         return 2;
+    const bsm_point* from = seg->From;
+    const bsm_point* to = seg->To;
     for (int i = 0; i < 3; ++i) {
         const bsm_point* a = P[i];
-        const bsm_point* b = P[(i + 1) % 3];
-        if (seg->From == a && seg->To == b)
+        const bsm_point* b = P[kNextNode[i]];
+        if (from == a && to == b)
             return 0;
-        if (seg->From == b && seg->To == a)
+        if (from == b && to == a)
             return 1;
     }
     return 2;
@@ -208,7 +209,7 @@ bsm_lineseg* bsm_triangle::OppositeLineSeg(unsigned i) const
 
 bsm_point* bsm_triangle::GetOppositePoint(const bsm_lineseg* seg) const
 {
-    int i = FindLineSegIndex(seg);
+    int i = SlotOfLineSeg(E, seg);
     return i < 0 ? nullptr : P[kOppositeNode[i]];
 }
 
