@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "bsmmesh/bsm_ids.h"
+#include "bsmmesh/bsm_predicates.h"
 #include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
@@ -459,8 +460,9 @@ bool TwoTrianglesOnOneFacet(SdrEdge* e, bool reset, SdrTriangle*& t1, SdrTriangl
         return false;
     if (e->NumElements() != 2)
         return false;
-    t1 = e->FirstTriangle();
-    t2 = t1 ? e->NextTriangle(t1) : nullptr;
+    // The edge's triangle walk, read in place: its two elements in order.
+    t1 = SdrAsTriangle(e->elements[0]);
+    t2 = t1 ? SdrAsTriangle(e->elements[1]) : nullptr;
     return t1 && t2 && t1->facet == t2->facet;
 }
 
@@ -478,8 +480,8 @@ bool SdrMesh::ProtectNonPlanarEdges(int& swappable, int& resets, double tolSqr, 
         bsm_point* b = t2->GetOppositePoint(e);
         if (!a || !b)
             continue;
-        double da = (t2->ProjectOntoPlane(*a) - *a).LengthSquared();
-        double db = (t1->ProjectOntoPlane(*b) - *b).LengthSquared();
+        double da = (ProjectPointOntoPlane(*t2->P[0], *t2->P[1], *t2->P[2], *a) - *a).LengthSquared();
+        double db = (ProjectPointOntoPlane(*t1->P[0], *t1->P[1], *t1->P[2], *b) - *b).LengthSquared();
         if (da > tolSqr || db > tolSqr) {
             ++nExpected;
             if (!(reset ? wasPreserved : e->preserved_a != 0))

@@ -15,6 +15,7 @@
 #include "bsmmesh/bsm_mesh.h"
 #include "bsmmesh/bsm_predicates.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "bsmmesh/bsm_triangle.h"
 #include "bsm_level2_search.h"
 #include "bsm_shared_helpers.h"
 #include "halvane/Diagnostics.h"
@@ -96,52 +97,78 @@ private:
     std::array<bsm_point*, std::size_t{1} << kSlotBits> mSlots{};
 };
 
+// The nodes and edges of an element as the checks read them: a triangle's
+// from its slots, any other element's through its virtual accessors.
+struct TriangleSlots {
+    static constexpr int kNext[3] = {1, 2, 0};
+    const bsm_triangle* t;
+    int Count() const { return 3; }
+    int Next(int i) const { return kNext[i]; }
+    bsm_point* Point(int i) const { return t->P[i]; }
+    bsm_lineseg* LineSeg(int i) const { return t->E[i]; }
+};
+
+struct ElementSlots {
+    const bsm_element* e;
+    int n;
+    int Count() const { return n; }
+    int Next(int i) const { return (i + 1) % n; }
+    bsm_point* Point(int i) const { return e->GetPoint(static_cast<unsigned>(i)); }
+    bsm_lineseg* LineSeg(int i) const { return e->GetLineSeg(static_cast<unsigned>(i)); }
+};
+
+template <class Slots>
+void CheckElement(bsm_mesh* mesh, Counter& c, PointTreeMemo& inTree, bsm_element* e, const Slots& slots)
+{
+    const int n = slots.Count();
+    bool nodesOk = true;
+    for (int i = 0; i < n; ++i) {
+        bsm_point* p = slots.Point(i);
+        if (!p) {
+            c.Error(L"bsm_triangle has a null point as vertex\n");
+            nodesOk = false;
+            continue;
+        }
+        if (p->id < 0)
+            c.Error(L"Element %d has a vertex with id<0\n", e->id);
+        if (mesh->point_tree && !inTree.InTree(p))
+            c.Error(L"Point not in mesh tree\n");
+    }
+    if (!nodesOk)
+        return;
+    for (int i = 0; i < n; ++i) {
+        bsm_lineseg* s = slots.LineSeg(i);
+        if (!s) {
+            c.Error(L"Element has null edge\n");
+            continue;
+        }
+        if (!s->JoinsPoints(slots.Point(i), slots.Point(slots.Next(i))))
+            c.Error(L"Line segment %d does not match points of the element.\n", i);
+        if (std::find(s->elements.begin(), s->elements.end(), e) == s->elements.end())
+            c.Error(L"edge %d not connected to element.\n", i);
+        if (mesh->check_element_order && s->NumElements() == 2) {
+            bsm_element* other = s->OtherElement(e);
+            if (other && other->LineSegSense(s) == e->LineSegSense(s))
+                c.Error(L"order problems %d\n", i);
+        }
+    }
+    bsm_element* found = n == 3 ? mesh->FindTriangle(slots.Point(0), slots.Point(1), slots.Point(2))
+                                : mesh->FindRectangle(slots.Point(0), slots.Point(1), slots.Point(2), slots.Point(3));
+    if (found != e)
+        c.Error(L"Element %d not found in its table\n", e->id);
+    if (!e->facet)
+        c.Error(L"Element %d has no bsm_facet\n", e->id);
+    else if (!e->has_facet_pos)
+        c.Error(L"Element %d has bsm_facet %d but bsm_facet does not have element\n", e->id, e->facet->id);
+}
+
 void CheckElements(bsm_mesh* mesh, Counter& c, PointTreeMemo& inTree)
 {
     for (bsm_element* e = mesh->FirstElement(); e; e = mesh->NextElement(e)) {
-        const int n = e->NumPoints();
-        bool nodesOk = true;
-        for (int i = 0; i < n; ++i) {
-            bsm_point* p = e->GetPoint(static_cast<unsigned>(i));
-            if (!p) {
-                c.Error(L"bsm_triangle has a null point as vertex\n");
-                nodesOk = false;
-                continue;
-            }
-            if (p->id < 0)
-                c.Error(L"Element %d has a vertex with id<0\n", e->id);
-            if (mesh->point_tree && !inTree.InTree(p))
-                c.Error(L"Point not in mesh tree\n");
-        }
-        if (!nodesOk)
-            continue;
-        for (int i = 0; i < n; ++i) {
-            bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(i));
-            if (!s) {
-                c.Error(L"Element has null edge\n");
-                continue;
-            }
-            bsm_point* a = e->GetPoint(static_cast<unsigned>(i));
-            bsm_point* b = e->GetPoint(static_cast<unsigned>((i + 1) % n));
-            if (!s->JoinsPoints(a, b))
-                c.Error(L"Line segment %d does not match points of the element.\n", i);
-            if (!s->UsesElement(e))
-                c.Error(L"edge %d not connected to element.\n", i);
-            if (mesh->check_element_order && s->NumElements() == 2) {
-                bsm_element* other = s->OtherElement(e);
-                if (other && other->LineSegSense(s) == e->LineSegSense(s))
-                    c.Error(L"order problems %d\n", i);
-            }
-        }
-        bsm_element* found = n == 3 ? mesh->FindTriangle(e->GetPoint(0), e->GetPoint(1), e->GetPoint(2))
-                                    : mesh->FindRectangle(e->GetPoint(0), e->GetPoint(1), e->GetPoint(2),
-                                                          e->GetPoint(3));
-        if (found != e)
-            c.Error(L"Element %d not found in its table\n", e->id);
-        if (!e->facet)
-            c.Error(L"Element %d has no bsm_facet\n", e->id);
-        else if (!e->has_facet_pos)
-            c.Error(L"Element %d has bsm_facet %d but bsm_facet does not have element\n", e->id, e->facet->id);
+        if (e->IsTriangle())
+            CheckElement(mesh, c, inTree, e, TriangleSlots{static_cast<const bsm_triangle*>(e)});
+        else
+            CheckElement(mesh, c, inTree, e, ElementSlots{e, e->NumPoints()});
     }
     for (auto& f : mesh->facet_list)
         for (bsm_element* e = f->FirstElement(); e; e = f->NextElement(e))
