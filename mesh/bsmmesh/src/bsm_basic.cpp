@@ -1,7 +1,6 @@
 #include "bsmmesh/bsm_basic.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdarg>
 #include <cfloat>
 #include <cmath>
@@ -67,34 +66,46 @@ void CheckSegments(bsm_mesh* mesh, Counter& c)
     }
 }
 
-// Whether a point is in the mesh's point tree, remembering the points found
-// there lately: a point is a node of several elements, met close together
-// in the element list, and a verification changes nothing in between. A
-// point the tree does not hold is never remembered, so each element that
-// uses it still finds it missing.
+// Whether a point is in the mesh's point tree, remembering every point found
+// there: a point is a node of several elements, and the point list asks
+// again, while a verification changes nothing in between. The set is sized
+// for the mesh's points (it stops growing at half its slots; later points
+// are asked of the tree each time). A point the tree does not hold is never
+// remembered, so each element that uses it still finds it missing.
 class PointTreeMemo {
 public:
-    explicit PointTreeMemo(const bsm_mesh* mesh) : mMesh(mesh) {}
+    explicit PointTreeMemo(const bsm_mesh* mesh) : mMesh(mesh)
+    {
+        std::size_t slots = 64;
+        while (slots < 2 * mesh->point_list.size() + 2)
+            slots *= 2;
+        mSlots.assign(slots, nullptr);
+    }
     bool InTree(bsm_point* p)
     {
-        bsm_point*& slot = mSlots[SlotOf(p)];
-        if (slot == p)
-            return true;
+        const std::size_t mask = mSlots.size() - 1;
+        std::size_t i = SlotOf(p) & mask;
+        for (; mSlots[i]; i = (i + 1) & mask)
+            if (mSlots[i] == p)
+                return true;
         if (!mMesh->IsPointInTree(p))
             return false;
-        slot = p;
+        if (2 * (mCount + 1) <= mSlots.size()) {
+            mSlots[i] = p;
+            ++mCount;
+        }
         return true;
     }
 
 private:
-    static constexpr int kSlotBits = 8;
     static std::size_t SlotOf(const bsm_point* p)
     {
         const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
-        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32);
     }
     const bsm_mesh* mMesh;
-    std::array<bsm_point*, std::size_t{1} << kSlotBits> mSlots{};
+    std::vector<bsm_point*> mSlots;
+    std::size_t mCount = 0;
 };
 
 // The nodes and edges of an element as the checks read them: a triangle's

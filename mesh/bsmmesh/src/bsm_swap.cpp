@@ -91,11 +91,14 @@ SwapTestResult bsm_mesh::TestSwap(bsm_lineseg* edge, bool skipQualityCheck, bool
     } else {
         if (verbose)
             TavDebug(L"", 2, L"bsm_mesh::SwapTest Doing quality_check\n");
-        bsm_triangle n1(p1, q1, q2), n2(p2, q1, q2);
+        // The triangles the swap would make, measured without making them.
+        double n1[3], n2[3];
+        bsm_triangle::AngleMeasuresOf(*p1, *q1, *q2, n1);
+        bsm_triangle::AngleMeasuresOf(*p2, *q1, *q2, n2);
         double Lold = std::fmax(t1->SmallestAngleMeasure(), t2->SmallestAngleMeasure());
-        double Lnew = std::fmax(n1.SmallestAngleMeasure(), n2.SmallestAngleMeasure());
+        double Lnew = std::fmax(n1[0], n2[0]);
         double Mold = std::fmin(t1->LargestAngleMeasure(), t2->LargestAngleMeasure());
-        double Mnew = std::fmin(n1.LargestAngleMeasure(), n2.LargestAngleMeasure());
+        double Mnew = std::fmin(n1[2], n2[2]);
         if (std::fabs(Lold - Lnew) < bsm::zerotol && std::fabs(Mold - Mnew) < bsm::zerotol)
             return swap_neutral;
         if (Lold > Lnew) {

@@ -264,9 +264,11 @@ bool bsm_triangle::SortLineSegsByLength(bsm_lineseg*& longest, bsm_lineseg*& mid
     return true;
 }
 
-void bsm_triangle::ComputeAngleMeasures()
+void bsm_triangle::ComputeAngleMeasures() { AngleMeasuresOf(*P[0], *P[1], *P[2], angle_measure); }
+
+void bsm_triangle::AngleMeasuresOf(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, double measures[3])
 {
-    const bsm_vec s[3] = {*P[1] - *P[0], *P[2] - *P[1], *P[0] - *P[2]};
+    const bsm_vec s[3] = {b - a, c - b, a - c};
     double f = Sqr(s[0]), g = Sqr(s[1]), h = Sqr(s[2]);
     int L = (f > g && f > h) ? 0 : (g > h ? 1 : 2);
     int S = (f < g && f < h) ? 0 : (g < h ? 1 : 2);
@@ -279,11 +281,11 @@ void bsm_triangle::ComputeAngleMeasures()
         M = 1;
     const bsm_vec &l = s[L], &m = s[M], &sh = s[S];
     double lm = l.Dot(m), ls = l.Dot(sh), sm = sh.Dot(m);
-    angle_measure[0] = lm * lm / (Sqr(m) * Sqr(l));
-    angle_measure[1] = ls * ls / (Sqr(l) * Sqr(sh));
-    angle_measure[2] = sm * sm / (Sqr(m) * Sqr(sh));
+    measures[0] = lm * lm / (Sqr(m) * Sqr(l));
+    measures[1] = ls * ls / (Sqr(l) * Sqr(sh));
+    measures[2] = sm * sm / (Sqr(m) * Sqr(sh));
     if (Sqr(l) > Sqr(m) + Sqr(sh))
-        angle_measure[2] = -angle_measure[2];
+        measures[2] = -measures[2];
 }
 
 double bsm_triangle::SmallestAngleMeasure()
