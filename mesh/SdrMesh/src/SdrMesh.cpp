@@ -456,14 +456,19 @@ bool TwoTrianglesOnOneFacet(SdrEdge* e, bool reset, SdrTriangle*& t1, SdrTriangl
 {
     if (reset)
         e->preserved_a = 0;
-    else if (e->IsPreservedOrFacetBoundary())
+    else if (e->IsPreserved())
         return false;
+    // Two elements of one facet (else a facet boundary), read in place as
+    // the edge's triangle walk finds them.
     if (e->NumElements() != 2)
         return false;
-    // The edge's triangle walk, read in place: its two elements in order.
-    t1 = SdrAsTriangle(e->elements[0]);
-    t2 = t1 ? SdrAsTriangle(e->elements[1]) : nullptr;
-    return t1 && t2 && t1->facet == t2->facet;
+    bsm_element* first = e->elements[0];
+    bsm_element* second = e->elements[1];
+    if (!first || !second || first->facet != second->facet)
+        return false;
+    t1 = SdrAsTriangle(first);
+    t2 = t1 ? SdrAsTriangle(second) : nullptr;
+    return t1 && t2;
 }
 
 } // namespace
