@@ -46,6 +46,16 @@ struct Counter {
 };
 
 
+// Whether the element has the segment among its edges (a triangle's slots
+// read in place).
+bool UsesLineSeg(const bsm_element* e, const bsm_lineseg* s)
+{
+    if (!e->IsTriangle())
+        return e->IndexOfLineSeg(s) >= 0;
+    const auto* t = static_cast<const bsm_triangle*>(e);
+    return s && (t->E[0] == s || t->E[1] == s || t->E[2] == s);
+}
+
 void CheckSegments(bsm_mesh* mesh, Counter& c)
 {
     for (bsm_lineseg* s = mesh->FirstLineSeg(); s; s = mesh->NextLineSeg(s)) {
@@ -58,7 +68,7 @@ void CheckSegments(bsm_mesh* mesh, Counter& c)
         for (bsm_element* e : s->elements) {
             if (!e)
                 continue;
-            if (e->IndexOfLineSeg(s) < 0)
+            if (!UsesLineSeg(e, s))
                 c.Error(L"Edge %d (%d , %d) has a tri that does not point back\n", s->id, PointId(s->From), PointId(s->To));
         }
         if (mesh->FindLineSeg(s->From, s->To, false) != s)
