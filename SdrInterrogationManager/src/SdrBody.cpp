@@ -5,6 +5,7 @@
 
 #include "SdrInterrogationManager/SdrModel.h"
 #include "bsmmesh/bsm_basic.h"
+#include "bsmmesh/bsm_triangle.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
 
@@ -188,6 +189,32 @@ bool SdrEdgeOrderIsConsistent(SdrEdge* edge)
     return a->LineSegSense(edge) != b->LineSegSense(edge);
 }
 
+namespace {
+
+// bsm_triangle::LineSegSense without the virtual call.
+int SenseInTriangle(const bsm_triangle* t, const bsm_lineseg* s)
+{
+    static constexpr int kNext[3] = {1, 2, 0};
+    const bsm_point* from = s->From;
+    const bsm_point* to = s->To;
+    for (int i = 0; i < 3; ++i) {
+        const bsm_point* a = t->P[i];
+        const bsm_point* b = t->P[kNext[i]];
+        if (from == a && to == b)
+            return 0;
+        if (from == b && to == a)
+            return 1;
+    }
+    return 2;
+}
+
+int SenseInElement(const bsm_element* e, const bsm_lineseg* s)
+{
+    return e->IsTriangle() ? SenseInTriangle(static_cast<const bsm_triangle*>(e), s) : e->LineSegSense(s);
+}
+
+} // namespace
+
 bool SdrBody::CheckTriangleNodeOrder()
 {
     int rectangles = 0, errors = 0;
@@ -197,10 +224,12 @@ bool SdrBody::CheckTriangleNodeOrder()
             ++rectangles;
             continue;
         }
-        for (int i = 0; i < 3; ++i) {
-            bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(i));
-            bsm_element* n = s ? e->GetNeighbourAcross(s) : nullptr;
-            if (n && n->LineSegSense(s) == e->LineSegSense(s))
+        // The neighbour across edge i is the other element of that edge (the
+        // first edge slot holding it is the one GetNeighbourAcross finds).
+        const auto* t = static_cast<const bsm_triangle*>(e);
+        for (const bsm_lineseg* s : t->E) {
+            const bsm_element* n = s ? s->OtherElement(t) : nullptr;
+            if (n && SenseInElement(n, s) == SenseInTriangle(t, s))
                 ++errors;
         }
     }

@@ -49,6 +49,9 @@ std::pair<double, double> VolumeAndArea(SdrBody* b)
 template <class Fn>
 void ForEachBodyPair(std::vector<SdrBody*>& bodies, Fn&& fn)
 {
+    // One body (or none), however often listed, makes no pair.
+    if (std::all_of(bodies.begin(), bodies.end(), [&](const SdrBody* b) { return b == bodies.front(); }))
+        return;
     std::sort(bodies.begin(), bodies.end(), [](const SdrBody* a, const SdrBody* b) { return a->GetId() < b->GetId(); });
     bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
     for (auto i = bodies.begin(); i != bodies.end(); ++i)
@@ -227,10 +230,11 @@ int SdrMakerOperations::CollectContactAreas(SdrModel* model, int phase)
     }
     SdrMesh* mesh = model->GetMesh();
     std::vector<SdrBody*> bodies;
-    std::vector<SdrFacet*> facets;
+    std::vector<const bsm_facet*> facets;
     for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v)) {
-        // The bodies of the facets around the vertex, each facet read once;
-        // an edge's triangles are read in place, up to its first element that
+        // The bodies of the facets around the vertex, each facet read once
+        // (a facet met again is known by its address, before any cast); an
+        // edge's triangles are read in place, up to its first element that
         // is not a triangle, as its triangle walk does.
         bodies.clear();
         facets.clear();
@@ -239,10 +243,12 @@ int SdrMakerOperations::CollectContactAreas(SdrModel* model, int phase)
                 SdrTriangle* t = SdrAsTriangle(x);
                 if (!t)
                     break;
-                SdrFacet* f = t->GetFacet();
-                if (!f || std::find(facets.begin(), facets.end(), f) != facets.end())
+                if (!t->facet || std::find(facets.begin(), facets.end(), t->facet) != facets.end())
                     continue;
-                facets.push_back(f);
+                facets.push_back(t->facet);
+                SdrFacet* f = SdrAsFacet(t->facet);
+                if (!f)
+                    continue;
                 for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c))
                     if (c->mFace && c->mFace->GetBody())
                         bodies.push_back(c->mFace->GetBody());

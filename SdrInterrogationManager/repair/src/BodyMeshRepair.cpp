@@ -1,5 +1,8 @@
 #include "SdrInterrogationManager/BodyMeshRepair.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "SdrInterrogationManager/SdrBody.h"
 #include "SdrInterrogationManager/SdrModel.h"
 #include "SdrInterrogationManager/SdrStitcherState.h"
@@ -11,6 +14,36 @@ namespace {
 
 BodyMeshRepair* g_currentRepair = nullptr;
 constexpr int kMaxPointOnEdgePasses = 5;
+
+double SumOfMagnitudes(const bsm_pos& p) { return std::fabs(p.x()) + std::fabs(p.y()) + std::fabs(p.z()); }
+double SumOfMagnitudes(const bsm_vec& v) { return std::fabs(v.x()) + std::fabs(v.y()) + std::fabs(v.z()); }
+
+// Whether each node of the triangle lies farther from the line of its
+// opposite edge than sqrt(tolSqr), by more than the rounding of these
+// coordinates can reach (a generous multiple of it): then SdrPointOnSeg
+// answers false for every node on its opposite edge, whichever way the edge
+// runs (a node that far from the line is as far from the edge's ends). The
+// smallest of those distances is twice the area over the longest side.
+bool NodesClearOfOppositeEdges(const SdrTriangle* t, double tolSqr)
+{
+    const bsm_pos& a = *t->P[0];
+    const bsm_pos& b = *t->P[1];
+    const bsm_pos& c = *t->P[2];
+    const bsm_vec ab = b - a, ac = c - a, bc = c - b;
+    const double longest = std::fmax(ab.LengthSquared(), std::fmax(ac.LengthSquared(), bc.LengthSquared()));
+    const double scale = std::fmax(SumOfMagnitudes(a), std::fmax(SumOfMagnitudes(b), SumOfMagnitudes(c))) +
+                         3.0 * std::fmax(SumOfMagnitudes(ab), std::fmax(SumOfMagnitudes(ac), SumOfMagnitudes(bc)));
+    const double reach = std::sqrt(tolSqr) + 64.0 * DBL_EPSILON * scale;
+    // False for a tolerance or coordinates that are not numbers.
+    return ab.Cross(ac).LengthSquared() > reach * reach * longest * (1.0 + 1e-9);
+}
+
+// Whether the edge joins two nodes of the triangle and v is its third.
+bool EdgeAndNodeOfTriangle(const SdrTriangle* t, const SdrEdge* e, const bsm_point* v)
+{
+    auto isNode = [t](const bsm_point* p) { return p == t->P[0] || p == t->P[1] || p == t->P[2]; };
+    return e->From != e->To && v != e->From && v != e->To && isNode(e->From) && isNode(e->To);
+}
 
 } // namespace
 
@@ -69,10 +102,28 @@ bool BodyMeshRepair::FixTriPointsOnEdges()
     const double tol = mBody->GetModel()->GetStitchMinDSqr();
     for (int pass = 0; pass < kMaxPointOnEdgePasses; ++pass) {
         records.Empty();
+        // The triangles found clear of their nodes on their edges this pass
+        // (each is met once per edge) carry the visit mark.
+        SdrNewVisitMark();
+        // An edge's triangles are read in place, up to its first element that
+        // is not a triangle, as its triangle walk does.
         for (SdrEdge* e = mMesh->FirstEdge(); e; e = mMesh->NextEdge(e))
-            for (SdrTriangle* t = e->FirstTriangle(); t; t = e->NextTriangle(t)) {
+            for (bsm_element* x : e->elements) {
+                SdrTriangle* t = SdrAsTriangle(x);
+                if (!t)
+                    break;
                 auto* v = static_cast<SdrVertex*>(t->GetOppositePoint(e));
-                if (!v || !SdrPointOnSeg(e, *v, tol, false))
+                if (!v)
+                    continue;
+                if (EdgeAndNodeOfTriangle(t, e, v)) {
+                    if (SdrIsVisited(t))
+                        continue;
+                    if (NodesClearOfOppositeEdges(t, tol)) {
+                        SdrSetVisited(t);
+                        continue;
+                    }
+                }
+                if (!SdrPointOnSeg(e, *v, tol, false))
                     continue;
                 SdrFacet* facet = t->GetFacet();
                 TavDebug(L"SdrIM", 2, L"    BMR::FTPOEC [%d %d] has %d Facet %d\n", e->From->id, e->To->id, v->id,

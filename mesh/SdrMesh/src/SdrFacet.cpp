@@ -51,11 +51,10 @@ void SdrFacet::ComputeAreaAndEdgeLength()
     double a = 0.0, p = 0.0;
     for (SdrTriangle* t = FirstTriangle(); t; t = NextTriangle(t)) {
         a += t->GetArea();
-        for (int i = 0; i < 3; ++i) {
-            bsm_lineseg* s = t->GetLineSeg(static_cast<unsigned>(i));
+        // The edges from the triangle's slots (GetLineSeg's answers).
+        for (bsm_lineseg* s : t->E)
             if (s && s->IsPreservedOrFacetBoundary())
                 p += s->GetLength();
-        }
     }
     mAreaSum = a;
     mPerimeter = p;

@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "bsmmesh/bsm_ids.h"
+#include "bsmmesh/bsm_predicates.h"
 #include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
@@ -463,13 +464,19 @@ bool TwoTrianglesOnOneFacet(SdrEdge* e, bool reset, SdrTriangle*& t1, SdrTriangl
 {
     if (reset)
         e->preserved_a = 0;
-    else if (e->IsPreservedOrFacetBoundary())
+    else if (e->IsPreserved())
         return false;
+    // Two elements of one facet (else a facet boundary), read in place as
+    // the edge's triangle walk finds them.
     if (e->NumElements() != 2)
         return false;
-    t1 = e->FirstTriangle();
-    t2 = t1 ? e->NextTriangle(t1) : nullptr;
-    return t1 && t2 && t1->facet == t2->facet;
+    bsm_element* first = e->elements[0];
+    bsm_element* second = e->elements[1];
+    if (!first || !second || first->facet != second->facet)
+        return false;
+    t1 = SdrAsTriangle(first);
+    t2 = t1 ? SdrAsTriangle(second) : nullptr;
+    return t1 && t2;
 }
 
 } // namespace
@@ -486,8 +493,8 @@ bool SdrMesh::ProtectNonPlanarEdges(int& swappable, int& resets, double tolSqr, 
         bsm_point* b = t2->GetOppositePoint(e);
         if (!a || !b)
             continue;
-        double da = (t2->ProjectOntoPlane(*a) - *a).LengthSquared();
-        double db = (t1->ProjectOntoPlane(*b) - *b).LengthSquared();
+        double da = (ProjectPointOntoPlane(*t2->P[0], *t2->P[1], *t2->P[2], *a) - *a).LengthSquared();
+        double db = (ProjectPointOntoPlane(*t1->P[0], *t1->P[1], *t1->P[2], *b) - *b).LengthSquared();
         if (da > tolSqr || db > tolSqr) {
             ++nExpected;
             if (!(reset ? wasPreserved : e->preserved_a != 0))

@@ -1,7 +1,6 @@
 #include "bsmmesh/bsm_basic.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdarg>
 #include <cfloat>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "bsmmesh/bsm_mesh.h"
 #include "bsmmesh/bsm_predicates.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "bsmmesh/bsm_triangle.h"
 #include "bsm_level2_search.h"
 #include "bsm_shared_helpers.h"
 #include "halvane/Diagnostics.h"
@@ -46,6 +46,16 @@ struct Counter {
 };
 
 
+// Whether the element has the segment among its edges (a triangle's slots
+// read in place).
+bool UsesLineSeg(const bsm_element* e, const bsm_lineseg* s)
+{
+    if (!e->IsTriangle())
+        return e->IndexOfLineSeg(s) >= 0;
+    const auto* t = static_cast<const bsm_triangle*>(e);
+    return s && (t->E[0] == s || t->E[1] == s || t->E[2] == s);
+}
+
 void CheckSegments(bsm_mesh* mesh, Counter& c)
 {
     for (bsm_lineseg* s = mesh->FirstLineSeg(); s; s = mesh->NextLineSeg(s)) {
@@ -58,7 +68,7 @@ void CheckSegments(bsm_mesh* mesh, Counter& c)
         for (bsm_element* e : s->elements) {
             if (!e)
                 continue;
-            if (e->IndexOfLineSeg(s) < 0)
+            if (!UsesLineSeg(e, s))
                 c.Error(L"Edge %d (%d , %d) has a tri that does not point back\n", s->id, PointId(s->From), PointId(s->To));
         }
         if (mesh->FindLineSeg(s->From, s->To, false) != s)
@@ -66,82 +76,120 @@ void CheckSegments(bsm_mesh* mesh, Counter& c)
     }
 }
 
-// Whether a point is in the mesh's point tree, remembering the points found
-// there lately: a point is a node of several elements, met close together
-// in the element list, and a verification changes nothing in between. A
-// point the tree does not hold is never remembered, so each element that
-// uses it still finds it missing.
+// Whether a point is in the mesh's point tree, remembering every point found
+// there: a point is a node of several elements, and the point list asks
+// again, while a verification changes nothing in between. The set is sized
+// for the mesh's points (it stops growing at half its slots; later points
+// are asked of the tree each time). A point the tree does not hold is never
+// remembered, so each element that uses it still finds it missing.
 class PointTreeMemo {
 public:
-    explicit PointTreeMemo(const bsm_mesh* mesh) : mMesh(mesh) {}
+    explicit PointTreeMemo(const bsm_mesh* mesh) : mMesh(mesh)
+    {
+        std::size_t slots = 64;
+        while (slots < 2 * mesh->point_list.size() + 2)
+            slots *= 2;
+        mSlots.assign(slots, nullptr);
+    }
     bool InTree(bsm_point* p)
     {
-        bsm_point*& slot = mSlots[SlotOf(p)];
-        if (slot == p)
-            return true;
+        const std::size_t mask = mSlots.size() - 1;
+        std::size_t i = SlotOf(p) & mask;
+        for (; mSlots[i]; i = (i + 1) & mask)
+            if (mSlots[i] == p)
+                return true;
         if (!mMesh->IsPointInTree(p))
             return false;
-        slot = p;
+        if (2 * (mCount + 1) <= mSlots.size()) {
+            mSlots[i] = p;
+            ++mCount;
+        }
         return true;
     }
 
 private:
-    static constexpr int kSlotBits = 8;
     static std::size_t SlotOf(const bsm_point* p)
     {
         const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
-        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32);
     }
     const bsm_mesh* mMesh;
-    std::array<bsm_point*, std::size_t{1} << kSlotBits> mSlots{};
+    std::vector<bsm_point*> mSlots;
+    std::size_t mCount = 0;
 };
+
+// The nodes and edges of an element as the checks read them: a triangle's
+// from its slots, any other element's through its virtual accessors.
+struct TriangleSlots {
+    static constexpr int kNext[3] = {1, 2, 0};
+    const bsm_triangle* t;
+    int Count() const { return 3; }
+    int Next(int i) const { return kNext[i]; }
+    bsm_point* Point(int i) const { return t->P[i]; }
+    bsm_lineseg* LineSeg(int i) const { return t->E[i]; }
+};
+
+struct ElementSlots {
+    const bsm_element* e;
+    int n;
+    int Count() const { return n; }
+    int Next(int i) const { return (i + 1) % n; }
+    bsm_point* Point(int i) const { return e->GetPoint(static_cast<unsigned>(i)); }
+    bsm_lineseg* LineSeg(int i) const { return e->GetLineSeg(static_cast<unsigned>(i)); }
+};
+
+template <class Slots>
+void CheckElement(bsm_mesh* mesh, Counter& c, PointTreeMemo& inTree, bsm_element* e, const Slots& slots)
+{
+    const int n = slots.Count();
+    bool nodesOk = true;
+    for (int i = 0; i < n; ++i) {
+        bsm_point* p = slots.Point(i);
+        if (!p) {
+            c.Error(L"bsm_triangle has a null point as vertex\n");
+            nodesOk = false;
+            continue;
+        }
+        if (p->id < 0)
+            c.Error(L"Element %d has a vertex with id<0\n", e->id);
+        if (mesh->point_tree && !inTree.InTree(p))
+            c.Error(L"Point not in mesh tree\n");
+    }
+    if (!nodesOk)
+        return;
+    for (int i = 0; i < n; ++i) {
+        bsm_lineseg* s = slots.LineSeg(i);
+        if (!s) {
+            c.Error(L"Element has null edge\n");
+            continue;
+        }
+        if (!s->JoinsPoints(slots.Point(i), slots.Point(slots.Next(i))))
+            c.Error(L"Line segment %d does not match points of the element.\n", i);
+        if (std::find(s->elements.begin(), s->elements.end(), e) == s->elements.end())
+            c.Error(L"edge %d not connected to element.\n", i);
+        if (mesh->check_element_order && s->NumElements() == 2) {
+            bsm_element* other = s->OtherElement(e);
+            if (other && other->LineSegSense(s) == e->LineSegSense(s))
+                c.Error(L"order problems %d\n", i);
+        }
+    }
+    bsm_element* found = n == 3 ? mesh->FindTriangle(slots.Point(0), slots.Point(1), slots.Point(2))
+                                : mesh->FindRectangle(slots.Point(0), slots.Point(1), slots.Point(2), slots.Point(3));
+    if (found != e)
+        c.Error(L"Element %d not found in its table\n", e->id);
+    if (!e->facet)
+        c.Error(L"Element %d has no bsm_facet\n", e->id);
+    else if (!e->has_facet_pos)
+        c.Error(L"Element %d has bsm_facet %d but bsm_facet does not have element\n", e->id, e->facet->id);
+}
 
 void CheckElements(bsm_mesh* mesh, Counter& c, PointTreeMemo& inTree)
 {
     for (bsm_element* e = mesh->FirstElement(); e; e = mesh->NextElement(e)) {
-        const int n = e->NumPoints();
-        bool nodesOk = true;
-        for (int i = 0; i < n; ++i) {
-            bsm_point* p = e->GetPoint(static_cast<unsigned>(i));
-            if (!p) {
-                c.Error(L"bsm_triangle has a null point as vertex\n");
-                nodesOk = false;
-                continue;
-            }
-            if (p->id < 0)
-                c.Error(L"Element %d has a vertex with id<0\n", e->id);
-            if (mesh->point_tree && !inTree.InTree(p))
-                c.Error(L"Point not in mesh tree\n");
-        }
-        if (!nodesOk)
-            continue;
-        for (int i = 0; i < n; ++i) {
-            bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(i));
-            if (!s) {
-                c.Error(L"Element has null edge\n");
-                continue;
-            }
-            bsm_point* a = e->GetPoint(static_cast<unsigned>(i));
-            bsm_point* b = e->GetPoint(static_cast<unsigned>((i + 1) % n));
-            if (!s->JoinsPoints(a, b))
-                c.Error(L"Line segment %d does not match points of the element.\n", i);
-            if (!s->UsesElement(e))
-                c.Error(L"edge %d not connected to element.\n", i);
-            if (mesh->check_element_order && s->NumElements() == 2) {
-                bsm_element* other = s->OtherElement(e);
-                if (other && other->LineSegSense(s) == e->LineSegSense(s))
-                    c.Error(L"order problems %d\n", i);
-            }
-        }
-        bsm_element* found = n == 3 ? mesh->FindTriangle(e->GetPoint(0), e->GetPoint(1), e->GetPoint(2))
-                                    : mesh->FindRectangle(e->GetPoint(0), e->GetPoint(1), e->GetPoint(2),
-                                                          e->GetPoint(3));
-        if (found != e)
-            c.Error(L"Element %d not found in its table\n", e->id);
-        if (!e->facet)
-            c.Error(L"Element %d has no bsm_facet\n", e->id);
-        else if (!e->has_facet_pos)
-            c.Error(L"Element %d has bsm_facet %d but bsm_facet does not have element\n", e->id, e->facet->id);
+        if (e->IsTriangle())
+            CheckElement(mesh, c, inTree, e, TriangleSlots{static_cast<const bsm_triangle*>(e)});
+        else
+            CheckElement(mesh, c, inTree, e, ElementSlots{e, e->NumPoints()});
     }
     for (auto& f : mesh->facet_list)
         for (bsm_element* e = f->FirstElement(); e; e = f->NextElement(e))

@@ -19,6 +19,29 @@ SwapTestResult bsm_mesh::SwapTest(bsm_lineseg* edge, bool skipQualityCheck, bool
     return TestSwap(edge, skipQualityCheck, verbose);
 }
 
+namespace {
+
+// bsm_lineseg::ContainsPointInside of one segment for several points: the
+// segment's direction and its square are taken once, the rest as the
+// segment's own test does it.
+class SegmentInterior {
+public:
+    SegmentInterior(const bsm_pos& from, const bsm_pos& to) : mFrom(from), mD(to - from), mDD(mD.Dot(mD)) {}
+    bool Contains(const bsm_pos& p) const
+    {
+        const double mu = (p - mFrom).Dot(mD) / mDD;
+        const bsm_vec off = p - (mFrom + mD * mu);
+        return off.Dot(off) < bsm::MinDSqr && bsm::zerotol < mu && mu < 1.0 - bsm::zerotol;
+    }
+
+private:
+    const bsm_pos& mFrom;
+    bsm_vec mD;
+    double mDD;
+};
+
+} // namespace
+
 SwapTestResult bsm_mesh::TestSwap(bsm_lineseg* edge, bool skipQualityCheck, bool verbose)
 {
     const bsm::EnvironmentSwitches& env = bsm::Switches();
@@ -58,18 +81,19 @@ SwapTestResult bsm_mesh::TestSwap(bsm_lineseg* edge, bool skipQualityCheck, bool
     if (!p1 || !p2 || !q1 || !q2)
         return bizarre();
 
-    if (edge->ContainsPointInside(*q1)) {
+    const SegmentInterior edgeInterior(*p1, *p2);
+    if (edgeInterior.Contains(*q1)) {
         if (verbose)
             TavDebug(L"bsmmesh", 2, L" p1p2 [%d %d] contains q1 %d!? Alreday wrong!\n", p1->id, p2->id, q1->id);
         return should_not_swap;
     }
-    if (edge->ContainsPointInside(*q2)) {
+    if (edgeInterior.Contains(*q2)) {
         if (verbose)
             TavDebug(L"bsmmesh", 2, L" p1p2 [%d %d] contains q2 %d!? Alreday wrong!\n", p1->id, p2->id, q2->id);
         return should_not_swap;
     }
-    bsm_lineseg diagonal(q1, q2);
-    if (diagonal.ContainsPointInside(*p1) || diagonal.ContainsPointInside(*p2)) {
+    const SegmentInterior diagonalInterior(*q1, *q2);
+    if (diagonalInterior.Contains(*p1) || diagonalInterior.Contains(*p2)) {
         if (verbose)
             TavDebug(L"bsmmesh", 2, L" Swap prevented by Point on Seg\n");
         return should_not_swap;
@@ -79,6 +103,7 @@ SwapTestResult bsm_mesh::TestSwap(bsm_lineseg* edge, bool skipQualityCheck, bool
 
     bsm_pos crossing;
     double mu = 0.0, dsqr = 0.0;
+    bsm_lineseg diagonal(q1, q2);
     if (diagonal.Intersect(*edge, crossing, mu, dsqr, false) != 4) {
         if (verbose)
             TavDebug(L"", 2, L"Intersecton test returns false. Returning should_not_swap\n");
@@ -91,11 +116,14 @@ SwapTestResult bsm_mesh::TestSwap(bsm_lineseg* edge, bool skipQualityCheck, bool
     } else {
         if (verbose)
             TavDebug(L"", 2, L"bsm_mesh::SwapTest Doing quality_check\n");
-        bsm_triangle n1(p1, q1, q2), n2(p2, q1, q2);
+        // The triangles the swap would make, measured without making them.
+        double n1[3], n2[3];
+        bsm_triangle::AngleMeasuresOf(*p1, *q1, *q2, n1);
+        bsm_triangle::AngleMeasuresOf(*p2, *q1, *q2, n2);
         double Lold = std::fmax(t1->SmallestAngleMeasure(), t2->SmallestAngleMeasure());
-        double Lnew = std::fmax(n1.SmallestAngleMeasure(), n2.SmallestAngleMeasure());
+        double Lnew = std::fmax(n1[0], n2[0]);
         double Mold = std::fmin(t1->LargestAngleMeasure(), t2->LargestAngleMeasure());
-        double Mnew = std::fmin(n1.LargestAngleMeasure(), n2.LargestAngleMeasure());
+        double Mnew = std::fmin(n1[2], n2[2]);
         if (std::fabs(Lold - Lnew) < bsm::zerotol && std::fabs(Mold - Mnew) < bsm::zerotol)
             return swap_neutral;
         if (Lold > Lnew) {

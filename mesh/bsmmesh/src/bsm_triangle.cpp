@@ -9,6 +9,21 @@
 namespace {
 // Node opposite each edge.
 const int kOppositeNode[3] = {2, 0, 1};
+// Node after each node, the other end of the edge of that index.
+constexpr int kNextNode[3] = {1, 2, 0};
+
+// The first edge slot that holds seg, or -1: the edges are read from the
+// slots themselves (no subclass keeps them elsewhere), without a virtual call
+// per slot.
+int SlotOfLineSeg(bsm_lineseg* const* edges, const bsm_lineseg* seg)
+{
+    if (!seg)
+        return -1;
+    for (int i = 0; i < 3; ++i)
+        if (edges[i] == seg)
+            return i;
+    return -1;
+}
 } // namespace
 
 bsm_triangle::bsm_triangle(bsm_point* p, bsm_point* q, bsm_point* r) : bsm_element(kTriangle), P{p, q, r}
@@ -33,7 +48,7 @@ bsm_triangle::~bsm_triangle() = default;
 
 bsm_element* bsm_triangle::GetNeighbourAcross(const bsm_lineseg* seg) const
 {
-    int i = FindLineSegIndex(seg);
+    int i = SlotOfLineSeg(E, seg);
     return i < 0 ? nullptr : GetNeighbour(static_cast<unsigned>(i));
 }
 
@@ -69,15 +84,7 @@ int bsm_triangle::IndexOfPoint(const bsm_point* p) const
     return -1;
 }
 
-int bsm_triangle::IndexOfLineSeg(const bsm_lineseg* seg) const
-{
-    if (!seg)
-        return -1;
-    for (int i = 0; i < 3; ++i)
-        if (E[i] == seg)
-            return i;
-    return -1;
-}
+int bsm_triangle::IndexOfLineSeg(const bsm_lineseg* seg) const { return SlotOfLineSeg(E, seg); }
 
 bsm_pos bsm_triangle::Centroid() const
 {
@@ -85,21 +92,13 @@ bsm_pos bsm_triangle::Centroid() const
                    (P[0]->z() + P[1]->z() + P[2]->z()) / 3.0);
 }
 
-int bsm_triangle::FindLineSegIndex(const bsm_lineseg* seg) const
-{
-    if (!seg)
-        return -1;
-    for (unsigned i = 0; i < 3; ++i)
-        if (GetLineSeg(i) == seg)
-            return static_cast<int>(i);
-    return -1;
-}
+int bsm_triangle::FindLineSegIndex(const bsm_lineseg* seg) const { return SlotOfLineSeg(E, seg); }
 
 int bsm_triangle::EdgeIndexOfPoints(const bsm_point* p, const bsm_point* q) const
 {
     for (int i = 0; i < 3; ++i) {
         const bsm_point* a = P[i];
-        const bsm_point* b = P[(i + 1) % 3];
+        const bsm_point* b = P[kNextNode[i]];
         if ((a == p && b == q) || (a == q && b == p))
             return i;
     }
@@ -110,12 +109,14 @@ int bsm_triangle::LineSegSense(const bsm_lineseg* seg) const
 {
     if (!seg)
         return 2;
+    const bsm_point* from = seg->From;
+    const bsm_point* to = seg->To;
     for (int i = 0; i < 3; ++i) {
         const bsm_point* a = P[i];
-        const bsm_point* b = P[(i + 1) % 3];
-        if (seg->From == a && seg->To == b)
+        const bsm_point* b = P[kNextNode[i]];
+        if (from == a && to == b)
             return 0;
-        if (seg->From == b && seg->To == a)
+        if (from == b && to == a)
             return 1;
     }
     return 2;
@@ -208,7 +209,7 @@ bsm_lineseg* bsm_triangle::OppositeLineSeg(unsigned i) const
 
 bsm_point* bsm_triangle::GetOppositePoint(const bsm_lineseg* seg) const
 {
-    int i = FindLineSegIndex(seg);
+    int i = SlotOfLineSeg(E, seg);
     return i < 0 ? nullptr : P[kOppositeNode[i]];
 }
 
@@ -263,9 +264,11 @@ bool bsm_triangle::SortLineSegsByLength(bsm_lineseg*& longest, bsm_lineseg*& mid
     return true;
 }
 
-void bsm_triangle::ComputeAngleMeasures()
+void bsm_triangle::ComputeAngleMeasures() { AngleMeasuresOf(*P[0], *P[1], *P[2], angle_measure); }
+
+void bsm_triangle::AngleMeasuresOf(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, double measures[3])
 {
-    const bsm_vec s[3] = {*P[1] - *P[0], *P[2] - *P[1], *P[0] - *P[2]};
+    const bsm_vec s[3] = {b - a, c - b, a - c};
     double f = Sqr(s[0]), g = Sqr(s[1]), h = Sqr(s[2]);
     int L = (f > g && f > h) ? 0 : (g > h ? 1 : 2);
     int S = (f < g && f < h) ? 0 : (g < h ? 1 : 2);
@@ -278,11 +281,11 @@ void bsm_triangle::ComputeAngleMeasures()
         M = 1;
     const bsm_vec &l = s[L], &m = s[M], &sh = s[S];
     double lm = l.Dot(m), ls = l.Dot(sh), sm = sh.Dot(m);
-    angle_measure[0] = lm * lm / (Sqr(m) * Sqr(l));
-    angle_measure[1] = ls * ls / (Sqr(l) * Sqr(sh));
-    angle_measure[2] = sm * sm / (Sqr(m) * Sqr(sh));
+    measures[0] = lm * lm / (Sqr(m) * Sqr(l));
+    measures[1] = ls * ls / (Sqr(l) * Sqr(sh));
+    measures[2] = sm * sm / (Sqr(m) * Sqr(sh));
     if (Sqr(l) > Sqr(m) + Sqr(sh))
-        angle_measure[2] = -angle_measure[2];
+        measures[2] = -measures[2];
 }
 
 double bsm_triangle::SmallestAngleMeasure()

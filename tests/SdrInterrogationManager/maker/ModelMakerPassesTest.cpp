@@ -261,6 +261,28 @@ TEST(ModelMakerPasses, FacetImportanceFromAreaShareAndWidth)
     EXPECT_EQ(shared2->mImportance, 1);
 }
 
+// Many faces, each read through its own area: a unit facet is 0.2 % of an
+// even face (class 0) and 10 % of an odd one (its area class, 1).
+TEST(ModelMakerPasses, FacetImportanceReadsEachFaceItsOwnArea)
+{
+    Scratch scratch;
+    auto model = NewMakerModel(100);
+    SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+    body->mThickness = 1.0;
+    std::vector<SdrFacet*> unit;
+    for (int i = 0; i < 64; ++i) {
+        SdrFace* face = SdrModelMaker::CreateFace(i + 1, body);
+        unit.push_back(RectangleFacet(model.get(), 1, 1, 1.5 * i, {face}));
+        if (i % 2 == 0)
+            RectangleFacet(model.get(), 49.9, 10, 1.5 * i + 0.75, {face});
+        else
+            RectangleFacet(model.get(), 9, 1, 1.5 * i + 0.75, {face});
+    }
+    EXPECT_TRUE(SdrModelMaker::ComputeFacetImportance(model.get()));
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(unit[static_cast<size_t>(i)]->mImportance, i % 2 == 0 ? 0 : 1) << i;
+}
+
 TEST(ModelMakerPasses, MinEffectiveThicknessIsTheThinnestBody)
 {
     Scratch scratch;

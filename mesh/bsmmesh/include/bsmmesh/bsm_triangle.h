@@ -62,6 +62,8 @@ public:
     // Squared cosines of the smallest, middle and largest angle (the last
     // negated when the triangle is obtuse).
     void ComputeAngleMeasures();
+    // The measures ComputeAngleMeasures gives a triangle on nodes a, b, c.
+    static void AngleMeasuresOf(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, double measures[3]);
     double SmallestAngleMeasure();
     double LargestAngleMeasure();
     bool HasNodes(const bsm_point* p, const bsm_point* q, const bsm_point* r) const;
