@@ -67,6 +67,41 @@ int OrderAgainst(const SdrTriangle* modelTriangle, SdrTriangle* bodyTriangle, ui
                                            GlobalOf(bodyTriangle->GetVertex(2)));
 }
 
+// The model edges on the body triangle's sides (side i from node i to node
+// i+1), as its body edges' links give them: side i is null unless the link's
+// model edge is in the model mesh and joins g[i] and g[i+1]. True when all
+// three are known.
+bool ModelSidesOf(const SdrTriangle* bodyTriangle, SdrVertex* const g[3], bsm_lineseg* sides[3])
+{
+    bool all = true;
+    for (int i = 0; i < 3; ++i) {
+        sides[i] = nullptr;
+        SdrEdge* e = bodyTriangle->E[i] ? SdrAsEdge(bodyTriangle->E[i]) : nullptr;
+        SdrEdge* m = e && e->mLink ? e->mLink->mTarget : nullptr;
+        if (m && m->has_list_pos && m->JoinsPoints(g[i], g[(i + 1) % 3]))
+            sides[i] = m;
+        else
+            all = false;
+    }
+    return all;
+}
+
+// The model triangle on g, from the triangles of its known sides: a triangle
+// on the three vertices has the model mesh's segments joining them as its
+// edges, so it is on the side with the fewest triangles (often none) if it is
+// anywhere.
+SdrTriangle* FindModelTriangleOnSides(bsm_lineseg* const sides[3], SdrVertex* const g[3])
+{
+    const bsm_lineseg* fewest = sides[0];
+    for (int i = 1; i < 3; ++i)
+        if (sides[i]->NumElements() < fewest->NumElements())
+            fewest = sides[i];
+    for (bsm_element* e : fewest->elements)
+        if (e->IsTriangle() && static_cast<const bsm_triangle*>(e)->HasNodes(g[0], g[1], g[2]))
+            return SdrAsTriangle(e);
+    return nullptr;
+}
+
 bool AnyFaceNonPlanar(const std::vector<SdrFace*>& faces)
 {
     for (SdrFace* f : faces)
@@ -171,9 +206,13 @@ bool EdgeStitcher::CreateGlobalTrianglesOfBodies()
             SdrVertex* g[3] = {v[0]->mLink->mTarget, v[1]->mLink->mTarget, v[2]->mLink->mTarget};
             if (g[0] == g[1] || g[1] == g[2] || g[0] == g[2])
                 continue;
-            SdrTriangle* gt = mesh->FindSdrTriangle(g[0], g[1], g[2]);
+            // The model edges the body edges link to stand for the look-ups
+            // of the triangle and its edges in the model mesh's hashes.
+            bsm_lineseg* sides[3];
+            const bool known = ModelSidesOf(t, g, sides);
+            SdrTriangle* gt = known ? FindModelTriangleOnSides(sides, g) : mesh->FindSdrTriangle(g[0], g[1], g[2]);
             if (!gt) {
-                gt = SdrModelMaker::IssueNewGlobalTriangle(g[0], g[1], g[2], model, t);
+                gt = SdrModelMaker::IssueNewGlobalTriangle(g[0], g[1], g[2], model, t, sides);
                 if (gt && t->HasMid())
                     gt->SetMids(t->Mid(0), t->Mid(1), t->Mid(2));
             } else if (gt->mLink) {
