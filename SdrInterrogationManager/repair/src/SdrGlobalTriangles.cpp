@@ -131,6 +131,81 @@ bool CollectRealFacesOfIrregularFacet(SdrFacet* facet, SdrModel* model, std::vec
     return true;
 }
 
+// The faces (and senses) of the body triangles on the model triangle's link,
+// and the largest deviation of their facets; a body triangle of the exempt
+// body (null for none) stands for the real faces of its irregular facet.
+double CollectFacesOfModelTriangle(SdrTriangle* t, SdrModel* model, const SdrMeshOwner* exempt, bool marked,
+                                   std::vector<SdrFace*>& faces, std::vector<int>& senses)
+{
+    faces.clear();
+    senses.clear();
+    double deviation = 0.0;
+    if (!t->mLink)
+        return deviation;
+    for (SdrTriangle* b : t->mLink->mMembers) {
+        const uint8_t mark = marked ? TakeMark(b) : 0;
+        SdrFacet* f = b->GetFacet();
+        if (!f)
+            continue;
+        if (f->CofacetCount() != 1)
+            TavDebug(L"SdrIM", 2, L" Body triangle has more than one cofacet???\n");
+        deviation = std::max(deviation, f->mMaxDeviation);
+        // The owner is the exempt body exactly when it is that body's
+        // owner part (no cast needed, and none at all without one).
+        if (exempt && b->GetOwner() == exempt) {
+            CollectRealFacesOfIrregularFacet(f, model, faces, senses);
+            continue;
+        }
+        const int order = OrderAgainst(t, b, mark);
+        for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c)) {
+            faces.push_back(c->mFace);
+            senses.push_back(order == 0 ? 0 : 1);
+        }
+    }
+    return deviation;
+}
+
+// Puts each model triangle on the model facet of its body triangles' faces
+// (found, or made in the order of the triangles), or on the holding facet
+// when there is none. Neither the facets' making nor the moves change the
+// mesh's triangle list, which is walked as it stands. Successive triangles
+// mostly stand on the same faces: the facet of the last list of faces is
+// kept, which the map finds again when it stands on them (a facet made later
+// lies after it under an equal key).
+void PlaceModelTrianglesOnFacets(SdrModel* model, SdrFacet* holding, bool marked, bool setDeviation)
+{
+    SdrMesh* mesh = model->GetMesh();
+    const SdrMeshOwner* exempt = model->GetExemptBody();
+    std::vector<SdrFace*> faces, lastFaces;
+    std::vector<int> senses;
+    SdrFacet* lastFacet = nullptr;
+    for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t)) {
+        const double deviation = CollectFacesOfModelTriangle(t, model, exempt, marked, faces, senses);
+        SdrFacet* facet = nullptr;
+        if (!faces.empty() && lastFacet && faces == lastFaces &&
+            SdrModel::FacetStandsOnFaces(lastFacet, faces.data(), static_cast<int>(faces.size()))) {
+            SdrModelMaker::VerifyFacetFaces(lastFacet, faces.data(), static_cast<int>(faces.size()));
+            facet = lastFacet;
+        } else if (!faces.empty()) {
+            facet = SdrModelMaker::GetOrCreateGlobalFacet(model, faces.data(), senses.data(),
+                                                          static_cast<int>(faces.size()), id::invalidID);
+            lastFacet = facet;
+            lastFaces = faces;
+        }
+        if (!facet) {
+            TavDebug(L"SdrIM", 2, L"Wht null mft???\n");
+            // No facet of its faces: the triangle stays in the holding facet.
+            SdrModelMaker::MoveTriangleToFacet(t, holding);
+            continue;
+        }
+        if (facet->mPlanarity == 2)
+            facet->mPlanarity = AnyFaceNonPlanar(faces) ? 1 : 0;
+        if (deviation > 0.0 && setDeviation)
+            facet->mMaxDeviation = deviation;
+        SdrModelMaker::MoveTriangleToFacet(t, facet);
+    }
+}
+
 // Counts the model edges preserved (by flag or as facet boundaries) and not,
 // and the body edges preserved whose model edge is not, for the debug log.
 void LogPreservedEdgeCensus(SdrMesh* mesh)
@@ -276,51 +351,7 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
     SdrStitcherState& state = SdrStitcher();
     if (!state.setMaxSurfDevForModel)
         state.setMaxSurfDevForModel = SdrEnvPresent("SetMaxSurfDevForModel");
-    std::vector<SdrTriangle*> triangles;
-    for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t))
-        triangles.push_back(t);
-    std::vector<SdrFace*> faces;
-    std::vector<int> senses;
-    for (SdrTriangle* t : triangles) {
-        faces.clear();
-        senses.clear();
-        double deviation = 0.0;
-        if (t->mLink)
-            for (SdrTriangle* b : t->mLink->mMembers) {
-                const uint8_t mark = marked ? TakeMark(b) : 0;
-                SdrFacet* f = b->GetFacet();
-                if (!f)
-                    continue;
-                if (f->CofacetCount() != 1)
-                    TavDebug(L"SdrIM", 2, L" Body triangle has more than one cofacet???\n");
-                deviation = std::max(deviation, f->mMaxDeviation);
-                SdrBody* body = SdrGetOwnerBody(b);
-                if (body && body == model->GetExemptBody()) {
-                    CollectRealFacesOfIrregularFacet(f, model, faces, senses);
-                    continue;
-                }
-                const int order = OrderAgainst(t, b, mark);
-                for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c)) {
-                    faces.push_back(c->mFace);
-                    senses.push_back(order == 0 ? 0 : 1);
-                }
-            }
-        SdrFacet* facet = faces.empty() ? nullptr
-                                        : SdrModelMaker::GetOrCreateGlobalFacet(model, faces.data(), senses.data(),
-                                                                               static_cast<int>(faces.size()),
-                                                                               id::invalidID);
-        if (!facet) {
-            TavDebug(L"SdrIM", 2, L"Wht null mft???\n");
-            // No facet of its faces: the triangle stays in the holding facet.
-            SdrModelMaker::MoveTriangleToFacet(t, holding);
-            continue;
-        }
-        if (facet->mPlanarity == 2)
-            facet->mPlanarity = AnyFaceNonPlanar(faces) ? 1 : 0;
-        if (deviation > 0.0 && *state.setMaxSurfDevForModel)
-            facet->mMaxDeviation = deviation;
-        SdrModelMaker::MoveTriangleToFacet(t, facet);
-    }
+    PlaceModelTrianglesOnFacets(model, holding, marked, *state.setMaxSurfDevForModel);
     if (!holding->FirstTriangle())
         SdrModelMaker::UnIssueFacet(holding, model);
     // The preserved-edge census only feeds the debug log: with the log off
