@@ -131,12 +131,49 @@ bool CollectRealFacesOfIrregularFacet(SdrFacet* facet, SdrModel* model, std::vec
     return true;
 }
 
+// The faces of a body facet, with the sense a body triangle on it running
+// `order` (0 along) against its model triangle gives them.
+void AppendFacesOfFacet(const SdrFacet* f, int order, std::vector<SdrFace*>& faces, std::vector<int>& senses)
+{
+    for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c)) {
+        faces.push_back(c->mFace);
+        senses.push_back(order == 0 ? 0 : 1);
+    }
+}
+
+// The body facet and the order against it of the last model triangle whose
+// faces came from a single body triangle (none after one that did not).
+struct SingleFacetSource {
+    const SdrFacet* facet = nullptr;
+    int order = -1;
+};
+
 // The faces (and senses) of the body triangles on the model triangle's link,
 // and the largest deviation of their facets; a body triangle of the exempt
-// body (null for none) stands for the real faces of its irregular facet.
+// body (null for none) stands for the real faces of its irregular facet. A
+// link of one body triangle on the body facet of the last such link, running
+// the same way, has the same faces: the lists are left as they are.
 double CollectFacesOfModelTriangle(SdrTriangle* t, SdrModel* model, const SdrMeshOwner* exempt, bool marked,
-                                   std::vector<SdrFace*>& faces, std::vector<int>& senses)
+                                   std::vector<SdrFace*>& faces, std::vector<int>& senses, SingleFacetSource& last)
 {
+    if (t->mLink && t->mLink->GetCount() == 1) {
+        SdrTriangle* b = t->mLink->mMembers[0];
+        SdrFacet* f = b->GetFacet();
+        if (f && !(exempt && b->GetOwner() == exempt)) {
+            const uint8_t mark = marked ? TakeMark(b) : 0;
+            if (f->CofacetCount() != 1)
+                TavDebug(L"SdrIM", 2, L" Body triangle has more than one cofacet???\n");
+            const int order = OrderAgainst(t, b, mark);
+            if (f != last.facet || order != last.order) {
+                faces.clear();
+                senses.clear();
+                AppendFacesOfFacet(f, order, faces, senses);
+                last = {f, order};
+            }
+            return std::max(0.0, f->mMaxDeviation);
+        }
+    }
+    last = {};
     faces.clear();
     senses.clear();
     double deviation = 0.0;
@@ -156,11 +193,7 @@ double CollectFacesOfModelTriangle(SdrTriangle* t, SdrModel* model, const SdrMes
             CollectRealFacesOfIrregularFacet(f, model, faces, senses);
             continue;
         }
-        const int order = OrderAgainst(t, b, mark);
-        for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c)) {
-            faces.push_back(c->mFace);
-            senses.push_back(order == 0 ? 0 : 1);
-        }
+        AppendFacesOfFacet(f, OrderAgainst(t, b, mark), faces, senses);
     }
     return deviation;
 }
@@ -179,8 +212,9 @@ void PlaceModelTrianglesOnFacets(SdrModel* model, SdrFacet* holding, bool marked
     std::vector<SdrFace*> faces, lastFaces;
     std::vector<int> senses;
     SdrFacet* lastFacet = nullptr;
+    SingleFacetSource lastSource;
     for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t)) {
-        const double deviation = CollectFacesOfModelTriangle(t, model, exempt, marked, faces, senses);
+        const double deviation = CollectFacesOfModelTriangle(t, model, exempt, marked, faces, senses, lastSource);
         SdrFacet* facet = nullptr;
         if (!faces.empty() && lastFacet && faces == lastFaces &&
             SdrModel::FacetStandsOnFaces(lastFacet, faces.data(), static_cast<int>(faces.size()))) {
