@@ -4,6 +4,7 @@
 #include "SdrInterrogationManager/ParallelLayerDetector.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -106,21 +107,20 @@ SdrFacet* SdrModel::FindFacetForFaces(SdrFace* const* faces, int count) const
     for (int i = 0; i < count; ++i)
         sum += static_cast<uint32_t>(SdrIdOf(faces[i]));
     auto key = static_cast<int32_t>(sum);
-    for (auto it = mFacetMap.lower_bound(key); it != mFacetMap.end() && it->first == key; ++it) {
-        SdrFacet* f = it->second;
-        if (f->CofacetCount() != count)
-            continue;
-        bool all = true;
-        for (SdrCofacet* c = f->FirstCofacet(); c && all; c = f->NextCofacet(c)) {
-            bool found = false;
-            for (int i = 0; i < count && !found; ++i)
-                found = faces[i] == c->mFace;
-            all = found;
-        }
-        if (all)
-            return f;
-    }
+    for (auto it = mFacetMap.lower_bound(key); it != mFacetMap.end() && it->first == key; ++it)
+        if (FacetStandsOnFaces(it->second, faces, count))
+            return it->second;
     return nullptr;
+}
+
+bool SdrModel::FacetStandsOnFaces(const SdrFacet* facet, SdrFace* const* faces, int count)
+{
+    if (facet->CofacetCount() != count)
+        return false;
+    for (SdrCofacet* c = facet->FirstCofacet(); c; c = facet->NextCofacet(c))
+        if (std::find(faces, faces + count, c->mFace) == faces + count)
+            return false;
+    return true;
 }
 
 SdrFacet* SdrModel::FindFacetOfFaces(const std::vector<SdrFace*>& faces) const

@@ -374,13 +374,13 @@ SdrTriangle* SdrModelMaker::IssueGlobalTriangleWithLink(SdrVertex* v0, SdrVertex
 }
 
 SdrTriangle* SdrModelMaker::IssueNewGlobalTriangle(SdrVertex* v0, SdrVertex* v1, SdrVertex* v2, SdrModel* model,
-                                                   SdrTriangle* bodyTriangle)
+                                                   SdrTriangle* bodyTriangle, bsm_lineseg* const* sides)
 {
     const pool::BulkStream modelMesh(kModelMeshStream);
     model = ModelOr(model);
     if (!model)
         return nullptr;
-    bsm_triangle* issued = model->GetMesh()->IssueNewTriangle(v0, v1, v2, nullptr);
+    bsm_triangle* issued = model->GetMesh()->IssueNewTriangle(v0, v1, v2, nullptr, sides);
     return LinkModelTriangle(issued ? SdrAsTriangle(issued) : nullptr, nullptr, model, bodyTriangle);
 }
 

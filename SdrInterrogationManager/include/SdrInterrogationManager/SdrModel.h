@@ -94,7 +94,12 @@ public:
     SdrFace* FindFace(int32_t faceId) const;
     SdrBody* FindBodyByName(const std::string& name) const;
     SdrFacet* FindFacet(int32_t facetId) const;
+    // The first facet of the facet map under the faces' id sum that
+    // FacetStandsOnFaces accepts, or null.
     SdrFacet* FindFacetForFaces(SdrFace* const* faces, int count) const;
+    // Whether the facet has as many cofacets as faces are given, each on one
+    // of them: the test by which FindFacetForFaces takes a facet.
+    static bool FacetStandsOnFaces(const SdrFacet* facet, SdrFace* const* faces, int count);
     SdrFacet* FindFacetOfFaces(const std::vector<SdrFace*>& faces) const;
     SdrEdge* FindGlobalEdge(const bsm_point* p, const bsm_point* q) const { return mMesh->FindEdge(p, q); }
     CBox3D ComputeBodyBoxes();

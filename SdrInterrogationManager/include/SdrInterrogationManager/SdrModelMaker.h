@@ -51,9 +51,10 @@ public:
                                                     SdrModel* model, SdrTriangle* bodyTriangle);
     // A model triangle on vertices no model triangle joins yet (the caller
     // looked), on no facet until one is chosen for it, linked with the body
-    // triangle: as IssueGlobalTriangleWithLink without a facet.
+    // triangle: as IssueGlobalTriangleWithLink without a facet. The model
+    // edges the caller knows are given as bsm_mesh::IssueNewTriangle takes them.
     static SdrTriangle* IssueNewGlobalTriangle(SdrVertex* v0, SdrVertex* v1, SdrVertex* v2, SdrModel* model,
-                                               SdrTriangle* bodyTriangle);
+                                               SdrTriangle* bodyTriangle, bsm_lineseg* const* sides = nullptr);
     static SdrEdge* IssueGlobalEdge(SdrVertex* p, SdrVertex* q, SdrModel* model);
     // A model edge with its link between vertices no model edge joins yet (the caller looked).
     static SdrEdge* IssueAbsentGlobalEdge(SdrVertex* p, SdrVertex* q, SdrModel* model);

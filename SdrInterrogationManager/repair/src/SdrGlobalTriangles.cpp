@@ -67,6 +67,41 @@ int OrderAgainst(const SdrTriangle* modelTriangle, SdrTriangle* bodyTriangle, ui
                                            GlobalOf(bodyTriangle->GetVertex(2)));
 }
 
+// The model edges on the body triangle's sides (side i from node i to node
+// i+1), as its body edges' links give them: side i is null unless the link's
+// model edge is in the model mesh and joins g[i] and g[i+1]. True when all
+// three are known.
+bool ModelSidesOf(const SdrTriangle* bodyTriangle, SdrVertex* const g[3], bsm_lineseg* sides[3])
+{
+    bool all = true;
+    for (int i = 0; i < 3; ++i) {
+        sides[i] = nullptr;
+        SdrEdge* e = bodyTriangle->E[i] ? SdrAsEdge(bodyTriangle->E[i]) : nullptr;
+        SdrEdge* m = e && e->mLink ? e->mLink->mTarget : nullptr;
+        if (m && m->has_list_pos && m->JoinsPoints(g[i], g[(i + 1) % 3]))
+            sides[i] = m;
+        else
+            all = false;
+    }
+    return all;
+}
+
+// The model triangle on g, from the triangles of its known sides: a triangle
+// on the three vertices has the model mesh's segments joining them as its
+// edges, so it is on the side with the fewest triangles (often none) if it is
+// anywhere.
+SdrTriangle* FindModelTriangleOnSides(bsm_lineseg* const sides[3], SdrVertex* const g[3])
+{
+    const bsm_lineseg* fewest = sides[0];
+    for (int i = 1; i < 3; ++i)
+        if (sides[i]->NumElements() < fewest->NumElements())
+            fewest = sides[i];
+    for (bsm_element* e : fewest->elements)
+        if (e->IsTriangle() && static_cast<const bsm_triangle*>(e)->HasNodes(g[0], g[1], g[2]))
+            return SdrAsTriangle(e);
+    return nullptr;
+}
+
 bool AnyFaceNonPlanar(const std::vector<SdrFace*>& faces)
 {
     for (SdrFace* f : faces)
@@ -94,6 +129,115 @@ bool CollectRealFacesOfIrregularFacet(SdrFacet* facet, SdrModel* model, std::vec
         }
     }
     return true;
+}
+
+// The faces of a body facet, with the sense a body triangle on it running
+// `order` (0 along) against its model triangle gives them.
+void AppendFacesOfFacet(const SdrFacet* f, int order, std::vector<SdrFace*>& faces, std::vector<int>& senses)
+{
+    for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c)) {
+        faces.push_back(c->mFace);
+        senses.push_back(order == 0 ? 0 : 1);
+    }
+}
+
+// The body facet and the order against it of the last model triangle whose
+// faces came from a single body triangle (none after one that did not).
+struct SingleFacetSource {
+    const SdrFacet* facet = nullptr;
+    int order = -1;
+};
+
+// The faces (and senses) of the body triangles on the model triangle's link,
+// and the largest deviation of their facets; a body triangle of the exempt
+// body (null for none) stands for the real faces of its irregular facet. A
+// link of one body triangle on the body facet of the last such link, running
+// the same way, has the same faces: the lists are left as they are.
+double CollectFacesOfModelTriangle(SdrTriangle* t, SdrModel* model, const SdrMeshOwner* exempt, bool marked,
+                                   std::vector<SdrFace*>& faces, std::vector<int>& senses, SingleFacetSource& last)
+{
+    if (t->mLink && t->mLink->GetCount() == 1) {
+        SdrTriangle* b = t->mLink->mMembers[0];
+        SdrFacet* f = b->GetFacet();
+        if (f && !(exempt && b->GetOwner() == exempt)) {
+            const uint8_t mark = marked ? TakeMark(b) : 0;
+            if (f->CofacetCount() != 1)
+                TavDebug(L"SdrIM", 2, L" Body triangle has more than one cofacet???\n");
+            const int order = OrderAgainst(t, b, mark);
+            if (f != last.facet || order != last.order) {
+                faces.clear();
+                senses.clear();
+                AppendFacesOfFacet(f, order, faces, senses);
+                last = {f, order};
+            }
+            return std::max(0.0, f->mMaxDeviation);
+        }
+    }
+    last = {};
+    faces.clear();
+    senses.clear();
+    double deviation = 0.0;
+    if (!t->mLink)
+        return deviation;
+    for (SdrTriangle* b : t->mLink->mMembers) {
+        const uint8_t mark = marked ? TakeMark(b) : 0;
+        SdrFacet* f = b->GetFacet();
+        if (!f)
+            continue;
+        if (f->CofacetCount() != 1)
+            TavDebug(L"SdrIM", 2, L" Body triangle has more than one cofacet???\n");
+        deviation = std::max(deviation, f->mMaxDeviation);
+        // The owner is the exempt body exactly when it is that body's
+        // owner part (no cast needed, and none at all without one).
+        if (exempt && b->GetOwner() == exempt) {
+            CollectRealFacesOfIrregularFacet(f, model, faces, senses);
+            continue;
+        }
+        AppendFacesOfFacet(f, OrderAgainst(t, b, mark), faces, senses);
+    }
+    return deviation;
+}
+
+// Puts each model triangle on the model facet of its body triangles' faces
+// (found, or made in the order of the triangles), or on the holding facet
+// when there is none. Neither the facets' making nor the moves change the
+// mesh's triangle list, which is walked as it stands. Successive triangles
+// mostly stand on the same faces: the facet of the last list of faces is
+// kept, which the map finds again when it stands on them (a facet made later
+// lies after it under an equal key).
+void PlaceModelTrianglesOnFacets(SdrModel* model, SdrFacet* holding, bool marked, bool setDeviation)
+{
+    SdrMesh* mesh = model->GetMesh();
+    const SdrMeshOwner* exempt = model->GetExemptBody();
+    std::vector<SdrFace*> faces, lastFaces;
+    std::vector<int> senses;
+    SdrFacet* lastFacet = nullptr;
+    SingleFacetSource lastSource;
+    for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t)) {
+        const double deviation = CollectFacesOfModelTriangle(t, model, exempt, marked, faces, senses, lastSource);
+        SdrFacet* facet = nullptr;
+        if (!faces.empty() && lastFacet && faces == lastFaces &&
+            SdrModel::FacetStandsOnFaces(lastFacet, faces.data(), static_cast<int>(faces.size()))) {
+            SdrModelMaker::VerifyFacetFaces(lastFacet, faces.data(), static_cast<int>(faces.size()));
+            facet = lastFacet;
+        } else if (!faces.empty()) {
+            facet = SdrModelMaker::GetOrCreateGlobalFacet(model, faces.data(), senses.data(),
+                                                          static_cast<int>(faces.size()), id::invalidID);
+            lastFacet = facet;
+            lastFaces = faces;
+        }
+        if (!facet) {
+            TavDebug(L"SdrIM", 2, L"Wht null mft???\n");
+            // No facet of its faces: the triangle stays in the holding facet.
+            SdrModelMaker::MoveTriangleToFacet(t, holding);
+            continue;
+        }
+        if (facet->mPlanarity == 2)
+            facet->mPlanarity = AnyFaceNonPlanar(faces) ? 1 : 0;
+        if (deviation > 0.0 && setDeviation)
+            facet->mMaxDeviation = deviation;
+        SdrModelMaker::MoveTriangleToFacet(t, facet);
+    }
 }
 
 // Counts the model edges preserved (by flag or as facet boundaries) and not,
@@ -171,9 +315,13 @@ bool EdgeStitcher::CreateGlobalTrianglesOfBodies()
             SdrVertex* g[3] = {v[0]->mLink->mTarget, v[1]->mLink->mTarget, v[2]->mLink->mTarget};
             if (g[0] == g[1] || g[1] == g[2] || g[0] == g[2])
                 continue;
-            SdrTriangle* gt = mesh->FindSdrTriangle(g[0], g[1], g[2]);
+            // The model edges the body edges link to stand for the look-ups
+            // of the triangle and its edges in the model mesh's hashes.
+            bsm_lineseg* sides[3];
+            const bool known = ModelSidesOf(t, g, sides);
+            SdrTriangle* gt = known ? FindModelTriangleOnSides(sides, g) : mesh->FindSdrTriangle(g[0], g[1], g[2]);
             if (!gt) {
-                gt = SdrModelMaker::IssueNewGlobalTriangle(g[0], g[1], g[2], model, t);
+                gt = SdrModelMaker::IssueNewGlobalTriangle(g[0], g[1], g[2], model, t, sides);
                 if (gt && t->HasMid())
                     gt->SetMids(t->Mid(0), t->Mid(1), t->Mid(2));
             } else if (gt->mLink) {
@@ -237,51 +385,7 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
     SdrStitcherState& state = SdrStitcher();
     if (!state.setMaxSurfDevForModel)
         state.setMaxSurfDevForModel = SdrEnvPresent("SetMaxSurfDevForModel");
-    std::vector<SdrTriangle*> triangles;
-    for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t))
-        triangles.push_back(t);
-    std::vector<SdrFace*> faces;
-    std::vector<int> senses;
-    for (SdrTriangle* t : triangles) {
-        faces.clear();
-        senses.clear();
-        double deviation = 0.0;
-        if (t->mLink)
-            for (SdrTriangle* b : t->mLink->mMembers) {
-                const uint8_t mark = marked ? TakeMark(b) : 0;
-                SdrFacet* f = b->GetFacet();
-                if (!f)
-                    continue;
-                if (f->CofacetCount() != 1)
-                    TavDebug(L"SdrIM", 2, L" Body triangle has more than one cofacet???\n");
-                deviation = std::max(deviation, f->mMaxDeviation);
-                SdrBody* body = SdrGetOwnerBody(b);
-                if (body && body == model->GetExemptBody()) {
-                    CollectRealFacesOfIrregularFacet(f, model, faces, senses);
-                    continue;
-                }
-                const int order = OrderAgainst(t, b, mark);
-                for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c)) {
-                    faces.push_back(c->mFace);
-                    senses.push_back(order == 0 ? 0 : 1);
-                }
-            }
-        SdrFacet* facet = faces.empty() ? nullptr
-                                        : SdrModelMaker::GetOrCreateGlobalFacet(model, faces.data(), senses.data(),
-                                                                               static_cast<int>(faces.size()),
-                                                                               id::invalidID);
-        if (!facet) {
-            TavDebug(L"SdrIM", 2, L"Wht null mft???\n");
-            // No facet of its faces: the triangle stays in the holding facet.
-            SdrModelMaker::MoveTriangleToFacet(t, holding);
-            continue;
-        }
-        if (facet->mPlanarity == 2)
-            facet->mPlanarity = AnyFaceNonPlanar(faces) ? 1 : 0;
-        if (deviation > 0.0 && *state.setMaxSurfDevForModel)
-            facet->mMaxDeviation = deviation;
-        SdrModelMaker::MoveTriangleToFacet(t, facet);
-    }
+    PlaceModelTrianglesOnFacets(model, holding, marked, *state.setMaxSurfDevForModel);
     if (!holding->FirstTriangle())
         SdrModelMaker::UnIssueFacet(holding, model);
     // The preserved-edge census only feeds the debug log: with the log off

@@ -174,8 +174,9 @@ bsm_lineseg* bsm_mesh::IssueNewLineSeg(bsm_point* p, bsm_point* q)
 // Enters a new element into the list and the hash, issues or finds its edges,
 // puts it on its facet and makes it the element of its nodes. Both callers
 // have found no element on the nodes: the hash is not searched again, nor
-// for a segment just found missing.
-void bsm_mesh::InsertElement(bsm_element* e, bsm_facet* facet, bsm_point* const* nodes, int n)
+// for a segment just found missing, nor for a side the caller gives.
+void bsm_mesh::InsertElement(bsm_element* e, bsm_facet* facet, bsm_point* const* nodes, int n,
+                             bsm_lineseg* const* sides)
 {
     element_list.insert(element_cursor, bsm::refptr<bsm_element>(e));
     e->has_list_pos = true;
@@ -189,7 +190,7 @@ void bsm_mesh::InsertElement(bsm_element* e, bsm_facet* facet, bsm_point* const*
     for (int i = 0; i < n; ++i) {
         bsm_point* a = nodes[i];
         bsm_point* b = nodes[(i + 1) % n];
-        bsm_lineseg* s = FindLineSeg(a, b, false);
+        bsm_lineseg* s = sides && sides[i] && sides[i]->JoinsPoints(a, b) ? sides[i] : FindLineSeg(a, b, false);
         if (!s)
             s = IssueNewLineSeg(a, b);
         // The element's nodes are the given ones in their order: the
@@ -203,13 +204,14 @@ void bsm_mesh::InsertElement(bsm_element* e, bsm_facet* facet, bsm_point* const*
         nodes[i]->elem_link = e;
 }
 
-bsm_triangle* bsm_mesh::IssueNewTriangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_facet* facet)
+bsm_triangle* bsm_mesh::IssueNewTriangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_facet* facet,
+                                         bsm_lineseg* const* sides)
 {
     if (!p || !q || !r || p == q || q == r || r == p)
         return IssueTriangle(p, q, r, facet); // which reports the bad nodes
     bsm_triangle* t = NewTriangle(p, q, r);
     bsm_point* nodes[3] = {p, q, r};
-    InsertElement(t, facet, nodes, 3);
+    InsertElement(t, facet, nodes, 3, sides);
     OnIssueElement(t);
     Post(triangle_issued, t);
     return t;

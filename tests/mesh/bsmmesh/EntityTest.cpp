@@ -453,6 +453,40 @@ TEST(Entity, TriangleIssuedAsNewMatchesIssueTriangle)
     EXPECT_TRUE(asNew.onFacet);
 }
 
+// The segments given as a new triangle's sides are its edges (no second
+// segment is made between their nodes); a side that does not join its two
+// nodes is passed over for the segment the mesh holds or makes.
+TEST(Entity, TriangleIssuedOnGivenSides)
+{
+    bsm_mesh mesh(L"m", -1);
+    mesh.SetBoundingBox(-1, -1, -1, 5, 5, 1);
+    bsm_point* a = mesh.IssuePoint(0, 0, 0, true, false);
+    bsm_point* b = mesh.IssuePoint(1, 0, 0, true, false);
+    bsm_point* c = mesh.IssuePoint(0, 1, 0, true, false);
+    bsm_point* d = mesh.IssuePoint(1, 1, 0, true, false);
+    bsm_triangle* first = mesh.IssueNewTriangle(a, b, c, nullptr);
+    ASSERT_NE(first, nullptr);
+    bsm_lineseg* ab = first->E[0];
+    bsm_lineseg* bc = first->E[1];
+    // Side 0 (b-d) is given a segment of other nodes, side 1 (d-c) none.
+    bsm_lineseg* sides[3] = {ab, nullptr, bc};
+    bsm_triangle* second = mesh.IssueNewTriangle(b, d, c, nullptr, sides);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->E[2], bc);
+    EXPECT_EQ(second->N[2], first);
+    EXPECT_EQ(first->N[1], second);
+    EXPECT_EQ(bc->NumElements(), 2);
+    EXPECT_EQ(ab->NumElements(), 1);
+    ASSERT_NE(second->E[0], nullptr);
+    EXPECT_TRUE(second->E[0]->JoinsPoints(b, d));
+    EXPECT_EQ(mesh.FindLineSeg(d, b, false), second->E[0]);
+    EXPECT_EQ(mesh.FindLineSeg(c, d, false), second->E[1]);
+    int segments = 0;
+    for (bsm_lineseg* s = mesh.FirstLineSeg(); s; s = mesh.NextLineSeg(s))
+        ++segments;
+    EXPECT_EQ(segments, 5);
+}
+
 TEST(Entity, PointPairOrderAndTieBreak)
 {
     meshtest::ScratchDir scratch;

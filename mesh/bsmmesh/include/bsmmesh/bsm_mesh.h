@@ -365,8 +365,12 @@ public:
     bsm_lineseg* IssueNewLineSeg(bsm_point* p, bsm_point* q);
     bsm_triangle* IssueTriangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_facet* facet);
     // IssueTriangle for three distinct nodes the caller has just looked up
-    // and found no triangle on: the look-up is not made again.
-    bsm_triangle* IssueNewTriangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_facet* facet);
+    // and found no triangle on: the look-up is not made again. sides, when
+    // given, holds per edge i (node i to node i+1) the segment of this mesh
+    // joining those nodes, or null where the caller knows none: a segment
+    // given (that joins them) is taken without a look-up in the hash.
+    bsm_triangle* IssueNewTriangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_facet* facet,
+                                   bsm_lineseg* const* sides = nullptr);
     bsm_rectangle* IssueRectangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_point* s, bsm_facet* facet);
     // id -1 asks for the next free id; an existing id returns that facet.
     bsm_facet* IssueFacet(int32_t type, const AString& facetName, int32_t object2did, int32_t facetId);
@@ -698,7 +702,8 @@ private:
         if (bboard)
             bboard->Inform(event, entity);
     }
-    void InsertElement(bsm_element* e, bsm_facet* facet, bsm_point* const* nodes, int n);
+    void InsertElement(bsm_element* e, bsm_facet* facet, bsm_point* const* nodes, int n,
+                       bsm_lineseg* const* sides = nullptr);
     void InsertFacet(bsm_facet* f);
     bool ReissueFacet(bsm_facet* f);
     static bool PointPosition(bsm_point** slot, double& x, double& y, double& z);
