@@ -47,18 +47,49 @@ bool VertexGridPaysOff(size_t searches, SdrMesh* mesh)
     return SdrStitcher().screenedSearches && searches >= 16 && searches * 8 >= mesh->point_list.size();
 }
 
-// Whether the search of the edge's box can find a vertex on the edge: a
-// vertex other than its ends and linked to a body vertex, whose foot on the
-// edge lies within it and within the tolerance (the first test of
-// GlobalEdgeContainsPoint, without its log lines). The place is measured
-// first, from the grid's copy: only a vertex that lies on the edge is read.
-bool MayHoldVertex(const StitchVertexGrid& grid, const CBox3D& box, SdrEdge* e, double tolSqr)
+// The vertices of the grid inside the box (as the octree's search tells it:
+// from the lower corner up to, not including, the upper one) that fn(vertex,
+// place) leaves near: 0 or 1 when the grid tells there are no more (first is
+// the one), 2 when there may be more or the grid cannot tell. A search that
+// can find nothing (0) is passed over; one that can find a single vertex (1)
+// tests that one alone, and what it finds (and logs) is what the octree's
+// search would: the others in the box meet no test and log nothing.
+template <class Fn>
+int NearInBox(const StitchVertexGrid& grid, const CBox3D& box, SdrVertex*& first, Fn&& fn)
 {
     const double lo[3] = {box.Min().x(), box.Min().y(), box.Min().z()};
     const double hi[3] = {box.Max().x(), box.Max().y(), box.Max().z()};
+    int count = 0;
+    const bool stopped = grid.AnyNear(lo, hi, [&](SdrVertex* v, const bsm_pos& at) {
+        if (!(lo[0] <= at.x() && at.x() < hi[0] && lo[1] <= at.y() && at.y() < hi[1] && lo[2] <= at.z() &&
+              at.z() < hi[2]) ||
+            !fn(v, at))
+            return false;
+        if (count++ == 0)
+            first = v;
+        return count == 2;
+    });
+    return stopped ? 2 : count;
+}
+
+// Whether the octree's search of the box would return the vertex (inside the
+// box by NearInBox's measure): the vertex must be in the tree.
+bool OctreeHolds(SdrMesh* mesh, const CBox3D& box, SdrVertex* v)
+{
+    return mesh->point_tree && box.IsLegal() && mesh->IsPointInTree(v);
+}
+
+// The vertices in the edge's box that may lie on the edge (see NearInBox):
+// a vertex other than its ends and linked to a body vertex, whose foot on the
+// edge lies within it and within the tolerance (the first test of
+// GlobalEdgeContainsPoint, without its log lines). The place is measured
+// first, from the grid's copy: only a vertex that lies on the edge is read.
+int VerticesMaybeOnEdge(const StitchVertexGrid& grid, const CBox3D& box, SdrEdge* e, double tolSqr,
+                        SdrVertex*& first)
+{
     const bsm_pos& from = *e->From;
     const bsm_pos& to = *e->To;
-    return grid.AnyNear(lo, hi, [&](SdrVertex* v, const bsm_pos& at) {
+    return NearInBox(grid, box, first, [&](SdrVertex* v, const bsm_pos& at) {
         if (v == e->From || v == e->To)
             return false;
         double mu = 0, d2 = 0;
@@ -411,19 +442,27 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
         SdrEdge* e = searched[k];
         const CBox3D box = BoxOf({e->From, e->To}, pad);
         bool found = false;
-        if (!grid || MayHoldVertex(*grid, box, e, m2)) {
+        const auto consider = [&](SdrVertex* v) {
+            if (v == e->From || v == e->To || IsOrphan(v))
+                return;
+            if (SdrModelMaker::IsExcusedEdgeBreakPoint(model, v, e->GetFromVertex(), e->GetToVertex()))
+                return;
+            if (!GlobalEdgeContainsPoint(e, v, m2, false))
+                return;
+            found = true;
+            if (seen.insert({e, v}).second)
+                edgesWithBreakPoints.push_back({e->GetFromVertex(), e->GetToVertex(), v});
+        };
+        // The test of a vertex on a body edge logs for every vertex: such an
+        // edge is searched in the octree.
+        SdrVertex* single = nullptr;
+        const int maybe = grid ? VerticesMaybeOnEdge(*grid, box, e, m2, single) : 2;
+        if (maybe == 1 && (!e->mLink || e->mLink->mTarget == e) && OctreeHolds(model->GetMesh(), box, single)) {
+            consider(single);
+        } else if (maybe > 0) {
             VerticesInBox(model->GetMesh(), box, near);
-            for (SdrVertex* v : near) {
-                if (v == e->From || v == e->To || IsOrphan(v))
-                    continue;
-                if (SdrModelMaker::IsExcusedEdgeBreakPoint(model, v, e->GetFromVertex(), e->GetToVertex()))
-                    continue;
-                if (!GlobalEdgeContainsPoint(e, v, m2, false))
-                    continue;
-                found = true;
-                if (seen.insert({e, v}).second)
-                    edgesWithBreakPoints.push_back({e->GetFromVertex(), e->GetToVertex(), v});
-            }
+            for (SdrVertex* v : near)
+                consider(v);
         }
         if (known && !found) {
             if (!known->NoteFoundNothing(e) && handOver)
@@ -578,6 +617,8 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
         if (known && walked && known->FoundNothing(walked, v, g, body))
             return;
         const CBox3D box = BoxOf({v[0], v[1], v[2]}, pad);
+        int maybe = 2;
+        SdrVertex* single = nullptr;
         if (gridPays) {
             if (!grid)
                 grid = &known->VertexGrid(*mesh);
@@ -586,11 +627,11 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
             // finer measures are made only for a vertex nearer than that.
             TrianglePairClearance clearance(v, g, std::max(s2, m2), m2);
             const bool distinct = g[0] != g[1] && g[1] != g[2] && g[2] != g[0];
-            const double lo[3] = {box.Min().x(), box.Min().y(), box.Min().z()};
-            const double hi[3] = {box.Max().x(), box.Max().y(), box.Max().z()};
-            if (distinct && !grid->AnyNear(lo, hi, [&](SdrVertex* gv, const bsm_pos& at) {
+            if (distinct)
+                maybe = NearInBox(*grid, box, single, [&](SdrVertex* gv, const bsm_pos& at) {
                     return gv != g[0] && gv != g[1] && gv != g[2] && !clearance.Clear(at) && !IsOrphan(gv);
-                })) {
+                });
+            if (maybe == 0) {
                 known->NoteFoundNothing(walked ? walked : BodyTriangle(body, v[0], v[1], v[2]), v, g, body);
                 return;
             }
@@ -598,10 +639,9 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
         SdrTriangle* t = BodyTriangle(body, v[0], v[1], v[2]);
         if (!t)
             return;
-        VerticesInBox(model->GetMesh(), box, near);
-        for (SdrVertex* gv : near) {
+        const auto consider = [&](SdrVertex* gv) {
             if (gv == g[0] || gv == g[1] || gv == g[2] || IsOrphan(gv))
-                continue;
+                return;
             int code = 0;
             const bool planar = PointOnGlobalTrianglePlane(g[0], g[1], g[2], gv, code);
             int contact = 0;
@@ -613,7 +653,7 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
             if (!contact && (BodyTriangleContainsPoint(t, *gv, false, false) || (planar && code == 1)))
                 contact = 1;
             if (!contact || !seen.insert({t, gv}).second)
-                continue;
+                return;
             SdrTrianglePointRecord r;
             r.v[0] = v[0];
             r.v[1] = v[1];
@@ -627,7 +667,14 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
                 TavDebug(L"SdrIM", 2, L"  %d: TwBpt [%d %d %d] body %d gv %d ttr= %d\n",
                          static_cast<int>(trianglesWithPoints.size()), v[0]->id, v[1]->id, v[2]->id,
                          body->GetId(), gv->id, contact);
+        };
+        if (maybe == 1 && OctreeHolds(mesh, box, single)) {
+            consider(single);
+            return;
         }
+        VerticesInBox(mesh, box, near);
+        for (SdrVertex* gv : near)
+            consider(gv);
     });
     TavDebug(L"SdrIM", 2, L"  CTWBP %d collected. Ninside= %d; Nonedge= %d; NtriWithSmallEdges %d\n",
              static_cast<int>(trianglesWithPoints.size()), inside, onEdge, small);

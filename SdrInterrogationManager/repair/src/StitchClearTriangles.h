@@ -5,10 +5,10 @@
 // every body triangle again, though the mesh changed only here and there
 // since the last walk (or not at all).
 //
-// The grid passes over a triangle when every model vertex near it other than
-// its corners' global vertices is an orphan or lies clear of the body
-// triangle and of its model triangle, as the clearance measures tell from
-// the corners' places. Only a triangle whose body vertices lie where their
+// The grid passes over a triangle when every model vertex in its search box
+// other than its corners' global vertices is an orphan or lies clear of the
+// body triangle and of its model triangle, as the clearance measures tell
+// from the corners' places. Only a triangle whose body vertices lie where their
 // global vertices do (bit for bit) is remembered, with its body vertices (in
 // node order), their global vertices and its body: the places of the global
 // vertices are then those of the body vertices. At each collection every

@@ -261,8 +261,16 @@ std::string StitchedModelText(SdrModel* model)
 // mended shapes the result.
 TEST_F(Stitch, ScreenedSearchesStitchAsSearchingEverywhere)
 {
-    enum Design { kCylinderThroughBox, kSphereOnPlate, kCrossingBoxes, kSteppedBoxes, kNearlySteppedBoxes };
-    for (Design design : {kCylinderThroughBox, kSphereOnPlate, kCrossingBoxes, kSteppedBoxes, kNearlySteppedBoxes}) {
+    enum Design {
+        kCylinderThroughBox,
+        kSphereOnPlate,
+        kCrossingBoxes,
+        kSteppedBoxes,
+        kNearlySteppedBoxes,
+        kNarrowBoxBeside
+    };
+    for (Design design : {kCylinderThroughBox, kSphereOnPlate, kCrossingBoxes, kSteppedBoxes, kNearlySteppedBoxes,
+                          kNarrowBoxBeside}) {
         SCOPED_TRACE(testing::Message() << "design " << design);
         std::string text[2];
         for (int screened = 0; screened < 2; ++screened) {
@@ -281,6 +289,11 @@ TEST_F(Stitch, ScreenedSearchesStitchAsSearchingEverywhere)
             } else if (design == kCrossingBoxes) {
                 bodies.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 100));
                 bodies.push_back(kernel.Box(CPos3D(0.5, 0.5, 0.5), CPos3D(1.5, 1.5, 1.5), 2, 200));
+            } else if (design == kNarrowBoxBeside) {
+                // Two corners of the narrow box on each edge of the other
+                // along its side: the vertices on an edge in their order.
+                bodies.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 100));
+                bodies.push_back(kernel.Box(CPos3D(1, 0.25, 0), CPos3D(2, 0.75, 1), 2, 200));
             } else {
                 // Side by side, half a block apart: corners of each on edges
                 // of the other, or (nearly) off them by less than the
