@@ -191,22 +191,9 @@ bool SdrEdgeOrderIsConsistent(SdrEdge* edge)
 
 namespace {
 
-// bsm_triangle::LineSegSense without the virtual call.
-int SenseInTriangle(const bsm_triangle* t, const bsm_lineseg* s)
-{
-    static constexpr int kNext[3] = {1, 2, 0};
-    const bsm_point* from = s->From;
-    const bsm_point* to = s->To;
-    for (int i = 0; i < 3; ++i) {
-        const bsm_point* a = t->P[i];
-        const bsm_point* b = t->P[kNext[i]];
-        if (from == a && to == b)
-            return 0;
-        if (from == b && to == a)
-            return 1;
-    }
-    return 2;
-}
+// The sense of the segment in a triangle from bsm_triangle's own member,
+// without a virtual call.
+int SenseInTriangle(const bsm_triangle* t, const bsm_lineseg* s) { return t->bsm_triangle::LineSegSense(s); }
 
 int SenseInElement(const bsm_element* e, const bsm_lineseg* s)
 {

@@ -4,14 +4,12 @@
 // model vertex may move, the check of an edge hash of loop points, and the
 // reports of exclusive surface areas and body meshes.
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "SdrInterrogationManager/SdrPointerMap.h"
 #include "SdrMakerInternal.h"
 #include "halvane/Diagnostics.h"
 
@@ -48,46 +46,6 @@ int PercentClass(double percent, int above)
     return above;
 }
 
-// Values by face, found by the face's address: a table of open slots sized
-// for the faces it is to hold (a tree map's node per face cost more than the
-// areas it keeps).
-class FaceValues {
-public:
-    explicit FaceValues(std::size_t faces)
-    {
-        std::size_t slots = 16;
-        while (slots < 2 * faces + 2)
-            slots *= 2;
-        mSlots.assign(slots, Slot{nullptr, 0.0});
-    }
-    FaceValues(const FaceValues&) = delete;
-    FaceValues& operator=(const FaceValues&) = delete;
-    // Holds at most the number of faces it was made for.
-    void Set(const SdrFace* face, double value) { mSlots[SlotOf(face)] = Slot{face, value}; }
-    // Null for a face without a value.
-    const double* Find(const SdrFace* face) const
-    {
-        if (!face)
-            return nullptr;
-        const Slot& s = mSlots[SlotOf(face)];
-        return s.first ? &s.second : nullptr;
-    }
-
-private:
-    using Slot = std::pair<const SdrFace*, double>;
-    // The face's slot, or the empty one where it would go.
-    std::size_t SlotOf(const SdrFace* face) const
-    {
-        const std::size_t mask = mSlots.size() - 1;
-        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(face));
-        std::size_t i = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-        while (mSlots[i].first && mSlots[i].first != face)
-            i = (i + 1) & mask;
-        return i;
-    }
-    std::vector<Slot> mSlots;
-};
-
 } // namespace
 
 bool SdrMakerOperations::ComputeFacetImportance(SdrModel* model)
@@ -104,10 +62,11 @@ bool SdrMakerOperations::ComputeFacetImportance(SdrModel* model)
     for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
         for (SdrFace* face = b->FirstFace(); face; face = b->NextFace(face))
             ++faces;
-    FaceValues faceArea(faces);
+    SdrPointerMap<SdrFace, double> faceArea;
+    faceArea.Reserve(faces);
     for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
         for (SdrFace* face = b->FirstFace(); face; face = b->NextFace(face))
-            faceArea.Set(face, face->GetArea());
+            faceArea.Assign(face, face->GetArea());
     for (SdrFacet* f = mesh->FirstFacet(); f; f = mesh->NextFacet(f)) {
         int importance = -10;
         if (!f->FirstTriangle()) {
@@ -116,7 +75,7 @@ bool SdrMakerOperations::ComputeFacetImportance(SdrModel* model)
         }
         double maxAreaPercent = -1.0, maxThickness = -1.0;
         for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c)) {
-            const double* known = faceArea.Find(c->mFace);
+            const double* known = c->mFace ? faceArea.Find(c->mFace) : nullptr;
             const double area = known ? *known : (c->mFace ? c->mFace->GetArea() : 0.0);
             if (!(area > 0.0)) {
                 importance = -1;

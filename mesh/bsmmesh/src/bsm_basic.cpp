@@ -17,6 +17,7 @@
 #include "bsmmesh/bsm_triangle.h"
 #include "bsm_level2_search.h"
 #include "bsm_shared_helpers.h"
+#include "containers/pointer_map.h"
 #include "halvane/Diagnostics.h"
 
 namespace bsm_basic {
@@ -47,13 +48,12 @@ struct Counter {
 
 
 // Whether the element has the segment among its edges (a triangle's slots
-// read in place).
+// read without a virtual call).
 bool UsesLineSeg(const bsm_element* e, const bsm_lineseg* s)
 {
     if (!e->IsTriangle())
         return e->IndexOfLineSeg(s) >= 0;
-    const auto* t = static_cast<const bsm_triangle*>(e);
-    return s && (t->E[0] == s || t->E[1] == s || t->E[2] == s);
+    return static_cast<const bsm_triangle*>(e)->bsm_triangle::IndexOfLineSeg(s) >= 0;
 }
 
 void CheckSegments(bsm_mesh* mesh, Counter& c)
@@ -78,44 +78,25 @@ void CheckSegments(bsm_mesh* mesh, Counter& c)
 
 // Whether a point is in the mesh's point tree, remembering every point found
 // there: a point is a node of several elements, and the point list asks
-// again, while a verification changes nothing in between. The set is sized
-// for the mesh's points (it stops growing at half its slots; later points
-// are asked of the tree each time). A point the tree does not hold is never
-// remembered, so each element that uses it still finds it missing.
+// again, while a verification changes nothing in between. A point the tree
+// does not hold is never remembered, so each element that uses it still
+// finds it missing.
 class PointTreeMemo {
 public:
-    explicit PointTreeMemo(const bsm_mesh* mesh) : mMesh(mesh)
-    {
-        std::size_t slots = 64;
-        while (slots < 2 * mesh->point_list.size() + 2)
-            slots *= 2;
-        mSlots.assign(slots, nullptr);
-    }
+    explicit PointTreeMemo(const bsm_mesh* mesh) : mMesh(mesh) { mFound.Reserve(mesh->point_list.size()); }
     bool InTree(bsm_point* p)
     {
-        const std::size_t mask = mSlots.size() - 1;
-        std::size_t i = SlotOf(p) & mask;
-        for (; mSlots[i]; i = (i + 1) & mask)
-            if (mSlots[i] == p)
-                return true;
+        if (mFound.Find(p))
+            return true;
         if (!mMesh->IsPointInTree(p))
             return false;
-        if (2 * (mCount + 1) <= mSlots.size()) {
-            mSlots[i] = p;
-            ++mCount;
-        }
+        mFound.Set(p, p);
         return true;
     }
 
 private:
-    static std::size_t SlotOf(const bsm_point* p)
-    {
-        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
-        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32);
-    }
     const bsm_mesh* mMesh;
-    std::vector<bsm_point*> mSlots;
-    std::size_t mCount = 0;
+    pointer_map<bsm_point, bsm_point> mFound;
 };
 
 // The nodes and edges of an element as the checks read them: a triangle's

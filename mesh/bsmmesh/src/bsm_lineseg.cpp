@@ -95,13 +95,7 @@ bsm_pos bsm_lineseg::ProjectPoint(const bsm_pos& p, double& mu) const
     return *From + d * mu;
 }
 
-bool bsm_lineseg::ContainsPointInside(const bsm_pos& p) const
-{
-    double mu = 0.0;
-    bsm_pos foot = ProjectPoint(p, mu);
-    bsm_vec off = p - foot;
-    return off.Dot(off) < bsm::MinDSqr && bsm::zerotol < mu && mu < 1.0 - bsm::zerotol;
-}
+bool bsm_lineseg::ContainsPointInside(const bsm_pos& p) const { return bsm_segment_interior(*From, *To).Contains(p); }
 
 int bsm_lineseg::IntersectParallel(const bsm_lineseg& other, bsm_pos& point, double& mu, double& dsqr) const
 {

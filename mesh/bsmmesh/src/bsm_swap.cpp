@@ -19,29 +19,6 @@ SwapTestResult bsm_mesh::SwapTest(bsm_lineseg* edge, bool skipQualityCheck, bool
     return TestSwap(edge, skipQualityCheck, verbose);
 }
 
-namespace {
-
-// bsm_lineseg::ContainsPointInside of one segment for several points: the
-// segment's direction and its square are taken once, the rest as the
-// segment's own test does it.
-class SegmentInterior {
-public:
-    SegmentInterior(const bsm_pos& from, const bsm_pos& to) : mFrom(from), mD(to - from), mDD(mD.Dot(mD)) {}
-    bool Contains(const bsm_pos& p) const
-    {
-        const double mu = (p - mFrom).Dot(mD) / mDD;
-        const bsm_vec off = p - (mFrom + mD * mu);
-        return off.Dot(off) < bsm::MinDSqr && bsm::zerotol < mu && mu < 1.0 - bsm::zerotol;
-    }
-
-private:
-    const bsm_pos& mFrom;
-    bsm_vec mD;
-    double mDD;
-};
-
-} // namespace
-
 SwapTestResult bsm_mesh::TestSwap(bsm_lineseg* edge, bool skipQualityCheck, bool verbose)
 {
     const bsm::EnvironmentSwitches& env = bsm::Switches();
@@ -81,7 +58,7 @@ SwapTestResult bsm_mesh::TestSwap(bsm_lineseg* edge, bool skipQualityCheck, bool
     if (!p1 || !p2 || !q1 || !q2)
         return bizarre();
 
-    const SegmentInterior edgeInterior(*p1, *p2);
+    const bsm_segment_interior edgeInterior(*p1, *p2);
     if (edgeInterior.Contains(*q1)) {
         if (verbose)
             TavDebug(L"bsmmesh", 2, L" p1p2 [%d %d] contains q1 %d!? Alreday wrong!\n", p1->id, p2->id, q1->id);
@@ -92,7 +69,7 @@ SwapTestResult bsm_mesh::TestSwap(bsm_lineseg* edge, bool skipQualityCheck, bool
             TavDebug(L"bsmmesh", 2, L" p1p2 [%d %d] contains q2 %d!? Alreday wrong!\n", p1->id, p2->id, q2->id);
         return should_not_swap;
     }
-    const SegmentInterior diagonalInterior(*q1, *q2);
+    const bsm_segment_interior diagonalInterior(*q1, *q2);
     if (diagonalInterior.Contains(*p1) || diagonalInterior.Contains(*p2)) {
         if (verbose)
             TavDebug(L"bsmmesh", 2, L" Swap prevented by Point on Seg\n");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bsmmesh/bsm_point.h"
+#include "bsmmesh/bsm_tolerance.h"
 #include "containers/small_vector.h"
 
 class bsm_facet;
@@ -100,6 +101,26 @@ public:
 
 // True when b is strictly shorter than a.
 bool LineSegLongerThan(const bsm_lineseg* a, const bsm_lineseg* b);
+
+// bsm_lineseg::ContainsPointInside of the segment from `from` to `to`, for
+// asking it of several points: the direction and its square are taken once.
+// The ends must outlive it.
+class bsm_segment_interior {
+public:
+    bsm_segment_interior(const bsm_pos& from, const bsm_pos& to) : mFrom(from), mD(to - from), mDD(mD.Dot(mD)) {}
+    bool Contains(const bsm_pos& p) const
+    {
+        // The foot of p on the line, as ProjectPoint finds it.
+        const double mu = (p - mFrom).Dot(mD) / mDD;
+        const bsm_vec off = p - (mFrom + mD * mu);
+        return off.Dot(off) < bsm::MinDSqr && bsm::zerotol < mu && mu < 1.0 - bsm::zerotol;
+    }
+
+private:
+    const bsm_pos& mFrom;
+    bsm_vec mD;
+    double mDD;
+};
 
 // Segments by their two end points: key = hash(From) + hash(To) in 32-bit
 // wrapping arithmetic, equal when the end points agree in either order.
