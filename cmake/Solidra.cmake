@@ -60,6 +60,63 @@ function(solidra_component name)
   endif()
 endfunction()
 
+# Platform layers that keep process-wide or per-thread state (name-space
+# stacks, message catalogs, registries, run-time classes, switches read
+# once) are shared libraries of their own: the module and every host program
+# link the same file, so each state exists once in a process. Each is
+# installed beside the module.
+set_property(GLOBAL PROPERTY SOLIDRA_PLATFORM_LIBRARIES "")
+
+# solidra_platform_library(NAME OUTPUT_NAME file-name
+#   [SOURCE_DIRS dir...] [PUBLIC_INCLUDE dir...] [DEPENDS target...]
+#   [PRIVATE_DEPENDS target...] [PRIVATE_COPY archive-name [PRIVATE_COPY_DEPENDS target...]])
+# Builds lib<file-name>.so as the target NAME, exporting what it declares
+# (inline functions stay hidden). PRIVATE_COPY also makes a static archive
+# of the same objects, for a library loaded by name that keeps a copy of its
+# own (the kernel library) and links it with the options
+# SOLIDRA_LOADED_LIBRARY_LINK_OPTIONS; PRIVATE_COPY_DEPENDS replaces DEPENDS for
+# that archive (the private copies of the layers below), so that it never
+# brings a shared platform library.
+function(solidra_platform_library name)
+  cmake_parse_arguments(C "" "OUTPUT_NAME;PRIVATE_COPY" "SOURCE_DIRS;PUBLIC_INCLUDE;DEPENDS;PRIVATE_DEPENDS;PRIVATE_COPY_DEPENDS"
+    ${ARGN})
+  set(srcs "")
+  foreach(d IN LISTS C_SOURCE_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  if(C_PRIVATE_COPY)
+    add_library(${name}_objects OBJECT ${srcs})
+    set(targets ${name}_objects)
+    add_library(${name} SHARED $<TARGET_OBJECTS:${name}_objects>)
+    add_library(${C_PRIVATE_COPY} STATIC $<TARGET_OBJECTS:${name}_objects>)
+    list(APPEND targets ${name} ${C_PRIVATE_COPY})
+  else()
+    add_library(${name} SHARED ${srcs})
+    set(targets ${name})
+  endif()
+  foreach(t IN LISTS targets)
+    target_compile_options(${t} PRIVATE ${SOLIDRA_WARNINGS} ${SOLIDRA_FUZZ_COVERAGE} -fno-semantic-interposition)
+    set_target_properties(${t} PROPERTIES VISIBILITY_INLINES_HIDDEN ON)
+    if(C_PUBLIC_INCLUDE)
+      target_include_directories(${t} PUBLIC ${C_PUBLIC_INCLUDE})
+    endif()
+    set(deps ${C_DEPENDS})
+    if(t STREQUAL "${C_PRIVATE_COPY}" AND DEFINED C_PRIVATE_COPY_DEPENDS)
+      set(deps ${C_PRIVATE_COPY_DEPENDS})
+    endif()
+    if(deps)
+      target_link_libraries(${t} PUBLIC ${deps})
+    endif()
+    if(C_PRIVATE_DEPENDS)
+      target_link_libraries(${t} PRIVATE ${C_PRIVATE_DEPENDS})
+    endif()
+  endforeach()
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${C_OUTPUT_NAME} INSTALL_RPATH "$ORIGIN")
+  target_link_options(${name} PRIVATE ${SOLIDRA_NO_UNDEFINED_LINK_OPTIONS})
+  set_property(GLOBAL APPEND PROPERTY SOLIDRA_PLATFORM_LIBRARIES ${name})
+endfunction()
+
 # Every test binary takes the test framework's headers from one precompiled
 # header, made once by a small program of the same compile options (one per
 # test binary would cost more than it saves).

@@ -35,7 +35,6 @@ TOP_LAYERS = [
     ["platform/lumenta"],  # the 3D view framework
     ["platform/quandor", "platform/pictavo"],  # the module base; the resource library
     ["platform/desktop/host"],  # the host desktop, which loads the module by name
-    ["platform/scripthost"],  # the Python script host over the host desktop
     ["lib/solidrautils", "containers", "mesh/threadlib"],  # utilities, containers, threads
     ["platform/brixel/include", "mesh/bsmmesh"],  # the kernel's interface; the surface mesher
     ["lib/geomkernel/records", "mesh/SdrMesh"],  # records the kernel fills; the model mesh library
@@ -44,14 +43,23 @@ TOP_LAYERS = [
     ["lib/geometrycore", "SdrInterrogationManager"],  # the geometry core; the mesh front end
     ["products/solidra/source"],  # the editor's product code
     ["module"],  # the shared module: wires the libraries together
-    ["platform/qtdesktop"],  # the desktop window on Qt 6, over the linked module
+    ["apps/script"],  # the Python script host over the host desktop
+    ["apps/desktop"],  # the desktop window on Qt 6 over the host desktop and the script host
 ]
+
+# The programs above the module are hosts: they reach it through the host
+# desktop's interfaces and the window-system models it creates, never
+# through its own headers or those of the libraries inside it.
+HOSTS = ["apps/script", "apps/desktop"]
+INSIDE_MODULE = ["lib/solidrautils", "containers", "mesh/threadlib", "mesh/bsmmesh", "lib/geomkernel/records",
+                 "mesh/SdrMesh", "lib/geomkernel", "lib/geometrycore", "SdrInterrogationManager",
+                 "products/solidra/source", "module"]
 
 CORE = "lib/geometrycore"
 INCLUDE = re.compile(r'\s*#\s*include\s*"([^"]+)"')
 # Only the desktop window includes and links Qt; the module and every layer
 # below it never do.
-QT_UNITS = ["platform/qtdesktop"]
+QT_UNITS = ["apps/desktop"]
 QT_INCLUDE = re.compile(r"\s*#\s*include\s*<(Q[A-Za-z0-9]*)[/>]")
 QT_LINK = re.compile(r"\bQt[56]?::\w+")
 SOURCES = (".h", ".hpp", ".cpp", ".cc")
@@ -134,7 +142,11 @@ def check(root, order, units, out):
             if target is None or target == unit:
                 continue
             here, there = order.layer[unit], order.layer[target]
-            if there >= here:
+            if unit in HOSTS and target in INSIDE_MODULE:
+                out.append(f"{path}:{number}: includes {m.group(1)} of {target} from the host program {unit}: "
+                           "a host reaches the module through the host desktop's interfaces")
+                found += 1
+            elif there >= here:
                 side = "the same layer as" if there == here else "above"
                 out.append(f"{path}:{number}: includes {m.group(1)} of {target} (layer {there}) "
                            f"from {unit} (layer {here}): {side} it")
@@ -150,7 +162,7 @@ def check_links(root, order, units, out):
         if not os.path.exists(path):
             continue
         text = re.sub(r"#[^\n]*", "", open(path, encoding="utf-8").read())
-        for m in re.finditer(r"solidra_component\((\w+)([^)]*)\)", text):
+        for m in re.finditer(r"solidra_(?:component|platform_library)\((\w+)([^)]*)\)", text):
             owner_of[m.group(1)] = unit
             words = m.group(2).split()
             deps, taking = [], False
@@ -236,8 +248,15 @@ def self_test():
         ("same layer", {f"{CORE}/operations/src/Op2.cpp": '#include "geometrycore/Manager.h"\n'}, 1),
         ("link up", {"platform/halvane/CMakeLists.txt": "solidra_component(halvane DEPENDS ventari)\n",
                      "platform/ventari/CMakeLists.txt": "solidra_component(ventari\n  DEPENDS halvane)\n"}, 1),
-        ("Qt in the window", {"platform/qtdesktop/src/W.cpp": "#include <QWidget>\n",
-                              "platform/qtdesktop/CMakeLists.txt": "solidra_component(w DEPENDS Qt6::Widgets)\n"}, 0),
+        ("Qt in the window", {"apps/desktop/src/W.cpp": "#include <QWidget>\n",
+                              "apps/desktop/CMakeLists.txt": "solidra_component(w DEPENDS Qt6::Widgets)\n"}, 0),
+        ("platform library up", {"platform/halvane/CMakeLists.txt":
+                                 "solidra_platform_library(halvane OUTPUT_NAME H DEPENDS ventari)\n",
+                                 "platform/ventari/CMakeLists.txt": "solidra_component(ventari\n  DEPENDS halvane)\n"}, 1),
+        ("host includes the module", {"products/solidra/source/doc/include/solidra/Doc.h": "#pragma once\n",
+                                      "apps/desktop/src/W.cpp": '#include "solidra/Doc.h"\n'}, 1),
+        ("host includes the host desktop", {"platform/desktop/include/desktop/IDesk.h": "#pragma once\n",
+                                            "apps/desktop/src/W.cpp": '#include "desktop/IDesk.h"\n'}, 0),
         ("Qt below the window", {"platform/ventari/src/V.cpp": "#include <QtCore/QString>\n"}, 1),
         ("Qt linked below the window", {"platform/ventari/CMakeLists.txt": "solidra_component(v DEPENDS Qt6::Core)\n"}, 1),
     ]

@@ -155,8 +155,10 @@ TEST_F(GeometryCoreSessionTest, ASessionThatCannotOpenSaysWhy)
 }
 
 // Run in a fresh process, where the kernel library is not loaded yet: without
-// the variable, nothing beside this test program holds it.
-TEST(GeometryCoreSessionDeathTest, WithoutTheKernelLibraryTheErrorNamesTheFoldersAndTheVariable)
+// the variable, the kernel is found beside the core library, as an installed
+// module finds it beside itself (the texts of a failed search are the core
+// library's, tested there).
+TEST(GeometryCoreSessionDeathTest, WithoutTheVariableTheKernelIsFoundBesideTheCoreLibrary)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScopedEnv noPath("SOLIDRA_LIBRARY_PATH", nullptr);
@@ -165,12 +167,10 @@ TEST(GeometryCoreSessionDeathTest, WithoutTheKernelLibraryTheErrorNamesTheFolder
         {
             AString error;
             const bool opened = CGeometryCoreSession::Open({}, &error) != nullptr;
-            std::fprintf(stderr, "%s\n", error.ToUtf8().c_str());
-            std::exit(opened ? 1 : 0);
+            std::fprintf(stderr, "opened: %d %s\n", opened ? 1 : 0, error.ToUtf8().c_str());
+            std::exit(opened ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0),
-        "Unable to load library libBrixel[.]so: not found in /.*host, .*, nor by the system loader "
-        "[(]set SOLIDRA_LIBRARY_PATH to the folder that holds it[)]");
+        ::testing::ExitedWithCode(0), "opened: 1");
 }
 
 } // namespace

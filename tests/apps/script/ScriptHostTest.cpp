@@ -4,7 +4,7 @@
 // stops on an error. The scripting object is the fake one of FakeEditor.h.
 #include <pybind11/embed.h>
 
-#include "../desktop/host/DesktopTestSupport.h"
+#include "../../platform/desktop/host/DesktopTestSupport.h"
 #include "FakeEditor.h"
 #include "scripthost/LiteralStatementReader.h"
 #include "scripthost/ScriptHost.h"
