@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 #include "SdrInterrogationManager/SdrModel.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "SdrInterrogationManager/SdrModelRepair.h"
 
 namespace {
 

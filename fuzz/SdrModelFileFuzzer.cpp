@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 #include "SdrInterrogationManager/SdrModel.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "SdrInterrogationManager/SdrModelRepair.h"
 
 namespace {
 

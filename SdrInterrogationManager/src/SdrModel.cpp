@@ -1,15 +1,13 @@
 // SdrModel: construction, look-ups, body boxes, body-pair contacts, the user
 // messages of the model and the module state.
 #include "SdrInterrogationManager/SdrModel.h"
-#include "SdrInterrogationManager/ParallelLayerDetector.h"
-#include "SdrInterrogationManager/SdrInterrogationManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "SdrInterrogationManager/SdrModelMaker.h"
-#include "../maker/src/SdrMakerInternal.h"
+#include "SdrInterrogationManager/SdrMakerInternal.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_error_reporter.h"
@@ -38,15 +36,12 @@ int SdrCountPendingReporters(int number)
 
 void SdrSetDropBackgroundBody(bool on) { g_dropBackground = on; }
 
-void SdrResetModelProcessState()
+void SdrResetModelCoreState()
 {
     SdrResetMeshProcessState();
     SdrResetVerificationState();
     SdrResetClearedIntersectionCounts();
     SdrClearPendingReporters();
-    SdrResetLayerDetectionState();
-    SdrResetSimplificationState();
-    SdrResetEdgeFollowingState();
     g_dropBackground = false;
     g_currentModel = nullptr;
 }

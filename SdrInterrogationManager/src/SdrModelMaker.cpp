@@ -11,7 +11,7 @@
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_text_error.h"
-#include "../maker/src/SdrMakerInternal.h"
+#include "SdrInterrogationManager/SdrMakerInternal.h"
 #include "containers/small_object_pool.h"
 
 using sdrmaker::DropLink;

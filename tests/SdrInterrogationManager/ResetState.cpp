@@ -1,4 +1,4 @@
 #include "../mesh/ProcessStateReset.h"
-#include "SdrInterrogationManager/SdrModel.h"
+#include "SdrInterrogationManager/SdrModelRepair.h"
 
 MESH_TESTS_RESET_STATE_BEFORE_EACH_TEST(&SdrResetModelProcessState)

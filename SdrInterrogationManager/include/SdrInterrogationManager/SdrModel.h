@@ -335,9 +335,10 @@ bool SdrClearPieRecord(bsm_point* point, bsm_element* triangle);
 bool SdrClearEeiRecord(bsm_lineseg* edge1, bsm_lineseg* edge2);
 void SdrReportUnclearedIntersections();
 void SdrResetClearedIntersectionCounts();
-// The process-wide state of the model library and of the mesh libraries below
-// it back to its start values (no model may be alive).
-void SdrResetModelProcessState();
+// The process-wide state of the model core and of the mesh libraries below it
+// back to its start values (no model may be alive); SdrResetModelProcessState
+// (SdrModelRepair.h) resets that of the folders above too.
+void SdrResetModelCoreState();
 
 // ---- User messages: the error numbers of the mesh host's texts ----
 // Two faces' faceting intersects (reported and thrown).

@@ -1,6 +1,6 @@
 // The model maker's removal of whole body meshes and models.
 #include "SdrInterrogationManager/SdrModelMaker.h"
-#include "SdrMakerInternal.h"
+#include "SdrInterrogationManager/SdrMakerInternal.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/System.h"
 #include "threadlib/cmu_text_error.h"

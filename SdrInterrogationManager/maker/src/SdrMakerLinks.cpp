@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "SdrInterrogationManager/SdrModelMaker.h"
-#include "SdrMakerInternal.h"
+#include "SdrInterrogationManager/SdrMakerInternal.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_text_error.h"
 

@@ -7,7 +7,7 @@
 
 #include "SdrInterrogationManager/SdrModel.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
-#include "SdrMakerInternal.h"
+#include "SdrInterrogationManager/SdrMakerInternal.h"
 #include "halvane/Diagnostics.h"
 
 using sdrmaker::ModelOr;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "SdrInterrogationManager/SdrModelMaker.h"
-#include "SdrMakerInternal.h"
+#include "SdrInterrogationManager/SdrMakerInternal.h"
 #include "halvane/Diagnostics.h"
 
 using sdrmaker::Format;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "SdrInterrogationManager/SdrModelMaker.h"
-#include "SdrMakerInternal.h"
+#include "SdrInterrogationManager/SdrMakerInternal.h"
 #include "halvane/Diagnostics.h"
 
 using sdrmaker::ModelOr;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "SdrInterrogationManager/SdrModelMaker.h"
-#include "SdrMakerInternal.h"
+#include "SdrInterrogationManager/SdrMakerInternal.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_message_stream.h"
 

@@ -13,7 +13,7 @@
 #include "SdrInterrogationManager/DefeatureMesh.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
-#include "SdrMakerInternal.h"
+#include "SdrInterrogationManager/SdrMakerInternal.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_error_reporter.h"
 

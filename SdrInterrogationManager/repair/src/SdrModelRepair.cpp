@@ -4,6 +4,7 @@
 
 #include "SdrInterrogationManager/FacePairStitcher.h"
 #include "SdrInterrogationManager/IncompatibleFacetingFixer.h"
+#include "SdrInterrogationManager/ParallelLayerDetector.h"
 #include "SdrInterrogationManager/SdrBody.h"
 #include "SdrInterrogationManager/SdrError.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
@@ -155,4 +156,12 @@ bool SdrModelRepair::FixSelfIntersectingFaces(SdrInterrogationManager& manager)
     }
     FacePairStitcher::EmptyWorkLists();
     return result;
+}
+
+void SdrResetModelProcessState()
+{
+    SdrResetModelCoreState();
+    SdrResetLayerDetectionState();
+    SdrResetSimplificationState();
+    SdrResetEdgeFollowingState();
 }

@@ -21,6 +21,7 @@
 #include "SdrInterrogationManager/IncompatibleFacetingFixer.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "SdrInterrogationManager/SdrModelRepair.h"
 #include "SdrInterrogationManager/SdrPointerMap.h"
 #include "SdrInterrogationManager/SdrStitcherState.h"
 #include "SdrInterrogationManager/StitchKeySet.h"

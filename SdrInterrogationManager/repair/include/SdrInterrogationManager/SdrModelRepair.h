@@ -41,3 +41,8 @@ public:
     static bool CanSwapBodyEdge(SdrEdge* edge, double tolSqr);
     static bool SwapBodyEdge(SdrEdge* edge, bool verbose, SdrFacet* facetA, SdrFacet* facetB);
 };
+
+// The process-wide state of the model library (the core, the maker, the front
+// end and repair) and of the mesh libraries below it back to its start values
+// (no model may be alive).
+void SdrResetModelProcessState();
