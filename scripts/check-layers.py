@@ -1,14 +1,22 @@
 #!/usr/bin/env python3
 """Fails on an #include that points up a layer.
 
-Two orders are checked, each a list of layers from the lowest up:
+Four orders are checked, each a list of layers from the lowest up:
   - the top folders of the project (TOP_LAYERS below);
   - the folders of the geometry core (GEOMETRYCORE_LAYERS in
-    lib/geometrycore/CMakeLists.txt, which also builds them in that order).
+    lib/geometrycore/CMakeLists.txt, which also builds them in that order);
+  - the folders of the mesh front end (SDRIM_LAYERS below);
+  - the module's folders by subsystem and capability (MODULE_LAYERS below).
 A file may include headers of its own folder and of folders in lower layers;
-folders of one layer do not include each other. A folder named in a list but
-absent from the tree is skipped. Tests, benchmarks, fuzz targets and examples
-sit above everything and are not checked.
+folders of one layer do not include each other. An include found beside the
+including file ("../x/src/Y.h") counts for the folder that holds it. A folder
+named in a list but absent from the tree is skipped. Tests, benchmarks, fuzz
+targets and examples sit above everything and are not checked.
+
+The module's folders still include upward in the places PENDING lists (one
+"file: include" a line): those are counted, not reported, until they are
+broken; a line that no longer matches an upward include fails, so the list
+only shrinks, and any include up that it does not name fails.
 
 The components (solidra_component) of the top folders are held to the same
 order: a DEPENDS on a component of a folder not below fails too. Qt is
@@ -54,6 +62,40 @@ HOSTS = ["apps/script", "apps/desktop"]
 INSIDE_MODULE = ["lib/solidrautils", "containers", "mesh/threadlib", "mesh/bsmmesh", "lib/geomkernel/records",
                  "mesh/SdrMesh", "lib/geomkernel", "lib/geometrycore", "SdrInterrogationManager",
                  "products/solidra/source", "module"]
+
+# The folders of the mesh front end, lowest layer first. The core is the
+# front end's own include/ and src/ (the longest folder that holds a file
+# owns it).
+SDRIM = "SdrInterrogationManager"
+SDRIM_LAYERS = [
+    [SDRIM],  # the mesh model, bodies, errors, files; the model maker's interface and state
+    [f"{SDRIM}/maker"],  # the model maker's operations and the parallel layer detection
+    [f"{SDRIM}/frontend"],  # the mesher front end: the kernel's bodies faceted into the model
+    [f"{SDRIM}/repair"],  # repair of analysed models, stitching, defeaturing, simplification
+    [f"{SDRIM}/analyzer", f"{SDRIM}/import"],  # the geometry analyser's link; the model importers
+]
+
+# The module's folders, lowest layer first.
+MODULE = "products/solidra/source"
+MODULE_LAYERS = [[f"{MODULE}/{folder}"] for folder in [
+    "hooks",  # hooks after commands; interfaces of the editor, document and managers
+    "preferences",  # the preferences and the grid settings
+    "hub",  # the design hub: the managers' owner, UI input, custom geometry definitions
+    "pointentry",  # typed point entry: positions, movement constraint, coordinate bar
+    "display",  # the 3D display: part drawings, display meshes, clip planes, view context
+    "properties",  # the property servers of parts and operations
+    "datamanager",  # the model data manager: the editor's model cache and selections
+    "commands",  # the commands and their records
+    "guioperations",  # the interactive GUI operations
+    "historytree",  # the history tree's data and view
+    "guimanagers",  # the GUI and view managers: drawing modes, picking, views, analysis, PML
+    "dialogs",  # the dialogs
+    "document",  # the document
+    "editor",  # the design editor
+    "scripting",  # the scripting object
+    "shell",  # entry points, application object, editor factory, resources
+]]
+PENDING = "scripts/check-layers-pending.txt"
 
 CORE = "lib/geometrycore"
 INCLUDE = re.compile(r'\s*#\s*include\s*"([^"]+)"')
@@ -131,14 +173,40 @@ def header_index(root, order, units):
     return index
 
 
-def check(root, order, units, out):
-    """Appends the includes of the units' files that point up; answers their number."""
+def include_target(root, order, index, path, text):
+    """The unit of the included file: one found beside the including file, else the header's."""
+    beside = os.path.normpath(os.path.join(os.path.dirname(path), text))
+    if not beside.startswith("..") and os.path.isfile(os.path.join(root, beside)):
+        return order.owner(beside)
+    return index.get(text)
+
+
+def read_pending(root):
+    """The upward includes still to be broken: {(file, include text)}."""
+    path = os.path.join(root, PENDING)
+    if not os.path.exists(path):
+        return set()
+    pending = set()
+    for number, line in enumerate(open(path, encoding="utf-8"), 1):
+        line = line.split("#", 1)[0].strip()
+        if line:
+            file, sep, text = line.partition(": ")
+            if not sep:
+                sys.exit(f"{PENDING}:{number}: not \"file: include\"")
+            pending.add((file, text.strip()))
+    return pending
+
+
+def check(root, order, units, out, pending=None, seen=None):
+    """Appends the includes of the units' files that point up; answers their number.
+
+    An upward include named in pending is put into seen instead."""
     index = header_index(root, order, units)
     found = 0
     for unit in units:
         for path, number, line in unit_lines(root, order, unit):
             m = INCLUDE.match(line)
-            target = index.get(m.group(1)) if m else None
+            target = include_target(root, order, index, path, m.group(1)) if m else None
             if target is None or target == unit:
                 continue
             here, there = order.layer[unit], order.layer[target]
@@ -146,6 +214,8 @@ def check(root, order, units, out):
                 out.append(f"{path}:{number}: includes {m.group(1)} of {target} from the host program {unit}: "
                            "a host reaches the module through the host desktop's interfaces")
                 found += 1
+            elif there >= here and pending is not None and (path, m.group(1)) in pending:
+                seen.add((path, m.group(1)))
             elif there >= here:
                 side = "the same layer as" if there == here else "above"
                 out.append(f"{path}:{number}: includes {m.group(1)} of {target} (layer {there}) "
@@ -210,10 +280,20 @@ def run(root, quiet=False):
         core = Order([[f"{CORE}/{f}" for f in folders] for folders in layers])
         present = [u for u in core.layer if os.path.isdir(os.path.join(root, u))]
         check(root, core, present, problems)
+    sdrim = Order(SDRIM_LAYERS)
+    check(root, sdrim, [u for u in sdrim.layer if os.path.isdir(os.path.join(root, u))], problems)
+    module = Order(MODULE_LAYERS)
+    pending, seen = read_pending(root), set()
+    check(root, module, [u for u in module.layer if os.path.isdir(os.path.join(root, u))], problems,
+          pending, seen)
+    for file, text in sorted(pending - seen):
+        problems.append(f"{PENDING}: {file}: {text} no longer includes up a layer: take the line out")
     if quiet:
         return 1 if problems else 0
     for p in problems:
         print(p)
+    if seen:
+        print(f"{len(seen)} include(s) of the module's folders still point up a layer ({PENDING})")
     if problems:
         print(f"{len(problems)} include(s) point up a layer (the layers: scripts/check-layers.py and "
               f"{CORE}/CMakeLists.txt)")
@@ -240,6 +320,20 @@ def self_test():
         f"{CORE}/base/include/geometrycore/Base.h": '#include "halvane/A.h"\n',
         f"{CORE}/operations/src/Op.cpp": '#include "geometrycore/Base.h"\n#include "Local.h"\n',
         f"{CORE}/manager/include/geometrycore/Manager.h": '#include "geometrycore/Base.h"\n',
+        f"{MODULE}/hooks/include/solidra/H.h": "#pragma once\n",
+        f"{MODULE}/editor/include/solidra/E.h": '#include "solidra/H.h"\n',
+        f"{MODULE}/hub/include/solidra/M.h": '#include "solidra/H.h"\n',
+        f"{MODULE}/document/include/solidra/Doc.h": '#include "solidra/M.h"\n',
+        f"{SDRIM}/include/SdrInterrogationManager/Model.h": '#include "halvane/A.h"\n',
+        f"{SDRIM}/src/Model.cpp": '#include "SdrInterrogationManager/Model.h"\n#include "ModelInternal.h"\n',
+        f"{SDRIM}/src/ModelInternal.h": '#include "SdrInterrogationManager/Model.h"\n',
+        f"{SDRIM}/maker/include/SdrInterrogationManager/Op.h": '#include "SdrInterrogationManager/Model.h"\n',
+        f"{SDRIM}/maker/src/OpInternal.h": '#include "SdrInterrogationManager/Op.h"\n',
+        f"{SDRIM}/frontend/include/SdrInterrogationManager/Faceter.h": '#include "SdrInterrogationManager/Op.h"\n',
+        f"{SDRIM}/repair/include/SdrInterrogationManager/Fix.h": '#include "SdrInterrogationManager/Faceter.h"\n',
+        f"{SDRIM}/repair/src/FixInternal.h": '#include "SdrInterrogationManager/Fix.h"\n',
+        f"{SDRIM}/analyzer/include/SdrInterrogationManager/Analyse.h": '#include "SdrInterrogationManager/Fix.h"\n',
+        f"{SDRIM}/import/include/SdrInterrogationManager/Read.h": '#include "SdrInterrogationManager/Fix.h"\n',
     }
     cases = [
         ("clean", {}, 0),
@@ -259,6 +353,19 @@ def self_test():
                                             "apps/desktop/src/W.cpp": '#include "desktop/IDesk.h"\n'}, 0),
         ("Qt below the window", {"platform/ventari/src/V.cpp": "#include <QtCore/QString>\n"}, 1),
         ("Qt linked below the window", {"platform/ventari/CMakeLists.txt": "solidra_component(v DEPENDS Qt6::Core)\n"}, 1),
+        ("module folder down", {f"{MODULE}/editor/src/E.cpp": '#include "solidra/H.h"\n'}, 0),
+        ("module folder up", {f"{MODULE}/hooks/src/H.cpp": '#include "solidra/E.h"\n'}, 1),
+        ("module header up", {f"{MODULE}/hub/include/solidra/M.h": '#include "solidra/Doc.h"\n'}, 1),
+        ("module folder up, pending", {f"{MODULE}/hooks/src/H.cpp": '#include "solidra/E.h"\n',
+                                       PENDING: f"# still to break\n{MODULE}/hooks/src/H.cpp: solidra/E.h\n"}, 0),
+        ("pending line no longer up", {PENDING: f"{MODULE}/editor/src/E.cpp: solidra/H.h\n"}, 1),
+        ("front end core includes the maker", {f"{SDRIM}/src/Model.cpp": '#include "SdrInterrogationManager/Op.h"\n'}, 1),
+        ("front end folder up", {f"{SDRIM}/maker/src/Op.cpp": '#include "SdrInterrogationManager/Fix.h"\n'}, 1),
+        ("front end folder down", {f"{SDRIM}/repair/src/Fix.cpp": '#include "SdrInterrogationManager/Faceter.h"\n'
+                                   '#include "SdrInterrogationManager/Op.h"\n#include "FixInternal.h"\n'}, 0),
+        ("front end same layer", {f"{SDRIM}/import/src/Read.cpp": '#include "SdrInterrogationManager/Analyse.h"\n'}, 1),
+        ("include beside the file, up", {f"{SDRIM}/src/Model.cpp": '#include "../maker/src/OpInternal.h"\n'}, 1),
+        ("include beside the file, down", {f"{SDRIM}/maker/src/Op2.cpp": '#include "../../src/ModelInternal.h"\n'}, 0),
     ]
     failures = 0
     for name, extra, expected in cases:
