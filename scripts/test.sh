@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs every test:
 #   0. the layer check: no #include points up a layer, between the top
-#      folders or between the geometry core's folders (scripts/check-layers.py,
-#      after its own test on small trees);
+#      folders, the geometry core's, the mesh front end's or the module's
+#      folders (scripts/check-layers.py, after its own test on small trees);
 #   1. build/ (GCC, warnings as errors, line tables only for debug
 #      information): every test case in a process of its own, then every test
 #      binary whole and shuffled (CTest label "whole"); then build/ installed
