@@ -14,16 +14,13 @@ namespace solidra {
 
 #if defined(SOLIDRA_ALLOCATOR_MIMALLOC)
 
-namespace {
-// Segments taken from the system from now on use 2 MiB pages where it
-// allows them (transparent huge pages otherwise): the modeller's heaps are
-// large and scattered, and fewer page-table walks pay off. Runs before main,
-// before the kernel is loaded.
-__attribute__((constructor(101))) void UseLargeOsPages()
-{
-    mi_option_enable(mi_option_large_os_pages);
-}
-} // namespace
+// mimalloc keeps its own page setting: 4 KiB pages, with the system's
+// transparent huge pages where its policy gives them. Asking for 2 MiB OS
+// pages (mi_option_large_os_pages) made a design's per-box time flip between
+// runs: with the system's "madvise" policy every new segment may wait for the
+// kernel to compact and clear a huge page, so the last boxes of 5,000 cost
+// 0.8 or 3.8 times the first from one run to the next. MIMALLOC_LARGE_OS_PAGES=1
+// still asks for them.
 
 const char* LinkedAllocator()
 {
@@ -41,7 +38,10 @@ bool MallocServedByLinkedAllocator()
 
 bool LargePagesSettingApplied()
 {
-    return mi_option_is_enabled(mi_option_large_os_pages);
+    const char* asked = std::getenv("MIMALLOC_LARGE_OS_PAGES");
+    const bool wanted = asked && (std::strcmp(asked, "1") == 0 || std::strcmp(asked, "on") == 0 ||
+                                  std::strcmp(asked, "true") == 0 || std::strcmp(asked, "yes") == 0);
+    return mi_option_is_enabled(mi_option_large_os_pages) == wanted;
 }
 
 #elif defined(SOLIDRA_ALLOCATOR_JEMALLOC)

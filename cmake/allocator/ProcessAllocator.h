@@ -2,7 +2,7 @@
 
 // Which general-purpose allocator serves the process. The build links one
 // into its executables (SOLIDRA_ALLOCATOR: system, mimalloc or jemalloc); this
-// object applies its settings before main and tells which one it is.
+// object holds its settings and tells which one it is.
 namespace solidra {
 
 // "system", "mimalloc" or "jemalloc": the allocator the build linked in.
@@ -12,8 +12,9 @@ const char* LinkedAllocator();
 // (checked on fresh blocks; always true for the system allocator).
 bool MallocServedByLinkedAllocator();
 
-// Whether the allocator's page setting is in force: 2 MiB pages for mimalloc,
-// transparent huge pages for jemalloc's arenas; true for the system's.
+// Whether the allocator's page setting is in force: mimalloc's own small pages
+// (2 MiB OS pages only when MIMALLOC_LARGE_OS_PAGES asks), transparent huge
+// pages for jemalloc's arenas; true for the system's.
 bool LargePagesSettingApplied();
 
 } // namespace solidra
