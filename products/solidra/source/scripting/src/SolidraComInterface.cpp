@@ -1144,12 +1144,11 @@ HRESULT CSolidraComInterface::GetObjectVolume(BSTR partName, double* volume)
     IHistoryPart* part = hub->FindPartByName(name);
     if (!part)
         return ComReturn(kScriptBadArguments, L"no part is named \"" + std::wstring(name.begin(), name.end()) + L"\"");
-    std::map<int, IBody*> bodies;
-    hub->GetGeometryManager()->GetPartBodies(bodies);
-    const auto found = bodies.find(part->GetID());
-    // A part without a body (a failed history) holds no volume.
+    // The part's own body, as the model's bodies hold it: a non-model part
+    // and a part without a body (a failed history) hold no volume.
+    IBody* body = part->IsModel() ? part->GetCurrentBody() : nullptr;
     if (volume)
-        *volume = found != bodies.end() && found->second ? found->second->GetVolume() : 0.0;
+        *volume = body ? body->GetVolume() : 0.0;
     return ComReturn(0);
 }
 
