@@ -1,6 +1,7 @@
 #include "MitredPipe.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -12,6 +13,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Geom_Plane.hxx>
+#include <OSD_Parallel.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -65,6 +67,23 @@ gp_Trsf Turn(const gp_Pnt& at, const gp_Vec& from, const gp_Vec& to)
     rotation.SetRotation(gp_Quaternion(from, to));
     return Translation(gp_Vec(at.XYZ())) * rotation * Translation(-gp_Vec(at.XYZ()));
 }
+
+// The distance between the segments ab and cd.
+double SegmentDistance(const gp_Pnt& a, const gp_Pnt& b, const gp_Pnt& c, const gp_Pnt& d)
+{
+    const gp_Vec u(a, b), v(c, d), w(c, a);
+    const double uu = u.Dot(u), vv = v.Dot(v), uv = u.Dot(v), uw = u.Dot(w), vw = v.Dot(w);
+    const double det = uu * vv - uv * uv;
+    // The closest parameters on the two lines, clamped to the segments.
+    double s = det > 1e-12 * uu * vv ? std::clamp((uv * vw - vv * uw) / det, 0.0, 1.0) : 0.0;
+    double t = vv > 0 ? std::clamp((uv * s + vw) / vv, 0.0, 1.0) : 0.0;
+    s = uu > 0 ? std::clamp((uv * t - uw) / uu, 0.0, 1.0) : 0.0;
+    return (gp_Vec(a.XYZ()) + u * s - gp_Vec(c.XYZ()) - v * t).Magnitude();
+}
+
+// Up to this many pieces the pairs of pieces are checked for glueing; longer
+// spines are united by the full boolean.
+constexpr size_t kMostPiecesToGlue = 2048;
 
 void AppendList(TopTools_ListOfShape& to, const TopTools_ListOfShape& from)
 {
@@ -123,6 +142,19 @@ CMitredPipe::CMitredPipe(const TopoDS_Wire& spine, const TopoDS_Shape& profile) 
     BRepBndLib::Add(m_profile, box);
     const double size = std::sqrt(box.SquareExtent()) + m_points.front().Distance(m_start.Location());
     m_reach = 2 * size / flattest;
+    // Every piece lies within this distance of its stretch of the spine: the
+    // profile's reach from the spine, over the cosine of the flattest cut
+    // where a mitre leans past the stretch's end.
+    if (!box.IsVoid()) {
+        double xMin, yMin, zMin, xMax, yMax, zMax;
+        box.Get(xMin, yMin, zMin, xMax, yMax, zMax);
+        double radius = 0;
+        for (int corner = 0; corner < 8; ++corner)
+            radius = std::max(radius, m_points.front().Distance(gp_Pnt(corner & 1 ? xMax : xMin,
+                                                                        corner & 2 ? yMax : yMin,
+                                                                        corner & 4 ? zMax : zMin)));
+        m_pieceRadius = radius / flattest;
+    }
     m_applies = PlanEnds();
 }
 
@@ -159,11 +191,10 @@ bool CMitredPipe::PlanEnds()
     return true;
 }
 
-bool CMitredPipe::BuildPiece(size_t i, const gp_Trsf& carry)
+bool CMitredPipe::BuildPiece(size_t i, const gp_Trsf& carry, Piece& piece) const
 {
     const gp_Vec d = m_directions[i];
     const double length = m_points[i].Distance(m_points[i + 1]);
-    Piece piece;
     piece.placed = std::make_unique<BRepBuilderAPI_Transform>(m_profile, Translation(-d * m_reach) * carry,
                                                               Standard_True);
     if (!piece.placed->IsDone())
@@ -178,9 +209,19 @@ bool CMitredPipe::BuildPiece(size_t i, const gp_Trsf& carry)
     if (!piece.cutStart->IsDone() || piece.cutStart->HasErrors())
         return false;
     piece.cutEnd = std::make_unique<BRepAlgoAPI_Common>(piece.cutStart->Shape(), HalfSpace(end, -d));
-    if (!piece.cutEnd->IsDone() || piece.cutEnd->HasErrors())
+    return piece.cutEnd->IsDone() && !piece.cutEnd->HasErrors();
+}
+
+bool CMitredPipe::PiecesOnlyTouchTheirNeighbours() const
+{
+    const size_t pieces = m_directions.size();
+    if (m_pieceRadius <= 0 || pieces > kMostPiecesToGlue)
         return false;
-    m_pieces.push_back(std::move(piece));
+    const double apart = 2 * m_pieceRadius * (1.0 + 1e-6) + PointTolerance(m_reach);
+    for (size_t i = 0; i < pieces; ++i)
+        for (size_t j = i + 2; j < pieces; ++j)
+            if (SegmentDistance(m_points[i], m_points[i + 1], m_points[j], m_points[j + 1]) <= apart)
+                return false;
     return true;
 }
 
@@ -188,20 +229,37 @@ bool CMitredPipe::Build()
 {
     if (!m_applies)
         return false;
-    gp_Trsf carry;
-    for (size_t i = 0; i < m_directions.size(); ++i) {
-        if (i > 0)
-            carry = Turn(m_points[i], m_directions[i - 1], m_directions[i]) *
-                    Translation(gp_Vec(m_points[i - 1], m_points[i])) * carry;
-        if (!BuildPiece(i, carry))
-            return false;
-    }
+    const size_t pieces = m_directions.size();
+    std::vector<gp_Trsf> carries(pieces);
+    for (size_t i = 1; i < pieces; ++i)
+        carries[i] = Turn(m_points[i], m_directions[i - 1], m_directions[i]) *
+                     Translation(gp_Vec(m_points[i - 1], m_points[i])) * carries[i - 1];
+    // The pieces are made side by side: each reads only the profile and its
+    // own planes.
+    m_pieces.clear();
+    m_pieces.resize(pieces);
+    std::atomic<bool> built{true};
+    OSD_Parallel::For(0, static_cast<int>(pieces), [&](int i) {
+        try {
+            if (!BuildPiece(static_cast<size_t>(i), carries[static_cast<size_t>(i)], m_pieces[static_cast<size_t>(i)]))
+                built = false;
+        } catch (const Standard_Failure&) {
+            built = false;
+        }
+    });
+    if (!built)
+        return false;
     TopTools_ListOfShape first, rest;
     first.Append(m_pieces.front().cutEnd->Shape());
     for (size_t i = 1; i < m_pieces.size(); ++i)
         rest.Append(m_pieces[i].cutEnd->Shape());
     m_fuse = std::make_unique<BRepAlgoAPI_Fuse>();
     m_fuse->SetRunParallel(Standard_False);
+    // Neighbouring pieces meet in the same mitre section and no other two
+    // come near: the union only glues the coinciding sections, without
+    // intersecting the sides (a tenth of the full boolean's time).
+    if (PiecesOnlyTouchTheirNeighbours())
+        m_fuse->SetGlue(BOPAlgo_GlueShift);
     m_fuse->SetArguments(first);
     m_fuse->SetTools(rest);
     m_fuse->Build();

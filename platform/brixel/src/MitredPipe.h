@@ -61,7 +61,10 @@ private:
     };
 
     bool PlanEnds();
-    bool BuildPiece(size_t i, const gp_Trsf& carry);
+    bool BuildPiece(size_t i, const gp_Trsf& carry, Piece& piece) const;
+    // Whether no two pieces but neighbours come within reach of each other,
+    // so that the union may glue them.
+    bool PiecesOnlyTouchTheirNeighbours() const;
     // What the profile's entity generated along piece i, in the result.
     void PieceGenerated(size_t i, const TopoDS_Shape& input, TopTools_ListOfShape& out) const;
 
@@ -72,6 +75,7 @@ private:
     std::vector<gp_Vec> m_directions;
     std::vector<TopoDS_Shape> m_spineEdges;
     double m_reach = 0;
+    double m_pieceRadius = 0;
     gp_Pln m_start, m_end;
     std::vector<Piece> m_pieces;
     std::unique_ptr<BRepAlgoAPI_Fuse> m_fuse;

@@ -407,13 +407,19 @@ TEST_F(SweepTest, SegmentedHelixIsAMitredPipe)
     // A disc of radius 0.5 in the axial plane y = 0 at radius 5, swept along
     // one and a half turns rising 2 a turn in straight pieces: each piece is a
     // prism of the disc's shadow across it, cut through the path, so the
-    // volume is that shadow's area times the path's length.
+    // volume is that shadow's area times the path's length. Turns 0.6 apart
+    // run into each other: the pieces are then united in full (not only
+    // glued where neighbours meet), into one sound solid that holds less.
     const double area = kPi * 0.25;
-    for (int segments : {3, 4, 8}) {
-        SCOPED_TRACE(segments);
+    struct Coil {
+        int segments;
+        double pitch;
+    };
+    for (const Coil c : {Coil{3, 2}, Coil{4, 2}, Coil{8, 2}, Coil{8, 0.6}}) {
+        SCOPED_TRACE(testing::Message() << c.segments << " pieces a turn, pitch " << c.pitch);
         CPos3D s1, s2, s3, s4;
-        BodyPtr path(kernel->MakeHelicalPath(CPos3D(0, 0, 0), CVec3D(0, 0, 1), CPos3D(5, 0, 0), 0, 1.5, 2, true,
-                                             segments, s1, s2, s3, s4, -1));
+        BodyPtr path(kernel->MakeHelicalPath(CPos3D(0, 0, 0), CVec3D(0, 0, 1), CPos3D(5, 0, 0), 0, 1.5, c.pitch,
+                                             true, c.segments, s1, s2, s3, s4, -1));
         ASSERT_TRUE(path);
         StampIDs(path.get(), 500);
         std::vector<EdgeHandle> pieces;
@@ -433,6 +439,11 @@ TEST_F(SweepTest, SegmentedHelixIsAMitredPipe)
         ASSERT_TRUE(coil);
         EXPECT_EQ(coil->GetKind(), IBody::kSolid);
         EXPECT_TRUE(Sound(kernel, coil.get()));
+        if (c.pitch < 1) {
+            EXPECT_LT(coil->GetVolume(), 0.97 * shadow * length);
+            EXPECT_GT(coil->GetVolume(), 0.3 * shadow * length);
+            continue;
+        }
         EXPECT_LT(RelativeError(coil->GetVolume(), shadow * length), 2e-6);
         // Both ends lie in axial planes: aligning them there cuts nothing off.
         const CVec3D a(0, 0, 1);
