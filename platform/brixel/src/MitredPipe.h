@@ -14,6 +14,13 @@
 // that plane carried round the corners with the profile. Every piece is a
 // prism cut by planes through the spine, so the volume is the area of the
 // profile's shadow across the first piece times the spine's length.
+//
+// Where no two pieces but neighbours come near each other and the profile's
+// edges are lines and conics, the pipe's boundary is made directly: each
+// piece's sides lie on its prism between the two sections (the exact images
+// of the profile on the cutting planes, lines and ellipses), closed by the
+// first and last section. Otherwise the pieces are cut by booleans, side by
+// side, and united (only glued in their mitres when they are apart).
 #include <memory>
 #include <utility>
 #include <vector>
@@ -22,7 +29,9 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <gp_Trsf.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Wire.hxx>
@@ -65,6 +74,11 @@ private:
     // Whether no two pieces but neighbours come within reach of each other,
     // so that the union may glue them.
     bool PiecesOnlyTouchTheirNeighbours() const;
+    // The pipe's boundary made directly: each piece's sides ruled between
+    // its two sections, closed by the first and last. False (and nothing
+    // kept) when a section is not as the ruling needs or the solid is not
+    // sound.
+    bool BuildRuled(const std::vector<gp_Trsf>& carries);
     // What the profile's entity generated along piece i, in the result.
     void PieceGenerated(size_t i, const TopoDS_Shape& input, TopTools_ListOfShape& out) const;
 
@@ -76,6 +90,11 @@ private:
     std::vector<TopoDS_Shape> m_spineEdges;
     double m_reach = 0;
     double m_pieceRadius = 0;
+    bool m_ruled = false;
+    // The ruled pipe's side faces by piece and profile edge, and its rulings
+    // by piece and profile vertex (in the order of the maps).
+    TopTools_IndexedMapOfShape m_profileEdges, m_profileVertices;
+    std::vector<std::vector<TopoDS_Shape>> m_sides, m_rulings;
     gp_Pln m_start, m_end;
     std::vector<Piece> m_pieces;
     std::unique_ptr<BRepAlgoAPI_Fuse> m_fuse;
