@@ -35,6 +35,7 @@
 #include <QTreeWidget>
 
 #include "../../mesh/ProcessStateReset.h"
+#include "QtTestApplication.h"
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
 #include "drellix/Rasterizer.h"
@@ -86,27 +87,6 @@ void TypeIntoWidget(QLineEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
-// One application object for the test program (Qt allows one a process).
-class QtApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        // No display server: CTest sets the offscreen platform, and a run by
-        // hand (or a test case CTest started alone) gets it too.
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        m_application = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_application.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "qtdesktop_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QApplication> m_application;
-};
-[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
-
 constexpr int kDrawBoxCommand = 47047;
 
 class DesktopWindowTest : public ShellTest {
@@ -129,7 +109,7 @@ protected:
         ShellTest::TearDown();
     }
 
-    CSolidraView& View() { return *m_window->GetView(); }
+    CSolidraView& View() { return dynamic_cast<CSolidraView&>(*m_window->GetView()); }
     qtdesktop::ViewWidget& Widget() { return *m_window->GetViewWidget(); }
 
     // The shown design window looking down on the XY plane, 10mm from the
@@ -1129,7 +1109,7 @@ TEST_F(DesktopWindowTest, SeveralDesignsKeepTheirOwnTreeViewUndoAndScript)
     // File > New Design twice: two tabs, the newer one shown.
     ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&New Design")));
     CDesign* first = m_window->GetShownDesign();
-    CSolidraView* firstView = m_window->GetView();
+    BasicDocBased3DView* firstView = m_window->GetView();
     ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&New Design")));
     CDesign* second = m_window->GetShownDesign();
     ASSERT_TRUE(first && second && first != second);

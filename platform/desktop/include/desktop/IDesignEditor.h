@@ -60,4 +60,6 @@ inline constexpr int kEditorInterface = 2;
 inline constexpr int kDesignEditorInterface = 8;
 // The module interface of the editor; its pointer is an IEditorDataIO.
 inline constexpr int kDesignDataInterface = 20;
+// The editor's windows as a host window shows them; its pointer is an IDesignWindows.
+inline constexpr int kDesignWindowsInterface = 21;
 inline constexpr int kAnimationDisplayInterface = 27;

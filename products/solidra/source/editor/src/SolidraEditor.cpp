@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "SolidraDesignWindows.h"
 #include "SolidraEditorWindows.h"
 #include "halvane/Block.h"
 
@@ -182,6 +183,10 @@ void* CSolidraEditor::GetInterface(int id)
         return static_cast<IEditorDataIO*>(static_cast<ISolidra*>(this));
     case kAnimationDisplayInterface:
         return static_cast<IAnimationDisplay*>(this);
+    case kDesignWindowsInterface:
+        if (!m_designWindows)
+            m_designWindows = std::make_unique<CSolidraDesignWindows>(*this);
+        return static_cast<IDesignWindows*>(m_designWindows.get());
     case kMeshStatusInterface:
         return static_cast<IMesh3DStatusReceiver*>(this);
     default:

@@ -29,6 +29,7 @@ class CGeometryEditor2DXZUIManager;
 class CGeometryEditor3DUIManager;
 class IGeometryEditorUIManager;
 class CSolidraEditorHooks;
+class CSolidraDesignWindows;
 class CSolidraChildFrame;
 class CSolidraView;
 class TarvexMessage;
@@ -259,6 +260,8 @@ private:
     bool BuildUDPMenu(const UDPTreeNode& node, int depth, winsys::Menu& parent, const AString& path);
     int m_udpLibraryKind = 0;
     std::function<void()> m_menusChanged;
+    // What a host window shows of the editor (made when the host first asks).
+    std::unique_ptr<CSolidraDesignWindows> m_designWindows;
     void DestroyFrame(CSolidraChildFrame* frame);
 
     std::vector<std::unique_ptr<CMenu>> m_ownedMenus;
