@@ -3,37 +3,61 @@
 // name. Everything goes through the window's widgets (menus, the view, the
 // coordinate bar, the property window, the tree); the model is read back
 // through the design editor's scripting object, as a script reads it.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include "../../module/ScriptCalls.h"
 #include "../../platform/desktop/host/DesktopTestSupport.h"
 #include "QtTestApplication.h"
+#include "StoredModelText.h"
 #include "desktop/CommandExecutor.h"
 #include "desktop/DesignObjects.h"
+#include "desktop/DesktopServices.h"
 #include "desktop/IDesignEditor.h"
+#include "drellix/Rasterizer.h"
+#include "halvane/Block.h"
+#include "halvane/TokenStream.h"
+#include "halvane/Units.h"
+#include "lumenta/DocBased3DView.h"
 #include "qtdesktop/CoordinateBarPane.h"
 #include "qtdesktop/DesktopWindow.h"
 #include "qtdesktop/HistoryTreePane.h"
 #include "qtdesktop/PropertyPane.h"
+#include "qtdesktop/PropertySheet.h"
+#include "qtdesktop/ScriptRecorder.h"
 #include "qtdesktop/ViewWidget.h"
 #include "winsys/SystemDialogs.h"
 
 namespace {
 
 constexpr int kDrawBoxCommand = 47047;
+
+std::string BoxArguments(const std::string& name, const std::string& x, const std::string& y, const std::string& z,
+                         const std::string& dx, const std::string& dy, const std::string& dz)
+{
+    return "[\"NAME:BoxParameters\", \"XPosition:=\", \"" + x + "\", \"YPosition:=\", \"" + y +
+           "\", \"ZPosition:=\", \"" + z + "\", \"XSize:=\", \"" + dx + "\", \"YSize:=\", \"" + dy +
+           "\", \"ZSize:=\", \"" + dz + "\"], [\"NAME:Attributes\", \"Name:=\", \"" + name +
+           "\", \"Flags:=\", \"\", \"Color:=\", \"(143 175 143)\", \"Transparency:=\", 0.0, "
+           "\"PartCoordinateSystem:=\", \"Global\", \"MaterialName:=\", \"vacuum\", \"SolveInside:=\", True]";
+}
 
 class DesktopWindowByNameTest : public DesktopFolderTest {
 protected:
@@ -87,10 +111,11 @@ protected:
         }
         QTest::keyClick(bar.GetEdit(2), Qt::Key_Return);
     }
-    // A call of the shown design's scripting object (a new object each time).
-    scriptcalls::CallResult Run(const std::string& method, const std::string& arguments = "")
+    // A call of the design's scripting object (a new object each time; the shown design's by default).
+    scriptcalls::CallResult Run(const std::string& method, const std::string& arguments = "",
+                                CDesign* design = nullptr)
     {
-        CDesign* design = m_window->GetShownDesign();
+        design = design ? design : m_window->GetShownDesign();
         IDispatch* object = design && design->GetDesignEditor()
                                 ? design->GetDesignEditor()->CreateScriptingObject(design->GetMainEditorInstance())
                                 : nullptr;
@@ -110,7 +135,33 @@ protected:
         EXPECT_TRUE(r.ok()) << part << ": " << r.text;
         return r.Number();
     }
-    std::vector<std::string> Solids() { return Run("GetObjectsInGroup", "\"Solids\"").Texts(); }
+    std::vector<std::string> Solids(CDesign* design = nullptr)
+    {
+        return Run("GetObjectsInGroup", "\"Solids\"", design).Texts();
+    }
+    bool MakeBox(CDesign* design, const std::string& name, const std::string& x, const std::string& y,
+                 const std::string& z, const std::string& dx, const std::string& dy, const std::string& dz)
+    {
+        const scriptcalls::CallResult r = Run("CreateBox", BoxArguments(name, x, y, z, dx, dy, dz), design);
+        EXPECT_TRUE(r.ok()) << name << ": " << r.text;
+        return r.ok();
+    }
+    // The design as the host stores it, without its ID ranges.
+    std::string StoredDesign(CDesign* design)
+    {
+        io::CBlock block;
+        AString error;
+        EXPECT_TRUE(design->WriteDesign(block, PathOf("files"), error)) << error.ToUtf8();
+        std::istringstream text(io::BlockToText(block));
+        std::string out, line;
+        while (std::getline(text, line))
+            if (line.find("IDRange(") == std::string::npos)
+                out += line + "\n";
+        return out;
+    }
+    // The same without the line of its view window's placement (the panes beside the view change its size).
+    std::string StoredModel(CDesign* design) { return WithoutWindowPlacement(StoredDesign(design)); }
+    qtdesktop::ViewWidget& Widget() { return *m_window->GetViewWidget(); }
     // Pixels of the view widget that are not the white background.
     int ColouredPixels()
     {
@@ -229,4 +280,406 @@ TEST_F(DesktopWindowByNameTest, ACommandAndAPropertyEditRunFromTheWidgetsAndUndo
     EXPECT_EQ(Solids(), std::vector<std::string>{"Renamed"});
     EXPECT_NEAR(Volume("Renamed"), 24.0, 1e-9);
     EXPECT_TRUE(TreeShows("Renamed"));
+}
+
+TEST_F(DesktopWindowByNameTest, TheMainJobsScriptIsShownAsTheRasteriserDrawsIt)
+{
+    const std::filesystem::path work = m_folder / "work";
+    std::string errors;
+    ASSERT_EQ(m_window->RunScriptFile(SOLIDRA_EXAMPLES "/scripts/patch_antenna.py", {work.string()}, errors), 0)
+        << errors;
+    CDesign* design = m_window->GetShownDesign();
+    ASSERT_TRUE(design);
+    EXPECT_EQ(design->GetName(), L"Patch");
+    EXPECT_EQ(Solids().size(), 6u);
+    EXPECT_TRUE(std::filesystem::exists(work)) << "the script's files went to the folder it was given";
+
+    // The widget's pixels are the rasteriser's picture of the same view at the widget's size.
+    QApplication::processEvents();
+    const QImage grabbed = Widget().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    BasicDocBased3DView& view = *m_window->GetView();
+    int w = 0, h = 0;
+    view.GetViewSize(w, h);
+    ASSERT_EQ(grabbed.width(), w);
+    ASSERT_EQ(grabbed.height(), h);
+    ASSERT_EQ(QSize(w, h), Widget().size());
+    drellix::Rasterizer headless(w, h);
+    ASSERT_TRUE(view.Render(headless));
+    const std::vector<uint32_t>& colors = headless.Colors();
+    int differing = 0, coloured = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = colors[size_t(y) * size_t(w) + size_t(x)];
+            const QRgb shown = grabbed.pixel(x, y);
+            differing += qRed(shown) != int(c & 0xFF) || qGreen(shown) != int((c >> 8) & 0xFF) ||
+                         qBlue(shown) != int((c >> 16) & 0xFF);
+            coloured += (c & 0xFFFFFF) != 0xFFFFFF;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(coloured, w * h / 20) << "the model fills a good part of the view";
+
+    // The history tree shows the script's parts.
+    for (const char* part : {"Ground", "Substrate", "Patch", "Via", "FeedPin", "Coax"})
+        EXPECT_TRUE(TreeShows(part)) << part;
+
+    // A script that stops on an error is reported, and the design stays shown.
+    const std::filesystem::path broken = m_folder / "broken.py";
+    std::ofstream(broken) << "raise RuntimeError('no antenna today')\n";
+    EXPECT_EQ(m_window->RunScriptFile(broken.string(), {}, errors), 1);
+    EXPECT_NE(errors.find("no antenna today"), std::string::npos) << errors;
+    EXPECT_EQ(m_window->GetShownDesign(), design);
+}
+
+TEST_F(DesktopWindowByNameTest, ClosingWithUnsavedChangesAsksAndLosesNothing)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design);
+    EXPECT_FALSE(m_window->IsModified(design));
+    // Nothing changed: the window closes without asking.
+    EXPECT_TRUE(m_window->close());
+    EXPECT_TRUE(m_answers.GetMessageBoxesShown().empty());
+    m_window->show();
+    m_window->ShowDesign(design);
+
+    ASSERT_TRUE(MakeBox(design, "Kept", "0mm", "0mm", "0mm", "2mm", "3mm", "4mm"));
+    ASSERT_TRUE(m_window->IsModified(design));
+    const std::string stored = StoredDesign(design);
+
+    // Cancel, and Yes without a file: the window stays with the design as it is.
+    m_answers.QueueMessageBoxAnswer(IDCANCEL);
+    EXPECT_FALSE(m_window->close());
+    m_answers.QueueMessageBoxAnswer(IDYES);
+    EXPECT_FALSE(m_window->close());
+    EXPECT_TRUE(m_window->isVisible());
+    ASSERT_EQ(m_answers.GetMessageBoxesShown().size(), 2u);
+    EXPECT_NE(m_answers.GetMessageBoxesShown()[0].text.find(L"Design1"), std::wstring::npos);
+    EXPECT_EQ(m_window->GetShownDesign(), design);
+    EXPECT_EQ(Solids(design), std::vector<std::string>{"Kept"});
+
+    // Yes with a file: saved, then closed; the file opens as the same design.
+    const std::wstring path = PathOf("kept.design");
+    m_answers.QueueMessageBoxAnswer(IDYES);
+    m_answers.QueueFileAnswer(path);
+    EXPECT_TRUE(m_window->close());
+    EXPECT_FALSE(m_window->IsModified(design));
+    auto* project = dynamic_cast<CProject*>(design->GetProject());
+    ASSERT_TRUE(project);
+    project->CloseDesign(design);
+    std::wstring error;
+    ASSERT_TRUE(m_window->OpenDesignFile(path, error)) << AString(error).ToUtf8();
+    CDesign* reopened = m_window->GetShownDesign();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(Solids(reopened), std::vector<std::string>{"Kept"});
+    EXPECT_TRUE(StoredDesign(reopened) == stored);
+
+    // A file that is no design: a clear error, the shown design kept.
+    const std::filesystem::path junk = m_folder / "junk.design";
+    std::ofstream(junk) << "not a design {";
+    EXPECT_FALSE(m_window->OpenDesignFile(junk.wstring(), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(m_window->GetShownDesign(), reopened);
+}
+
+TEST_F(DesktopWindowByNameTest, TheMenuBarShowsTheModulesMenusAndTheirItemsRunThem)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design && m_window->GetView());
+    std::vector<QString> titles;
+    for (QAction* action : m_window->menuBar()->actions())
+        if (action->isVisible())
+            titles.push_back(action->text());
+    EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
+                                            QStringLiteral("&Draw"), QStringLiteral("&Modeler"),
+                                            QStringLiteral("Options")}));
+    // The module's Edit menu starts with the window's undo and redo.
+    QMenu* edit = nullptr;
+    for (QAction* action : m_window->menuBar()->actions())
+        if (action->isVisible() && action->text() == QStringLiteral("&Edit"))
+            edit = action->menu();
+    ASSERT_TRUE(edit);
+    ASSERT_GE(edit->actions().size(), 3);
+    EXPECT_EQ(edit->actions()[0]->text(), QStringLiteral("&Undo"));
+    EXPECT_EQ(edit->actions()[1]->text(), QStringLiteral("&Redo"));
+
+    // Items of the Edit and View menus run the module's commands and show their states.
+    ASSERT_TRUE(MakeBox(design, "BoxA", "0mm", "0mm", "0mm", "1mm", "1mm", "1mm"));
+    m_window->Refresh();
+    QAction* selectAll = m_window->FindCommandAction(47097);
+    QAction* properties = m_window->FindCommandAction(47071);
+    ASSERT_TRUE(selectAll && properties);
+    EXPECT_FALSE(properties->isEnabled()) << "nothing selected";
+    selectAll->trigger();
+    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("1 objects are selected"));
+    EXPECT_TRUE(properties->isEnabled());
+    QAction* wireFrame = m_window->FindCommandAction(47096);
+    ASSERT_TRUE(wireFrame);
+    wireFrame->trigger();
+    EXPECT_TRUE(wireFrame->isChecked());
+    EXPECT_FALSE(m_window->FindCommandAction(47095)->isChecked());
+
+    // "Modeler Options..." goes to the factory's command target, which opens its dialog.
+    QAction* options = m_window->FindCommandAction(47252);
+    ASSERT_TRUE(options);
+    options->trigger();
+    const std::vector<std::wstring>& dialogs = m_answers.GetDialogsShown();
+    EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), L"Modeler Options"), dialogs.end());
+}
+
+// A right click shows the view's context menu and its items reach the
+// view; View > Animate Variable plays the frames on the window's timer and
+// Stop Animation gives the design back unchanged.
+TEST_F(DesktopWindowByNameTest, TheViewsContextMenuAndAnimationPlayInTheWindow)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design && m_window->GetView());
+    ASSERT_TRUE(design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+    ASSERT_TRUE(MakeBox(design, "Post", "0mm", "0mm", "0mm", "4mm", "4mm", "h"));
+    m_window->Refresh();
+    const std::string stored = StoredModel(design);
+
+    const QPoint centre(Widget().width() / 2, Widget().height() / 2);
+    QTest::mouseClick(&Widget(), Qt::RightButton, Qt::NoModifier, centre);
+    QMenu* menu = Widget().GetContextMenu();
+    ASSERT_TRUE(menu);
+    QAction* zoomIn = nullptr;
+    for (QAction* action : menu->findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Zoom &In"))
+            zoomIn = action;
+    ASSERT_TRUE(zoomIn) << "the view library's items are in the menu";
+    const QImage before = Widget().CurrentImage();
+    zoomIn->trigger();
+    EXPECT_NE(Widget().CurrentImage(), before) << "the view zoomed in";
+    menu->hide();
+
+    QAction* animate = m_window->FindCommandAction(47601);
+    QAction* stop = m_window->FindCommandAction(47602);
+    ASSERT_TRUE(animate && stop);
+    animate->trigger();
+    ASSERT_TRUE(m_window->GetView()->IsAnimating());
+    const QImage first = Widget().CurrentImage();
+    bool changed = false;
+    for (int i = 0; i < 8 && !changed; ++i) {
+        QTest::qWait(150);
+        changed = Widget().CurrentImage() != first;
+    }
+    EXPECT_TRUE(changed) << "the timer shows the next frames";
+    stop->trigger();
+    EXPECT_FALSE(m_window->GetView()->IsAnimating());
+    EXPECT_EQ(StoredModel(design), stored);
+}
+
+// The plug-in primitives' toolbar the module makes for its editor title is
+// shown with a button per primitive, named by the primitive's tip; a new
+// button appears after the next command.
+TEST_F(DesktopWindowByNameTest, ThePlugInToolbarShowsTheModulesButtons)
+{
+    ASSERT_TRUE(m_window->NewDesign(L"Design1") && m_window->GetView());
+    EXPECT_FALSE(m_window->GetPlugInToolbar());
+    CToolbarService& service = m_desktop->GetToolbars();
+    ASSERT_TRUE(service.CreateUserDefinedPrimitiveToolbar(L"User Defined Primitivies", L"3D Modeler"));
+    ASSERT_TRUE(service.RegisterCommandImage(47144, L"spiral_pad.bmp", L"Spiral Pad", L"Inserts a spiral pad"));
+    ASSERT_TRUE(service.AddUserDefinedPrimitiveButton(L"User Defined Primitivies", L"3D Modeler", 47144));
+    m_window->Refresh();
+    QToolBar* bar = m_window->GetPlugInToolbar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->windowTitle(), QStringLiteral("User Defined Primitivies"));
+    ASSERT_EQ(bar->actions().size(), 1);
+    EXPECT_EQ(bar->actions()[0]->toolTip(), QStringLiteral("Spiral Pad"));
+    ASSERT_TRUE(service.RegisterCommandImage(47145, L"coil.bmp", L"Coil", L"Inserts a coil"));
+    ASSERT_TRUE(service.AddUserDefinedPrimitiveButton(L"User Defined Primitivies", L"3D Modeler", 47145));
+    m_window->Refresh();
+    ASSERT_TRUE(m_window->GetPlugInToolbar());
+    EXPECT_EQ(m_window->GetPlugInToolbar()->actions().size(), 2);
+}
+
+TEST_F(DesktopWindowByNameTest, APropertyEditInTheWindowChangesThePartAndUndoes)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design);
+    ASSERT_TRUE(design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+    ASSERT_TRUE(MakeBox(design, "BoxA", "0mm", "0mm", "0mm", "h", "1mm", "1mm"));
+    m_window->Refresh();
+    qtdesktop::PropertyPane& pane = *m_window->GetPropertyPane();
+    EXPECT_EQ(pane.count(), 0) << "nothing selected, nothing shown";
+
+    // The selected part's attributes, its name editable in place.
+    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_GE(pane.count(), 1);
+    EXPECT_EQ(pane.tabText(0), QStringLiteral("Attribute"));
+    auto* name = qobject_cast<QLineEdit*>(pane.FindValueWidget(0, QStringLiteral("Name")));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("BoxA"));
+    CCommandExecutor& executor = design->GetExecutor();
+    const size_t steps = executor.GetUndoCount();
+    const std::string before = StoredModel(design);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, QStringLiteral("Renamed"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Solids(design), std::vector<std::string>{"Renamed"});
+    EXPECT_EQ(executor.GetUndoCount(), steps + 1) << "one undo step";
+    EXPECT_NE(executor.GetScriptLines().back().find(L"ChangeProperty"), AString::npos);
+    // The pane shows the part as it is now.
+    name = qobject_cast<QLineEdit*>(pane.FindValueWidget(0, QStringLiteral("Name")));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("Renamed"));
+
+    // Undo gives the stored design back exactly, and the pane follows.
+    ASSERT_TRUE(design->Undo());
+    m_window->Refresh();
+    QApplication::processEvents();
+    EXPECT_TRUE(StoredModel(design) == before);
+    name = qobject_cast<QLineEdit*>(pane.FindValueWidget(0, QStringLiteral("Name")));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("BoxA"));
+
+    // A value that does not read is refused with its reason; nothing changes.
+    qtdesktop::PropertySheet& sheet = m_window->GetPropertySheet();
+    AString error;
+    EXPECT_FALSE(sheet.EditRow(0, L"Transparent", {L"nonsense + 1mm"}, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(sheet.EditRow(0, L"NoSuchRow", {L"1"}, error));
+    EXPECT_EQ(executor.GetUndoCount(), steps);
+    EXPECT_TRUE(StoredModel(design) == before);
+}
+
+TEST_F(DesktopWindowByNameTest, ToolbarsRunTheModulesCommandsAndTheStatusBarCountsTheSelection)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design && m_window->GetView());
+
+    // The 3D editor's toolbars as the module registered them, those hidden by default hidden.
+    std::vector<std::pair<QString, bool>> shown;
+    for (QToolBar* toolbar : m_window->GetToolbars())
+        shown.emplace_back(toolbar->objectName(), toolbar->isVisibleTo(m_window.get()));
+    ASSERT_EQ(shown.size(), 16u);
+    EXPECT_EQ(shown.front(), std::make_pair(QStringLiteral("3D Modeler Draw Wire"), true));
+    for (const char* hidden : {"3D Modeler Selection Mode", "3D Modeler Selection Helper", "3D Modeler Snap Mode",
+                               "3D Modeler Grid", "3D Modeler Healing"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), std::make_pair(QString::fromLatin1(hidden), false)), shown.end())
+            << hidden;
+
+    // A button runs its command: Box starts the box operation, Escape ends
+    // it (the points typed after it make no box).
+    QAction* box = m_window->FindToolbarAction(kDrawBoxCommand);
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->icon().isNull()) << "the module has the button's image";
+    box->trigger();
+    TypePoint(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
+    TypePoint(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"));
+    QTest::keyClick(&Widget(), Qt::Key_Escape);
+    TypePoint(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
+    EXPECT_TRUE(Solids(design).empty());
+
+    // Selection text and button states follow the selection: Ctrl+A selects
+    // the visible parts, Ctrl+Shift+A deselects them.
+    ASSERT_TRUE(MakeBox(design, "BoxA", "0mm", "0mm", "0mm", "1mm", "1mm", "1mm"));
+    ASSERT_TRUE(MakeBox(design, "BoxB", "2mm", "0mm", "0mm", "1mm", "1mm", "1mm"));
+    m_window->Refresh();
+    QAction* unite = m_window->FindToolbarAction(47028);
+    ASSERT_TRUE(unite);
+    EXPECT_FALSE(unite->isEnabled()) << "nothing to unite";
+    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("2 objects are selected"));
+    EXPECT_TRUE(unite->isEnabled());
+    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("Nothing is selected"));
+    EXPECT_FALSE(unite->isEnabled());
+
+    // The selection-mode combo box shows the module's entries with the
+    // current type; choosing Face there selects faces; a change of the type
+    // elsewhere (an accelerator, a menu item) shows in the box.
+    const auto modeCombo = [&]() -> QComboBox* {
+        for (QToolBar* toolbar : m_window->GetToolbars())
+            if (toolbar->objectName() == QStringLiteral("3D Modeler Selection Mode"))
+                return toolbar->findChild<QComboBox*>();
+        return nullptr;
+    };
+    QComboBox* mode = modeCombo();
+    ASSERT_TRUE(mode);
+    QStringList entries;
+    for (int i = 0; i < mode->count(); ++i)
+        entries << mode->itemText(i);
+    EXPECT_EQ(entries, QStringList({"Object", "Face", "Edge", "Vertex", "Multi"}));
+    EXPECT_EQ(mode->currentText(), QStringLiteral("Object"));
+    // A choice there is the module's: the box filled again from the design
+    // (as when its window becomes active) shows it.
+    const auto choose = [&](const char* text) {
+        const int index = mode->findText(QString::fromLatin1(text));
+        mode->setCurrentIndex(index);
+        Q_EMIT mode->activated(index);
+        m_window->ShowDesign(design);
+        mode = modeCombo();
+        return mode ? mode->currentText() : QString();
+    };
+    EXPECT_EQ(choose("Face"), QStringLiteral("Face"));
+    ASSERT_TRUE(mode);
+    const std::pair<int, const char*> elsewhere[] = {
+        {Qt::Key_O, "Object"}, {Qt::Key_E, "Edge"}, {Qt::Key_V, "Vertex"}, {Qt::Key_M, "Multi"}, {Qt::Key_F, "Face"}};
+    for (const auto& [key, text] : elsewhere) {
+        QTest::keyClick(&Widget(), Qt::Key(key));
+        EXPECT_EQ(mode->currentText(), QString::fromLatin1(text));
+    }
+    EXPECT_EQ(choose("Multi"), QStringLiteral("Multi"));
+    ASSERT_TRUE(mode);
+    QTest::keyClick(&Widget(), Qt::Key_E);
+    m_window->ShowDesign(design);
+    mode = modeCombo();
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->currentText(), QStringLiteral("Edge"));
+    EXPECT_EQ(mode->count(), 5);
+}
+
+using ScriptRecorderTest = DesktopFolderTest;
+
+TEST_F(ScriptRecorderTest, TheScriptHoldsTheDesignsWorkedOnAlsoWhenClosed)
+{
+    CDesktop desktop(Options());
+    CProject& project = desktop.NewProject(L"Project1");
+    AString made;
+    const auto NewDesign = [&](const AString& name) { return project.InsertDesign(name, L"Solidra", made); };
+    CDesign* active = NewDesign(L"Active");
+    // A name that is no plain Python text stays one text in the script.
+    CDesign* changed = NewDesign(L"It's \"Changed\" \\ here");
+    CDesign* untouched = NewDesign(L"Untouched");
+    CDesign* opened = NewDesign(L"Opened");
+    ASSERT_TRUE(active && changed && untouched && opened);
+    ASSERT_TRUE(active->SetVariable(L"before", Value(L"1mm", Units::kMillimeter)));
+    qtdesktop::ScriptRecorder recorder;
+    recorder.NoteDesign(*opened, L"oProject.OpenDesign(\"/designs/opened.design\")",
+                        opened->GetExecutor().GetScriptLines().size());
+    std::wstring error;
+    EXPECT_FALSE(recorder.Stop(error));
+    EXPECT_FALSE(error.empty());
+    const std::wstring path = PathOf("recorded.py");
+    ASSERT_TRUE(recorder.Start(path, {active, changed, untouched, opened}, active, error));
+    EXPECT_FALSE(recorder.Start(path, {}, active, error)) << "one recording at a time";
+
+    // Work in the active design, which is closed before the stop; a change
+    // of a design never shown; the opened design shown after a change.
+    ASSERT_TRUE(active->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+    recorder.ForgetDesign(*active);
+    ASSERT_TRUE(project.CloseDesign(active));
+    ASSERT_TRUE(changed->SetVariable(L"w", Value(L"40mil", Units::kMil)));
+    ASSERT_TRUE(opened->SetVariable(L"d", Value(L"2in", Units::kInch)));
+    recorder.NoteActive(opened);
+    ASSERT_TRUE(recorder.Stop(error)) << AString(error).ToUtf8();
+    EXPECT_FALSE(recorder.IsRecording());
+
+    const std::string text = ReadFile(AString(path));
+    const auto at = [&](const std::string& part) { return text.find(part); };
+    // The designs in the order they came in, each with its own lines; a
+    // design the recorder was not told of is made anew with all its lines.
+    const std::string sections[] = {"oDesign = oProject.InsertDesign(\"Active\", \"Solidra\")", "\"before\"", "\"h\"",
+                                    "oDesign = oProject.OpenDesign(\"/designs/opened.design\")", "\"d\"",
+                                    R"(oDesign = oProject.InsertDesign("It's \"Changed\" \\ here", "Solidra"))",
+                                    "\"w\""};
+    size_t last = 0;
+    for (const std::string& section : sections) {
+        ASSERT_NE(at(section), std::string::npos) << section << "\n" << text;
+        EXPECT_GT(at(section), last) << section << "\n" << text;
+        last = at(section);
+    }
+    EXPECT_EQ(at("Untouched"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("import solidra\n", 0), 0u) << text;
 }
