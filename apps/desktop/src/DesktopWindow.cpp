@@ -58,7 +58,7 @@ IDesignEditor* DesignEditorOf(CDesign* design)
 IDesignWindows* WindowsOf(CDesign* design)
 {
     IDesignEditor* editor = DesignEditorOf(design);
-    return editor ? static_cast<IDesignWindows*>(editor->GetInterface(kDesignWindowsInterface)) : nullptr;
+    return editor ? editor->GetDesignWindows() : nullptr;
 }
 
 constexpr int kToolbarIconSize = 24;
@@ -234,8 +234,9 @@ void DesktopWindow::BuildModuleMenus()
     m_commandActions.clear();
     m_menuTargets.clear();
     m_editMenu->menuAction()->setVisible(true);
+    IDesignEditor* designEditor = DesignEditorOf(m_design);
     IDesignWindows* windows = WindowsOf(m_design);
-    IEditor* editor = DesignEditorOf(m_design) ? DesignEditorOf(m_design)->GetEditorInterface() : nullptr;
+    IEditor* editor = designEditor ? designEditor->GetEditorInterface() : nullptr;
     if (!windows || !editor || windows->GetModeTitle().empty())
         return;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());

@@ -13,6 +13,7 @@ class CDataExchangeContext;
 class IDispatch;
 class IDesign;
 class IDesignEditorInstance;
+class IDesignWindows;
 class IEditor;
 class TarvexCommand;
 class Variable;
@@ -43,6 +44,10 @@ public:
     // A new automation object of the design instance for a script engine,
     // with one reference that the caller owns; null when none can be made.
     virtual IDispatch* CreateScriptingObject(IDesignEditorInstance* instance) = 0;
+    // What a window of the host shows of the editor (its design window's
+    // view, history tree, coordinate bar and property window), or null for
+    // an editor without windows. The editor keeps it.
+    virtual IDesignWindows* GetDesignWindows() { return nullptr; }
 };
 
 // The host-facing reading and writing of an editor's block of the design
@@ -60,6 +65,4 @@ inline constexpr int kEditorInterface = 2;
 inline constexpr int kDesignEditorInterface = 8;
 // The module interface of the editor; its pointer is an IEditorDataIO.
 inline constexpr int kDesignDataInterface = 20;
-// The editor's windows as a host window shows them; its pointer is an IDesignWindows.
-inline constexpr int kDesignWindowsInterface = 21;
 inline constexpr int kAnimationDisplayInterface = 27;

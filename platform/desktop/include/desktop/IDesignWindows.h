@@ -5,8 +5,7 @@
 // window system's events), the history tree and the coordinate bar (models
 // of the window system), and the property window the document fills. The
 // editor's menus come from IEditor::GetMenu and the editor factory's. The
-// module implements these; the editor gives its IDesignWindows as interface
-// number kDesignWindowsInterface of IDesignEditor::GetInterface.
+// module implements these; IDesignEditor::GetDesignWindows gives them.
 #include <functional>
 #include <memory>
 

@@ -183,15 +183,18 @@ void* CSolidraEditor::GetInterface(int id)
         return static_cast<IEditorDataIO*>(static_cast<ISolidra*>(this));
     case kAnimationDisplayInterface:
         return static_cast<IAnimationDisplay*>(this);
-    case kDesignWindowsInterface:
-        if (!m_designWindows)
-            m_designWindows = std::make_unique<CSolidraDesignWindows>(*this);
-        return static_cast<IDesignWindows*>(m_designWindows.get());
     case kMeshStatusInterface:
         return static_cast<IMesh3DStatusReceiver*>(this);
     default:
         return nullptr;
     }
+}
+
+IDesignWindows* CSolidraEditor::GetDesignWindows()
+{
+    if (!m_designWindows)
+        m_designWindows = std::make_unique<CSolidraDesignWindows>(*this);
+    return m_designWindows.get();
 }
 
 int CSolidraEditor::GetVariableServerKind(int& kind)

@@ -107,6 +107,8 @@ public:
     // The scripting interface is not part of the editor yet: no object.
     // A new scripting object for the instance (the caller owns the reference).
     IDispatch* CreateScriptingObject(IDesignEditorInstance* instance) override;
+    // What a host window shows of the editor (made when the host first asks).
+    IDesignWindows* GetDesignWindows() override;
     // The part id of the name, or the invalid id.
     int GetPartIDByName(const AString& name) const;
 
@@ -260,7 +262,6 @@ private:
     bool BuildUDPMenu(const UDPTreeNode& node, int depth, winsys::Menu& parent, const AString& path);
     int m_udpLibraryKind = 0;
     std::function<void()> m_menusChanged;
-    // What a host window shows of the editor (made when the host first asks).
     std::unique_ptr<CSolidraDesignWindows> m_designWindows;
     void DestroyFrame(CSolidraChildFrame* frame);
 
