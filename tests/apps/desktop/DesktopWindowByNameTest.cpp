@@ -7,17 +7,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -39,6 +43,7 @@
 #include "qtdesktop/CoordinateBarPane.h"
 #include "qtdesktop/DesktopWindow.h"
 #include "qtdesktop/HistoryTreePane.h"
+#include "qtdesktop/MessagePane.h"
 #include "qtdesktop/PropertyPane.h"
 #include "qtdesktop/PropertySheet.h"
 #include "qtdesktop/ScriptRecorder.h"
@@ -110,6 +115,17 @@ protected:
             QTest::keyClicks(bar.GetEdit(i), texts[i]);
         }
         QTest::keyClick(bar.GetEdit(2), Qt::Key_Return);
+    }
+    // Draw > Box in the shown design: the corners (x0, y0) and (x1, y1) on
+    // the XY plane and the height typed into the coordinate bar.
+    void DrawBoxByTyping(double x0, double y0, double x1, double y1, double height)
+    {
+        QAction* box = m_window->FindCommandAction(kDrawBoxCommand);
+        ASSERT_TRUE(box);
+        box->trigger();
+        TypePoint(QString::number(x0), QString::number(y0), QStringLiteral("0"));
+        TypePoint(QString::number(x1), QString::number(y1), QStringLiteral("0"));
+        TypePoint(QString::number(x1), QString::number(y1), QString::number(height));
     }
     // A call of the design's scripting object (a new object each time; the shown design's by default).
     scriptcalls::CallResult Run(const std::string& method, const std::string& arguments = "",
@@ -628,6 +644,174 @@ TEST_F(DesktopWindowByNameTest, ToolbarsRunTheModulesCommandsAndTheStatusBarCoun
     ASSERT_TRUE(mode);
     EXPECT_EQ(mode->currentText(), QStringLiteral("Edge"));
     EXPECT_EQ(mode->count(), 5);
+}
+
+TEST_F(DesktopWindowByNameTest, SeveralDesignsKeepTheirOwnTreeViewUndoAndScript)
+{
+    // File > New Design twice: two tabs, the newer one shown.
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&New Design")));
+    CDesign* first = m_window->GetShownDesign();
+    BasicDocBased3DView* firstView = m_window->GetView();
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&New Design")));
+    CDesign* second = m_window->GetShownDesign();
+    ASSERT_TRUE(first && second && first != second);
+    QTabBar& tabs = *m_window->GetDesignTabs();
+    ASSERT_EQ(tabs.count(), 2);
+    EXPECT_EQ(tabs.tabText(0), QStringLiteral("Design1"));
+    EXPECT_EQ(tabs.tabText(1), QStringLiteral("Design2"));
+    EXPECT_EQ(tabs.currentIndex(), 1);
+    EXPECT_NE(m_window->GetView(), firstView);
+
+    const std::wstring script = PathOf("two.py");
+    std::wstring error;
+    ASSERT_TRUE(m_window->StartRecording(script, error));
+    const auto treeTexts = [&] {
+        std::set<QString> texts;
+        for (QTreeWidgetItemIterator it(m_window->GetTreePane()); *it; ++it)
+            texts.insert((*it)->text(0));
+        return texts;
+    };
+    // A box in each, its points typed; each tree shows its own.
+    DrawBoxByTyping(1, 1, 3, 2, 1);
+    ASSERT_EQ(Solids(second).size(), 1u);
+    tabs.setCurrentIndex(0);
+    ASSERT_EQ(m_window->GetShownDesign(), first);
+    EXPECT_EQ(m_window->GetView(), firstView) << "the design keeps its view";
+    EXPECT_FALSE(treeTexts().count(QStringLiteral("Box1")));
+    DrawBoxByTyping(-4, -4, -1, -2, 2);
+    DrawBoxByTyping(1, 1, 2, 2, 3);
+    ASSERT_EQ(Solids(first).size(), 2u);
+    EXPECT_TRUE(treeTexts().count(QStringLiteral("Box2")));
+    EXPECT_EQ(tabs.tabText(0), QStringLiteral("Design1 *"));
+
+    // The property window shows the shown design's selection.
+    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("2 objects are selected"));
+    EXPECT_GE(m_window->GetPropertyPane()->count(), 1);
+    tabs.setCurrentIndex(1);
+    EXPECT_EQ(m_window->GetPropertyPane()->count(), 0) << "nothing is selected in the other design";
+    tabs.setCurrentIndex(0);
+
+    // Edit > Undo takes back the shown design's last box only.
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Undo")));
+    EXPECT_EQ(Solids(first).size(), 1u);
+    EXPECT_EQ(Solids(second).size(), 1u);
+    tabs.setCurrentIndex(1);
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Undo")));
+    EXPECT_TRUE(Solids(second).empty());
+    EXPECT_EQ(Solids(first).size(), 1u);
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Redo")));
+
+    // The script holds both designs and makes both again.
+    ASSERT_TRUE(m_window->StopRecording(error)) << AString(error).ToUtf8();
+    const std::map<std::wstring, std::string> drawn = {{L"Design1", StoredModel(first)},
+                                                       {L"Design2", StoredModel(second)}};
+    std::string errors;
+    ASSERT_EQ(m_window->RunScriptFile(AString(script).ToUtf8(), {}, errors), 0) << errors;
+    std::map<std::wstring, CDesign*> replayed;
+    for (CDesign* design : m_window->GetOpenDesigns())
+        if (design != first && design != second)
+            replayed[design->GetName()] = design;
+    ASSERT_EQ(replayed.size(), 2u) << ReadFile(AString(script));
+    EXPECT_EQ(tabs.count(), 4);
+    for (const auto& [name, model] : drawn) {
+        ASSERT_TRUE(replayed[name]) << AString(name).ToUtf8();
+        // Shown as the drawn ones were (a design stores its open windows).
+        m_window->ShowDesign(replayed[name]);
+        EXPECT_TRUE(StoredModel(replayed[name]) == model) << AString(name).ToUtf8();
+    }
+
+    // Closing a changed design asks: Cancel keeps it, No closes it and
+    // shows the next; a saved design closes without a question.
+    const std::vector<winsys::MessageBoxRequest>& asked = m_answers.GetMessageBoxesShown();
+    m_window->ShowDesign(first);
+    const auto closeFirstTab = [&] {
+        QWidget* button = tabs.tabButton(0, QTabBar::RightSide) ? tabs.tabButton(0, QTabBar::RightSide)
+                                                                 : tabs.tabButton(0, QTabBar::LeftSide);
+        ASSERT_TRUE(qobject_cast<QAbstractButton*>(button));
+        qobject_cast<QAbstractButton*>(button)->click();
+        QApplication::processEvents();
+    };
+    m_answers.QueueMessageBoxAnswer(IDCANCEL);
+    closeFirstTab();
+    EXPECT_EQ(tabs.count(), 4);
+    EXPECT_EQ(m_window->GetShownDesign(), first);
+    m_answers.QueueMessageBoxAnswer(IDNO);
+    closeFirstTab();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[1].text.find(L"Design1"), std::wstring::npos);
+    ASSERT_EQ(tabs.count(), 3);
+    EXPECT_EQ(m_window->GetShownDesign(), second);
+    EXPECT_EQ(Solids(second).size(), 1u) << "the other design is left alone";
+    for (const auto& [name, design] : replayed) {
+        ASSERT_TRUE(m_window->SaveDesignFile(*design, PathOf(AString(name).ToUtf8() + ".design"), error));
+        ASSERT_TRUE(m_window->CloseDesign(design));
+    }
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(tabs.count(), 1);
+    EXPECT_EQ(m_window->GetShownDesign(), second);
+}
+
+TEST_F(DesktopWindowByNameTest, ARecordedScriptReplaysToTheSameDesign)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design && m_window->GetView());
+    ASSERT_TRUE(design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+    ASSERT_TRUE(design->SetVariable(L"w", Value(L"40mil", Units::kMil)));
+
+    // File > Record Script... asks for the file; the window says it records.
+    const std::wstring script = PathOf("recorded.py");
+    m_answers.QueueFileAnswer(script);
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("Re&cord Script...")));
+    ASSERT_TRUE(m_window->IsRecording());
+    EXPECT_FALSE(TriggerMenuItem(QStringLiteral("Re&cord Script..."))) << "one recording at a time";
+
+    // A box drawn by typed points, shown as a wire frame and renamed in the
+    // property window, then undone and redone.
+    DrawBoxByTyping(1, 1, 4, 3, 2);
+    ASSERT_EQ(Solids(design), std::vector<std::string>{"Box1"});
+    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier);
+    qtdesktop::PropertySheet& sheet = m_window->GetPropertySheet();
+    AString error;
+    ASSERT_TRUE(sheet.EditRow(0, L"Display Wireframe", {L"1"}, error)) << error.ToUtf8();
+    m_window->Refresh();
+    auto* name = qobject_cast<QLineEdit*>(m_window->GetPropertyPane()->FindValueWidget(0, QStringLiteral("Name")));
+    ASSERT_TRUE(name);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, QStringLiteral("Pedestal"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(Solids(design), std::vector<std::string>{"Pedestal"});
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Undo")));
+    EXPECT_EQ(Solids(design), std::vector<std::string>{"Box1"});
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Redo")));
+    EXPECT_EQ(Solids(design), std::vector<std::string>{"Pedestal"});
+
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("S&top Recording")));
+    EXPECT_FALSE(m_window->IsRecording());
+    const std::string text = ReadFile(AString(script));
+    for (const char* line : {"oDesign = oProject.InsertDesign(\"Design1\", \"Solidra\")", "oEditor.CreateBox(",
+                             "ChangeProperty(", "oDesign.Undo()", "oDesign.Redo()", "\"h\""})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    const std::string drawn = StoredModel(design);
+
+    // Run Script in a fresh window makes the same design again.
+    m_window = std::make_unique<qtdesktop::DesktopWindow>(*m_desktop);
+    m_window->show();
+    m_answers.QueueFileAnswer(script);
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Run Script...")));
+    CDesign* replayed = m_window->GetShownDesign();
+    std::string messages;
+    for (int i = 0; i < m_window->GetMessagePane()->count(); ++i)
+        messages += m_window->GetMessagePane()->item(i)->text().toStdString() + "\n";
+    ASSERT_TRUE(replayed && replayed != design) << messages;
+    EXPECT_TRUE(StoredModel(replayed) == drawn) << StoredModel(replayed) << "\n----\n" << drawn;
+
+    // A file that cannot be made: a clear error, no recording.
+    std::wstring why;
+    EXPECT_FALSE(m_window->StartRecording(PathOf("no/such/folder/recorded.py"), why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(m_window->IsRecording());
 }
 
 using ScriptRecorderTest = DesktopFolderTest;

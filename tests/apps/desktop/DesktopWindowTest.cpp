@@ -33,7 +33,6 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
-#include <QToolBar>
 #include <QTreeWidget>
 
 #include "../../mesh/ProcessStateReset.h"
@@ -54,18 +53,12 @@
 #include "qtdesktop/CoordinateBarPane.h"
 #include "qtdesktop/DialogWidget.h"
 #include "qtdesktop/DesktopWindow.h"
-#include "qtdesktop/HistoryTreePane.h"
-#include "qtdesktop/MessagePane.h"
-#include "qtdesktop/PropertyPane.h"
-#include "qtdesktop/PropertySheet.h"
 #include "qtdesktop/QtAnswerProvider.h"
-#include "qtdesktop/ScriptRecorder.h"
 #include "qtdesktop/ViewWidget.h"
 #include "geometrycore/GeometryManager.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
-#include "solidra/ModelerOptionsLink.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraResourceIDs.h"
 #include "solidra/SolidraResources.h"
@@ -150,31 +143,6 @@ protected:
     // (the panes beside the view change its size).
     std::string StoredModel(CDesign* design) { return WithoutWindowPlacement(StoredDesign(design)); }
     static void TypeInto(QLineEdit* edit, const QString& text) { TypeIntoWidget(edit, text); }
-    // Triggers the window's menu item of that text; false when there is none.
-    bool TriggerMenuItem(const QString& text)
-    {
-        for (QAction* action : m_window->menuBar()->findChildren<QAction*>())
-            if (action->text() == text && action->isEnabled()) {
-                action->trigger();
-                return true;
-            }
-        return false;
-    }
-    // Draw > Box in the shown design: two clicks on the grid of the XY
-    // plane and the height typed into the status bar.
-    void DrawBoxByMouse(double x0, double y0, double x1, double y1, const QString& height)
-    {
-        QAction* box = m_window->FindCommandAction(kDrawBoxCommand);
-        ASSERT_TRUE(box);
-        box->trigger();
-        ClickAt(x0, y0);
-        ClickAt(x1, y1);
-        qtdesktop::CoordinateBarPane& bar = *m_window->GetCoordinateBarPane();
-        TypeInto(bar.GetEdit(0), QString::number(x1));
-        TypeInto(bar.GetEdit(1), QString::number(y1));
-        TypeInto(bar.GetEdit(2), height);
-        QTest::keyClick(bar.GetEdit(2), Qt::Key_Return);
-    }
 
     winsys::CQueuedAnswerProvider m_answers;
     std::unique_ptr<qtdesktop::DesktopWindow> m_window;
@@ -689,172 +657,3 @@ TEST_F(DesktopWindowTest, AScriptsPickWaitsForTheUsersClick)
     EXPECT_EQ(StoredModel(design), before);
 }
 
-TEST_F(DesktopWindowTest, ARecordedScriptReplaysToTheSameDesign)
-{
-    CDesign* design = m_window->NewDesign(L"Design1");
-    ASSERT_TRUE(design && m_window->GetView());
-    SetLengthVariables(design);
-    LookDownOnTheGrid(design);
-
-    // File > Record Script... asks for the file; the window says it records.
-    const std::wstring script = PathOf("recorded.py");
-    m_answers.QueueFileAnswer(script);
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("Re&cord Script...")));
-    ASSERT_TRUE(m_window->IsRecording());
-    EXPECT_FALSE(TriggerMenuItem(QStringLiteral("Re&cord Script..."))) << "one recording at a time";
-
-    // A box drawn by the mouse, its height edited to a variable, its name
-    // changed in the property window, then undone and redone.
-    DrawBoxByMouse(1, 1, 4, 3, QStringLiteral("2"));
-    ASSERT_EQ(HubOf(design).GetPartCount(), 1);
-    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier);
-    qtdesktop::PropertySheet& sheet = m_window->GetPropertySheet();
-    AString error;
-    ASSERT_TRUE(sheet.EditRow(0, L"Display Wireframe", {L"1"}, error)) << error.ToUtf8();
-    m_window->Refresh();
-    auto* name = qobject_cast<QLineEdit*>(m_window->GetPropertyPane()->FindValueWidget(0, QStringLiteral("Name")));
-    ASSERT_TRUE(name);
-    TypeInto(name, QStringLiteral("Pedestal"));
-    QTest::keyClick(name, Qt::Key_Return);
-    QApplication::processEvents();
-    CGeometryManager& geometry = *HubOf(design).GetGeometryManager();
-    ASSERT_GT(geometry.GetPartIDByName(L"Pedestal"), 0);
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Undo")));
-    EXPECT_GT(geometry.GetPartIDByName(L"Box1"), 0);
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Redo")));
-    EXPECT_GT(geometry.GetPartIDByName(L"Pedestal"), 0);
-
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("S&top Recording")));
-    EXPECT_FALSE(m_window->IsRecording());
-    const std::string text = ReadFile(script);
-    for (const char* line : {"oDesign = oProject.InsertDesign(\"Design1\", \"Solidra\")", "oEditor.CreateBox(",
-                             "ChangeProperty(", "oDesign.Undo()", "oDesign.Redo()", "\"h\""})
-        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
-    const std::string drawn = StoredModel(design);
-
-    // Run Script in a fresh window makes the same design again.
-    m_window = std::make_unique<qtdesktop::DesktopWindow>(Desktop());
-    m_window->show();
-    m_answers.QueueFileAnswer(script);
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Run Script...")));
-    CDesign* replayed = m_window->GetShownDesign();
-    std::string messages;
-    for (int i = 0; i < m_window->GetMessagePane()->count(); ++i)
-        messages += m_window->GetMessagePane()->item(i)->text().toStdString() + "\n";
-    ASSERT_TRUE(replayed && replayed != design) << messages;
-    // The grid snap the test chose is no command of the design: the same here.
-    HubOf(replayed).GetGUIManager()->SetSnapFlags(kSnapGrid);
-    EXPECT_TRUE(StoredModel(replayed) == drawn) << StoredModel(replayed) << "\n----\n" << drawn;
-
-    // A file that cannot be made: a clear error, no recording.
-    std::wstring why;
-    EXPECT_FALSE(m_window->StartRecording(PathOf("no/such/folder/recorded.py"), why));
-    EXPECT_FALSE(why.empty());
-    EXPECT_FALSE(m_window->IsRecording());
-}
-
-TEST_F(DesktopWindowTest, SeveralDesignsKeepTheirOwnTreeViewUndoAndScript)
-{
-    // File > New Design twice: two tabs, the newer one shown.
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&New Design")));
-    CDesign* first = m_window->GetShownDesign();
-    BasicDocBased3DView* firstView = m_window->GetView();
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&New Design")));
-    CDesign* second = m_window->GetShownDesign();
-    ASSERT_TRUE(first && second && first != second);
-    QTabBar& tabs = *m_window->GetDesignTabs();
-    ASSERT_EQ(tabs.count(), 2);
-    EXPECT_EQ(tabs.tabText(0), QStringLiteral("Design1"));
-    EXPECT_EQ(tabs.tabText(1), QStringLiteral("Design2"));
-    EXPECT_EQ(tabs.currentIndex(), 1);
-    EXPECT_NE(m_window->GetView(), firstView);
-
-    const std::wstring script = PathOf("two.py");
-    std::wstring error;
-    ASSERT_TRUE(m_window->StartRecording(script, error));
-    const auto treeTexts = [&] {
-        std::set<QString> texts;
-        for (QTreeWidgetItemIterator it(m_window->GetTreePane()); *it; ++it)
-            texts.insert((*it)->text(0));
-        return texts;
-    };
-    // A box in each, by the mouse; each tree shows its own.
-    LookDownOnTheGrid(second);
-    DrawBoxByMouse(1, 1, 3, 2, QStringLiteral("1"));
-    ASSERT_EQ(HubOf(second).GetPartCount(), 1);
-    tabs.setCurrentIndex(0);
-    ASSERT_EQ(m_window->GetShownDesign(), first);
-    EXPECT_EQ(m_window->GetView(), firstView) << "the design keeps its view";
-    EXPECT_FALSE(treeTexts().count(QStringLiteral("Box1")));
-    LookDownOnTheGrid(first);
-    DrawBoxByMouse(-4, -4, -1, -2, QStringLiteral("2"));
-    DrawBoxByMouse(1, 1, 2, 2, QStringLiteral("3"));
-    ASSERT_EQ(HubOf(first).GetPartCount(), 2);
-    EXPECT_TRUE(treeTexts().count(QStringLiteral("Box2")));
-    EXPECT_EQ(tabs.tabText(0), QStringLiteral("Design1 *"));
-
-    // The property window shows the shown design's selection.
-    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("2 objects are selected"));
-    EXPECT_EQ(HubOf(second).GetDataManager()->CountSelectedParts(true, true), 0);
-
-    // Edit > Undo takes back the shown design's last box only.
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Undo")));
-    EXPECT_EQ(HubOf(first).GetPartCount(), 1);
-    EXPECT_EQ(HubOf(second).GetPartCount(), 1);
-    tabs.setCurrentIndex(1);
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Undo")));
-    EXPECT_EQ(HubOf(second).GetPartCount(), 0);
-    EXPECT_EQ(HubOf(first).GetPartCount(), 1);
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Redo")));
-
-    // The script holds both designs and makes both again.
-    ASSERT_TRUE(m_window->StopRecording(error)) << AString(error).ToUtf8();
-    const std::map<std::wstring, std::string> drawn = {{L"Design1", StoredModel(first)},
-                                                       {L"Design2", StoredModel(second)}};
-    std::string errors;
-    ASSERT_EQ(m_window->RunScriptFile(AString(script).ToUtf8(), {}, errors), 0) << errors;
-    std::map<std::wstring, CDesign*> replayed;
-    for (CDesign* design : m_window->GetOpenDesigns())
-        if (design != first && design != second)
-            replayed[design->GetName()] = design;
-    ASSERT_EQ(replayed.size(), 2u) << ReadFile(script);
-    EXPECT_EQ(tabs.count(), 4);
-    for (const auto& [name, model] : drawn) {
-        ASSERT_TRUE(replayed[name]) << AString(name).ToUtf8();
-        // Shown as the drawn ones were (a design stores its open windows).
-        m_window->ShowDesign(replayed[name]);
-        HubOf(replayed[name]).GetGUIManager()->SetSnapFlags(kSnapGrid);
-        EXPECT_TRUE(StoredModel(replayed[name]) == model) << AString(name).ToUtf8();
-    }
-
-    // Closing a changed design asks: Cancel keeps it, No closes it and
-    // shows the next; a saved design closes without a question.
-    const std::vector<winsys::MessageBoxRequest>& asked = m_answers.GetMessageBoxesShown();
-    m_window->ShowDesign(first);
-    const auto closeFirstTab = [&] {
-        QWidget* button = tabs.tabButton(0, QTabBar::RightSide) ? tabs.tabButton(0, QTabBar::RightSide)
-                                                                 : tabs.tabButton(0, QTabBar::LeftSide);
-        ASSERT_TRUE(qobject_cast<QAbstractButton*>(button));
-        qobject_cast<QAbstractButton*>(button)->click();
-        QApplication::processEvents();
-    };
-    m_answers.QueueMessageBoxAnswer(IDCANCEL);
-    closeFirstTab();
-    EXPECT_EQ(tabs.count(), 4);
-    EXPECT_EQ(m_window->GetShownDesign(), first);
-    m_answers.QueueMessageBoxAnswer(IDNO);
-    closeFirstTab();
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_NE(asked[1].text.find(L"Design1"), std::wstring::npos);
-    ASSERT_EQ(tabs.count(), 3);
-    EXPECT_EQ(m_window->GetShownDesign(), second);
-    EXPECT_EQ(HubOf(second).GetPartCount(), 1) << "the other design is left alone";
-    for (const auto& [name, design] : replayed) {
-        ASSERT_TRUE(m_window->SaveDesignFile(*design, PathOf(AString(name).ToUtf8() + ".design"), error));
-        ASSERT_TRUE(m_window->CloseDesign(design));
-    }
-    EXPECT_EQ(asked.size(), 2u);
-    EXPECT_EQ(tabs.count(), 1);
-    EXPECT_EQ(m_window->GetShownDesign(), second);
-}
