@@ -186,7 +186,7 @@ void DesignRaster(benchmark::State& state)
 {
     if (!DesignReady(state))
         return;
-    CSolidraView& view = *TheDesign().window->GetView();
+    auto& view = dynamic_cast<CSolidraView&>(*TheDesign().window->GetView());
     drellix::Rasterizer raster(kWidth, kHeight);
     for (auto _ : state)
         DesignRasterFrame(view, raster);

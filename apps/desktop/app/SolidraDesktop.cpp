@@ -2,7 +2,8 @@
 // to open (*.design) or a design script to run (*.py); without one the
 // window starts with a new design. The desktop keeps its settings and
 // temporary files under $XDG_DATA_HOME/solidra-desktop (else
-// ~/.local/share/solidra-desktop).
+// ~/.local/share/solidra-desktop). The desktop loads the module
+// (libSolidra.so) by name when the first design of it is made or opened.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,9 +12,9 @@
 
 #include <QApplication>
 
+#include "desktop/DesktopFolder.h"
 #include "qtdesktop/DesktopWindow.h"
 #include "qtdesktop/QtAnswerProvider.h"
-#include "solidra/LinkedSolidraModule.h"
 #include "winsys/SystemDialogs.h"
 
 namespace {
@@ -33,7 +34,7 @@ int main(int argc, char** argv)
         return argc > 2 ? 2 : 0;
     }
     QApplication application(argc, argv);
-    std::unique_ptr<CDesktop> desktop = MakeLinkedDesktop(DesktopFolder());
+    std::unique_ptr<CDesktop> desktop = std::make_unique<CDesktop>(UseDesktopFolder(DesktopFolder()));
     int status = 0;
     {
         qtdesktop::DesktopWindow window(*desktop);

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "solidra/CoordinateBar.h"
+#include "desktop/IDesignWindows.h"
 #include "winsys/Events.h"
 
 namespace qtdesktop {
@@ -24,7 +24,7 @@ CoordinateBarPane::CoordinateBarPane(QWidget* parent) : QWidget(parent)
     SetBar(nullptr);
 }
 
-void CoordinateBarPane::SetBar(C3DCoordinateBar* bar)
+void CoordinateBarPane::SetBar(IDesignCoordinateBar* bar)
 {
     m_bar = bar;
     Refresh();

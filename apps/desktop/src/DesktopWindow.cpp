@@ -19,6 +19,10 @@
 #include "desktop/Desktop.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/IDesignEditor.h"
+#include "desktop/IDesignWindows.h"
+#include "lumenta/DocBased3DView.h"
+#include "lumenta/Editor.h"
+#include "lumenta/EditorFactory.h"
 #include "mfc/Afx.h"
 #include "mfc/CmdTarget.h"
 #include "mfc/Menu.h"
@@ -32,16 +36,6 @@
 #include "qtdesktop/PropertySheet.h"
 #include "qtdesktop/ScriptRunner.h"
 #include "qtdesktop/ViewWidget.h"
-#include "solidra/CoordinateBar.h"
-#include "solidra/GeometryEditorUIManager.h"
-#include "solidra/HistoryTreeView.h"
-#include "solidra/ISolidra.h"
-#include "solidra/SolidraDoc.h"
-#include "solidra/SolidraEditor.h"
-#include "solidra/SolidraFactory.h"
-#include "solidra/SolidraGUIManager.h"
-#include "solidra/SolidraManager.h"
-#include "solidra/SolidraViews.h"
 #include "winsys/Events.h"
 #include "winsys/Menu.h"
 #include "winsys/Resources.h"
@@ -55,22 +49,18 @@ constexpr const wchar_t* kDesignFileFilter = L"Designs (*.design)|*.design|All f
 constexpr const wchar_t* kScriptFileFilter = L"Design scripts (*.py)|*.py|All files (*)|*||";
 constexpr const wchar_t* kNewDesignModule = L"Solidra";
 
-CSolidraEditor* SolidraEditorOf(CDesign* design)
+IDesignEditor* DesignEditorOf(CDesign* design)
 {
-    IDesignEditor* editor = design ? design->GetDesignEditor() : nullptr;
-    return editor ? dynamic_cast<CSolidraEditor*>(ISolidraOfInterface(editor->GetInterface(kDesignDataInterface)))
-                  : nullptr;
+    return design ? design->GetDesignEditor() : nullptr;
 }
 
-// The UI policy of the design's editor mode (3D or 2D), or null.
-IGeometryEditorUIManager* EditorUIOf(CDesign* design)
+// What the window shows of the design's editor, or null.
+IDesignWindows* WindowsOf(CDesign* design)
 {
-    CSolidraEditor* editor = SolidraEditorOf(design);
-    return editor && editor->GetManager() ? editor->GetManager()->GetCurrentEditorUIManager() : nullptr;
+    IDesignEditor* editor = DesignEditorOf(design);
+    return editor ? editor->GetDesignWindows() : nullptr;
 }
 
-constexpr const wchar_t* kToolbarOwner3D = L"3D Modeler";
-constexpr const wchar_t* kToolbarOwner2D = L"2D Modeler";
 constexpr int kToolbarIconSize = 24;
 
 // The menu item's text for Qt: "&Copy\tCtrl+C" keeps its mnemonic; the
@@ -244,8 +234,10 @@ void DesktopWindow::BuildModuleMenus()
     m_commandActions.clear();
     m_menuTargets.clear();
     m_editMenu->menuAction()->setVisible(true);
-    CSolidraEditor* editor = SolidraEditorOf(m_design);
-    if (!editor || !EditorUIOf(m_design))
+    IDesignEditor* designEditor = DesignEditorOf(m_design);
+    IDesignWindows* windows = WindowsOf(m_design);
+    IEditor* editor = designEditor ? designEditor->GetEditorInterface() : nullptr;
+    if (!windows || !editor || windows->GetModeTitle().empty())
         return;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     // The design window's menus (Edit, View, Draw, Modeler), then the factory's Options menu.
@@ -258,7 +250,7 @@ void DesktopWindow::BuildModuleMenus()
             shownMenus.push_back(menu);
     }
     CMenu* options = nullptr;
-    if (CSolidraFactory* factory = editor->GetSolidraFactory(); factory && factory->GetMenu(8, options, m_menuTargets))
+    if (IEditorFactory* factory = editor->GetEditorFactory(); factory && factory->GetMenu(8, options, m_menuTargets))
         shownMenus.push_back(options);
     for (CMenu* menu : shownMenus) {
         if (!menu->m_hMenu)
@@ -296,12 +288,12 @@ void DesktopWindow::BuildToolbars()
     }
     m_toolbars.clear();
     m_toolbarActions.clear();
-    IGeometryEditorUIManager* ui = EditorUIOf(m_design);
-    if (!ui)
+    IDesignWindows* windows = WindowsOf(m_design);
+    const AString owner = windows ? windows->GetModeTitle() : AString();
+    if (owner.empty())
         return;
     CToolbarService& service = m_desktop.GetToolbars();
-    for (const CToolbarService::Toolbar* source :
-         service.GetToolbarsOf(ui->GetEditorKind() == 0 ? kToolbarOwner3D : kToolbarOwner2D)) {
+    for (const CToolbarService::Toolbar* source : service.GetToolbarsOf(owner)) {
         auto* toolbar = new QToolBar(QString::fromStdWString(source->name), this);
         toolbar->setObjectName(QString::fromStdWString(source->name));
         toolbar->setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
@@ -345,11 +337,11 @@ void DesktopWindow::BuildToolbars()
 
 void DesktopWindow::RefreshPlugInToolbar()
 {
-    IGeometryEditorUIManager* ui = EditorUIOf(m_design);
+    IDesignWindows* windows = WindowsOf(m_design);
+    const AString owner = windows ? windows->GetModeTitle() : AString();
     CToolbarService& service = m_desktop.GetToolbars();
     const CToolbarService::UserDefinedPrimitiveToolbar* source =
-        ui ? service.FindUserDefinedPrimitiveToolbar(ui->GetEditorKind() == 0 ? kToolbarOwner3D : kToolbarOwner2D)
-           : nullptr;
+        owner.empty() ? nullptr : service.FindUserDefinedPrimitiveToolbar(owner);
     const std::vector<int> commands = source ? source->commands : std::vector<int>{};
     if (m_plugInToolbar && commands == m_plugInCommands)
         return;
@@ -449,17 +441,16 @@ bool DesktopWindow::RunModuleCommand(int id)
 
 void DesktopWindow::DetachDesign()
 {
-    if (CSolidraEditor* editor = SolidraEditorOf(m_design)) {
-        editor->SetMenusChangedHandler(nullptr);
-        if (CSolidraDoc* doc = editor->GetSolidraDoc())
-            doc->SetPropertyWindows(nullptr, nullptr);
+    if (IDesignWindows* windows = WindowsOf(m_design)) {
+        windows->SetMenusChangedHandler(nullptr);
+        windows->SetPropertyWindow(nullptr);
     }
     m_properties->SetDesign(nullptr);
     m_propertyPane->ShowSheet(nullptr);
     m_barPane->SetBar(nullptr);
     m_bar.reset();
     m_tree.reset();
-    m_viewWidget->SetView(nullptr);
+    m_viewWidget->SetView(nullptr, nullptr);
     m_view = nullptr;
     m_design = nullptr;
 }
@@ -467,39 +458,24 @@ void DesktopWindow::DetachDesign()
 void DesktopWindow::ShowDesign(CDesign* design)
 {
     DetachDesign();
-    CSolidraEditor* editor = SolidraEditorOf(design);
-    if (editor && !design->GetDesignInstances().empty()) {
+    IDesignWindows* windows = WindowsOf(design);
+    if (windows && !design->GetDesignInstances().empty()) {
         m_design = design;
         m_desktop.SetActiveDesign(design);
-        auto* frame = dynamic_cast<CSolidraChildFrame*>(editor->OpenWindow(design->GetDesignInstances().front(), false));
-        if (frame && frame->Get3DView()) {
-            frame->ActivateFrame();
-            frame->OnMDIActivate(true);
-            m_view = frame->Get3DView();
-        }
-        if (CSolidraDoc* doc = editor->GetSolidraDoc()) {
-            m_properties->SetDesign(design);
-            doc->SetPropertyWindows(m_properties.get(), nullptr);
-            m_tree = std::make_unique<CHistoryTreeView>();
-            doc->AddView(m_tree.get());
-            m_tree->OnInitialUpdate();
-        }
-        if (CSolidraGUIManager* gui = editor->GetManager() ? editor->GetManager()->GetGUIManager() : nullptr) {
-            m_bar = std::make_unique<C3DCoordinateBar>(editor);
-            m_bar->SetSite(gui);
-            m_bar->SetTypedPointSink(gui);
-            m_bar->Create(C3DCoordinateBar::kEnterCommand, C3DCoordinateBar::kEscapeCommand,
-                          C3DCoordinateBar::kShiftTabCommand, C3DCoordinateBar::kTabCommand, nullptr,
-                          &m_desktop.GetStatusBarModel());
-        }
+        m_view = windows->ShowWindow(design->GetDesignInstances().front());
+        m_properties->SetDesign(design);
+        windows->SetPropertyWindow(m_properties.get());
+        m_tree = windows->CreateHistoryTree();
+        m_bar = windows->CreateCoordinateBar(&m_desktop.GetStatusBarModel());
         m_savedLines.emplace(design, 0);
         m_recorder.NoteActive(design);
     }
-    m_viewWidget->SetView(m_view);
+    m_viewWidget->SetView(m_view, m_design ? windows : nullptr);
     m_barPane->SetBar(m_bar.get());
     // A plug-in menu refresh asks for the menus again, once the command that asked has ended.
-    if (editor && m_design)
-        editor->SetMenusChangedHandler([this] { QMetaObject::invokeMethod(this, [this] { BuildModuleMenus(); }, Qt::QueuedConnection); });
+    if (windows && m_design)
+        windows->SetMenusChangedHandler(
+            [this] { QMetaObject::invokeMethod(this, [this] { BuildModuleMenus(); }, Qt::QueuedConnection); });
     BuildModuleMenus();
     BuildToolbars();
     RefreshProperties(true);
@@ -743,7 +719,7 @@ void DesktopWindow::Report(const std::wstring& text)
 
 void DesktopWindow::Refresh()
 {
-    m_treePane->ShowModel(m_tree ? &m_tree->GetTree().GetModel() : nullptr);
+    m_treePane->ShowModel(m_tree ? &m_tree->GetModel() : nullptr);
     m_messagePane->ShowMessages(m_desktop.GetMessageWindow(), m_reports);
     m_barPane->Refresh();
     QString design;
@@ -767,9 +743,8 @@ void DesktopWindow::Refresh()
 
 void DesktopWindow::RefreshProperties(bool always)
 {
-    CSolidraEditor* editor = SolidraEditorOf(m_design);
-    CSolidraDoc* doc = editor ? editor->GetSolidraDoc() : nullptr;
-    if (!doc)
+    IDesignWindows* windows = WindowsOf(m_design);
+    if (!windows)
         return;
     const CCommandExecutor& executor = m_design->GetExecutor();
     const std::tuple<size_t, size_t, size_t> at{executor.GetUndoCount(), executor.GetRedoCount(),
@@ -778,7 +753,7 @@ void DesktopWindow::RefreshProperties(bool always)
     if (!always && at == m_propertiesFilledAt)
         return;
     m_propertiesFilledAt = at;
-    doc->ShowSelectionProperties();
+    windows->ShowSelectionProperties();
 }
 
 void DesktopWindow::OnPropertyEdit(size_t tab, const std::wstring& row, const std::vector<std::wstring>& texts)

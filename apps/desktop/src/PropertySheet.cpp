@@ -2,21 +2,10 @@
 
 #include "desktop/DesignObjects.h"
 #include "desktop/IDesignEditor.h"
-#include "solidra/ISolidra.h"
-#include "solidra/SolidraEditor.h"
-#include "solidra/SolidraManager.h"
+#include "lumenta/Editor.h"
 #include "ventari/PropChangeCommand.h"
 
 namespace qtdesktop {
-
-namespace {
-CSolidraEditor* SheetEditorOf(CDesign* design)
-{
-    IDesignEditor* editor = design ? design->GetDesignEditor() : nullptr;
-    return editor ? dynamic_cast<CSolidraEditor*>(ISolidraOfInterface(editor->GetInterface(kDesignDataInterface)))
-                  : nullptr;
-}
-} // namespace
 
 void PropertySheet::BeginUpdate(IPropOwner* owner)
 {
@@ -76,9 +65,10 @@ PropList PropertySheet::GetRows(size_t tab) const
 
 bool PropertySheet::EditRow(size_t tab, const AString& name, const std::vector<AString>& texts, AString& error)
 {
-    CSolidraEditor* editor = SheetEditorOf(m_design);
+    IDesignEditor* designEditor = m_design ? m_design->GetDesignEditor() : nullptr;
+    IEditor* editor = designEditor ? designEditor->GetEditorInterface() : nullptr;
     IDesignEditorInstance* instance = m_design ? m_design->GetMainEditorInstance() : nullptr;
-    if (tab >= m_tabs.size() || !editor || !editor->GetManager() || !instance) {
+    if (tab >= m_tabs.size() || !editor || !instance) {
         error = L"Nothing is shown in the property window";
         return false;
     }
@@ -103,10 +93,9 @@ bool PropertySheet::EditRow(size_t tab, const AString& name, const std::vector<A
         error = L"No object shown has the row " + name;
         return false;
     }
-    IEditor* editorInterface = editor->GetManager()->GetEditor();
     const PropServerResolver resolver = [editor](const AString& server) { return editor->GetObjectByName(server); };
     for (ServerEdit& edit : edits)
-        if (!m_design->ExecuteCommand(new PropChangeCommand(instance->GetProject(), instance, editorInterface, resolver,
+        if (!m_design->ExecuteCommand(new PropChangeCommand(instance->GetProject(), instance, editor, resolver,
                                                             edit.server, edit.tabType, edit.tabName,
                                                             std::move(edit.changes)))) {
             error = L"The change of " + name + L" was refused (" + edit.server + L")";

@@ -8,11 +8,11 @@
 #include <QWheelEvent>
 
 #include "desktop/Desktop.h"
+#include "desktop/IDesignWindows.h"
 #include "drellix/Rasterizer.h"
 #include "lumenta/DocBased3DView.h"
 #include "qtdesktop/EventTranslation.h"
 #include "qtdesktop/MenuActions.h"
-#include "solidra/SolidraViews.h"
 #include "winsys/Events.h"
 #include "winsys/Menu.h"
 #include "winsys/Window.h"
@@ -29,9 +29,10 @@ ViewWidget::ViewWidget(CDesktop& desktop, QWidget* parent) : QWidget(parent), m_
     connect(&m_animationTimer, &QTimer::timeout, this, [this] { StepAnimation(); });
 }
 
-void ViewWidget::SetView(BasicDocBased3DView* view)
+void ViewWidget::SetView(BasicDocBased3DView* view, IDesignWindows* windows)
 {
     m_view = view;
+    m_windows = view ? windows : nullptr;
     SizeViewWindow();
     update();
 }
@@ -119,8 +120,7 @@ void ViewWidget::mouseMoveEvent(QMouseEvent* event)
 {
     SendMouse(int(winsys::EventKind::kMouseMove), event->position().toPoint(), 0, event->modifiers());
     // The view's tip names what the cursor rests on.
-    auto* view = dynamic_cast<CSolidraView*>(m_view);
-    const QString tip = view && view->IsToolTipActive() ? QString::fromStdWString(view->GetToolTipText()) : QString();
+    const QString tip = m_windows ? QString::fromStdWString(m_windows->GetToolTip(m_view)) : QString();
     if (toolTip() != tip)
         setToolTip(tip);
 }

@@ -1,7 +1,7 @@
 #include "solidra/LinkedSolidraModule.h"
 
+#include "desktop/DesktopFolder.h"
 #include "solidra/SolidraModuleEntry.h"
-#include "winsys/Registry.h"
 
 ModuleEntryPoints LinkedSolidraModule()
 {
@@ -18,13 +18,7 @@ ModuleEntryPoints LinkedSolidraModule()
 
 std::unique_ptr<CDesktop> MakeLinkedDesktop(const std::filesystem::path& folder)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(folder / "temp", ec);
-    winsys::Registry::UseFile((folder / "registry.reg").string());
-    DesktopOptions options;
-    options.tempDir = AString::FromUtf8((folder / "temp").string());
-    options.installationDir = AString::FromUtf8((folder / "install").string());
-    auto desktop = std::make_unique<CDesktop>(options);
+    auto desktop = std::make_unique<CDesktop>(UseDesktopFolder(folder));
     desktop->AddLinkedModule(L"Solidra", LinkedSolidraModule());
     return desktop;
 }

@@ -1,7 +1,9 @@
-// The desktop window on Qt's offscreen platform with the module linked in:
-// what the window shows is the rasteriser's picture of the design window's
-// view, and what the user does in it reaches the module as window-system
-// events, as in the headless tests.
+// The desktop window on Qt's offscreen platform with the module linked in,
+// for what needs the module's own state to set up (the grid the clicks snap
+// to, the view's camera, the dialogs' templates, a script's pick): what the
+// user does in the window reaches the module as window-system events, as in
+// the headless tests. The rest runs with the module loaded by name
+// (DesktopWindowByNameTest.cpp).
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -31,12 +33,13 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
-#include <QToolBar>
 #include <QTreeWidget>
 
 #include "../../mesh/ProcessStateReset.h"
+#include "QtTestApplication.h"
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
+#include "StoredModelText.h"
 #include "drellix/Rasterizer.h"
 #include "lumenta/Draw3DDevice.h"
 #include "brixel/IBody.h"
@@ -50,18 +53,12 @@
 #include "qtdesktop/CoordinateBarPane.h"
 #include "qtdesktop/DialogWidget.h"
 #include "qtdesktop/DesktopWindow.h"
-#include "qtdesktop/HistoryTreePane.h"
-#include "qtdesktop/MessagePane.h"
-#include "qtdesktop/PropertyPane.h"
-#include "qtdesktop/PropertySheet.h"
 #include "qtdesktop/QtAnswerProvider.h"
-#include "qtdesktop/ScriptRecorder.h"
 #include "qtdesktop/ViewWidget.h"
 #include "geometrycore/GeometryManager.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
-#include "solidra/ModelerOptionsLink.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraResourceIDs.h"
 #include "solidra/SolidraResources.h"
@@ -86,27 +83,6 @@ void TypeIntoWidget(QLineEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
-// One application object for the test program (Qt allows one a process).
-class QtApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        // No display server: CTest sets the offscreen platform, and a run by
-        // hand (or a test case CTest started alone) gets it too.
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        m_application = std::make_unique<QApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_application.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "qtdesktop_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QApplication> m_application;
-};
-[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
-
 constexpr int kDrawBoxCommand = 47047;
 
 class DesktopWindowTest : public ShellTest {
@@ -129,7 +105,7 @@ protected:
         ShellTest::TearDown();
     }
 
-    CSolidraView& View() { return *m_window->GetView(); }
+    CSolidraView& View() { return dynamic_cast<CSolidraView&>(*m_window->GetView()); }
     qtdesktop::ViewWidget& Widget() { return *m_window->GetViewWidget(); }
 
     // The shown design window looking down on the XY plane, 10mm from the
@@ -165,97 +141,14 @@ protected:
     }
     // The design as stored without the line of its view window's placement
     // (the panes beside the view change its size).
-    std::string StoredModel(CDesign* design)
-    {
-        std::istringstream stored(StoredDesign(design));
-        std::string model, line;
-        while (std::getline(stored, line))
-            if (line.find("Editor3D(Window(") == std::string::npos)
-                model += line + "\n";
-        return model;
-    }
+    std::string StoredModel(CDesign* design) { return WithoutWindowPlacement(StoredDesign(design)); }
     static void TypeInto(QLineEdit* edit, const QString& text) { TypeIntoWidget(edit, text); }
-    // Triggers the window's menu item of that text; false when there is none.
-    bool TriggerMenuItem(const QString& text)
-    {
-        for (QAction* action : m_window->menuBar()->findChildren<QAction*>())
-            if (action->text() == text && action->isEnabled()) {
-                action->trigger();
-                return true;
-            }
-        return false;
-    }
-    // Draw > Box in the shown design: two clicks on the grid of the XY
-    // plane and the height typed into the status bar.
-    void DrawBoxByMouse(double x0, double y0, double x1, double y1, const QString& height)
-    {
-        QAction* box = m_window->FindCommandAction(kDrawBoxCommand);
-        ASSERT_TRUE(box);
-        box->trigger();
-        ClickAt(x0, y0);
-        ClickAt(x1, y1);
-        qtdesktop::CoordinateBarPane& bar = *m_window->GetCoordinateBarPane();
-        TypeInto(bar.GetEdit(0), QString::number(x1));
-        TypeInto(bar.GetEdit(1), QString::number(y1));
-        TypeInto(bar.GetEdit(2), height);
-        QTest::keyClick(bar.GetEdit(2), Qt::Key_Return);
-    }
 
     winsys::CQueuedAnswerProvider m_answers;
     std::unique_ptr<qtdesktop::DesktopWindow> m_window;
 };
 
 } // namespace
-
-TEST_F(DesktopWindowTest, TheMainJobsScriptIsShownAsTheRasteriserDrawsIt)
-{
-    const std::filesystem::path work = m_folder / "work";
-    std::string errors;
-    ASSERT_EQ(m_window->RunScriptFile(SOLIDRA_EXAMPLES "/scripts/patch_antenna.py", {work.string()}, errors), 0)
-        << errors;
-    CDesign* design = m_window->GetShownDesign();
-    ASSERT_TRUE(design);
-    EXPECT_EQ(design->GetName(), L"Patch");
-    EXPECT_EQ(HubOf(design).GetPartCount(), 6);
-    EXPECT_TRUE(std::filesystem::exists(work)) << "the script's files went to the folder it was given";
-
-    // The widget's pixels are the rasteriser's picture of the same view at the widget's size.
-    QApplication::processEvents();
-    const QImage grabbed = Widget().grab().toImage().convertToFormat(QImage::Format_RGB32);
-    int w = 0, h = 0;
-    View().GetViewSize(w, h);
-    ASSERT_EQ(grabbed.width(), w);
-    ASSERT_EQ(grabbed.height(), h);
-    ASSERT_EQ(QSize(w, h), Widget().size());
-    drellix::Rasterizer headless(w, h);
-    ASSERT_TRUE(View().Render(headless));
-    const std::vector<uint32_t>& colors = headless.Colors();
-    int differing = 0, coloured = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = colors[size_t(y) * size_t(w) + size_t(x)];
-            const QRgb shown = grabbed.pixel(x, y);
-            differing += qRed(shown) != int(c & 0xFF) || qGreen(shown) != int((c >> 8) & 0xFF) ||
-                         qBlue(shown) != int((c >> 16) & 0xFF);
-            coloured += (c & 0xFFFFFF) != 0xFFFFFF;
-        }
-    EXPECT_EQ(differing, 0);
-    EXPECT_GT(coloured, w * h / 20) << "the model fills a good part of the view";
-
-    // The history tree shows the script's parts.
-    std::vector<QString> texts;
-    for (QTreeWidgetItemIterator it(m_window->GetTreePane()); *it; ++it)
-        texts.push_back((*it)->text(0));
-    for (const char* part : {"Ground", "Substrate", "Patch", "Via", "FeedPin", "Coax"})
-        EXPECT_NE(std::find(texts.begin(), texts.end(), QString::fromLatin1(part)), texts.end()) << part;
-
-    // A script that stops on an error is reported, and the design stays shown.
-    const std::filesystem::path broken = m_folder / "broken.py";
-    std::ofstream(broken) << "raise RuntimeError('no antenna today')\n";
-    EXPECT_EQ(m_window->RunScriptFile(broken.string(), {}, errors), 1);
-    EXPECT_NE(errors.find("no antenna today"), std::string::npos) << errors;
-    EXPECT_EQ(m_window->GetShownDesign(), design);
-}
 
 TEST_F(DesktopWindowTest, ClicksAndATypedHeightDrawTheScriptedBox)
 {
@@ -329,302 +222,6 @@ TEST_F(DesktopWindowTest, ClicksAndATypedHeightDrawTheScriptedBox)
     object->Release();
     ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
     EXPECT_EQ(scripted->GetExecutor().GetScriptLines().back(), line);
-}
-
-TEST_F(DesktopWindowTest, ClosingWithUnsavedChangesAsksAndLosesNothing)
-{
-    CDesign* design = m_window->NewDesign(L"Design1");
-    ASSERT_TRUE(design);
-    EXPECT_FALSE(m_window->IsModified(design));
-    // Nothing changed: the window closes without asking.
-    EXPECT_TRUE(m_window->close());
-    EXPECT_TRUE(m_answers.GetMessageBoxesShown().empty());
-    m_window->show();
-    m_window->ShowDesign(design);
-
-    ASSERT_TRUE(MakeBox(design, L"Kept", Mm(0), Mm(0), Mm(0), Mm(2), Mm(3), Mm(4)));
-    ASSERT_TRUE(m_window->IsModified(design));
-    const std::string stored = StoredDesign(design);
-
-    // Cancel, and Yes without a file: the window stays with the design as it is.
-    m_answers.QueueMessageBoxAnswer(IDCANCEL);
-    EXPECT_FALSE(m_window->close());
-    m_answers.QueueMessageBoxAnswer(IDYES);
-    EXPECT_FALSE(m_window->close());
-    EXPECT_TRUE(m_window->isVisible());
-    ASSERT_EQ(m_answers.GetMessageBoxesShown().size(), 2u);
-    EXPECT_NE(m_answers.GetMessageBoxesShown()[0].text.find(L"Design1"), std::wstring::npos);
-    EXPECT_EQ(m_window->GetShownDesign(), design);
-    EXPECT_EQ(HubOf(design).GetPartCount(), 1);
-
-    // Yes with a file: saved, then closed; the file opens as the same design.
-    const std::wstring path = PathOf("kept.design");
-    m_answers.QueueMessageBoxAnswer(IDYES);
-    m_answers.QueueFileAnswer(path);
-    EXPECT_TRUE(m_window->close());
-    EXPECT_FALSE(m_window->IsModified(design));
-    Project().CloseDesign(design);
-    std::wstring error;
-    ASSERT_TRUE(m_window->OpenDesignFile(path, error)) << AString(error).ToUtf8();
-    CDesign* reopened = m_window->GetShownDesign();
-    ASSERT_TRUE(reopened);
-    EXPECT_EQ(HubOf(reopened).GetPartCount(), 1);
-    EXPECT_TRUE(StoredDesign(reopened) == stored);
-
-    // A file that is no design: a clear error, the shown design kept.
-    const std::filesystem::path junk = m_folder / "junk.design";
-    std::ofstream(junk) << "not a design {";
-    EXPECT_FALSE(m_window->OpenDesignFile(junk.wstring(), error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(m_window->GetShownDesign(), reopened);
-}
-
-TEST_F(DesktopWindowTest, ToolbarsRunTheModulesCommandsAndTheStatusBarCountsTheSelection)
-{
-    CDesign* design = m_window->NewDesign(L"Design1");
-    ASSERT_TRUE(design && m_window->GetView());
-
-    // The 3D editor's toolbars as the module registered them, those hidden by default hidden.
-    std::vector<std::pair<QString, bool>> shown;
-    for (QToolBar* toolbar : m_window->GetToolbars())
-        shown.emplace_back(toolbar->objectName(), toolbar->isVisibleTo(m_window.get()));
-    ASSERT_EQ(shown.size(), 16u);
-    EXPECT_EQ(shown.front(), std::make_pair(QStringLiteral("3D Modeler Draw Wire"), true));
-    for (const char* hidden : {"3D Modeler Selection Mode", "3D Modeler Selection Helper", "3D Modeler Snap Mode",
-                               "3D Modeler Grid", "3D Modeler Healing"})
-        EXPECT_NE(std::find(shown.begin(), shown.end(), std::make_pair(QString::fromLatin1(hidden), false)), shown.end())
-            << hidden;
-
-    // A button runs its command: Box starts the box operation, Escape ends it.
-    CSolidraGUIManager& gui = *HubOf(design).GetGUIManager();
-    QAction* box = m_window->FindToolbarAction(kDrawBoxCommand);
-    ASSERT_TRUE(box);
-    EXPECT_FALSE(box->icon().isNull()) << "the module has the button's image";
-    box->trigger();
-    EXPECT_TRUE(gui.IsInGUIOperation(true));
-    QTest::keyClick(&Widget(), Qt::Key_Escape);
-    EXPECT_FALSE(gui.IsInGUIOperation(true));
-
-    // Selection text and button states follow the selection: Ctrl+A selects
-    // the visible parts, Ctrl+Shift+A deselects them.
-    ASSERT_TRUE(MakeBox(design, L"BoxA", Mm(0), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
-    ASSERT_TRUE(MakeBox(design, L"BoxB", Mm(2), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
-    m_window->Refresh();
-    QAction* unite = m_window->FindToolbarAction(47028);
-    ASSERT_TRUE(unite);
-    EXPECT_FALSE(unite->isEnabled()) << "nothing to unite";
-    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("2 objects are selected"));
-    EXPECT_TRUE(unite->isEnabled());
-    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("Nothing is selected"));
-    EXPECT_FALSE(unite->isEnabled());
-
-    // The selection-mode combo box shows the module's entries with the
-    // current type; choosing Face there selects faces; a change of the type
-    // elsewhere (an accelerator, a menu item) shows in the box.
-    const auto modeCombo = [&]() -> QComboBox* {
-        for (QToolBar* toolbar : m_window->GetToolbars())
-            if (toolbar->objectName() == QStringLiteral("3D Modeler Selection Mode"))
-                return toolbar->findChild<QComboBox*>();
-        return nullptr;
-    };
-    QComboBox* mode = modeCombo();
-    ASSERT_TRUE(mode);
-    QStringList entries;
-    for (int i = 0; i < mode->count(); ++i)
-        entries << mode->itemText(i);
-    EXPECT_EQ(entries, QStringList({"Object", "Face", "Edge", "Vertex", "Multi"}));
-    EXPECT_EQ(mode->currentText(), QStringLiteral("Object"));
-    const int face = mode->findText(QStringLiteral("Face"));
-    mode->setCurrentIndex(face);
-    Q_EMIT mode->activated(face);
-    EXPECT_EQ(gui.GetSelectionType(), 2);
-    EXPECT_TRUE(gui.IsSingleSelectionType());
-    const std::pair<int, const char*> elsewhere[] = {
-        {Qt::Key_O, "Object"}, {Qt::Key_E, "Edge"}, {Qt::Key_V, "Vertex"}, {Qt::Key_M, "Multi"}, {Qt::Key_F, "Face"}};
-    for (const auto& [key, text] : elsewhere) {
-        QTest::keyClick(&Widget(), Qt::Key(key));
-        EXPECT_EQ(mode->currentText(), QString::fromLatin1(text));
-    }
-    EXPECT_EQ(gui.GetSelectionType(), 2);
-    const int multi = mode->findText(QStringLiteral("Multi"));
-    mode->setCurrentIndex(multi);
-    Q_EMIT mode->activated(multi);
-    EXPECT_FALSE(gui.IsSingleSelectionType());
-    // The box is filled again from the design when its window becomes active.
-    gui.SetSelectionType(4);
-    m_window->ShowDesign(design);
-    mode = modeCombo();
-    ASSERT_TRUE(mode);
-    EXPECT_EQ(mode->currentText(), QStringLiteral("Edge"));
-    EXPECT_EQ(mode->count(), 5);
-}
-
-TEST_F(DesktopWindowTest, TheMenuBarShowsTheModulesMenusAndTheirItemsRunThem)
-{
-    CDesign* design = m_window->NewDesign(L"Design1");
-    ASSERT_TRUE(design && m_window->GetView());
-    std::vector<QString> titles;
-    for (QAction* action : m_window->menuBar()->actions())
-        if (action->isVisible())
-            titles.push_back(action->text());
-    EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
-                                            QStringLiteral("&Draw"), QStringLiteral("&Modeler"),
-                                            QStringLiteral("Options")}));
-    // The module's Edit menu starts with the window's undo and redo.
-    QMenu* edit = nullptr;
-    for (QAction* action : m_window->menuBar()->actions())
-        if (action->isVisible() && action->text() == QStringLiteral("&Edit"))
-            edit = action->menu();
-    ASSERT_TRUE(edit);
-    ASSERT_GE(edit->actions().size(), 3);
-    EXPECT_EQ(edit->actions()[0]->text(), QStringLiteral("&Undo"));
-    EXPECT_EQ(edit->actions()[1]->text(), QStringLiteral("&Redo"));
-
-    // Items of the Edit and View menus run the module's commands and show their states.
-    ASSERT_TRUE(MakeBox(design, L"BoxA", Mm(0), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
-    m_window->Refresh();
-    QAction* selectAll = m_window->FindCommandAction(47097);
-    QAction* properties = m_window->FindCommandAction(47071);
-    ASSERT_TRUE(selectAll && properties);
-    EXPECT_FALSE(properties->isEnabled()) << "nothing selected";
-    selectAll->trigger();
-    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("1 objects are selected"));
-    EXPECT_TRUE(properties->isEnabled());
-    QAction* wireFrame = m_window->FindCommandAction(47096);
-    ASSERT_TRUE(wireFrame);
-    wireFrame->trigger();
-    EXPECT_TRUE(wireFrame->isChecked());
-    EXPECT_FALSE(m_window->FindCommandAction(47095)->isChecked());
-
-    // "Modeler Options..." goes to the factory's command target.
-    std::vector<AString> captions;
-    SetModelerOptionsOpener([&](const AString& caption) { captions.push_back(caption); });
-    QAction* options = m_window->FindCommandAction(47252);
-    ASSERT_TRUE(options);
-    options->trigger();
-    SetModelerOptionsOpener(nullptr);
-    EXPECT_EQ(captions, std::vector<AString>{L"Modeler Options"});
-}
-
-// A right click shows the view's context menu and its items reach the
-// view; View > Animate Variable plays the frames on the window's timer and
-// Stop Animation gives the design back unchanged.
-TEST_F(DesktopWindowTest, TheViewsContextMenuAndAnimationPlayInTheWindow)
-{
-    CDesign* design = m_window->NewDesign(L"Design1");
-    ASSERT_TRUE(design && m_window->GetView());
-    ASSERT_TRUE(design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
-    ASSERT_TRUE(MakeBox(design, L"Post", Mm(0), Mm(0), Mm(0), Mm(4), Mm(4), Value(L"h", Units::kMillimeter)));
-    m_window->Refresh();
-    const std::string stored = StoredModel(design);
-
-    const QPoint centre(Widget().width() / 2, Widget().height() / 2);
-    QTest::mouseClick(&Widget(), Qt::RightButton, Qt::NoModifier, centre);
-    QMenu* menu = Widget().GetContextMenu();
-    ASSERT_TRUE(menu);
-    QAction* zoomIn = nullptr;
-    for (QAction* action : menu->findChildren<QAction*>())
-        if (action->text() == QStringLiteral("Zoom &In"))
-            zoomIn = action;
-    ASSERT_TRUE(zoomIn) << "the view library's items are in the menu";
-    const QImage before = Widget().CurrentImage();
-    zoomIn->trigger();
-    EXPECT_NE(Widget().CurrentImage(), before) << "the view zoomed in";
-    menu->hide();
-
-    QAction* animate = m_window->FindCommandAction(47601);
-    QAction* stop = m_window->FindCommandAction(47602);
-    ASSERT_TRUE(animate && stop);
-    animate->trigger();
-    ASSERT_TRUE(m_window->GetView()->IsAnimating());
-    const QImage first = Widget().CurrentImage();
-    bool changed = false;
-    for (int i = 0; i < 8 && !changed; ++i) {
-        QTest::qWait(150);
-        changed = Widget().CurrentImage() != first;
-    }
-    EXPECT_TRUE(changed) << "the timer shows the next frames";
-    stop->trigger();
-    EXPECT_FALSE(m_window->GetView()->IsAnimating());
-    EXPECT_EQ(StoredModel(design), stored);
-}
-
-// The plug-in primitives' toolbar the module makes for its editor title is
-// shown with a button per primitive, named by the primitive's tip; a new
-// button appears after the next command.
-TEST_F(DesktopWindowTest, ThePlugInToolbarShowsTheModulesButtons)
-{
-    ASSERT_TRUE(m_window->NewDesign(L"Design1") && m_window->GetView());
-    EXPECT_FALSE(m_window->GetPlugInToolbar());
-    CToolbarService& service = Desktop().GetToolbars();
-    ASSERT_TRUE(service.CreateUserDefinedPrimitiveToolbar(L"User Defined Primitivies", L"3D Modeler"));
-    ASSERT_TRUE(service.RegisterCommandImage(47144, L"spiral_pad.bmp", L"Spiral Pad", L"Inserts a spiral pad"));
-    ASSERT_TRUE(service.AddUserDefinedPrimitiveButton(L"User Defined Primitivies", L"3D Modeler", 47144));
-    m_window->Refresh();
-    QToolBar* bar = m_window->GetPlugInToolbar();
-    ASSERT_TRUE(bar);
-    EXPECT_EQ(bar->windowTitle(), QStringLiteral("User Defined Primitivies"));
-    ASSERT_EQ(bar->actions().size(), 1);
-    EXPECT_EQ(bar->actions()[0]->toolTip(), QStringLiteral("Spiral Pad"));
-    ASSERT_TRUE(service.RegisterCommandImage(47145, L"coil.bmp", L"Coil", L"Inserts a coil"));
-    ASSERT_TRUE(service.AddUserDefinedPrimitiveButton(L"User Defined Primitivies", L"3D Modeler", 47145));
-    m_window->Refresh();
-    ASSERT_TRUE(m_window->GetPlugInToolbar());
-    EXPECT_EQ(m_window->GetPlugInToolbar()->actions().size(), 2);
-}
-
-TEST_F(DesktopWindowTest, APropertyEditInTheWindowChangesThePartAndUndoes)
-{
-    CDesign* design = m_window->NewDesign(L"Design1");
-    ASSERT_TRUE(design);
-    SetLengthVariables(design);
-    ASSERT_TRUE(MakeBox(design, L"BoxA", Mm(0), Mm(0), Mm(0), Value(L"h", Units::kMillimeter), Mm(1), Mm(1)));
-    m_window->Refresh();
-    qtdesktop::PropertyPane& pane = *m_window->GetPropertyPane();
-    EXPECT_EQ(pane.count(), 0) << "nothing selected, nothing shown";
-
-    // The selected part's attributes, its name editable in place.
-    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier);
-    ASSERT_GE(pane.count(), 1);
-    EXPECT_EQ(pane.tabText(0), QStringLiteral("Attribute"));
-    auto* name = qobject_cast<QLineEdit*>(pane.FindValueWidget(0, QStringLiteral("Name")));
-    ASSERT_TRUE(name);
-    EXPECT_EQ(name->text(), QStringLiteral("BoxA"));
-    CCommandExecutor& executor = design->GetExecutor();
-    const size_t steps = executor.GetUndoCount();
-    const std::string before = StoredModel(design);
-    TypeInto(name, QStringLiteral("Renamed"));
-    QTest::keyClick(name, Qt::Key_Return);
-    QApplication::processEvents();
-    CGeometryManager& geometry = *HubOf(design).GetGeometryManager();
-    EXPECT_GT(geometry.GetPartIDByName(L"Renamed"), 0);
-    EXPECT_LE(geometry.GetPartIDByName(L"BoxA"), 0);
-    EXPECT_EQ(executor.GetUndoCount(), steps + 1) << "one undo step";
-    EXPECT_NE(executor.GetScriptLines().back().find(L"ChangeProperty"), AString::npos);
-    // The pane shows the part as it is now.
-    name = qobject_cast<QLineEdit*>(pane.FindValueWidget(0, QStringLiteral("Name")));
-    ASSERT_TRUE(name);
-    EXPECT_EQ(name->text(), QStringLiteral("Renamed"));
-
-    // Undo gives the stored design back exactly, and the pane follows.
-    ASSERT_TRUE(design->Undo());
-    m_window->Refresh();
-    QApplication::processEvents();
-    EXPECT_TRUE(StoredModel(design) == before);
-    name = qobject_cast<QLineEdit*>(pane.FindValueWidget(0, QStringLiteral("Name")));
-    ASSERT_TRUE(name);
-    EXPECT_EQ(name->text(), QStringLiteral("BoxA"));
-
-    // A value that does not read is refused with its reason; nothing changes.
-    qtdesktop::PropertySheet& sheet = m_window->GetPropertySheet();
-    AString error;
-    EXPECT_FALSE(sheet.EditRow(0, L"Transparent", {L"nonsense + 1mm"}, error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(sheet.EditRow(0, L"NoSuchRow", {L"1"}, error));
-    EXPECT_EQ(executor.GetUndoCount(), steps);
-    EXPECT_TRUE(StoredModel(design) == before);
 }
 
 namespace {
@@ -1060,222 +657,3 @@ TEST_F(DesktopWindowTest, AScriptsPickWaitsForTheUsersClick)
     EXPECT_EQ(StoredModel(design), before);
 }
 
-TEST_F(DesktopWindowTest, ARecordedScriptReplaysToTheSameDesign)
-{
-    CDesign* design = m_window->NewDesign(L"Design1");
-    ASSERT_TRUE(design && m_window->GetView());
-    SetLengthVariables(design);
-    LookDownOnTheGrid(design);
-
-    // File > Record Script... asks for the file; the window says it records.
-    const std::wstring script = PathOf("recorded.py");
-    m_answers.QueueFileAnswer(script);
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("Re&cord Script...")));
-    ASSERT_TRUE(m_window->IsRecording());
-    EXPECT_FALSE(TriggerMenuItem(QStringLiteral("Re&cord Script..."))) << "one recording at a time";
-
-    // A box drawn by the mouse, its height edited to a variable, its name
-    // changed in the property window, then undone and redone.
-    DrawBoxByMouse(1, 1, 4, 3, QStringLiteral("2"));
-    ASSERT_EQ(HubOf(design).GetPartCount(), 1);
-    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier);
-    qtdesktop::PropertySheet& sheet = m_window->GetPropertySheet();
-    AString error;
-    ASSERT_TRUE(sheet.EditRow(0, L"Display Wireframe", {L"1"}, error)) << error.ToUtf8();
-    m_window->Refresh();
-    auto* name = qobject_cast<QLineEdit*>(m_window->GetPropertyPane()->FindValueWidget(0, QStringLiteral("Name")));
-    ASSERT_TRUE(name);
-    TypeInto(name, QStringLiteral("Pedestal"));
-    QTest::keyClick(name, Qt::Key_Return);
-    QApplication::processEvents();
-    CGeometryManager& geometry = *HubOf(design).GetGeometryManager();
-    ASSERT_GT(geometry.GetPartIDByName(L"Pedestal"), 0);
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Undo")));
-    EXPECT_GT(geometry.GetPartIDByName(L"Box1"), 0);
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Redo")));
-    EXPECT_GT(geometry.GetPartIDByName(L"Pedestal"), 0);
-
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("S&top Recording")));
-    EXPECT_FALSE(m_window->IsRecording());
-    const std::string text = ReadFile(script);
-    for (const char* line : {"oDesign = oProject.InsertDesign(\"Design1\", \"Solidra\")", "oEditor.CreateBox(",
-                             "ChangeProperty(", "oDesign.Undo()", "oDesign.Redo()", "\"h\""})
-        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
-    const std::string drawn = StoredModel(design);
-
-    // Run Script in a fresh window makes the same design again.
-    m_window = std::make_unique<qtdesktop::DesktopWindow>(Desktop());
-    m_window->show();
-    m_answers.QueueFileAnswer(script);
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Run Script...")));
-    CDesign* replayed = m_window->GetShownDesign();
-    std::string messages;
-    for (int i = 0; i < m_window->GetMessagePane()->count(); ++i)
-        messages += m_window->GetMessagePane()->item(i)->text().toStdString() + "\n";
-    ASSERT_TRUE(replayed && replayed != design) << messages;
-    // The grid snap the test chose is no command of the design: the same here.
-    HubOf(replayed).GetGUIManager()->SetSnapFlags(kSnapGrid);
-    EXPECT_TRUE(StoredModel(replayed) == drawn) << StoredModel(replayed) << "\n----\n" << drawn;
-
-    // A file that cannot be made: a clear error, no recording.
-    std::wstring why;
-    EXPECT_FALSE(m_window->StartRecording(PathOf("no/such/folder/recorded.py"), why));
-    EXPECT_FALSE(why.empty());
-    EXPECT_FALSE(m_window->IsRecording());
-}
-
-TEST_F(DesktopWindowTest, SeveralDesignsKeepTheirOwnTreeViewUndoAndScript)
-{
-    // File > New Design twice: two tabs, the newer one shown.
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&New Design")));
-    CDesign* first = m_window->GetShownDesign();
-    CSolidraView* firstView = m_window->GetView();
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&New Design")));
-    CDesign* second = m_window->GetShownDesign();
-    ASSERT_TRUE(first && second && first != second);
-    QTabBar& tabs = *m_window->GetDesignTabs();
-    ASSERT_EQ(tabs.count(), 2);
-    EXPECT_EQ(tabs.tabText(0), QStringLiteral("Design1"));
-    EXPECT_EQ(tabs.tabText(1), QStringLiteral("Design2"));
-    EXPECT_EQ(tabs.currentIndex(), 1);
-    EXPECT_NE(m_window->GetView(), firstView);
-
-    const std::wstring script = PathOf("two.py");
-    std::wstring error;
-    ASSERT_TRUE(m_window->StartRecording(script, error));
-    const auto treeTexts = [&] {
-        std::set<QString> texts;
-        for (QTreeWidgetItemIterator it(m_window->GetTreePane()); *it; ++it)
-            texts.insert((*it)->text(0));
-        return texts;
-    };
-    // A box in each, by the mouse; each tree shows its own.
-    LookDownOnTheGrid(second);
-    DrawBoxByMouse(1, 1, 3, 2, QStringLiteral("1"));
-    ASSERT_EQ(HubOf(second).GetPartCount(), 1);
-    tabs.setCurrentIndex(0);
-    ASSERT_EQ(m_window->GetShownDesign(), first);
-    EXPECT_EQ(m_window->GetView(), firstView) << "the design keeps its view";
-    EXPECT_FALSE(treeTexts().count(QStringLiteral("Box1")));
-    LookDownOnTheGrid(first);
-    DrawBoxByMouse(-4, -4, -1, -2, QStringLiteral("2"));
-    DrawBoxByMouse(1, 1, 2, 2, QStringLiteral("3"));
-    ASSERT_EQ(HubOf(first).GetPartCount(), 2);
-    EXPECT_TRUE(treeTexts().count(QStringLiteral("Box2")));
-    EXPECT_EQ(tabs.tabText(0), QStringLiteral("Design1 *"));
-
-    // The property window shows the shown design's selection.
-    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("2 objects are selected"));
-    EXPECT_EQ(HubOf(second).GetDataManager()->CountSelectedParts(true, true), 0);
-
-    // Edit > Undo takes back the shown design's last box only.
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Undo")));
-    EXPECT_EQ(HubOf(first).GetPartCount(), 1);
-    EXPECT_EQ(HubOf(second).GetPartCount(), 1);
-    tabs.setCurrentIndex(1);
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Undo")));
-    EXPECT_EQ(HubOf(second).GetPartCount(), 0);
-    EXPECT_EQ(HubOf(first).GetPartCount(), 1);
-    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Redo")));
-
-    // The script holds both designs and makes both again.
-    ASSERT_TRUE(m_window->StopRecording(error)) << AString(error).ToUtf8();
-    const std::map<std::wstring, std::string> drawn = {{L"Design1", StoredModel(first)},
-                                                       {L"Design2", StoredModel(second)}};
-    std::string errors;
-    ASSERT_EQ(m_window->RunScriptFile(AString(script).ToUtf8(), {}, errors), 0) << errors;
-    std::map<std::wstring, CDesign*> replayed;
-    for (CDesign* design : m_window->GetOpenDesigns())
-        if (design != first && design != second)
-            replayed[design->GetName()] = design;
-    ASSERT_EQ(replayed.size(), 2u) << ReadFile(script);
-    EXPECT_EQ(tabs.count(), 4);
-    for (const auto& [name, model] : drawn) {
-        ASSERT_TRUE(replayed[name]) << AString(name).ToUtf8();
-        // Shown as the drawn ones were (a design stores its open windows).
-        m_window->ShowDesign(replayed[name]);
-        HubOf(replayed[name]).GetGUIManager()->SetSnapFlags(kSnapGrid);
-        EXPECT_TRUE(StoredModel(replayed[name]) == model) << AString(name).ToUtf8();
-    }
-
-    // Closing a changed design asks: Cancel keeps it, No closes it and
-    // shows the next; a saved design closes without a question.
-    const std::vector<winsys::MessageBoxRequest>& asked = m_answers.GetMessageBoxesShown();
-    m_window->ShowDesign(first);
-    const auto closeFirstTab = [&] {
-        QWidget* button = tabs.tabButton(0, QTabBar::RightSide) ? tabs.tabButton(0, QTabBar::RightSide)
-                                                                 : tabs.tabButton(0, QTabBar::LeftSide);
-        ASSERT_TRUE(qobject_cast<QAbstractButton*>(button));
-        qobject_cast<QAbstractButton*>(button)->click();
-        QApplication::processEvents();
-    };
-    m_answers.QueueMessageBoxAnswer(IDCANCEL);
-    closeFirstTab();
-    EXPECT_EQ(tabs.count(), 4);
-    EXPECT_EQ(m_window->GetShownDesign(), first);
-    m_answers.QueueMessageBoxAnswer(IDNO);
-    closeFirstTab();
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_NE(asked[1].text.find(L"Design1"), std::wstring::npos);
-    ASSERT_EQ(tabs.count(), 3);
-    EXPECT_EQ(m_window->GetShownDesign(), second);
-    EXPECT_EQ(HubOf(second).GetPartCount(), 1) << "the other design is left alone";
-    for (const auto& [name, design] : replayed) {
-        ASSERT_TRUE(m_window->SaveDesignFile(*design, PathOf(AString(name).ToUtf8() + ".design"), error));
-        ASSERT_TRUE(m_window->CloseDesign(design));
-    }
-    EXPECT_EQ(asked.size(), 2u);
-    EXPECT_EQ(tabs.count(), 1);
-    EXPECT_EQ(m_window->GetShownDesign(), second);
-}
-
-class ScriptRecorderTest : public ShellTest {};
-
-TEST_F(ScriptRecorderTest, TheScriptHoldsTheDesignsWorkedOnAlsoWhenClosed)
-{
-    CDesign* active = NewDesign(L"Active");
-    // A name that is no plain Python text stays one text in the script.
-    CDesign* changed = NewDesign(L"It's \"Changed\" \\ here");
-    CDesign* untouched = NewDesign(L"Untouched");
-    CDesign* opened = NewDesign(L"Opened");
-    ASSERT_TRUE(active && changed && untouched && opened);
-    ASSERT_TRUE(active->SetVariable(L"before", Value(L"1mm", Units::kMillimeter)));
-    qtdesktop::ScriptRecorder recorder;
-    recorder.NoteDesign(*opened, L"oProject.OpenDesign(\"/designs/opened.design\")",
-                        opened->GetExecutor().GetScriptLines().size());
-    std::wstring error;
-    EXPECT_FALSE(recorder.Stop(error));
-    EXPECT_FALSE(error.empty());
-    const std::wstring path = PathOf("recorded.py");
-    ASSERT_TRUE(recorder.Start(path, {active, changed, untouched, opened}, active, error));
-    EXPECT_FALSE(recorder.Start(path, {}, active, error)) << "one recording at a time";
-
-    // Work in the active design, which is closed before the stop; a change
-    // of a design never shown; the opened design shown after a change.
-    ASSERT_TRUE(active->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
-    recorder.ForgetDesign(*active);
-    ASSERT_TRUE(Project().CloseDesign(active));
-    ASSERT_TRUE(changed->SetVariable(L"w", Value(L"40mil", Units::kMil)));
-    ASSERT_TRUE(opened->SetVariable(L"d", Value(L"2in", Units::kInch)));
-    recorder.NoteActive(opened);
-    ASSERT_TRUE(recorder.Stop(error)) << AString(error).ToUtf8();
-    EXPECT_FALSE(recorder.IsRecording());
-
-    const std::string text = ReadFile(path);
-    const auto at = [&](const std::string& part) { return text.find(part); };
-    // The designs in the order they came in, each with its own lines; a
-    // design the recorder was not told of is made anew with all its lines.
-    const std::string sections[] = {"oDesign = oProject.InsertDesign(\"Active\", \"Solidra\")", "\"before\"", "\"h\"",
-                                    "oDesign = oProject.OpenDesign(\"/designs/opened.design\")", "\"d\"",
-                                    R"(oDesign = oProject.InsertDesign("It's \"Changed\" \\ here", "Solidra"))",
-                                    "\"w\""};
-    size_t last = 0;
-    for (const std::string& section : sections) {
-        ASSERT_NE(at(section), std::string::npos) << section << "\n" << text;
-        EXPECT_GT(at(section), last) << section << "\n" << text;
-        last = at(section);
-    }
-    EXPECT_EQ(at("Untouched"), std::string::npos) << text;
-    EXPECT_EQ(text.rfind("import solidra\n", 0), 0u) << text;
-}

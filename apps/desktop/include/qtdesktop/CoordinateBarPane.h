@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
-class C3DCoordinateBar;
+class IDesignCoordinateBar;
 
 namespace qtdesktop {
 
@@ -17,7 +17,7 @@ public:
     explicit CoordinateBarPane(QWidget* parent = nullptr);
 
     // The bar shown (null: none; the fields are disabled).
-    void SetBar(C3DCoordinateBar* bar);
+    void SetBar(IDesignCoordinateBar* bar);
     void Refresh();
     QLineEdit* GetEdit(int index) const { return m_edits[index]; }
     // Called after each entry handed on.
@@ -27,7 +27,7 @@ private:
     void OnEdited(int index, const QString& text);
     void OnEnter(int index);
 
-    C3DCoordinateBar* m_bar = nullptr;
+    IDesignCoordinateBar* m_bar = nullptr;
     QLineEdit* m_edits[3] = {};
     std::function<void()> m_changed;
 };

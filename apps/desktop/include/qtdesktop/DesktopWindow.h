@@ -1,5 +1,9 @@
 #pragma once
 // DesktopWindow: the main window of solidra-desktop over a host desktop.
+// It reaches the module only through the host's interfaces: the design
+// editor (IDesignEditor), its editor and factory for the menus, and what
+// the editor gives a host window to show (IDesignWindows: the view, the
+// history tree, the coordinate bar, the property window's filling).
 // It holds every design open on the desktop, one tab each above the view,
 // and shows the active one: the 3D view of its design window in the
 // middle, its history tree on the left, the desktop's messages below and
@@ -39,12 +43,12 @@
 
 #include "qtdesktop/ScriptRecorder.h"
 
-class C3DCoordinateBar;
+class BasicDocBased3DView;
 class CDesign;
 class CDesktop;
-class CHistoryTreeView;
 class CProject;
-class CSolidraView;
+class IDesignCoordinateBar;
+class IDesignHistoryTree;
 class QAction;
 class QLabel;
 class QMenu;
@@ -121,8 +125,9 @@ public:
     void Refresh();
 
     ViewWidget* GetViewWidget() const { return m_viewWidget; }
-    CSolidraView* GetView() const { return m_view; }
-    C3DCoordinateBar* GetCoordinateBar() const { return m_bar.get(); }
+    // The 3D view of the shown design window (null without a design).
+    BasicDocBased3DView* GetView() const { return m_view; }
+    IDesignCoordinateBar* GetCoordinateBar() const { return m_bar.get(); }
     CoordinateBarPane* GetCoordinateBarPane() const { return m_barPane; }
     HistoryTreePane* GetTreePane() const { return m_treePane; }
     MessagePane* GetMessagePane() const { return m_messagePane; }
@@ -164,9 +169,9 @@ private:
     CDesktop& m_desktop;
     std::unique_ptr<ScriptRunner> m_scripts;
     CDesign* m_design = nullptr;
-    CSolidraView* m_view = nullptr;
-    std::unique_ptr<CHistoryTreeView> m_tree;
-    std::unique_ptr<C3DCoordinateBar> m_bar;
+    BasicDocBased3DView* m_view = nullptr;
+    std::unique_ptr<IDesignHistoryTree> m_tree;
+    std::unique_ptr<IDesignCoordinateBar> m_bar;
     ViewWidget* m_viewWidget = nullptr;
     HistoryTreePane* m_treePane = nullptr;
     MessagePane* m_messagePane = nullptr;

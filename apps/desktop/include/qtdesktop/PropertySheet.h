@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "desktop/IPropertyWindow.h"
 #include "halvane/AString.h"
-#include "solidra/DocumentCompanions.h"
 #include "ventari/PropList.h"
 #include "ventari/PropTab.h"
 

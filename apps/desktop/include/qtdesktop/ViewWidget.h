@@ -18,6 +18,7 @@ class QMenu;
 
 class BasicDocBased3DView;
 class CDesktop;
+class IDesignWindows;
 namespace winsys {
 class Menu;
 }
@@ -31,8 +32,9 @@ class ViewWidget : public QWidget {
 public:
     ViewWidget(CDesktop& desktop, QWidget* parent = nullptr);
 
-    // The view shown (null: none; the widget stays blank).
-    void SetView(BasicDocBased3DView* view);
+    // The view shown (null: none; the widget stays blank) and the editor
+    // windows it belongs to (its tool tips).
+    void SetView(BasicDocBased3DView* view, IDesignWindows* windows);
     BasicDocBased3DView* GetView() const { return m_view; }
     // The view's picture as it is shown now (a null image without a view).
     QImage CurrentImage();
@@ -71,6 +73,7 @@ private:
     QMenu* m_menu = nullptr;
     QTimer m_animationTimer;
     BasicDocBased3DView* m_view = nullptr;
+    IDesignWindows* m_windows = nullptr;
     std::function<void()> m_changed;
 };
 

@@ -13,6 +13,7 @@ class CDataExchangeContext;
 class IDispatch;
 class IDesign;
 class IDesignEditorInstance;
+class IDesignWindows;
 class IEditor;
 class TarvexCommand;
 class Variable;
@@ -43,6 +44,10 @@ public:
     // A new automation object of the design instance for a script engine,
     // with one reference that the caller owns; null when none can be made.
     virtual IDispatch* CreateScriptingObject(IDesignEditorInstance* instance) = 0;
+    // What a window of the host shows of the editor (its design window's
+    // view, history tree, coordinate bar and property window), or null for
+    // an editor without windows. The editor keeps it.
+    virtual IDesignWindows* GetDesignWindows() { return nullptr; }
 };
 
 // The host-facing reading and writing of an editor's block of the design

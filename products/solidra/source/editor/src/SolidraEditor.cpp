@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "SolidraDesignWindows.h"
 #include "SolidraEditorWindows.h"
 #include "halvane/Block.h"
 
@@ -187,6 +188,13 @@ void* CSolidraEditor::GetInterface(int id)
     default:
         return nullptr;
     }
+}
+
+IDesignWindows* CSolidraEditor::GetDesignWindows()
+{
+    if (!m_designWindows)
+        m_designWindows = std::make_unique<CSolidraDesignWindows>(*this);
+    return m_designWindows.get();
 }
 
 int CSolidraEditor::GetVariableServerKind(int& kind)

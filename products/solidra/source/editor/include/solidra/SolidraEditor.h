@@ -29,6 +29,7 @@ class CGeometryEditor2DXZUIManager;
 class CGeometryEditor3DUIManager;
 class IGeometryEditorUIManager;
 class CSolidraEditorHooks;
+class CSolidraDesignWindows;
 class CSolidraChildFrame;
 class CSolidraView;
 class TarvexMessage;
@@ -106,6 +107,8 @@ public:
     // The scripting interface is not part of the editor yet: no object.
     // A new scripting object for the instance (the caller owns the reference).
     IDispatch* CreateScriptingObject(IDesignEditorInstance* instance) override;
+    // What a host window shows of the editor (made when the host first asks).
+    IDesignWindows* GetDesignWindows() override;
     // The part id of the name, or the invalid id.
     int GetPartIDByName(const AString& name) const;
 
@@ -259,6 +262,7 @@ private:
     bool BuildUDPMenu(const UDPTreeNode& node, int depth, winsys::Menu& parent, const AString& path);
     int m_udpLibraryKind = 0;
     std::function<void()> m_menusChanged;
+    std::unique_ptr<CSolidraDesignWindows> m_designWindows;
     void DestroyFrame(CSolidraChildFrame* frame);
 
     std::vector<std::unique_ptr<CMenu>> m_ownedMenus;

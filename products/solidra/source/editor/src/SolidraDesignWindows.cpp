@@ -1,0 +1,95 @@
+#include "SolidraDesignWindows.h"
+
+#include "solidra/CoordinateBar.h"
+#include "solidra/GeometryEditorUIManager.h"
+#include "solidra/HistoryTreeView.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraEditor.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/SolidraManager.h"
+#include "solidra/SolidraViews.h"
+
+namespace {
+// The document's history tree view, made for a host window.
+class HostHistoryTree : public IDesignHistoryTree {
+public:
+    explicit HostHistoryTree(CSolidraDoc& doc)
+    {
+        doc.AddView(&m_view);
+        m_view.OnInitialUpdate();
+    }
+    const winsys::TreeModel& GetModel() override { return m_view.GetTree().GetModel(); }
+
+private:
+    CHistoryTreeView m_view;
+};
+
+class HostCoordinateBar : public IDesignCoordinateBar {
+public:
+    HostCoordinateBar(CSolidraEditor& editor, CSolidraGUIManager& gui, IStatusBar* statusBar) : m_bar(&editor)
+    {
+        m_bar.SetSite(&gui);
+        m_bar.SetTypedPointSink(&gui);
+        m_bar.Create(C3DCoordinateBar::kEnterCommand, C3DCoordinateBar::kEscapeCommand,
+                     C3DCoordinateBar::kShiftTabCommand, C3DCoordinateBar::kTabCommand, nullptr, statusBar);
+    }
+    winsys::Window* GetField(int index) override { return index >= 0 && index < 3 ? m_bar.GetField(index) : nullptr; }
+    bool Accept() override { return m_bar.Accept(); }
+
+private:
+    C3DCoordinateBar m_bar;
+};
+} // namespace
+
+BasicDocBased3DView* CSolidraDesignWindows::ShowWindow(IDesignInstance* instance)
+{
+    auto* frame = dynamic_cast<CSolidraChildFrame*>(m_editor.OpenWindow(instance, false));
+    if (!frame || !frame->Get3DView())
+        return nullptr;
+    frame->ActivateFrame();
+    frame->OnMDIActivate(true);
+    return frame->Get3DView();
+}
+
+AString CSolidraDesignWindows::GetToolTip(BasicDocBased3DView* view)
+{
+    auto* shown = dynamic_cast<CSolidraView*>(view);
+    return shown && shown->IsToolTipActive() ? shown->GetToolTipText() : AString();
+}
+
+AString CSolidraDesignWindows::GetModeTitle()
+{
+    IGeometryEditorUIManager* ui = m_editor.GetManager() ? m_editor.GetManager()->GetCurrentEditorUIManager() : nullptr;
+    if (!ui)
+        return AString();
+    return ui->GetEditorKind() == 0 ? L"3D Modeler" : L"2D Modeler";
+}
+
+void CSolidraDesignWindows::SetMenusChangedHandler(std::function<void()> handler)
+{
+    m_editor.SetMenusChangedHandler(std::move(handler));
+}
+
+std::unique_ptr<IDesignHistoryTree> CSolidraDesignWindows::CreateHistoryTree()
+{
+    CSolidraDoc* doc = m_editor.GetSolidraDoc();
+    return doc ? std::make_unique<HostHistoryTree>(*doc) : nullptr;
+}
+
+std::unique_ptr<IDesignCoordinateBar> CSolidraDesignWindows::CreateCoordinateBar(IStatusBar* statusBar)
+{
+    CSolidraGUIManager* gui = m_editor.GetManager() ? m_editor.GetManager()->GetGUIManager() : nullptr;
+    return gui ? std::make_unique<HostCoordinateBar>(m_editor, *gui, statusBar) : nullptr;
+}
+
+void CSolidraDesignWindows::SetPropertyWindow(IDocumentPropertyWindow* window)
+{
+    if (CSolidraDoc* doc = m_editor.GetSolidraDoc())
+        doc->SetPropertyWindows(window, nullptr);
+}
+
+void CSolidraDesignWindows::ShowSelectionProperties()
+{
+    if (CSolidraDoc* doc = m_editor.GetSolidraDoc())
+        doc->ShowSelectionProperties();
+}
