@@ -136,4 +136,70 @@ TEST_F(SplitDeletionTest, DeletingTheLastOperationLeavesNoPartWithoutABody)
     ExpectSplitUndone();
 }
 
+// ---- a faceted sweep about an axis ----
+
+// A rectangle from (x, y, z) across the plane normal to `axis`.
+std::string Rectangle(const std::string& name, const std::string& x, const std::string& y, const std::string& z,
+                      const std::string& width, const std::string& height, const std::string& axis, bool covered)
+{
+    return "[\"NAME:RectangleParameters\", \"IsCovered:=\", " + std::string(covered ? "True" : "False") +
+           ", \"XStart:=\", \"" + x + "\", \"YStart:=\", \"" + y + "\", \"ZStart:=\", \"" + z + "\", \"Width:=\", \"" +
+           width + "\", \"Height:=\", \"" + height + "\", \"WhichAxis:=\", \"" + axis + "\"], " + Attributes(name);
+}
+
+// The volume a unit square makes turned a full turn about Z in `segments`
+// straight pieces (0: round), from its edge (a, b) seen from above (the
+// square reaches one unit up from z = 0).
+double TurnedSquareVolume(const double (&a)[2], const double (&b)[2], int segments)
+{
+    // Round: at each height the edge sweeps the ring between its nearest and
+    // farthest radius (the two ends here).
+    const double ra = a[0] * a[0] + a[1] * a[1], rb = b[0] * b[0] + b[1] * b[1];
+    if (segments == 0)
+        return std::numbers::pi * std::fabs(rb - ra);
+    // Faceted: each piece is a prism on the quadrilateral between the edge
+    // and its turned copy.
+    const double step = 2 * std::numbers::pi / segments;
+    const double c = std::cos(step), s = std::sin(step);
+    const double p[4][2] = {{a[0], a[1]}, {b[0], b[1]}, {c * b[0] - s * b[1], s * b[0] + c * b[1]},
+                            {c * a[0] - s * a[1], s * a[0] + c * a[1]}};
+    double area = 0;
+    for (int i = 0; i < 4; ++i)
+        area += p[i][0] * p[(i + 1) % 4][1] - p[(i + 1) % 4][0] * p[i][1];
+    return segments * std::fabs(area) / 2;
+}
+
+TEST_F(EngineFaultsTest, AFacetedSweepAboutAnAxisIsASolidOfPositiveVolume)
+{
+    struct Case {
+        bool onAxis; // in the plane y = 0 through the axis, else in the plane x = 5mm
+        int segments;
+    };
+    int n = 0;
+    for (const Case c : {Case{true, 0}, Case{true, 3}, Case{true, 6}, Case{false, 0}, Case{false, 3},
+                         Case{false, 6}}) {
+        SCOPED_TRACE(std::string(c.onAxis ? "through the axis, " : "off the axis, ") + std::to_string(c.segments) +
+                     " segments");
+        const std::string name = "S" + std::to_string(++n);
+        // 5 to 6 mm out along X in y = 0, or 0 to 1 mm along Y in x = 5 mm.
+        Run("CreateRectangle", Rectangle(name, "5mm", "0mm", "0mm", "1mm", "1mm", c.onAxis ? "Y" : "X", true));
+        Run("SweepAroundAxis", Selections(name) +
+                                   ", [\"NAME:AxisSweepParameters\", \"DraftAngle:=\", \"0deg\", \"DraftType:=\", "
+                                   "\"Round\", \"CheckFaceFaceIntersection:=\", False, \"SweepAxis:=\", \"Z\", "
+                                   "\"SweepAngle:=\", \"360deg\", \"NumOfSegments:=\", \"" +
+                                   std::to_string(c.segments) + "\"]");
+        const double from[2] = {5, 0};
+        const double radial[2] = {6, 0}, across[2] = {5, 1};
+        const double expected = TurnedSquareVolume(from, c.onAxis ? radial : across, c.segments);
+        EXPECT_NEAR(Live().Volume(name), expected, 1e-6 * expected);
+        // A union with a distant unit cube adds its volume.
+        const std::string cube = "C" + std::to_string(n);
+        Run("CreateBox", BoxAt(cube, "40mm", "40mm", "40mm", "1mm", "1mm", "1mm"));
+        Run("Unite", "[\"NAME:Selections\", \"Selections:=\", \"" + name + "," + cube +
+                         "\"], [\"NAME:UniteParameters\", \"KeepOriginals:=\", False]");
+        EXPECT_NEAR(Live().Volume(name), expected + 1, 1e-6 * expected);
+        EXPECT_NEAR(Reopened().Volume(name), expected + 1, 1e-6 * expected);
+    }
+}
+
 } // namespace

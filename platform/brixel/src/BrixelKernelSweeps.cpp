@@ -292,6 +292,18 @@ bool HasSharpJoints(const TopoDS_Wire& wire)
     return false;
 }
 
+// A solid whose faces point inwards turned outside in: a loft through turned
+// copies of a profile faces the way the turn runs, and a negative volume
+// would reach every later boolean.
+TopoDS_Shape OutwardSolid(const TopoDS_Shape& shape)
+{
+    if (shape.IsNull() || shape.ShapeType() != TopAbs_SOLID)
+        return shape;
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    return props.Mass() < 0 ? shape.Reversed() : shape;
+}
+
 // Closed shells outside solids become solids.
 TopoDS_Shape SolidFromShells(const TopoDS_Shape& shape)
 {
@@ -304,11 +316,7 @@ TopoDS_Shape SolidFromShells(const TopoDS_Shape& shape)
     TopoDS_Solid solid;
     builder.MakeSolid(solid);
     builder.Add(solid, shells.Current());
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(solid, props);
-    if (props.Mass() < 0)
-        solid.Reverse();
-    return solid;
+    return OutwardSolid(solid);
 }
 
 // The plane of a planar profile, or none.
@@ -713,7 +721,7 @@ IBody* CBrixelKernel::SweepAroundAxis(IBody* profileIn, const CPos3D& axisPoint,
             loft->Build();
             if (!loft->IsDone())
                 return nullptr;
-            SweepResult sweep{loft->Shape(), nullptr, {}};
+            SweepResult sweep{solid ? OutwardSolid(loft->Shape()) : loft->Shape(), nullptr, {}};
             auto loftGenerated = GeneratedOf(*loft);
             // A profile entity generates along every piece: through its turned copies.
             sweep.history.generated = [loft, turns, loftGenerated](const TopoDS_Shape& input,
