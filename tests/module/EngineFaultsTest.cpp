@@ -202,4 +202,41 @@ TEST_F(EngineFaultsTest, AFacetedSweepAboutAnAxisIsASolidOfPositiveVolume)
     }
 }
 
+// ---- covering an open wire ----
+
+// An open polyline of straight segments through the points (x, y, z in mm).
+std::string OpenPolyline(const std::string& name, const std::vector<std::vector<double>>& points)
+{
+    std::string text = "[\"NAME:PolylineParameters\", \"IsPolylineCovered:=\", True, \"IsPolylineClosed:=\", False, "
+                       "\"PolylinePoints:=\", [\"NAME:PolylinePoints\"";
+    for (const auto& p : points)
+        text += ", \"PLPoint:=\", [\"NAME:PLPoint\", \"X:=\", \"" + std::to_string(p[0]) + "mm\", \"Y:=\", \"" +
+                std::to_string(p[1]) + "mm\", \"Z:=\", \"" + std::to_string(p[2]) + "mm\"]";
+    text += "], \"PolylineSegments:=\", [\"NAME:PolylineSegments\"";
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        text += ", \"PLSegment:=\", [\"NAME:PLSegment\", \"SegmentType:=\", \"Line\", \"StartIndex:=\", " +
+                std::to_string(i) + ", \"NoOfPoints:=\", 2]";
+    text += "], \"PolylineXSection:=\", [\"NAME:PolylineXSection\", \"XSectionType:=\", \"None\", "
+            "\"XSectionOrient:=\", \"Auto\", \"XSectionWidth:=\", \"0mm\", \"XSectionHeight:=\", \"0mm\", "
+            "\"XSectionNumSegments:=\", \"0\", \"XSectionBendType:=\", \"Corner\"]], " +
+            Attributes(name);
+    return text;
+}
+
+TEST_F(EngineFaultsTest, CoveringAnOpenWireKeepsTheWireWithAWarning)
+{
+    Run("CreatePolyline", OpenPolyline("P", {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}}));
+    const int before = Posted(277);
+    Run("CoverLines", Selections("P"));
+    EXPECT_EQ(Posted(277), before + 1);
+    for (Editor* editor : {&Live(), &Reopened()}) {
+        EXPECT_EQ(editor->Run("GetObjectsInGroup", "\"Lines\"").Texts(), std::vector<std::string>{"P"});
+        EXPECT_TRUE(editor->Run("GetObjectsInGroup", "\"Sheets\"").Texts().empty());
+    }
+    // A closed one is covered.
+    Run("CreateRectangle", Rectangle("R", "0mm", "0mm", "5mm", "2mm", "3mm", "Z", false));
+    Run("CoverLines", Selections("R"));
+    EXPECT_EQ(Live().Run("GetObjectsInGroup", "\"Sheets\"").Texts(), std::vector<std::string>{"R"});
+}
+
 } // namespace
