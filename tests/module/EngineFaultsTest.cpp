@@ -239,4 +239,59 @@ TEST_F(EngineFaultsTest, CoveringAnOpenWireKeepsTheWireWithAWarning)
     EXPECT_EQ(Live().Run("GetObjectsInGroup", "\"Sheets\"").Texts(), std::vector<std::string>{"R"});
 }
 
+// ---- parts from faces ----
+
+TEST_F(EngineFaultsTest, AFaceSweptByAVariableLengthMakesItsSolid)
+{
+    Live().SetVariable("L", "3mm");
+    Live().SetVariable("h", "6mm");
+    struct Case {
+        const char* length;
+        double volume; // of a 2 by 3 mm face
+    };
+    int n = 0;
+    for (const Case c : {Case{"2mm", 12}, Case{"L", 18}, Case{"h/3", 12}, Case{"2mm+0*L", 12}}) {
+        SCOPED_TRACE(c.length);
+        const std::string plate = "Plate" + std::to_string(++n);
+        Run("CreateRectangle", Rectangle(plate, "0mm", "0mm", std::to_string(10 * n) + "mm", "2mm", "3mm", "Z", true));
+        const int face = FaceAt(plate, 1, 1, 10 * n);
+        Run("SweepFacesAlongNormal",
+            Selections(plate) + ", [\"NAME:Parameters\", \"SweepFaceAlongNormalToParameters:=\", "
+                                "[\"NAME:SweepFaceAlongNormalToParameters\", \"FacesToDetach:=\", [" +
+                std::to_string(face) + "], \"LengthOfSweep:=\", \"" + c.length + "\"]]");
+        const std::string made = plate + "_SweepFaceAlongNormal1";
+        EXPECT_NEAR(Live().Volume(made), c.volume, 1e-9);
+        EXPECT_NEAR(Reopened().Volume(made), c.volume, 1e-9);
+    }
+    // The swept solid follows the variable.
+    Live().SetVariable("L", "5mm");
+    EXPECT_NEAR(Live().Volume("Plate2_SweepFaceAlongNormal1"), 30, 1e-9);
+}
+
+TEST_F(EngineFaultsTest, APartFromOnlyUnknownFacesOrEdgesIsRefusedWithItsMessage)
+{
+    Run("CreateBox", BoxAt("Slab", "0mm", "0mm", "0mm", "3mm", "2mm", "1mm"));
+    const std::string before = Live().SavedText(PathOf("before.design"));
+    const size_t lines = Live().Design().GetExecutor().GetScriptLines().size();
+    struct Case {
+        const char* method;
+        const char* block;
+        const char* key;
+        int message;
+    };
+    for (const Case c : {Case{"CreateObjectFromFaces", "BodyFromFaceToParameters", "FacesToDetach", 122},
+                         Case{"CreateObjectFromEdges", "BodyFromEdgeToParameters", "Edges", 201}}) {
+        SCOPED_TRACE(c.method);
+        const int posted = Posted(c.message);
+        const scriptcalls::CallResult r =
+            Live().Run(c.method, Selections("Slab") + ", [\"NAME:Parameters\", \"" + std::string(c.block) +
+                                     ":=\", [\"NAME:" + c.block + "\", \"" + c.key + ":=\", [999999]]]");
+        EXPECT_EQ(r.code, 514) << r.text;
+        EXPECT_EQ(Posted(c.message), posted + 1);
+        EXPECT_EQ(Live().Solids(), std::vector<std::string>{"Slab"});
+        EXPECT_EQ(Live().Design().GetExecutor().GetScriptLines().size(), lines);
+        EXPECT_EQ(Live().SavedText(PathOf("after.design")), before);
+    }
+}
+
 } // namespace
