@@ -294,4 +294,68 @@ TEST_F(EngineFaultsTest, APartFromOnlyUnknownFacesOrEdgesIsRefusedWithItsMessage
     }
 }
 
+// ---- a part on a face system of a deleted part ----
+
+class FaceSystemOfDeletedPartTest : public EngineFaultsTest {
+protected:
+    static constexpr int kGlobalSystem = 1;
+    // A part placed in no system of its own: the global one holds it.
+    static constexpr int kNoSystem = -1;
+    void SetUp() override
+    {
+        EngineFaultsTest::SetUp();
+        Run("CreateBox", BoxAt("A", "0mm", "0mm", "0mm", "2mm", "2mm", "2mm"));
+        const int top = FaceAt("A", 1, 1, 2);
+        const int edge = int(Live().Run("GetEdgeIDAtPosition", Position("Parameters", "A", 2, 1, 2)).Number());
+        Run("CreateFaceCS",
+            "[\"NAME:FaceCSParameters\", \"FaceID:=\", " + std::to_string(top) + ", \"PartID:=\", " +
+                std::to_string(PartIDOf("A")) + ", \"OriginPosn:=\", " + AttachedPosition("OriginPosn", top, "FaceCenter") +
+                ", \"AxisPosn:=\", " + AttachedPosition("AxisPosn", edge, "EdgeCenter") +
+                ", \"WhichAxis:=\", \"X\"], [\"NAME:Attributes\", \"Name:=\", \"Top\"]");
+        // B is built in the global system and placed in the face system.
+        Run("SetWCS", "[\"NAME:SetWCS Parameter\", \"Working Coordinate System:=\", \"Global\"]");
+        std::string box = BoxAt("B", "5mm", "0mm", "0mm", "1mm", "1mm", "1mm");
+        box.replace(box.find("\"Global\""), 8, "\"Top\"");
+        Run("CreateBox", box);
+        ASSERT_NE(SystemOfB(Live().SavedText(PathOf("placed.design"))), kGlobalSystem) << "B sits on A's top face";
+    }
+    static std::string AttachedPosition(const std::string& name, int entity, const std::string& type)
+    {
+        return "[\"NAME:" + name + "\", \"IsAttachedToEntity:=\", True, \"EntityID:=\", " + std::to_string(entity) +
+               ", \"PositionType:=\", \"" + type +
+               "\", \"UParam:=\", 0.0, \"VParam:=\", 0.0, \"XPosition:=\", \"0mm\", \"YPosition:=\", \"0mm\", "
+               "\"ZPosition:=\", \"0mm\"]";
+    }
+    // The part's ID as the saved design writes it (its operations' parent).
+    int PartIDOf(const std::string& part)
+    {
+        const std::string text = Live().SavedText(PathOf("ids.design"));
+        const size_t at = text.find("Name = \"" + part + "\"");
+        EXPECT_NE(at, std::string::npos);
+        const size_t id = text.find("ParentPartID = ", at);
+        return std::stoi(text.substr(text.find_first_of("0123456789", id)));
+    }
+    // The ID of the coordinate system B is placed in, from the saved text.
+    static int SystemOfB(const std::string& text)
+    {
+        const size_t b = text.find("Name = \"B\"");
+        const size_t key = text.find("PartCoordinateSystem = ", b);
+        return std::stoi(text.substr(text.find_first_of("-0123456789", key)));
+    }
+};
+
+TEST_F(FaceSystemOfDeletedPartTest, APartOnADeletedPartsFaceFallsBackToTheGlobalSystem)
+{
+    const int placed = SystemOfB(Live().SavedText(PathOf("placed.design")));
+    for (const char* method : {"Delete", "PurgeHistory"}) {
+        SCOPED_TRACE(method);
+        Run(method, "[\"NAME:Selections\", \"Selections:=\", \"A\"]");
+        const int now = SystemOfB(Live().SavedText(PathOf("deleted.design")));
+        EXPECT_EQ(now, kNoSystem) << "the face system went with A";
+        EXPECT_EQ(SystemOfB(Reopened().SavedText(PathOf("reopened.design"))), now);
+        ASSERT_TRUE(Live().Design().Undo());
+        EXPECT_EQ(SystemOfB(Live().SavedText(PathOf("undone.design"))), placed);
+    }
+}
+
 } // namespace
