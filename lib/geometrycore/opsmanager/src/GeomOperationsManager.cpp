@@ -23,6 +23,7 @@
 #include "geometrycore/OperationDeltaStates.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/Part.h"
+#include "geometrycore/RegenerationProgress.h"
 #include "geometrycore/PartRecorder.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "halvane/Diagnostics.h"
@@ -995,13 +996,7 @@ std::vector<int> CGeomOperationsManager::PartsWithoutBody(IModelInstance& instan
 bool CGeomOperationsManager::UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context,
                                          bool cleanUp)
 {
-    IProgressMonitor* monitor = m_geomManager->GetProgressMonitor();
-    if (monitor) {
-        monitor->SetMinorMessage(L"Updating Parts...");
-        monitor->SetProgress(0);
-    }
-    const double step = partIDs.empty() ? 100.0 : 100.0 / double(partIDs.size());
-    double progress = 0;
+    CRegenerationProgress progress(m_geomManager->GetProgressMonitor(), L"Updating Parts...", partIDs.size());
     for (int id : partIDs) {
         TAV_ASSERT_TEXT(id != id::invalidID, "bodyID != id::invalidID");
         CPart* part = FindPart(id, false);
@@ -1012,9 +1007,7 @@ bool CGeomOperationsManager::UpdateParts(const std::vector<int>& partIDs, COpera
         const bool ok = last && CGeometryDependencyObject::EvaluateDependencyObject(last, context);
         if (ok)
             part->NotifyChanged(7);
-        progress += step;
-        if (monitor)
-            monitor->SetProgress(static_cast<int>(progress));
+        progress.Step();
         if (!ok) {
             if (IMessageManager* mm = GetDesktopMessageManager()) {
                 TarvexMessage message(1, kGeometryMessageCatalog, kMsgPartRegenerationFailed, -1, 6);
@@ -1026,10 +1019,7 @@ bool CGeomOperationsManager::UpdateParts(const std::vector<int>& partIDs, COpera
             }
         }
     }
-    if (monitor) {
-        monitor->SetMinorMessage(L"");
-        monitor->SetProgress(0);
-    }
+    progress.Finish();
     if (cleanUp && context.GetInstance())
         context.GetInstance()->RegenerateAllParts(context);
     return true;
@@ -1041,6 +1031,7 @@ bool CGeomOperationsManager::UpdateCoordinateSystems(const std::vector<int>& ids
     if (!instance)
         return true;
     COperationEvaluationContext context(instance, renumber, false, true, true);
+    CRegenerationProgress progress(m_geomManager->GetProgressMonitor(), L"Updating CoordinateSystems...", ids.size());
     for (int id : ids) {
         CCoordinateSystem* cs = FindCoordinateSystem(id);
         TAV_ASSERT_TEXT(cs, "coordinateSystemOper");
@@ -1053,6 +1044,7 @@ bool CGeomOperationsManager::UpdateCoordinateSystems(const std::vector<int>& ids
         const bool ok = entered && CGeometryDependencyObject::EvaluateDependencyObject(cs, context);
         if (entered)
             m_coordinateSystemsInEvaluation.erase(id);
+        progress.Step();
         if (!ok) {
             if (IMessageManager* mm = GetDesktopMessageManager()) {
                 TarvexMessage message(1, kGeometryMessageCatalog, kMsgCoordinateSystemEvaluationFailed, -1, 6);
