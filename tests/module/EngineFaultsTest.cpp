@@ -359,3 +359,28 @@ TEST_F(FaceSystemOfDeletedPartTest, APartOnADeletedPartsFaceFallsBackToTheGlobal
 }
 
 } // namespace
+
+namespace {
+// ---- commands on a name no part has ----
+
+TEST_F(EngineFaultsTest, CommandsOnANameNoPartHasAreRefusedAsAUniteIs)
+{
+    Run("CreateBox", BoxAt("A", "0mm", "0mm", "0mm", "2mm", "2mm", "2mm"));
+    const std::string before = Live().SavedText(PathOf("before.design"));
+    const size_t lines = Live().Design().GetExecutor().GetScriptLines().size();
+    for (const char* method : {"Unite", "Delete", "DeleteLastOperation", "PurgeHistory"}) {
+        SCOPED_TRACE(method);
+        const std::string selection = "[\"NAME:Selections\", \"Selections:=\", \"Nowhere\"]";
+        const scriptcalls::CallResult r =
+            Live().Run(method, std::string(method) == "Unite"
+                                   ? selection + ", [\"NAME:UniteParameters\", \"KeepOriginals:=\", False]"
+                                   : selection);
+        EXPECT_EQ(r.code, 515) << r.text;
+        EXPECT_EQ(Live().Design().GetExecutor().GetScriptLines().size(), lines) << "no line recorded";
+        EXPECT_EQ(Live().SavedText(PathOf("after.design")), before);
+    }
+    // A known name beside the unknown one is still deleted.
+    Run("Delete", "[\"NAME:Selections\", \"Selections:=\", \"Nowhere,A\"]");
+    EXPECT_TRUE(Live().Solids().empty());
+}
+} // namespace
