@@ -317,23 +317,14 @@ bool CGeomOperationsManager::IsOperationActive(CGeometryDependencyObject* object
     TAV_ASSERT_TEXT(object, "geomObj");
     if (!object)
         return false;
-    if (!object->BelongsToPartHistory()) {
-        const int id = object->GetID();
-        if (CPlane3DDefinition* plane = FindPlane(id))
-            return plane->GetReferenceOperation() == object;
-        if (CPoint3DDefinition* point = FindPoint(id))
-            return point->GetReferenceOperation() == object;
-        if (GetEntityList(id) == object)
-            return true;
-        return FindCoordinateSystem(id) == object;
-    }
-    CPart* part = FindPart(static_cast<int>(object->GetParentPartID()), false);
-    if (!part)
-        part = FindPart(static_cast<int>(object->GetParentPartID()), true);
-    if (!part)
+    // Only a body-making operation of a top-level part that no later
+    // operation builds on holds a body worth keeping after a regeneration:
+    // the bodies of earlier steps, of consumed parts and of reference
+    // objects are made again from it when asked.
+    if (!object->HasBody() || !FindPart(static_cast<int>(object->GetParentPartID()), false))
         return false;
-    const auto& ops = part->GetOperationList();
-    return std::find(ops.begin(), ops.end(), object) != ops.end();
+    auto* operation = dynamic_cast<CGeometryOperation*>(object);
+    return operation && !operation->HasDependentOperations();
 }
 
 // ---- names ----
