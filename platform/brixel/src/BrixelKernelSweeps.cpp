@@ -885,8 +885,11 @@ IBody* CBrixelKernel::SweepPolylineCrossSection(IBody* pathIn, double width, dou
                                                 int profileKind, int bendKind, int, int)
 {
     CBrixelBody* path = CBrixelBody::LiveFrom(pathIn);
-    if (!path || !std::isfinite(width) || !std::isfinite(height) || width <= 0 ||
-        (profileKind == 2 && height <= 0) || profileKind < 0 || profileKind > 2)
+    // A rectangle with no width or no height is the line of the other size;
+    // the other sections need a width.
+    const bool rectangle = profileKind == 2;
+    if (!path || !std::isfinite(width) || !std::isfinite(height) || profileKind < 0 || profileKind > 2 ||
+        (rectangle ? width <= 0 && height <= 0 : width <= 0))
         return nullptr;
     return Guarded(L"SweepPolylineCrossSection", static_cast<IBody*>(nullptr), [&]() -> IBody* {
         TopoDS_Wire spine = FirstWire(path->Shape());
@@ -953,6 +956,13 @@ IBody* CBrixelKernel::SweepPolylineCrossSection(IBody* pathIn, double width, dou
                 gp_Circ circle(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), width / 2);
                 section = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire();
             }
+        } else if (width <= 0 || height <= 0) {
+            // The line across the rectangle's one size: along the height
+            // (the local y) or along the width.
+            const gp_Pnt from = width <= 0 ? gp_Pnt(0, -height / 2, 0) : gp_Pnt(-width / 2, 0, 0);
+            const gp_Pnt to = width <= 0 ? gp_Pnt(0, height / 2, 0) : gp_Pnt(width / 2, 0, 0);
+            section = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(from, to).Edge()).Wire();
+            closed = false;
         } else {
             BRepBuilderAPI_MakePolygon polygon(gp_Pnt(-width / 2, -height / 2, 0), gp_Pnt(width / 2, -height / 2, 0),
                                                gp_Pnt(width / 2, height / 2, 0), gp_Pnt(-width / 2, height / 2, 0),
