@@ -200,7 +200,8 @@ void CEntityIDList::RemapIDs(const ISolidraIDMap& map)
 {
     for (CEntityID* id : m_ids)
         id->RemapIDs(map);
-    // Two old IDs may map to one new ID: keep the first of them only.
+    // Two old IDs may map to one new ID: keep the first of them only, so that
+    // the list never holds an ID twice (a remap alone would leave both).
     for (auto it = m_ids.begin(); it != m_ids.end(); ++it) {
         auto next = std::next(it);
         while (next != m_ids.end()) {

@@ -152,7 +152,8 @@ CGeometryPosition* CGeometryPosition::CreateFromBlock(const io::CBlock& block)
     auto position = std::make_unique<CGeometryPosition>();
     const io::ReadError status = position->Read(block);
     // A position whose read failed in any way is dropped, also when other
-    // failures were added to its own.
+    // failures were added to its own: dropping it only at a total of exactly
+    // -1 would keep an invalid position whenever a second error was read.
     if (io::IsFailure(status))
         return nullptr;
     return position.release();

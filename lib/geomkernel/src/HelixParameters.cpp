@@ -139,6 +139,8 @@ void CHelixParameters::ChangeUnits(int fromUnits, int toUnits, bool rescale, dou
 void CHelixParameters::RemapIDs(const ISolidraIDMap& map)
 {
     COperationParameter::RemapIDs(map);
+    // The profile part is remapped too: kept as it was, a pasted helix would
+    // name the source design's profile part and lose its body.
     m_partID = map.MapPartID(m_partID);
 }
 

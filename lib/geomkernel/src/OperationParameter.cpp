@@ -28,6 +28,9 @@ AString FormatFactor(double factor)
 // The value's text with every length written in it `factor` times as long
 // and its variables as they are: rescaled(text, factor) in the value's own
 // unit, a former rescaled() taken into one, and none left for a factor of 1.
+// Kept on purpose in place of rescaling each number of the text: that would
+// turn variables into numbers, and a change there and back would not give
+// the text it started from.
 void WrapRescaled(Value& value, const Expression& expression, double factor)
 {
     AString inner = value.GetValueText();

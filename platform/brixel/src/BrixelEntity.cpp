@@ -20,6 +20,7 @@
 #include <GProp_GProps.hxx>
 #include <GeomLib_IsPlanarSurface.hxx>
 #include <Geom_Surface.hxx>
+#include <Precision.hxx>
 #include <ShapeAnalysis_Curve.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <TopExp.hxx>
@@ -426,6 +427,15 @@ bool CBrixelEdge::GetClosestPoint(const CPos3D& point, CPos3D& closest) const
         gp_Pnt proj;
         double param = 0;
         ShapeAnalysis_Curve().Project(c, ToPnt(point), kModelingTolerance, proj, param);
+        // The projection onto a line is onto the whole line: a foot beyond
+        // the edge's ends is replaced by the nearest point of the edge itself.
+        if (param < c.FirstParameter() - Precision::PConfusion() ||
+            param > c.LastParameter() + Precision::PConfusion()) {
+            BRepExtrema_DistShapeShape nearest(BRepBuilderAPI_MakeVertex(ToPnt(point)).Vertex(), Edge());
+            if (!nearest.IsDone() || nearest.NbSolution() < 1)
+                return false;
+            proj = nearest.PointOnShape2(1);
+        }
         closest = ToPos(proj);
         return true;
     });

@@ -21,6 +21,7 @@
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <BOPAlgo_Tools.hxx>
 #include <GeomAPI_Interpolate.hxx>
@@ -375,6 +376,11 @@ bool CBrixelKernel::CoverWire(IBody* wireIn, int)
             wires.push_back(TopoDS::Wire(ex.Current()));
         if (wires.empty())
             return false;
+        // Only a closed loop bounds a face: an open one would make a face
+        // with a gap in its boundary.
+        for (const TopoDS_Wire& w : wires)
+            if (!BRep_Tool::IsClosed(w))
+                return false;
         TopoDS_Shape faces;
         if (wires.size() == 1) {
             BRepBuilderAPI_MakeFace face(wires.front(), true);

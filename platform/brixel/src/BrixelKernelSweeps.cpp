@@ -292,6 +292,18 @@ bool HasSharpJoints(const TopoDS_Wire& wire)
     return false;
 }
 
+// A solid whose faces point inwards turned outside in: a loft through turned
+// copies of a profile faces the way the turn runs, and a negative volume
+// would reach every later boolean.
+TopoDS_Shape OutwardSolid(const TopoDS_Shape& shape)
+{
+    if (shape.IsNull() || shape.ShapeType() != TopAbs_SOLID)
+        return shape;
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    return props.Mass() < 0 ? shape.Reversed() : shape;
+}
+
 // Closed shells outside solids become solids.
 TopoDS_Shape SolidFromShells(const TopoDS_Shape& shape)
 {
@@ -304,11 +316,7 @@ TopoDS_Shape SolidFromShells(const TopoDS_Shape& shape)
     TopoDS_Solid solid;
     builder.MakeSolid(solid);
     builder.Add(solid, shells.Current());
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(solid, props);
-    if (props.Mass() < 0)
-        solid.Reverse();
-    return solid;
+    return OutwardSolid(solid);
 }
 
 // The plane of a planar profile, or none.
@@ -713,7 +721,7 @@ IBody* CBrixelKernel::SweepAroundAxis(IBody* profileIn, const CPos3D& axisPoint,
             loft->Build();
             if (!loft->IsDone())
                 return nullptr;
-            SweepResult sweep{loft->Shape(), nullptr, {}};
+            SweepResult sweep{solid ? OutwardSolid(loft->Shape()) : loft->Shape(), nullptr, {}};
             auto loftGenerated = GeneratedOf(*loft);
             // A profile entity generates along every piece: through its turned copies.
             sweep.history.generated = [loft, turns, loftGenerated](const TopoDS_Shape& input,
@@ -877,8 +885,11 @@ IBody* CBrixelKernel::SweepPolylineCrossSection(IBody* pathIn, double width, dou
                                                 int profileKind, int bendKind, int, int)
 {
     CBrixelBody* path = CBrixelBody::LiveFrom(pathIn);
-    if (!path || !std::isfinite(width) || !std::isfinite(height) || width <= 0 ||
-        (profileKind == 2 && height <= 0) || profileKind < 0 || profileKind > 2)
+    // A rectangle with no width or no height is the line of the other size;
+    // the other sections need a width.
+    const bool rectangle = profileKind == 2;
+    if (!path || !std::isfinite(width) || !std::isfinite(height) || profileKind < 0 || profileKind > 2 ||
+        (rectangle ? width <= 0 && height <= 0 : width <= 0))
         return nullptr;
     return Guarded(L"SweepPolylineCrossSection", static_cast<IBody*>(nullptr), [&]() -> IBody* {
         TopoDS_Wire spine = FirstWire(path->Shape());
@@ -945,6 +956,13 @@ IBody* CBrixelKernel::SweepPolylineCrossSection(IBody* pathIn, double width, dou
                 gp_Circ circle(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), width / 2);
                 section = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire();
             }
+        } else if (width <= 0 || height <= 0) {
+            // The line across the rectangle's one size: along the height
+            // (the local y) or along the width.
+            const gp_Pnt from = width <= 0 ? gp_Pnt(0, -height / 2, 0) : gp_Pnt(-width / 2, 0, 0);
+            const gp_Pnt to = width <= 0 ? gp_Pnt(0, height / 2, 0) : gp_Pnt(width / 2, 0, 0);
+            section = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(from, to).Edge()).Wire();
+            closed = false;
         } else {
             BRepBuilderAPI_MakePolygon polygon(gp_Pnt(-width / 2, -height / 2, 0), gp_Pnt(width / 2, -height / 2, 0),
                                                gp_Pnt(width / 2, height / 2, 0), gp_Pnt(-width / 2, height / 2, 0),

@@ -5,7 +5,9 @@
 namespace {
 
 // Gauss-Jordan elimination with partial pivoting on an n x n matrix stored
-// row-major; `inv` receives the inverse. False when a pivot vanishes.
+// row-major; `inv` receives the inverse. False when a pivot vanishes. Kept
+// on purpose: without the row swaps a zero on the diagonal (a translation
+// by (5, 7) then a quarter turn about Z) gives a wrong inverse.
 template <int N>
 bool InvertMatrix(const double (&a)[N][N], double (&inv)[N][N], double tolerance)
 {
@@ -304,6 +306,8 @@ bool CBox3D::Intersects(const CBox3D& b, double tol) const
     return true;
 }
 
+// Kept on purpose: all eight corners, since two opposite corners alone give
+// a box too small once the transform turns.
 CBox3D CBox3D::Transformed(const CTransf3D& t) const
 {
     CBox3D r;

@@ -1162,3 +1162,35 @@ TEST_F(BooleanAndTransformTest, ImprintByProjectionFollowsTheReferenceSystemAndI
     EXPECT_TRUE(ModelText() == modelText) << "the model is back as it was before the edit";
     EXPECT_EQ(idsAt(pieces), pieceIDs);
 }
+
+// Only the last body operation of a top-level part is active: the steps
+// before it, the consumed tool's operations and the reference objects are
+// not, so a regeneration keeps no cached body for them.
+TEST_F(BooleanAndTransformTest, OnlyTheLastBodyOperationOfATopLevelPartIsActive)
+{
+    CPart* a = CreateBox(0, 0, 0, 10, 10, 10);
+    CPart* b = CreateBox(5, 5, 5, 10, 10, 10);
+    ASSERT_TRUE(a && b);
+    CTranslateParameters move(mgr, kMM, a->GetID());
+    move.SetTranslateVector(MM(1), MM(0), MM(0));
+    ASSERT_TRUE(Command([&] { return Ops()->Move(move); }));
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Unite, a, {b}));
+    const auto& history = a->GetOperationList();
+    ASSERT_GE(history.size(), 3u);
+    EXPECT_FALSE(Ops()->IsOperationActive(history.front())) << "the box the move builds on";
+    EXPECT_FALSE(Ops()->IsOperationActive(*std::next(history.begin()))) << "the move the union builds on";
+    EXPECT_TRUE(Ops()->IsOperationActive(history.back()));
+    ASSERT_FALSE(b->GetOperationList().empty());
+    EXPECT_FALSE(Ops()->IsOperationActive(b->GetOperationList().back())) << "the consumed tool";
+    CRelativeCSOperation* cs = CreateRelativeCS(1, 0, 0, CVec3D(1, 0, 0), CVec3D(0, 1, 0));
+    ASSERT_NE(cs, nullptr);
+    EXPECT_FALSE(Ops()->IsOperationActive(cs));
+
+    // A regeneration keeps the union's body and still gives the right one.
+    io::ReadError status;
+    CGeometryManager* again = SaveAndLoad(status);
+    ASSERT_NE(again, nullptr);
+    IBody* body = again->GetMainInstance()->GetPartBody(a->GetID());
+    ASSERT_NE(body, nullptr);
+    EXPECT_NEAR(body->GetVolume(), 1000 + 1000 - 6 * 5 * 5, 1e-6);
+}

@@ -4,6 +4,7 @@
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomCoordSystemManager.h"
+#include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/LocalCoordinateSystem.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "halvane/DataExchange.h"
@@ -11,8 +12,13 @@
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/Units.h"
+#include "ventari/IProgressMonitor.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 // The records cannot be copied: the caller gets an owned one.
@@ -288,5 +294,63 @@ TEST_F(GeometryCoreTest, DirectionsAreMatchedToTheAxesOfTheWorkingSystem)
             EXPECT_EQ(axis, c.axis);
             EXPECT_EQ(secondAxis, c.secondAxis);
         }
+    }
+}
+
+namespace {
+// A monitor that keeps every text and percentage it is shown, in order.
+class CRecordingMonitor : public IProgressMonitor {
+public:
+    void SetMinorMessage(const AString& text) override { shown.push_back(text.ToUtf8()); }
+    void SetProgress(int percent) override { shown.push_back(std::to_string(percent)); }
+    std::vector<std::string> shown;
+};
+} // namespace
+
+// Each regeneration worker shows its text, 0, a step per object, and resets
+// text and progress at the end; an empty list steps straight to 100.
+TEST_F(GeometryCoreTest, RegenerationWorkersShowTheirProgress)
+{
+    ASSERT_NE(CreateBox(0, 0, 0, 1, 1, 1), nullptr);
+    ASSERT_NE(CreateBox(2, 0, 0, 1, 1, 1), nullptr);
+    CRelativeCSOperation* first = CreateRelativeCS(1, 0, 0, CVec3D(1, 0, 0), CVec3D(0, 1, 0));
+    CRelativeCSOperation* second = CreateRelativeCS(0, 2, 0, CVec3D(1, 0, 0), CVec3D(0, 1, 0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    CGeomOperationsManager* ops = mgr->GetGeomOperationsManagerImpl();
+    IModelInstance* instance = mgr->GetMainInstance();
+    std::vector<int> parts;
+    for (const auto& [id, part] : ops->GetPartMap())
+        parts.push_back(id);
+    ASSERT_EQ(parts.size(), 2u);
+    const struct {
+        const char* text;
+        std::function<bool()> run;
+        std::vector<std::string> steps;
+    } cases[] = {
+        {"Updating CoordinateSystems...",
+         [&] { return ops->UpdateCoordinateSystems({first->GetID(), second->GetID()}, instance, false); },
+         {"0", "50", "100", "", "0"}},
+        {"Updating CoordinateSystems...", [&] { return ops->UpdateCoordinateSystems({}, instance, false); },
+         {"0", "", "0"}},
+        {"Updating Parts...",
+         [&] {
+             COperationEvaluationContext context(instance, false, false, true, true);
+             return ops->UpdateParts(parts, context, false);
+         },
+         {"0", "50", "100", "", "0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CRecordingMonitor monitor;
+        undo->SetProgressMonitor(&monitor);
+        const bool done = Command([&] { return c.run(); });
+        undo->SetProgressMonitor(nullptr);
+        EXPECT_TRUE(done);
+        std::vector<std::string> expected{c.text};
+        expected.insert(expected.end(), c.steps.begin(), c.steps.end());
+        // The worker's own run, wherever the command's bracket shows more.
+        auto at = std::search(monitor.shown.begin(), monitor.shown.end(), expected.begin(), expected.end());
+        EXPECT_NE(at, monitor.shown.end()) << ::testing::PrintToString(monitor.shown);
     }
 }

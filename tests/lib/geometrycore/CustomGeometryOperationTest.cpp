@@ -185,7 +185,11 @@ TEST_F(CustomGeometryOperationTest, ConsumedPartsGoOnlyWhenTheRunSucceeds)
 
     const int overlappingID = overlapping->GetID();
     unite.SetPartIDs({first->GetID(), overlappingID});
-    ASSERT_TRUE(RunCustom(unite));
+    {
+        AssertCapture asserts;
+        ASSERT_TRUE(RunCustom(unite));
+        EXPECT_TRUE(asserts.Failures().empty()) << asserts.Failures().front().expression;
+    }
     EXPECT_EQ(Ops()->FindPart(overlappingID, false), nullptr);
     EXPECT_NEAR(BodyOf(first)->GetVolume(), 12, 1e-9);
     EXPECT_TRUE(EndsWith(first, IGeometryOperationKinds::kNativeBody));

@@ -18,6 +18,7 @@
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/HealingParameters.h"
 #include "geomkernel/NativeBodyParameters.h"
+#include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/NativeBodyOperation.h"
 #include "geometrycore/Part.h"
@@ -269,6 +270,64 @@ TEST_F(NativeBodyTest, BodyFilesOfSeveralBodiesAreRefused)
         EXPECT_TRUE(io::IsFailure(loaded->LoadGeometryCore(design, VariableValues(), reading)));
         EXPECT_EQ(loaded->GetGeomOperationsManager()->FindPart(partID, false), nullptr);
     }
+}
+
+// An imported body keeps its name unless a part has it (any case): then it
+// gets the unique name for the name and "_", with one message 183. Only
+// parts count: a name the model's other objects hold is free for a part.
+TEST_F(NativeBodyTest, AnImportedBodysNameIsMadeUniqueOnlyAgainstParts)
+{
+    // A body of the file, named, made into a part as the importer does.
+    const auto importNamed = [&](const AString& name) {
+        BodyPtr body(mgr->GetMainKernel()->MakeBlock(1, 1, 1, -1));
+        body->SetName(name);
+        CPart* part = nullptr;
+        Command([&] {
+            CNativeBodyParameters p(mgr, AString(L"named.step"));
+            part = Ops()->CreatePartFromImportedBody(body.get(), p, true, nullptr);
+            return part != nullptr;
+        });
+        return part;
+    };
+    CPart* box = CreateBox(0, 0, 0, 1, 1, 1);
+    ASSERT_NE(box, nullptr);
+    const AString name = box->GetName();
+
+    messages.ClearMessages();
+    CPart* taken = importNamed(name);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_NE(taken->GetName().CompareNoCase(name), 0);
+    EXPECT_EQ(taken->GetName().find(name + L"_"), 0u) << taken->GetName().ToUtf8();
+    EXPECT_EQ(messages.Count(kGeometryMessageCatalog, kMsgPartRenamed), 1);
+    EXPECT_EQ(messages.Count(kGeometryMessageCatalog, kMsgBodyNameCorrected), 0);
+
+    // A name to correct: the corrected name, with one message, 170.
+    messages.ClearMessages();
+    CPart* corrected = importNamed(name + L" ");
+    ASSERT_NE(corrected, nullptr);
+    EXPECT_EQ(corrected->GetName(), name + L"_");
+    EXPECT_EQ(messages.Count(kGeometryMessageCatalog, kMsgBodyNameCorrected), 1);
+    EXPECT_EQ(messages.Count(kGeometryMessageCatalog, kMsgPartRenamed), 0);
+
+    // A coordinate system of that name once the parts are gone: the name is
+    // still a part's to take.
+    for (CPart* part : {box, taken, corrected}) {
+        const int id = part->GetID();
+        ASSERT_TRUE(Command([&] { return Ops()->DeletePart(id); }));
+    }
+    CRelativeCSOperation* cs = CreateRelativeCS(0, 0, 0, CVec3D(1, 0, 0), CVec3D(0, 1, 0));
+    ASSERT_NE(cs, nullptr);
+    ASSERT_TRUE(Command([&] {
+        Ops()->SetNameWithUndo(cs->GetName(), name);
+        cs->SetName(name);
+        return true;
+    }));
+    ASSERT_FALSE(Ops()->IsNameUnique(name)) << "the name server knows the name";
+    messages.ClearMessages();
+    CPart* free = importNamed(name);
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(free->GetName(), name);
+    EXPECT_EQ(messages.Count(kGeometryMessageCatalog, kMsgPartRenamed), 0);
 }
 
 // A change of model units that keeps the model's size shrinks the kept body

@@ -321,6 +321,24 @@ std::vector<PrimitiveCase> Cases()
              return As<CPolylineOperation>(op)->ReplaceParameters(p.get());
          },
          pi * 10},
+        // A rectangle of no width is the line of its height: a sheet.
+        {"polyline with a rectangular section of no width", IBody::kSheet,
+         [](CGeometryManager& m) {
+             CPolylineParameters p(&m, mm);
+             CPolylineParameters::CreateFromPoints(p, mm, {CPos3D(0, 0, 0), CPos3D(10, 0, 0)}, {{0, 0}});
+             p.SetXSectionType(3);
+             p.SetXSectionWidth(MM(0));
+             p.SetXSectionHeight(MM(2));
+             return m.GetGeomOperationsManager()->CreatePolyline(p);
+         },
+         20,
+         [](CGeometryDependencyObject* op) {
+             std::unique_ptr<CPolylineParameters> p(
+                 static_cast<CPolylineParameters*>(As<CPolylineOperation>(op)->GetParameters()->CreateCopy()));
+             p->SetXSectionHeight(MM(3));
+             return As<CPolylineOperation>(op)->ReplaceParameters(p.get());
+         },
+         30},
         {"equation curve", IBody::kWire,
          [](CGeometryManager& m) {
              CEquationBasedCurveParameters p(&m, mm);

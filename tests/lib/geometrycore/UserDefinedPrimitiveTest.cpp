@@ -5,9 +5,13 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "brixel/IBody.h"
+#include "geomkernel/BoxParameters.h"
 #include "geometrycore/GeomScriptsManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
@@ -69,6 +73,21 @@ protected:
             return (part = dynamic_cast<CPart*>(mgr->GetGeomOperationsManager()->CreateUserDefinedPart(p))) != nullptr;
         });
         return part;
+    }
+    // The answers the loaded plug-in kept, read through its exported `symbol`.
+    std::vector<int> AnswersOf(const std::string& installed, const char* symbol)
+    {
+        void* handle = dlopen(installed.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_NE(handle, nullptr);
+        if (!handle)
+            return {};
+        auto answersOf = reinterpret_cast<int (*)(int*, int)>(dlsym(handle, symbol));
+        EXPECT_NE(answersOf, nullptr);
+        std::vector<int> answers(64);
+        const int count = answersOf ? answersOf(answers.data(), static_cast<int>(answers.size())) : 0;
+        answers.resize(static_cast<size_t>(std::min<int>(count, 64)));
+        dlclose(handle);
+        return answers;
     }
 };
 
@@ -135,13 +154,8 @@ TEST_F(UserDefinedPrimitiveTest, PlugInDrivesTheGeometryApiAndEveryCallAnswersWh
     CPart* part = CreatePlugInPart(L"Tests/ApiDriver", {{L"Lift", 2}});
     ASSERT_NE(part, nullptr);
     // The plug-in the module loaded keeps its answers.
-    void* handle = dlopen(installed.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    ASSERT_NE(handle, nullptr);
-    auto answersOf = reinterpret_cast<int (*)(int*, int)>(dlsym(handle, "ApiDriverAnswers"));
-    ASSERT_NE(answersOf, nullptr);
-    int answers[16] = {};
-    const int count = answersOf(answers, 16);
-    ASSERT_EQ(count, 12);
+    const std::vector<int> answers = AnswersOf(installed, "ApiDriverAnswers");
+    ASSERT_EQ(answers.size(), 12u);
     EXPECT_GT(answers[0], 0);  // box
     EXPECT_EQ(answers[1], 1);  // translate
     EXPECT_GT(answers[2], 0);  // cylinder
@@ -154,7 +168,6 @@ TEST_F(UserDefinedPrimitiveTest, PlugInDrivesTheGeometryApiAndEveryCallAnswersWh
     EXPECT_EQ(answers[9], 0);  // translate of no part
     EXPECT_EQ(answers[10], 0); // a split that keeps nothing
     EXPECT_EQ(answers[11], 1); // that part is still there to delete
-    dlclose(handle);
 
     // The lower half of the lifted box, with the cylinder's hole.
     IBody* body = BodyOf(part);
@@ -165,6 +178,58 @@ TEST_F(UserDefinedPrimitiveTest, PlugInDrivesTheGeometryApiAndEveryCallAnswersWh
     EXPECT_NEAR(low.z(), -3, 1e-6);
     EXPECT_NEAR(high.z(), 0, 1e-6);
     EXPECT_TRUE(HasMessageText(messages, L"driven"));
+}
+
+TEST_F(UserDefinedPrimitiveTest, PlugInDrivesEveryModellingCallOfTheGeometryApi)
+{
+    // A native body for the plug-in to import: a box of this design, written out.
+    CPart* source = nullptr;
+    ASSERT_TRUE(Command([&] {
+        CBoxParameters p(mgr, mm);
+        p.SetValues(Value(0.0, mm), Value(0.0, mm), Value(0.0, mm), Value(0.002, mm), Value(0.002, mm),
+                    Value(0.002, mm));
+        return (source = dynamic_cast<CPart*>(mgr->GetGeomOperationsManager()->CreateBox(p))) != nullptr;
+    }));
+    const std::string native = (std::filesystem::path(TarvGetPrivateTempDirectory().ToUtf8()) / "api.step").string();
+    ASSERT_TRUE(mgr->GetGeomOperationsManager()->ExportNativeBodies(AString::FromUtf8(native), nullptr));
+    ASSERT_EQ(setenv("MODELLING_API_NATIVE_BODY", native.c_str(), 1), 0);
+
+    const std::string installed = Install(MODELLING_API_PLUGIN, "ModellingApi");
+    CPart* part = CreatePlugInPart(L"Tests/ModellingApi", {{L"Size", 10}});
+    unsetenv("MODELLING_API_NATIVE_BODY");
+    ASSERT_NE(part, nullptr);
+    const std::vector<int> answers = AnswersOf(installed, "ModellingApiAnswers");
+    ASSERT_EQ(answers.size(), 33u);
+    // What each call answers: a flag, a count, or a part's ID (kPart).
+    constexpr int kPart = -2;
+    const struct {
+        int index;
+        const char* call;
+        int expected;
+    } table[] = {
+        {0, "SweepAlongVector", 1},  {1, "SweepAroundAxis", 1},  {2, "SweepAlongPath", 1},
+        {3, "CreateHelix", 1},       {4, "CreateSpiral", 1},     {5, "DuplicateAlongLine", 1},
+        {6, "its second copy", kPart},   {7, "DuplicateAroundAxis", 1}, {8, "DuplicateMirror", kPart},
+        {9, "Clone", kPart},             {10, "Connect", 1},         {11, "OffsetFaces", 1},
+        {12, "Section", kPart},          {13, "ImportNativeBody", 1}, {14, "parts imported", 1},
+        {15, "CreateObjectFromFace", kPart}, {16, "CreateObjectFromEdge", kPart}, {17, "Fillet", 1},
+        {18, "Chamfer", 1},          {19, "DetachFaces", 1},     {20, "DetachEdges", 1},
+        {21, "SheetThicken", 1},     {22, "SweepFacesAlongNormal", 1}, {23, "UncoverFaces", 1},
+        {24, "CoverSurfaces", 1},    {25, "SeparateBody without room", 0}, {26, "the room needed", 1},
+        {27, "SeparateBody", 1},     {28, "the separated part", kPart}, {29, "MoveFaces", 1},
+        {30, "WrapSheet", 1},        {31, "Imprint", 1},         {32, "ImprintProjection", 1},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.call);
+        if (row.expected == kPart)
+            EXPECT_GT(answers[row.index], 0);
+        else
+            EXPECT_EQ(answers[row.index], row.expected);
+    }
+    // The plug-in's primitive is its first box: every other part it made went.
+    IBody* body = BodyOf(part);
+    ASSERT_NE(body, nullptr);
+    EXPECT_NEAR(body->GetVolume(), 1000, 1e-6);
 }
 
 TEST_F(UserDefinedPrimitiveTest, CallbacksWithoutContextAnswerTheirDefaults)
@@ -179,6 +244,10 @@ TEST_F(UserDefinedPrimitiveTest, CallbacksWithoutContextAnswerTheirDefaults)
     // Reserved entries stay empty; every offered call has an entry.
     EXPECT_EQ(table.entries[6], nullptr);
     EXPECT_NE(table.entries[kUDPImprintProjection], nullptr);
+    UDPHelixDefinition helix{};
+    EXPECT_EQ(reinterpret_cast<UDPHelixFn>(table.entries[kUDPCreateSpiral])(&helix, nullptr), -1);
+    EXPECT_EQ(reinterpret_cast<UDPPartFn>(table.entries[kUDPClone])(1, nullptr), -1);
+    EXPECT_EQ(reinterpret_cast<UDPEntityFn>(table.entries[kUDPCreateObjectFromEdge])(1, nullptr), 0);
 
     // A plug-in in metres naming a face of a millimetre model: the position is scaled.
     CGeomScriptsManager scripts(mgr->GetGeomOperationsManagerImpl(), Units::kMeter);
@@ -186,4 +255,18 @@ TEST_F(UserDefinedPrimitiveTest, CallbacksWithoutContextAnswerTheirDefaults)
     EXPECT_EQ(scripts.NameEntity(0, &metres, "f"), 1);
     ASSERT_EQ(scripts.GetNamedPositions(0).size(), 1u);
     EXPECT_NEAR(scripts.GetNamedPositions(0).front().position.x(), 1, 1e-12);
+
+    // An invalid ID: the calls that answer a part give the invalid ID, the others 0.
+    const int none = id::invalidID;
+    EXPECT_EQ(scripts.Section(none, 0), none);
+    EXPECT_EQ(scripts.Clone(none), none);
+    EXPECT_EQ(scripts.CreateObjectFromFace(none), none);
+    EXPECT_EQ(scripts.CreateObjectFromEdge(none), none);
+    EXPECT_EQ(scripts.DuplicateMirror(none, &p, &p), none);
+    EXPECT_EQ(scripts.SweepAlongVector(none, &p, nullptr), 0);
+    EXPECT_EQ(scripts.WrapSheet(none, 1), 0);
+    int count = 5;
+    EXPECT_EQ(scripts.SeparateBody(none, &count, ids), 0);
+    EXPECT_EQ(count, 5) << "an unknown part leaves the count";
+    EXPECT_EQ(scripts.DetachFaces(0, ids, ids), 0);
 }

@@ -128,3 +128,32 @@ TEST_F(WireQueriesTest, UncoveringEverySheetFaceLeavesItsBoundary)
     EXPECT_FALSE(kernel->UncoverFaces(all, -1));
     EXPECT_EQ(box->GetKind(), IBody::kSolid);
 }
+
+TEST_F(WireQueriesTest, PointsOnAnEdgeLineBeyondItsEndsAreOffTheEdge)
+{
+    // The segment from (0, 0, 0) to (4, 0, 0): a point on its line past an
+    // end is near the end, not on the edge.
+    BodyPtr wire = WireOf(factory, kernel, {factory->MakeLineCurve(CPos3D(0, 0, 0), CPos3D(4, 0, 0))});
+    ASSERT_NE(wire, nullptr);
+    std::vector<EdgeHandle> edges;
+    wire->GetEdgeHandles(edges);
+    ASSERT_EQ(edges.size(), 1u);
+    const IEdge& edge = *edges[0];
+    const struct {
+        CPos3D point, closest;
+        int kind;
+    } cases[] = {
+        {CPos3D(2, 0, 0), CPos3D(2, 0, 0), IEdge::kOnInterior},
+        {CPos3D(4, 0, 0), CPos3D(4, 0, 0), IEdge::kOnEnd},
+        {CPos3D(2, 3, 0), CPos3D(2, 0, 0), IEdge::kOff},
+        {CPos3D(110, 0, 0), CPos3D(4, 0, 0), IEdge::kOff},
+        {CPos3D(-7, 1, 0), CPos3D(0, 0, 0), IEdge::kOff},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.point.x());
+        CPos3D closest;
+        ASSERT_TRUE(edge.GetClosestPoint(c.point, closest));
+        EXPECT_NEAR(closest.DistanceTo(c.closest), 0, 1e-9);
+        EXPECT_EQ(edge.ClassifyPoint(c.point), c.kind);
+    }
+}

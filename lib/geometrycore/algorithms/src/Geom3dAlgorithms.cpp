@@ -5,9 +5,12 @@
 #include <list>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "brixel/IBody.h"
+#include "brixel/INativeKernel.h"
+#include "geomkernel/GeometryFunctions.h"
 #include "geomkernel/BodyTopology.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "halvane/Diagnostics.h"
@@ -304,6 +307,134 @@ bool ClearDuplicateEntityIDs(IBody* body, bool vertices)
     if (vertices)
         changed = ClearRepeatedIDs(body, IBody::kVertices) || changed;
     return changed;
+}
+
+// ---- bodies in a coordinate system's frame ----
+
+namespace {
+// The unit vector of axis 0 X, 1 Y, any other Z.
+CVec3D UnitAxis(int axis)
+{
+    return axis == 0 ? CVec3D(1, 0, 0) : axis == 1 ? CVec3D(0, 1, 0) : CVec3D(0, 0, 1);
+}
+
+// The coordinate a coordinate plane fixes: Z for 0, X for 1, Y for 2.
+int FixedCoordinate(int axis)
+{
+    return axis == 0 ? 2 : axis == 1 ? 0 : 1;
+}
+
+// The section's sheet from one side: the body cut by the tool of that side,
+// then its faces on the plane; null when none lies there.
+IBody* SheetOfCut(INativeKernel* kernel, double tolerance, IBody* body, int axis, bool side,
+                  CFaceIDAssignments* faceIDs, CEdgeIDAssignments* edgeIDs, int version)
+{
+    IBody* tool = nullptr;
+    geomfuncs::MakeToolBodyForPart(kernel, body, axis, side, false, tool, version);
+    TAV_ASSERT_TEXT(tool, "toolBody");
+    if (!tool)
+        return nullptr;
+    // No body left is no fault: the body lies wholly on the tool's side (a
+    // plane that misses it, or one it rests on), so nothing is asserted.
+    IBody* cut = kernel->SubtractBodies(tool, body, faceIDs, edgeIDs, version);
+    if (!cut)
+        tool->DetachBody();
+    tool->ReleaseBody();
+    if (!cut)
+        return nullptr;
+    std::vector<FaceHandle> onPlane;
+    CollectFacesOnCoordinatePlane(kernel, cut, axis, onPlane, tolerance);
+    std::vector<IFace*> faces;
+    for (FaceHandle& face : onPlane)
+        faces.push_back(face.get());
+    return MakeSheetFromFaces(kernel, faces, version);
+}
+} // namespace
+
+bool TransformBodyForSymmetry(IBody* body, INativeKernel* kernel, double angle, int axis,
+                              const CTransf3D& csTransform, int kernelVersion)
+{
+    if (!body || !kernel)
+        return false;
+    const CTransf3D rotation = CTransf3D::rotate_transf(angle, UnitAxis(axis));
+    return kernel->TransformBody(body, csTransform * rotation * csTransform.Inverse(), kernelVersion);
+}
+
+bool ApplyInverseTransformToBody(IBody* body, INativeKernel* kernel, const CPos3D& origin, const CVec3D& normal,
+                                 const CTransf3D& csTransform, int kernelVersion)
+{
+    if (!body || !kernel)
+        return false;
+    const CVec3D base(origin.x(), origin.y(), origin.z());
+    return kernel->TransformBody(body, CTransf3D::translate_transf(-base) * csTransform.Inverse(), kernelVersion) &&
+           kernel->TransformBodyGeometry(body, normal, kernelVersion) &&
+           kernel->TransformBody(body, csTransform * CTransf3D::translate_transf(base), kernelVersion);
+}
+
+IBody* SubtractToolBody(INativeKernel* kernel, double tolerance, IBody* body, int axis, CFaceIDAssignments* faceIDs,
+                        CEdgeIDAssignments* edgeIDs, int kernelVersion)
+{
+    if (!kernel || !body)
+        return nullptr;
+    IBody* copy = kernel->CloneBody(body, 0, kernelVersion);
+    IBody* sheet = SheetOfCut(kernel, tolerance, body, axis, true, faceIDs, edgeIDs, kernelVersion);
+    if (!sheet && copy)
+        sheet = SheetOfCut(kernel, tolerance, copy, axis, false, faceIDs, edgeIDs, kernelVersion);
+    if (copy) {
+        copy->DetachBody();
+        copy->ReleaseBody();
+    }
+    return sheet;
+}
+
+void CollectFacesOnCoordinatePlane(INativeKernel* kernel, IBody* body, int axis, std::vector<FaceHandle>& faces,
+                                   double tol)
+{
+    if (!kernel || !body)
+        return;
+    const CVec3D unit = UnitAxis(FixedCoordinate(axis));
+    std::vector<FaceHandle> handles;
+    body->GetFaceHandles(handles);
+    for (FaceHandle& face : handles) {
+        if (!kernel->IsPlanarFace(face.get()))
+            continue;
+        CPos3D closest;
+        CVec3D normal;
+        if (!kernel->ClosestPointOnPlanarFace(face.get(), CPos3D(0, 0, 0), closest, normal) ||
+            std::fabs(closest[FixedCoordinate(axis)]) >= tol)
+            continue;
+        double area = 0;
+        CPos3D centroid;
+        const bool ret = kernel->FaceProperties(face.get(), area, centroid, normal);
+        TAV_ASSERT_TEXT(ret, "ret == true");
+        if (ret && std::fabs(std::fabs(normal.Dot(unit)) - 1) < tol)
+            faces.push_back(std::move(face));
+    }
+}
+
+IBody* MakeSheetFromFaces(INativeKernel* kernel, const std::vector<IFace*>& faces, int kernelVersion)
+{
+    if (!kernel || faces.empty())
+        return nullptr;
+    IBody* sheet = nullptr;
+    if (!kernel->MakeBodyFromFaces({faces.front()}, sheet, 1, kernelVersion) || !sheet)
+        return nullptr;
+    for (size_t i = 1; i < faces.size(); ++i) {
+        IBody* piece = nullptr;
+        kernel->MakeBodyFromFaces({faces[i]}, piece, 1, kernelVersion);
+        TAV_ASSERT_TEXT(piece, "tempBody");
+        if (!piece)
+            continue;
+        IBody* united = kernel->UniteBodies(piece, sheet, nullptr, nullptr, kernelVersion);
+        TAV_ASSERT_TEXT(united, "tempBody1");
+        if (united) {
+            sheet = united;
+        } else {
+            piece->DetachBody();
+            piece->ReleaseBody();
+        }
+    }
+    return sheet;
 }
 
 } // namespace Geom3dAlgorithms

@@ -17,6 +17,7 @@
 #include "geometrycore/PrimitiveOperation.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
+#include "halvane/Variables.h"
 #include "solidrautils/ISolidraIDMap.h"
 
 namespace {
@@ -246,6 +247,9 @@ IBody* CSweepFaceAlongNormalFromOperation::MakeFromCopy(IBody* copy, int index, 
     INativeKernel* kernel = context.GetNativeKernel();
     if (!params || !mgr || !kernel)
         return nullptr;
+    // The length may name design variables: the values of the instance
+    // being evaluated.
+    VariableValuesContext values(context.EvaluationValues());
     const double length = mgr->ConvertToModelUnits(params->GetLengthOfSweep());
     int version = -1;
     std::vector<FaceHandle> faces;

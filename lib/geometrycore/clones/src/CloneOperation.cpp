@@ -9,6 +9,7 @@
 #include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/IHistoryPart.h"
+#include "geometrycore/Geom3dAlgorithms.h"
 #include "geometrycore/PrimitiveOperation.h"
 #include "geometrycore/ToleranceComparisons.h"
 #include "halvane/DataExchange.h"
@@ -42,9 +43,8 @@ bool PlaceDuplicateCopy(IGeometryCoreManager* mgr, INativeKernel* kernel, IBody*
 {
     if (!mgr || !kernel || !copy)
         return false;
-    const double angle = k * parameters.GetAngle().GetValue();
-    const CTransf3D rotation = CTransf3D::rotate_transf(angle, AxisDirection(parameters.GetAxis()));
-    return kernel->TransformBody(copy, cs * rotation * cs.Inverse(), -1);
+    return Geom3dAlgorithms::TransformBodyForSymmetry(copy, kernel, k * parameters.GetAngle().GetValue(),
+                                                      parameters.GetAxis(), cs, -1);
 }
 
 bool PlaceDuplicateCopy(IGeometryCoreManager* mgr, INativeKernel* kernel, IBody* copy,
@@ -58,11 +58,8 @@ bool PlaceDuplicateCopy(IGeometryCoreManager* mgr, INativeKernel* kernel, IBody*
     const CVec3D normal(mgr->ConvertToModelUnits(parameters.GetDuplicateMirrorNormalX()),
                         mgr->ConvertToModelUnits(parameters.GetDuplicateMirrorNormalY()),
                         mgr->ConvertToModelUnits(parameters.GetDuplicateMirrorNormalZ()));
-    // Into the system's frame with the base point at the origin, reflected,
-    // and back.
-    return kernel->TransformBody(copy, CTransf3D::translate_transf(-base) * cs.Inverse(), -1) &&
-           kernel->TransformBodyGeometry(copy, normal, -1) &&
-           kernel->TransformBody(copy, cs * CTransf3D::translate_transf(base), -1);
+    return Geom3dAlgorithms::ApplyInverseTransformToBody(copy, kernel, CPos3D(base.x(), base.y(), base.z()), normal,
+                                                         cs, -1);
 }
 
 // ---- clone-to ----

@@ -89,6 +89,13 @@ CSplitToOperation* CSplitEditOperation::GetSplitToOperation() const
     return splitTo;
 }
 
+CGeometryDependencyObject* CSplitEditOperation::GetSplitFromOperation() const
+{
+    if (m_splitFromOperationID == id::invalidID || !m_oprnsMgr)
+        return nullptr;
+    return m_oprnsMgr->FindDependencyObject(static_cast<int>(m_splitFromOperationID));
+}
+
 CSplitToParameters* CSplitEditOperation::GetSplitToParameters() const
 {
     CSplitToOperation* splitTo = GetSplitToOperation();

@@ -147,9 +147,8 @@ bool CRotateOperation::ApplyTransform(COperationEvaluationContext& context, IBod
     CRotateParameters* p = GetParameterValues();
     if (!p)
         return false;
-    const int axis = p->GetRotateAxis() == 0 || p->GetRotateAxis() == 1 ? p->GetRotateAxis() : 2;
-    const CTransf3D rotation = CTransf3D::rotate_transf(p->GetRotateAngle().GetValue(), AxisDirection(axis));
-    context.GetNativeKernel()->TransformBody(body, cs * rotation * cs.Inverse(), KernelVersion());
+    Geom3dAlgorithms::TransformBodyForSymmetry(body, context.GetNativeKernel(), p->GetRotateAngle().GetValue(),
+                                               p->GetRotateAxis(), cs, KernelVersion());
     return true;
 }
 
@@ -181,9 +180,7 @@ bool CMirrorOperation::ApplyTransform(COperationEvaluationContext& context, IBod
                       mgr->ConvertToModelUnits(p->GetMirrorBaseZ()));
     const CVec3D normal(mgr->ConvertToModelUnits(p->GetMirrorNormalX()), mgr->ConvertToModelUnits(p->GetMirrorNormalY()),
                         mgr->ConvertToModelUnits(p->GetMirrorNormalZ()));
-    INativeKernel* kernel = context.GetNativeKernel();
-    kernel->TransformBody(body, CTransf3D::translate_transf(-base) * cs.Inverse(), KernelVersion());
-    kernel->TransformBodyGeometry(body, normal, KernelVersion());
-    kernel->TransformBody(body, cs * CTransf3D::translate_transf(base), KernelVersion());
+    Geom3dAlgorithms::ApplyInverseTransformToBody(body, context.GetNativeKernel(), CPos3D(base.x(), base.y(), base.z()),
+                                                  normal, cs, KernelVersion());
     return true;
 }

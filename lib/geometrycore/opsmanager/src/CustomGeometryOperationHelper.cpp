@@ -126,8 +126,10 @@ bool CustomGeometryOperationHelper::Run(const CustomOperationPosition& position,
     }
     ClearDuplicateIDs();
     CreatePartsFromBodies(newBodies);
-    ReplaceEditedBodies();
+    // The consumed parts go first: the edited bodies carry their entities'
+    // IDs on, and the index takes each ID only once.
     DeleteParts(deletedPartIDs);
+    ReplaceEditedBodies();
     m_oprnsMgr->UpdateAllObjectsList(true);
     m_main->ResetModelBoundingBox();
     return true;

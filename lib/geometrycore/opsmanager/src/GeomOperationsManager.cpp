@@ -23,6 +23,7 @@
 #include "geometrycore/OperationDeltaStates.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/Part.h"
+#include "geometrycore/RegenerationProgress.h"
 #include "geometrycore/PartRecorder.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "halvane/Diagnostics.h"
@@ -316,23 +317,14 @@ bool CGeomOperationsManager::IsOperationActive(CGeometryDependencyObject* object
     TAV_ASSERT_TEXT(object, "geomObj");
     if (!object)
         return false;
-    if (!object->BelongsToPartHistory()) {
-        const int id = object->GetID();
-        if (CPlane3DDefinition* plane = FindPlane(id))
-            return plane->GetReferenceOperation() == object;
-        if (CPoint3DDefinition* point = FindPoint(id))
-            return point->GetReferenceOperation() == object;
-        if (GetEntityList(id) == object)
-            return true;
-        return FindCoordinateSystem(id) == object;
-    }
-    CPart* part = FindPart(static_cast<int>(object->GetParentPartID()), false);
-    if (!part)
-        part = FindPart(static_cast<int>(object->GetParentPartID()), true);
-    if (!part)
+    // Only a body-making operation of a top-level part that no later
+    // operation builds on holds a body worth keeping after a regeneration:
+    // the bodies of earlier steps, of consumed parts and of reference
+    // objects are made again from it when asked.
+    if (!object->HasBody() || !FindPart(static_cast<int>(object->GetParentPartID()), false))
         return false;
-    const auto& ops = part->GetOperationList();
-    return std::find(ops.begin(), ops.end(), object) != ops.end();
+    auto* operation = dynamic_cast<CGeometryOperation*>(object);
+    return operation && !operation->HasDependentOperations();
 }
 
 // ---- names ----
@@ -995,13 +987,7 @@ std::vector<int> CGeomOperationsManager::PartsWithoutBody(IModelInstance& instan
 bool CGeomOperationsManager::UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context,
                                          bool cleanUp)
 {
-    IProgressMonitor* monitor = m_geomManager->GetProgressMonitor();
-    if (monitor) {
-        monitor->SetMinorMessage(L"Updating Parts...");
-        monitor->SetProgress(0);
-    }
-    const double step = partIDs.empty() ? 100.0 : 100.0 / double(partIDs.size());
-    double progress = 0;
+    CRegenerationProgress progress(m_geomManager->GetProgressMonitor(), L"Updating Parts...", partIDs.size());
     for (int id : partIDs) {
         TAV_ASSERT_TEXT(id != id::invalidID, "bodyID != id::invalidID");
         CPart* part = FindPart(id, false);
@@ -1012,9 +998,7 @@ bool CGeomOperationsManager::UpdateParts(const std::vector<int>& partIDs, COpera
         const bool ok = last && CGeometryDependencyObject::EvaluateDependencyObject(last, context);
         if (ok)
             part->NotifyChanged(7);
-        progress += step;
-        if (monitor)
-            monitor->SetProgress(static_cast<int>(progress));
+        progress.Step();
         if (!ok) {
             if (IMessageManager* mm = GetDesktopMessageManager()) {
                 TarvexMessage message(1, kGeometryMessageCatalog, kMsgPartRegenerationFailed, -1, 6);
@@ -1026,10 +1010,7 @@ bool CGeomOperationsManager::UpdateParts(const std::vector<int>& partIDs, COpera
             }
         }
     }
-    if (monitor) {
-        monitor->SetMinorMessage(L"");
-        monitor->SetProgress(0);
-    }
+    progress.Finish();
     if (cleanUp && context.GetInstance())
         context.GetInstance()->RegenerateAllParts(context);
     return true;
@@ -1041,6 +1022,7 @@ bool CGeomOperationsManager::UpdateCoordinateSystems(const std::vector<int>& ids
     if (!instance)
         return true;
     COperationEvaluationContext context(instance, renumber, false, true, true);
+    CRegenerationProgress progress(m_geomManager->GetProgressMonitor(), L"Updating CoordinateSystems...", ids.size());
     for (int id : ids) {
         CCoordinateSystem* cs = FindCoordinateSystem(id);
         TAV_ASSERT_TEXT(cs, "coordinateSystemOper");
@@ -1053,6 +1035,7 @@ bool CGeomOperationsManager::UpdateCoordinateSystems(const std::vector<int>& ids
         const bool ok = entered && CGeometryDependencyObject::EvaluateDependencyObject(cs, context);
         if (entered)
             m_coordinateSystemsInEvaluation.erase(id);
+        progress.Step();
         if (!ok) {
             if (IMessageManager* mm = GetDesktopMessageManager()) {
                 TarvexMessage message(1, kGeometryMessageCatalog, kMsgCoordinateSystemEvaluationFailed, -1, 6);

@@ -101,6 +101,9 @@ void CGeomOperationsManager::DeleteCoordinateSystemWithUndo(int csID)
     delta->RecordItem(csID, cs, false);
     delta->Apply();
     Hand(UndoManager(), std::move(delta));
+    // A part placed in the system it was (a face system of a deleted part)
+    // falls back to the global one.
+    ResetInvalidPartCoordinateSystems(false);
 }
 
 bool CGeomOperationsManager::DeletePlane(int planeID)

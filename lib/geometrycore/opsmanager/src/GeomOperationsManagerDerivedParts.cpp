@@ -1,5 +1,7 @@
 // Parts derived from a part without changing it: sections, bodies from
 // faces and edges, faces swept along their normal.
+#include <algorithm>
+
 #include "brixel/IBody.h"
 #include "geomkernel/CloneParameters.h"
 #include "geomkernel/DesktopMessageManager.h"
@@ -37,7 +39,8 @@ CPart* CGeomOperationsManager::Section(const CSectionToParameters& parameters)
     }
     to->SetParentPart(part);
     // The section-to stands in the history while the sheet is made, so that
-    // a section that makes no sheet leaves the part as it was.
+    // a section that makes no sheet leaves the part as it was: no new part
+    // without a body, no section-to in the source's history.
     part->GetOperationListForEdit().push_back(to);
     auto* from = new CSectionFromOperation(fromID, this, toID);
     CCloneFromParameters fromParameters(m_geomManager, part->GetID());
@@ -55,11 +58,33 @@ CPart* CGeomOperationsManager::Section(const CSectionToParameters& parameters)
     return AddClonedPart(from, part, to, tip);
 }
 
-template <class ToOp, class FromOp, class FromParams, class ToParams>
-bool CGeomOperationsManager::MakePartsFromEntities(const ToParams& parameters, size_t count,
-                                                   std::vector<IPart*>& newParts, const wchar_t* request,
-                                                   int contextCode)
+namespace {
+// Whether the body has one of the faces (or edges); message 122 (or 201)
+// for each of them when it has none.
+bool AnyEntityInBody(const IBody& body, const std::vector<int>& ids, bool edges)
 {
+    std::vector<id::ID> present;
+    std::vector<std::pair<int, AString>> names;
+    body.GetEntityIDs(edges ? IBody::kEdges : IBody::kFaces, present, names);
+    for (int id : ids)
+        if (id != id::invalidID && std::find(present.begin(), present.end(), id) != present.end())
+            return true;
+    if (IMessageManager* mm = GetDesktopMessageManager())
+        for (int id : ids) {
+            TarvexMessage message(1, kGeometryMessageCatalog, edges ? kMsgBodyFromEdgeMissing : kMsgBodyFromFaceMissing);
+            message.AddArg(AString::Format(L"%d", id));
+            mm->AddMessage(message);
+        }
+    return false;
+}
+} // namespace
+
+template <class ToOp, class FromOp, class FromParams, class ToParams>
+bool CGeomOperationsManager::MakePartsFromEntities(const ToParams& parameters, const std::vector<int>& entityIDs,
+                                                   bool edges, std::vector<IPart*>& newParts,
+                                                   const wchar_t* request, int contextCode)
+{
+    const size_t count = entityIDs.size();
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
     if (!HasIDsForCommand())
         return false;
@@ -80,6 +105,11 @@ bool CGeomOperationsManager::MakePartsFromEntities(const ToParams& parameters, s
     IBody* body = tip && main ? main->GetCachedBody(tip->GetID()) : nullptr;
     TAV_ASSERT_TEXT(!tip || body, "body");
     if (!body || !CommandInfo())
+        return false;
+    // With not one of the faces or edges in the body nothing could be made:
+    // each missing one is named and the command is refused before the
+    // history changes.
+    if (!AnyEntityInBody(*body, entityIDs, edges))
         return false;
     const long toID = FetchNextUniqueID(0);
     std::vector<long> fromIDs;
@@ -113,14 +143,14 @@ bool CGeomOperationsManager::CreateObjectFromFaces(const CBodyFromFaceToParamete
                                                    std::vector<IPart*>& newParts)
 {
     return MakePartsFromEntities<CBodyFromFaceToOperation, CBodyFromFaceFromOperation, CBodyFromFaceFromParameters>(
-        parameters, parameters.GetFacesToDetach().size(), newParts, L"Body From Face", 120040);
+        parameters, parameters.GetFacesToDetach(), false, newParts, L"Body From Face", 120040);
 }
 
 bool CGeomOperationsManager::CreateObjectFromEdges(std::vector<IPart*>& newParts,
                                                    const CBodyFromEdgeToParameters& parameters)
 {
     return MakePartsFromEntities<CBodyFromEdgeToOperation, CBodyFromEdgeFromOperation, CBodyFromEdgeFromParameters>(
-        parameters, parameters.GetEdges().size(), newParts, L"Body From Edge", 120088);
+        parameters, parameters.GetEdges(), true, newParts, L"Body From Edge", 120088);
 }
 
 bool CGeomOperationsManager::SweepFaceAlongNormal(const CSweepFaceAlongNormalToParameters& parameters,
@@ -128,5 +158,5 @@ bool CGeomOperationsManager::SweepFaceAlongNormal(const CSweepFaceAlongNormalToP
 {
     return MakePartsFromEntities<CSweepFaceAlongNormalToOperation, CSweepFaceAlongNormalFromOperation,
                                  CSweepFaceAlongNormalFromParameters>(
-        parameters, parameters.GetFacesToDetach().size(), newParts, L"Sweep Face Along Normal", 120040);
+        parameters, parameters.GetFacesToDetach(), false, newParts, L"Sweep Face Along Normal", 120040);
 }

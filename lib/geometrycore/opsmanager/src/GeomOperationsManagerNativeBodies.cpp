@@ -235,16 +235,20 @@ CPart* CGeomOperationsManager::CreatePartFromImportedBody(IBody* body, const CNa
     if (name.empty()) {
         GetUniqueName(name, L"Unnamed_");
     } else {
+        // Free: no part, top-level or operand, has the name (other objects
+        // may). One message at most per body, the first rule that matches.
         const AString corrected = CorrectedPartName(name);
-        if (corrected != name && nativeType)
-            PostGeometryMessage(2, kMsgBodyNameCorrected, -1, {name, corrected});
+        const bool free = IsPartNameUnused(corrected);
         name = corrected;
+        if (!free)
+            GetUniqueName(name, corrected + L"_");
         if (name.CompareNoCase(L"background") == 0) {
             GetUniqueName(name, L"bounding_box");
             PostGeometryMessage(2, kMsgPartRenamed, -1, {brought, L"reserved", name});
-        } else if (!IsNameUnique(name)) {
-            const AString taken = name;
-            GetUniqueName(name, taken + L"_");
+        } else if (corrected.CompareNoCase(brought) != 0) {
+            if (nativeType)
+                PostGeometryMessage(2, kMsgBodyNameCorrected, -1, {brought, name});
+        } else if (!free) {
             PostGeometryMessage(2, kMsgPartRenamed, -1, {brought, L"a duplicate", name});
         }
     }

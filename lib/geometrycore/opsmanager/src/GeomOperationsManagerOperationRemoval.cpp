@@ -104,10 +104,14 @@ bool CGeomOperationsManager::DeleteOperations(const CDeleteOperationParameters& 
             const size_t index = operation ? PositionAfterFirst(part, operation) : 0;
             if (index == 0)
                 continue;
-            // The split's edit goes with the split it belongs to.
+            // The split's edit goes with the split it belongs to, and the
+            // part holding the other half (its body is cut from the edit's
+            // input) goes whole, with what was built on it.
             auto* splitEdit = dynamic_cast<CSplitEditOperation*>(operation);
             CGeometryDependencyObject* related = splitEdit ? splitEdit->GetSplitToOperation() : nullptr;
-            RemoveOperationFromPart(operation, part, index);
+            if (CGeometryDependencyObject* other = splitEdit ? splitEdit->GetSplitFromOperation() : nullptr)
+                DeleteWithDependents(other, false);
+            RemoveOperationFromPart(operation, part, PositionAfterFirst(part, operation));
             if (splitEdit) {
                 TAV_ASSERT_TEXT(related, "akinGeomDepObj");
                 if (related)

@@ -19,6 +19,7 @@
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/ReferenceDefinitions.h"
 #include "halvane/Diagnostics.h"
+#include "geometrycore/RegenerationProgress.h"
 #include "halvane/Message.h"
 #include "halvane/Units.h"
 #include "halvane/Variables.h"
@@ -359,9 +360,7 @@ void CGeomOperationsManager::UpdateReferenceObjects(const std::vector<int>& ids,
     if (!instance)
         return;
     COperationEvaluationContext context(instance, renumber, false, true, true);
-    IProgressMonitor* monitor = m_geomManager->GetProgressMonitor();
-    if (monitor)
-        monitor->SetMinorMessage(text);
+    CRegenerationProgress progress(m_geomManager->GetProgressMonitor(), text, ids.size());
     for (int id : ids) {
         Definition* object = nullptr;
         if constexpr (std::is_same_v<Definition, CPlane3DDefinition>)
@@ -369,12 +368,12 @@ void CGeomOperationsManager::UpdateReferenceObjects(const std::vector<int>& ids,
         else
             object = FindPoint(id);
         TAV_ASSERT_TEXT(object, "objectDef");
-        if (object && object->GetReferenceOperation() &&
-            !CGeometryDependencyObject::EvaluateDependencyObject(object->GetReferenceOperation(), context))
+        const bool failed = object && object->GetReferenceOperation() &&
+                            !CGeometryDependencyObject::EvaluateDependencyObject(object->GetReferenceOperation(), context);
+        progress.Step();
+        if (failed)
             onFailure(*object);
     }
-    if (monitor)
-        monitor->SetMinorMessage(L"");
 }
 
 bool CGeomOperationsManager::UpdatePlanes(const std::vector<int>& ids, IModelInstance* instance,

@@ -365,15 +365,34 @@ int CGeomScriptsManager::Intersect(const int* partIDs, int count)
 
 int CGeomScriptsManager::Subtract(const int* blankIDs, int blankCount, const int* toolIDs, int toolCount)
 {
+    return EachBlank(blankIDs, blankCount, toolIDs, toolCount, false);
+}
+
+int CGeomScriptsManager::Imprint(const int* blankIDs, int blankCount, const int* toolIDs, int toolCount)
+{
+    return EachBlank(blankIDs, blankCount, toolIDs, toolCount, true);
+}
+
+int CGeomScriptsManager::EachBlank(const int* blankIDs, int blankCount, const int* toolIDs, int toolCount,
+                                   bool imprint)
+{
     if (!blankIDs || !toolIDs || blankCount <= 0 || toolCount <= 0)
         return -1;
     if (AnyInvalid(blankIDs, blankCount) || AnyInvalid(toolIDs, toolCount))
         return 0;
     for (int b = 0; b < blankCount; ++b) {
-        CSubtractParameters p(m_manager, m_manager->GetModelUnits(), b + 1 < blankCount, blankIDs[b]);
+        const bool keep = b + 1 < blankCount;
+        const int units = m_manager->GetModelUnits();
+        std::unique_ptr<CBooleanParameters> p;
+        if (imprint)
+            p = std::make_unique<CImprintParameters>(m_manager, units, keep, blankIDs[b]);
+        else
+            p = std::make_unique<CSubtractParameters>(m_manager, units, keep, blankIDs[b]);
         for (int t = 0; t < toolCount; ++t)
-            p.AddToolPart(toolIDs[t]);
-        if (!m_operations->Subtract(p))
+            p->AddToolPart(toolIDs[t]);
+        const bool done = imprint ? m_operations->Imprint(static_cast<const CImprintParameters&>(*p))
+                                  : m_operations->Subtract(static_cast<const CSubtractParameters&>(*p));
+        if (!done)
             return 0;
     }
     return 1;
@@ -581,13 +600,6 @@ int UdpDeletePart(int partID, void* context)
 }
 }
 
-// The entries of calls whose operations this module does not build: they
-// take any arguments and answer their "nothing done" default.
-template <int Default>
-int NotAvailableEntry(...)
-{
-    return Default;
-}
 } // namespace
 
 void CGeomScriptsManager::FillFunctionTable(UDPFunctionLib& table)
@@ -625,15 +637,5 @@ void CGeomScriptsManager::FillFunctionTable(UDPFunctionLib& table)
     set(kUDPSplit, &UdpSplit);
     set(kUDPCoverLines, &UdpCoverLines);
     set(kUDPDeletePart, &UdpDeletePart);
-    // Calls whose operations this module does not build answer their
-    // "nothing done" default (-1 for calls that answer a part ID).
-    for (int entry : {kUDPCreateSpiral, kUDPCreateHelix, kUDPSweepAlongVector, kUDPSweepAroundAxis,
-                      kUDPSweepAlongPath, kUDPDuplicateAlongLine, kUDPDuplicateAroundAxis, kUDPConnect,
-                      kUDPOffsetFaces, kUDPImportNativeBody, kUDPCreateObjectFromFace, kUDPFillet, kUDPChamfer,
-                      kUDPDetachFaces, kUDPDetachEdges, kUDPCreateObjectFromEdge, kUDPSheetThicken,
-                      kUDPSweepFacesAlongNormal, kUDPCoverSurfaces, kUDPUncoverFaces, kUDPSeparateBody,
-                      kUDPMoveFaces, kUDPWrapSheet, kUDPImprint, kUDPImprintProjection})
-        set(entry, &NotAvailableEntry<0>);
-    for (int entry : {kUDPDuplicateMirror, kUDPSection, kUDPClone})
-        set(entry, &NotAvailableEntry<-1>);
+    FillModellingEntries(table);
 }

@@ -1,11 +1,10 @@
 #include "geometrycore/SectionOperation.h"
 
-#include <cmath>
-
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/GeometryFunctions.h"
 #include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/Geom3dAlgorithms.h"
 #include "geometrycore/IOperationsManager.h"
 #include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/IModelInstance.h"
@@ -14,50 +13,14 @@
 #include "geometrycore/PrimitiveOperation.h"
 #include "halvane/Diagnostics.h"
 
-namespace {
-// The coordinate a plane fixes: z for XY, x for YZ, y for ZX.
-int NormalAxis(int plane)
-{
-    return plane == 0 ? 2 : plane == 1 ? 0 : 1;
-}
-
-// The sheet of the faces of one half of a copy of the body that lie on the plane.
-IBody* SheetOfHalf(INativeKernel* kernel, IBody* body, int plane, bool keepNegative, double tolerance, int version)
-{
-    IBody* copy = kernel->CloneBody(body, 0, version);
-    if (!copy)
-        return nullptr;
-    IBody* half = geomfuncs::MakeToolPart(kernel, copy, plane, keepNegative, nullptr, nullptr, version);
-    if (!half) {
-        DropLeftoverBody(copy);
-        return nullptr;
-    }
-    const int axis = NormalAxis(plane);
-    std::vector<FaceHandle> faces;
-    half->GetFaceHandles(faces);
-    std::vector<IFace*> onPlane;
-    for (auto& face : faces) {
-        CPos3D low, high;
-        if (face->IsPlanar() && face->GetBoundingBox(low, high) && std::fabs(low[axis]) <= tolerance &&
-            std::fabs(high[axis]) <= tolerance)
-            onPlane.push_back(face.get());
-    }
-    IBody* sheet = nullptr;
-    if (!onPlane.empty() && kernel->MakeBodyFromFaces(onPlane, sheet, 1, version) && sheet)
-        geomfuncs::ResetEntityIDs(sheet, true);
-    faces.clear();
-    DropLeftoverBody(half);
-    return sheet;
-}
-} // namespace
-
 IBody* MakeSectionSheet(INativeKernel* kernel, IBody* body, int plane, double tolerance, int version)
 {
     if (!kernel || !body || plane < 0 || plane > 2)
         return nullptr;
-    if (IBody* sheet = SheetOfHalf(kernel, body, plane, true, tolerance, version))
-        return sheet;
-    return SheetOfHalf(kernel, body, plane, false, tolerance, version);
+    IBody* sheet = Geom3dAlgorithms::SubtractToolBody(kernel, tolerance, body, plane, nullptr, nullptr, version);
+    // The sheet is a part of its own: its identity numbers everything.
+    geomfuncs::ResetEntityIDs(sheet, true);
+    return sheet;
 }
 
 // ---- section-to ----

@@ -218,6 +218,38 @@ typedef int (*UDPMirrorFn)(int partID, struct UDPPosition* base, struct UDPPosit
 typedef int (*UDPScaleFn)(int partID, double x, double y, double z, void* context);
 typedef int (*UDPSplitFn)(int partID, int plane, int whichSide, int crossingOnly, int* newPartID, void* context);
 typedef int (*UDPPartFn)(int partID, void* context);
+typedef int (*UDPHelixFn)(struct UDPHelixDefinition* definition, void* context);
+typedef int (*UDPSweepAlongVectorFn)(int profileID, struct UDPPosition* vector, struct UDPSweepOptions* options,
+                                     void* context);
+typedef int (*UDPSweepAroundAxisFn)(int profileID, int axis, double angle, struct UDPSweepOptions* options,
+                                    void* context);
+typedef int (*UDPSweepAlongPathFn)(int profileID, int pathID, struct UDPSweepOptions* options, void* context);
+// The copies' IDs go to `newIDs`, which holds room for numClones - 1.
+typedef int (*UDPDuplicateAlongLineFn)(int partID, struct UDPPosition* vector, int numClones, int* newIDs,
+                                       void* context);
+typedef int (*UDPDuplicateAroundAxisFn)(int partID, int axis, double angle, int numClones, int* newIDs,
+                                        void* context);
+typedef int (*UDPDuplicateMirrorFn)(int partID, struct UDPPosition* base, struct UDPPosition* normal, void* context);
+typedef int (*UDPPartListFn)(int* partIDs, int count, void* context);
+typedef int (*UDPPartDistanceFn)(int partID, double distance, void* context);
+typedef int (*UDPSectionFn)(int partID, int plane, void* context);
+// `count` receives the number of parts the import made.
+typedef int (*UDPImportNativeBodyFn)(const char* path, int* unused, int* count, void* context);
+typedef int (*UDPEntityFn)(int entityID, void* context);
+typedef int (*UDPBlendFn)(struct UDPBlendTarget* target, struct UDPBlendOptions* options, void* context);
+// One new part per face or edge; their IDs go to `newIDs` (room for `count`).
+typedef int (*UDPDetachFn)(int count, int* entityIDs, int* newIDs, void* context);
+typedef int (*UDPSheetThickenFn)(int partID, double thickness, int bothSides, void* context);
+typedef int (*UDPSweepFacesAlongNormalFn)(int count, int* faceIDs, int* newIDs, double distance, void* context);
+typedef int (*UDPFaceListFn)(int count, int* faceIDs, void* context);
+// `count` holds the room in `newIDs`; too little: it receives the room
+// needed and the answer is 0. Done: the number of new parts, answer 1.
+typedef int (*UDPSeparateBodyFn)(int partID, int* count, int* newIDs, void* context);
+typedef int (*UDPMoveFacesFn)(int count, int* faceIDs, int alongNormal, double distance, struct UDPPosition* vector,
+                              void* context);
+typedef int (*UDPWrapSheetFn)(int sheetID, int targetID, void* context);
+typedef int (*UDPImprintProjectionFn)(int blankID, int* toolIDs, int toolCount, int normalProjection,
+                                      struct UDPPosition* direction, double distance, void* context);
 
 #ifdef __cplusplus
 }

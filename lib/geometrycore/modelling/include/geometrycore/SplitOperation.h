@@ -41,6 +41,9 @@ public:
 
     CSplitToOperation* GetSplitToOperation() const;
     CSplitToParameters* GetSplitToParameters() const;
+    // The operation heading the part with the other half; null when the
+    // split keeps one side.
+    CGeometryDependencyObject* GetSplitFromOperation() const;
     long GetParentOperationID() const { return m_parentOperationID; }
 
     using CGeometryOperation::DoDataExchange;

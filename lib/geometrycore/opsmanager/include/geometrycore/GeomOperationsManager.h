@@ -872,8 +872,8 @@ private:
     // The body-from-face, body-from-edge and sweep-face creators: one
     // template over the To and From classes and the From record.
     template <class ToOp, class FromOp, class FromParams, class ToParams>
-    bool MakePartsFromEntities(const ToParams& parameters, size_t count, std::vector<IPart*>& newParts,
-                               const wchar_t* request, int contextCode);
+    bool MakePartsFromEntities(const ToParams& parameters, const std::vector<int>& entityIDs, bool edges,
+                               std::vector<IPart*>& newParts, const wchar_t* request, int contextCode);
     template <class ToOp, class FromOp, class EditOp, class Params>
     bool Duplicate(const Params& parameters, std::vector<IPart*>& newParts,
                    std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps, const wchar_t* abortText);

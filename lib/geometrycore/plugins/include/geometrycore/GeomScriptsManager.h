@@ -61,10 +61,50 @@ public:
     int CoverLines(int partID);
     int DeletePart(int partID);
 
+    // ---- sweeps, copies and parts made from parts ----
+    // 1 when the helix (spiral) turned its profile part.
+    int CreateHelix(const UDPHelixDefinition* definition, bool spiral);
+    // 1 when the profile part has a body after the sweep.
+    int SweepAlongVector(int profileID, const UDPPosition* vector, const UDPSweepOptions* options);
+    int SweepAroundAxis(int profileID, int axis, double angle, const UDPSweepOptions* options);
+    int SweepAlongPath(int profileID, int pathID, const UDPSweepOptions* options);
+    int DuplicateAlongLine(int partID, const UDPPosition* vector, int numClones, int* newIDs);
+    int DuplicateAroundAxis(int partID, int axis, double angle, int numClones, int* newIDs);
+    int DuplicateMirror(int partID, const UDPPosition* base, const UDPPosition* normal);
+    int Connect(const int* partIDs, int count);
+    int OffsetFaces(int partID, double distance);
+    int Section(int partID, int plane);
+    int ImportNativeBody(const char* path, int* count);
+    int Clone(int partID);
+    int CreateObjectFromFace(int faceID);
+    int CreateObjectFromEdge(int edgeID);
+    int Fillet(const UDPBlendTarget* target, const UDPBlendOptions* options);
+    int Chamfer(const UDPBlendTarget* target, const UDPBlendOptions* options);
+    int DetachFaces(int count, const int* faceIDs, int* newIDs);
+    int DetachEdges(int count, const int* edgeIDs, int* newIDs);
+    int SheetThicken(int partID, double thickness, int bothSides);
+    int SweepFacesAlongNormal(int count, const int* faceIDs, int* newIDs, double distance);
+    int CoverSurfaces(int partID);
+    int UncoverFaces(int count, const int* faceIDs);
+    int SeparateBody(int partID, int* count, int* newIDs);
+    int MoveFaces(int count, const int* faceIDs, int alongNormal, double distance, const UDPPosition* vector);
+    int WrapSheet(int sheetID, int targetID);
+    int Imprint(const int* blankIDs, int blankCount, const int* toolIDs, int toolCount);
+    int ImprintProjection(int blankID, const int* toolIDs, int toolCount, int normalProjection,
+                          const UDPPosition* direction, double distance);
+
     // Fills the table: the entries above, the rest answering "not done".
     static void FillFunctionTable(UDPFunctionLib& table);
 
 private:
+    // The entries of the section above (GeomScriptsManagerModelling).
+    static void FillModellingEntries(UDPFunctionLib& table);
+    // The part whose body holds the face (edge), or id::invalidID.
+    int PartOfFace(int faceID) const;
+    int PartOfEdge(int edgeID) const;
+    bool PartHasBody(int partID) const;
+    // One subtraction (imprint) per blank; the tools survive until the last.
+    int EachBlank(const int* blankIDs, int blankCount, const int* toolIDs, int toolCount, bool imprint);
     Value Length(double v) const;
     Value Plain(double v) const;
     Value Angle(double degrees) const;

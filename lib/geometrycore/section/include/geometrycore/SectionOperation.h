@@ -48,6 +48,6 @@ public:
 // The sheet of the body's faces on the coordinate plane (0 XY, 1 YZ, 2 ZX
 // through the origin): the body is cut with a half-space box on one side and,
 // when that leaves no face on the plane, a copy on the other. The body is
-// kept; its faces' IDs are not carried to the sheet. Null when the plane
-// misses the body.
+// cut in place and stays the caller's; its faces' IDs are not carried to the
+// sheet. Null when the plane misses the body.
 IBody* MakeSectionSheet(INativeKernel* kernel, IBody* body, int plane, double tolerance, int version);

@@ -113,6 +113,7 @@ AString CDeleteData::GetSelectionsText() const
 void CDeleteData::ParseSelectionsText(const AString& text)
 {
     CGeomOperationsManager* operations = OperationsManagerOf(m_pManager);
+    m_unknownNames.clear();
     if (!m_pManager || !operations)
         return;
     std::vector<ICoordinateSystem*> systems;
@@ -138,11 +139,15 @@ void CDeleteData::ParseSelectionsText(const AString& text)
         };
         if (take(systems, m_coordinateSystemIDs) || take(planes, m_planeIDs) || take(points, m_pointIDs))
             continue;
+        bool listed = false;
         for (IGeometryEntityListOperation* list : lists)
             if (list && list->GetName() == name) {
                 SetEntityListIDs({int(list->GetID())});
+                listed = true;
                 break;
             }
+        if (!listed)
+            m_unknownNames.push_back(name);
     }
 }
 
@@ -309,10 +314,21 @@ CNamedPartsData::CNamedPartsData(CSolidraManager* hub, IDesignEditorInstance* in
 {
 }
 
+// Parts with or without a body; a name no part has is reported and left
+// out, and nothing left refuses the record, as for any selection.
 bool CNamedPartsData::SetSelections(const std::vector<AString>& names)
 {
-    SetSelectionsUnchecked(names);
-    return true;
+    std::vector<AString> known;
+    for (const AString& name : names) {
+        if (m_pManager && m_pManager->FindPartByName(name))
+            known.push_back(name);
+        else
+            PostNoPartOfName(name);
+    }
+    SetSelectionsUnchecked(known);
+    const bool counted = CheckSelectionCount(int(known.size()));
+    m_isValid = m_isValid && counted;
+    return counted;
 }
 
 std::unique_ptr<CGeometryData> CNamedPartsData::NewInstance() const

@@ -121,7 +121,7 @@ bool CGeometryData::SetSelections(const std::vector<AString>& names)
     for (const AString& name : names) {
         IHistoryPart* part = m_pManager ? m_pManager->FindPartByName(name) : nullptr;
         if (!part) {
-            PostMessage(kMsgNoPartOfName, kMessageInfo, kGroupSelection, {kSelectionsKey, name});
+            PostNoPartOfName(name);
             continue;
         }
         if (operations && operations->IsRegionPart(part->GetID())) {
@@ -143,8 +143,18 @@ bool CGeometryData::CheckSelectionCount(int count)
 {
     if (count != 0)
         return true;
-    PostMessage(kMsgNothingSelected, kMessageError, kGroupSelection, {kSelectionsKey});
+    PostNothingSelected();
     return false;
+}
+
+void CGeometryData::PostNoPartOfName(const AString& name)
+{
+    PostMessage(kMsgNoPartOfName, kMessageInfo, kGroupSelection, {kSelectionsKey, name});
+}
+
+void CGeometryData::PostNothingSelected()
+{
+    PostMessage(kMsgNothingSelected, kMessageError, kGroupSelection, {kSelectionsKey});
 }
 
 void CGeometryData::GetSelectedParts(std::vector<IPart*>& parts) const

@@ -1,5 +1,7 @@
 #include "solidra/PartOperationsBlock.h"
 
+#include <vector>
+
 #include "geometrycore/GeometryDependencyObject.h"
 #include "geometrycore/IHistoryPart.h"
 #include "solidra/SolidraManager.h"
@@ -7,6 +9,18 @@
 namespace {
 const wchar_t* const kPartOperationsBlock = L"PartOperations";
 const wchar_t* const kOperationIndicesKey = L"OperationIndices";
+
+// The operations an index counts: the part's operations without the
+// parameter-only entries (a split's settings), as the operation-index query
+// counts them.
+std::vector<CGeometryDependencyObject*> IndexedOperations(const IHistoryPart& part)
+{
+    std::vector<CGeometryDependencyObject*> operations;
+    for (CGeometryDependencyObject* operation : part.GetOperationList())
+        if (operation->IsGeometryOperation())
+            operations.push_back(operation);
+    return operations;
+}
 } // namespace
 
 IHistoryPart* FindTopLevelOrOperandPart(CSolidraManager* hub, int partID)
@@ -34,7 +48,7 @@ void WritePartOperations(CSolidraManager* hub, const PartOperationsMap& operatio
             continue;
         io::CBlock& sub = parts.AddBlock(part->GetName());
         io::CBlock_func& indices = sub.AddFunction(kOperationIndicesKey);
-        const IHistoryPart::OperationList& history = part->GetOperationList();
+        const std::vector<CGeometryDependencyObject*> history = IndexedOperations(*part);
         for (int operationID : operationIDs) {
             int index = 0;
             for (const CGeometryDependencyObject* operation : history) {
@@ -67,13 +81,11 @@ io::ReadError ReadPartOperations(CSolidraManager* hub, const io::CBlock& block, 
             indices->QueryUnamedValues(values);
         else if (const io::CBlock_vec* list = sub->FindVector(kOperationIndicesKey))
             list->GetInts(values); // the form a script passes
-        const IHistoryPart::OperationList& history = part->GetOperationList();
+        const std::vector<CGeometryDependencyObject*> history = IndexedOperations(*part);
         for (int n : values) {
             if (n < (keepCreating ? 0 : 1) || size_t(n) >= history.size())
                 continue;
-            auto at = history.begin();
-            std::advance(at, n);
-            onOperation(*part, int((*at)->GetID()));
+            onOperation(*part, int(history[size_t(n)]->GetID()));
         }
     }
     return io::kNoError;

@@ -154,8 +154,16 @@ struct CEditCommandScripting : CScriptCommandRunner {
         return Method(o, false, true, nullptr, [&](Call& call) -> TarvexCommand* {
             CDeleteData data(call.hub, call.editorInstance());
             ReadBlock(*a[0], data);
+            // Names of nothing are reported; with nothing named at all the
+            // call is refused, as any selection of nothing is.
+            for (const AString& name : data.GetUnknownNames())
+                CGeometryData::PostNoPartOfName(name);
             if (!data.CheckParts(false))
                 return nullptr;
+            if (data.IsEmpty()) {
+                CGeometryData::PostNothingSelected();
+                return nullptr;
+            }
             return Prepare(call, data, [&] { return new CDeleteCmdEd(data, call.hub); });
         });
     }

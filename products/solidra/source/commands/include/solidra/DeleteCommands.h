@@ -57,6 +57,8 @@ public:
     bool CheckParts(bool notify) const;
     AString GetSelectionsText() const;
     void ParseSelectionsText(const AString& text);
+    // The names of the last parse that named no object.
+    const std::vector<AString>& GetUnknownNames() const { return m_unknownNames; }
     // Keeps the names of the objects as they are now, for the block written
     // after they were deleted (a deleted object's name is found no more).
     void KeepNames() { m_keptNames = GetSelectionsText(); m_namesKept = true; }
@@ -72,6 +74,7 @@ private:
     std::vector<int> m_entityListIDs;
     AString m_keptNames;
     bool m_namesKept = false;
+    std::vector<AString> m_unknownNames;
     CSolidraManager* m_pManager;
     std::unique_ptr<TarvexCommandContext> m_pCommandContext;
 };

@@ -70,6 +70,10 @@ public:
     virtual void CopyParametersTo(CGeometryData& other) const;
     virtual void GetParametersScriptArgument(std::vector<ScriptArgInfo>& arguments);
     virtual bool CheckSelectionCount(int count);
+    // The selection's reports for records that read names of their own:
+    // no part has the name (30, information), nothing is selected (81).
+    static void PostNoPartOfName(const AString& name);
+    static void PostNothingSelected();
 
     // ---- context ----
     CSolidraManager* GetManager() const { return m_pManager; }
