@@ -6,6 +6,7 @@ scripts build on the real kernel through the module's scripting object.
 Usage: script_programs_test.py SOLIDRA_SCRIPT LIBRARY_FOLDER EXAMPLES_FOLDER
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -169,6 +170,124 @@ class ScriptPrograms(unittest.TestCase):
             self.assertIn(code, ("514", "515"), line)
             self.assertEqual((said, has_text), (name, "True"))
         self.assertEqual(self.read("after.design"), self.read("after.design.before"))
+
+    def test_wrong_values_are_refused_and_change_nothing(self):
+        # Each call as a line of a script: its error code and text, or the
+        # Python error it raises; the design is saved before and after.
+        cylinder = ('["NAME:CylinderParameters", "XCenter:=", "0mm", "YCenter:=", "0mm", "ZCenter:=", "0mm", '
+                    '"Radius:=", "r", "Height:=", "1mm", "WhichAxis:=", "Z", "NumSides:=", 0], '
+                    '["NAME:Attributes", "Name:=", "Rod", "Flags:=", "", "Color:=", "(132 132 193)", '
+                    '"Transparency:=", 0, "PartCoordinateSystem:=", "Global", "MaterialValue:=", \'""\', '
+                    '"SolveInside:=", False]')
+        rectangle = ('["NAME:RectangleParameters", "IsCovered:=", True, "XStart:=", "3mm", "YStart:=", "0mm", '
+                     '"ZStart:=", "0mm", "Width:=", "1mm", "Height:=", "1mm", "WhichAxis:=", "Y"], '
+                     '["NAME:Attributes", "Name:=", "Profile", "Flags:=", "", "Color:=", "(132 132 193)", '
+                     '"Transparency:=", 0, "PartCoordinateSystem:=", "Global", "MaterialValue:=", \'""\', '
+                     '"SolveInside:=", False]')
+        helix = ('["NAME:Selections", "Selections:=", "Profile"], ["NAME:HelixParameters", "XCenter:=", "0mm", '
+                 '"YCenter:=", "0mm", "ZCenter:=", "0mm", "XStartDir:=", "0mm", "YStartDir:=", "0mm", '
+                 '"ZStartDir:=", "1mm", "NumThread:=", "2", "RightHand:=", True, "RadiusIncrement:=", "0mm", '
+                 '"Thread:=", "2mm", "NumSegmentsPerTurn:=", %r]')
+        cases = [
+            ("oEditor.CreateBox(%s)" % (BOX % ("30deg", "Angle")), '515 "30deg" is of the unit kind rad, not m'),
+            ("oEditor.CreateCylinder(%s)" % cylinder.replace('"r"', '"a"'), '515 "a" is of the unit kind rad, not m'),
+            ("oEditor.CreateBox(%s)" % BOX.replace('"h"]', '"area"]') % ("1mm", "Flat"),
+             '515 "area" is of the unit kind m^2, not m'),
+            ("oEditor.CreateHelix(%s)" % (helix % "abc"), "515 NumSegmentsPerTurn"),
+            ("oEditor.CreateBox(%s)" % (BOX % ("1mm", "B\x00evil")), "ValueError NUL"),
+            ("oEditor.CreateBox(%s)" % (BOX % ("1mm\x00+5mm", "Nul")), "ValueError NUL"),
+            ('oDesign.SetVariable("v\\x00x", "1mm")', "ValueError NUL"),
+            ('oEditor.ExportModelImageToFile(os.environ["SAVE_TO"] + ".png", 20000, 10, '
+             '["NAME:SaveImageParams", "ShowAxis:=", "Default", "ShowGrid:=", "Default"])', "515 a picture is"),
+            ('oEditor.ExportModelImageToFile(os.environ["SAVE_TO"] + ".png", 2147483647, 2147483647, '
+             '["NAME:SaveImageParams", "ShowAxis:=", "Default", "ShowGrid:=", "Default"])', "515 a picture is"),
+            ('oEditor.Export(["NAME:ExportParameters", "File Name:=", os.path.join(os.path.dirname(os.environ["SAVE_TO"]), "parts"), '
+             '"Major Version:=", -1, "Minor Version:=", -1])', "515 the file name has no extension"),
+            ('oEditor.Export(["NAME:ExportParameters", "File Name:=", os.environ["SAVE_TO"] + ".txt", '
+             '"Major Version:=", -1, "Minor Version:=", -1])', '515 no format is written for the extension ".txt"'),
+        ]
+        head = ("import os, solidra\n"
+                "oDesktop = solidra.GetDesktop()\n"
+                'oProject = oDesktop.NewProject("P")\n'
+                'oDesign = oProject.InsertDesign("D", "Solidra")\n'
+                'oEditor = oDesign.SetActiveEditor("3D Modeler")\n'
+                'oDesign.SetVariable("w", "2mm")\n'
+                'oDesign.SetVariable("h", "40mil")\n'
+                'oDesign.SetVariable("a", "30deg")\n'
+                'oDesign.SetVariable("area", "3mm^2")\n'
+                "oEditor.CreateBox(%s)\n" % (BOX % ("1mm", "Base")) +
+                "oEditor.CreateRectangle(%s)\n" % rectangle +
+                'oDesign.Save(os.environ["SAVE_TO"] + ".before")\n')
+        for line, says in cases:
+            with self.subTest(line=line):
+                script = self.write("wrong.py", head + "try:\n    " + line + "\n    print('done')\n"
+                                    "except solidra.ScriptError as error:\n"
+                                    "    print(error.code, error.text.replace(chr(10), ' '))\n"
+                                    "except ValueError as error:\n"
+                                    "    print('ValueError', str(error))\n"
+                                    'oDesign.Save(os.environ["SAVE_TO"])\n'
+                                    'print(oEditor.GetObjectsInGroup("Solids"))\n')
+                for run in (self.run_program, self.run_python):
+                    if os.path.exists(self.path("after.design")):
+                        os.remove(self.path("after.design"))
+                    result = run(script, SAVE_TO=self.path("after.design"))
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertNotIn("Assertion failed", result.stderr)
+                    said, solids = result.stdout.splitlines()
+                    first, rest = says.split(" ", 1)
+                    self.assertTrue(said.startswith(first + " "), said)
+                    self.assertIn(rest, said)
+                    self.assertEqual(solids, "['Base']")
+                    self.assertEqual(self.read("after.design"), self.read("after.design.before"))
+
+    def test_an_export_states_the_models_unit_and_keeps_the_part_names(self):
+        # An inch model exported twice in one process, then read back into a
+        # new design: the unit and the part names come back each time.
+        script = self.write("exchange.py", "import os, solidra\n"
+                            "oDesktop = solidra.GetDesktop()\n"
+                            'oProject = oDesktop.NewProject("P")\n'
+                            'oDesign = oProject.InsertDesign("D", "Solidra")\n'
+                            'oEditor = oDesign.SetActiveEditor("3D Modeler")\n'
+                            'oEditor.SetModelUnits(["NAME:Units Parameter", "Units:=", "in", "Rescale:=", False])\n'
+                            'oDesign.SetVariable("w", "1in")\n'
+                            'oDesign.SetVariable("h", "2in")\n'
+                            "oEditor.CreateBox(%s)\n" % (BOX % ("3in", "Block")) +
+                            "oEditor.CreateBox(%s)\n" % BOX.replace('"0mm", "YPosition', '"5in", "YPosition') % ("1in", "Lid") +
+                            'folder = os.environ["WORK"]\n'
+                            'for name in ("first.step", "second.step", "parts.igs"):\n'
+                            '    oEditor.Export(["NAME:ExportParameters", "File Name:=", os.path.join(folder, name), '
+                            '"Major Version:=", -1, "Minor Version:=", -1])\n'
+                            '    into = oProject.InsertDesign("R" + name.replace(".", "_"), "Solidra")\n'
+                            '    editor = into.SetActiveEditor("3D Modeler")\n'
+                            '    editor.Import(["NAME:NativeBodyParameters", "HealOption:=", 0, "CheckModel:=", True, '
+                            '"Options:=", "", "FileType:=", "UnRecognized", "SourceFile:=", os.path.join(folder, name)])\n'
+                            '    print(name, sorted(editor.GetObjectsInGroup("Solids")), '
+                            'round(editor.GetObjectVolume("Block"), 6))\n')
+        result = self.run_program(script, WORK=self.folder)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        volume = 3 * 1 * 2 * 25.4 ** 3  # read back in millimetres
+        for line, name in zip(result.stdout.splitlines(), ("first.step", "second.step", "parts.igs")):
+            said, solids = line.split(" ", 1)
+            self.assertEqual(said, name)
+            self.assertTrue(solids.startswith("['Block', 'Lid'] "), line)
+            self.assertAlmostEqual(float(solids.rsplit(" ", 1)[1]), volume, delta=volume * 1e-6)
+        for name in ("first.step", "second.step"):
+            with self.subTest(name=name):
+                text = self.read(name).decode()
+                # The inch is defined by the millimetre; the context's length unit is it.
+                context = re.search(r"GLOBAL_UNIT_ASSIGNED_CONTEXT\s*\(\(#(\d+),", text)
+                self.assertTrue(context, text[-2000:])
+                self.assertRegex(text, r"#%s = \( CONVERSION_BASED_UNIT\('INCH'" % context.group(1))
+                self.assertIn("PRODUCT('Block','Block'", text)
+
+    def test_an_exit_status_outside_0_to_255_ends_with_1_and_says_so(self):
+        for status, code in (("2**100", 1), ("256", 1), ("-1", 1), ("7", 7)):
+            with self.subTest(status=status):
+                script = self.write("exit.py", "import sys\nsys.exit(%s)\n" % status)
+                result = self.run_program(script)
+                self.assertEqual(result.returncode, code, result.stderr)
+                if code == 1:
+                    self.assertIn("an exit status is 0 to 255", result.stderr)
 
     def test_the_command_line(self):
         self.assertEqual(subprocess.run([SCRIPT_PROGRAM], capture_output=True).returncode, 2)

@@ -1186,8 +1186,11 @@ HRESULT CSolidraComInterface::ExportModelImageToFile(const VARIANT& file, const 
     int32_t w = 0, h = 0;
     if (!SingleText(file, path) || path.empty())
         return ComReturn(kScriptBadArguments, L"argument 0 is to be the picture's file name");
-    if (!SingleInt(width, w) || !SingleInt(height, h) || w < 0 || h < 0)
+    if (!SingleInt(width, w) || !SingleInt(height, h))
         return ComReturn(kScriptBadArguments, L"arguments 1 and 2 are to be the picture's width and height");
+    // Refused before any window is sized for it.
+    if (const AString tooLarge = CExportModelImageToFileCmd::ImageSizeProblem(w, h); !tooLarge.empty())
+        return ComReturn(kScriptBadArguments, L"arguments 1 and 2: " + std::wstring(tooLarge.begin(), tooLarge.end()));
     ScriptArgInfo switches;
     std::wstring problem;
     if (!ScriptArgFromVariant(parameters, switches, problem))
