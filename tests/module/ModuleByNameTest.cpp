@@ -143,7 +143,7 @@ TEST_F(ModuleByNameTest, ThePlatformLibrariesAreTheHostsOwn)
     const size_t before = desktop.GetMessageWindow().AllPosted().size();
     const scriptcalls::CallResult refused =
         editor.Run("CreateBox", Box("B", "1mm", "1mm", "1mm").substr(0, Box("B", "1mm", "1mm", "1mm").find("\"Flags")) +
-                                    "\"Color:=\", \"(143 175 143)\"]");
+                                    "\"Colour:=\", \"(143 175 143)\"]");
     EXPECT_EQ(refused.code, 515) << refused.text;
     EXPECT_GT(desktop.GetMessageWindow().AllPosted().size(), before);
 }

@@ -27,6 +27,13 @@ BOX = ('["NAME:BoxParameters", "XPosition:=", "0mm", "YPosition:=", "0mm", "ZPos
        '["NAME:Attributes", "Name:=", %r, "Flags:=", "", "Color:=", "(132 132 193)", "Transparency:=", 0, '
        '"PartCoordinateSystem:=", "Global", "MaterialValue:=", \'""\', "SolveInside:=", False]')
 
+# The lines that open a new design and its editor.
+NEW_DESIGN = ("import os, solidra\n"
+              "oDesktop = solidra.GetDesktop()\n"
+              'oProject = oDesktop.NewProject("P")\n'
+              'oDesign = oProject.InsertDesign("D", "Solidra")\n'
+              'oEditor = oDesign.SetActiveEditor("3D Modeler")\n')
+
 DESIGN = r'''
 import solidra
 oDesktop = solidra.GetDesktop()
@@ -206,11 +213,7 @@ class ScriptPrograms(unittest.TestCase):
             ('oEditor.Export(["NAME:ExportParameters", "File Name:=", os.environ["SAVE_TO"] + ".txt", '
              '"Major Version:=", -1, "Minor Version:=", -1])', '515 no format is written for the extension ".txt"'),
         ]
-        head = ("import os, solidra\n"
-                "oDesktop = solidra.GetDesktop()\n"
-                'oProject = oDesktop.NewProject("P")\n'
-                'oDesign = oProject.InsertDesign("D", "Solidra")\n'
-                'oEditor = oDesign.SetActiveEditor("3D Modeler")\n'
+        head = (NEW_DESIGN +
                 'oDesign.SetVariable("w", "2mm")\n'
                 'oDesign.SetVariable("h", "40mil")\n'
                 'oDesign.SetVariable("a", "30deg")\n'
@@ -243,11 +246,7 @@ class ScriptPrograms(unittest.TestCase):
     def test_an_export_states_the_models_unit_and_keeps_the_part_names(self):
         # An inch model exported twice in one process, then read back into a
         # new design: the unit and the part names come back each time.
-        script = self.write("exchange.py", "import os, solidra\n"
-                            "oDesktop = solidra.GetDesktop()\n"
-                            'oProject = oDesktop.NewProject("P")\n'
-                            'oDesign = oProject.InsertDesign("D", "Solidra")\n'
-                            'oEditor = oDesign.SetActiveEditor("3D Modeler")\n'
+        script = self.write("exchange.py", NEW_DESIGN +
                             'oEditor.SetModelUnits(["NAME:Units Parameter", "Units:=", "in", "Rescale:=", False])\n'
                             'oDesign.SetVariable("w", "1in")\n'
                             'oDesign.SetVariable("h", "2in")\n'
@@ -288,6 +287,110 @@ class ScriptPrograms(unittest.TestCase):
                 self.assertEqual(result.returncode, code, result.stderr)
                 if code == 1:
                     self.assertIn("an exit status is 0 to 255", result.stderr)
+
+    def test_the_documents_examples_run(self):
+        # The examples of docs/scripting.md, in order, as one script; the
+        # files they name are in a folder of the test's.
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "docs",
+                               "scripting.md")) as f:
+            text = f.read()
+        blocks, lines = [], []
+        for line in text.split("\n") + [""]:
+            if line.startswith("    ") or (lines and not line.strip()):
+                lines.append(line[4:])
+            elif lines:
+                blocks.append("\n".join(lines).strip())
+                lines = []
+        # The layout example needs the translator's readers, which the layout tests check.
+        examples = [b for b in blocks if b.startswith(("import solidra", "oDesign.", "oEditor."))
+                    and "ImportDXFOrGDSII" not in b]
+        self.assertGreaterEqual(len(examples), 9)
+        os.mkdir(self.path("frames"))
+        script = "\n".join(b.replace("/path/", self.folder + "/") for b in examples)
+        # What Import reads is what Export wrote.
+        script = script.replace("oEditor.Import(", "import shutil\nshutil.copy(%r, %r)\noEditor.Import(" % (
+            self.path("model.step"), self.path("part.step")), 1)
+        script += ('\nprint(sorted(oEditor.GetObjectsInGroup("Solids")), oEditor.GetObjectVolume("Box1"), '
+                   'oEditor.GetPropertyValue("Attribute", "Box1", "Material"))\n')
+        result = self.run_program(self.write("examples.py", script))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("Assertion failed", result.stderr)
+        # Box1 is w x w x h with w = 2*h + 10mil, h = 3mm, then 2*h long and moved.
+        w = 2 * 3 + 0.254
+        solids, volume, material = result.stdout.splitlines()[-1].rsplit(" ", 2)
+        self.assertEqual(solids, "['Box1', 'Box1_1']")
+        self.assertAlmostEqual(float(volume), 2 * 3 * w * 3, places=9)
+        self.assertEqual(material, '"copper"')
+        for name in ("model.step", "model.png", "frames/frame-1.png"):
+            self.assertTrue(os.path.getsize(self.path(name)) > 0, name)
+
+    def test_the_property_page_setup_and_window_methods(self):
+        # Each call in turn: what it answers, or its error; a refused call
+        # leaves the saved design as it was, and the recorded script replays.
+        calls = [
+            ('oEditor.GetProperties("Attribute", "Box1")[:2]', "['Name', 'Material']"),
+            ('oEditor.GetPropertyValue("Command", "Box1:CreateBox:1", "XSize")', "w"),
+            ('oEditor.SetPropertyValue("Command", "Box1:CreateBox:1", "XSize", "2*h")', "None"),
+            ('oEditor.SetPropertyValue("Command", "Box1:CreateBox:1", "Position", "1mm, 0mm, h")', "None"),
+            ('oEditor.GetPropertyValue("Command", "Box1:CreateBox:1", "Position")', "1mm, 0mm, h"),
+            ('oEditor.GetObjectVolume("Box1")', "36.0"),
+            ('oEditor.SetPropertyValue("Command", "Box1:CreateBox:1", "XSize", "30deg")',
+             '515 The value of XSize: "30deg" is of the unit kind rad, not m'),
+            ('oEditor.SetPropertyValue("Command", "Box1:CreateBox:1", "Position", "1mm, 2mm")',
+             '515 The property Position of Box1:CreateBox:1 is a point: "1mm, 2mm" is to be "x, y, z"'),
+            ('oEditor.SetPropertyValue("Command", "Nope:CreateBox:1", "XSize", "1mm")',
+             "514 No object is named Nope:CreateBox:1"),
+            ('oEditor.GetPropertyValue("Attribute", "Box1", "Nope")', "515 The object Box1 has no property Nope"),
+            ('oEditor.GetProperties("Command", "Box1")', "515 The object Box1 has no tab Command"),
+            ('oEditor.PageSetup(["NAME:PageSetupData", "Orientation:=", "Landscape", "Margins:=", ["NAME:Margins", '
+             '"Left:=", "10mm", "Top:=", "0.5in"], "DPI:=", 600])', "None"),
+            ('oEditor.PageSetup(["NAME:PageSetupData", "Orientation:=", "Sideways"])',
+             '515 block "PageSetupData" holds values that do not read: Orientation is "Portrait" or "Landscape"'),
+            ('oEditor.PageSetup(["NAME:PageSetupData", "Margins:=", ["NAME:Margins", "Left:=", "30deg"]])',
+             '515 block "PageSetupData" holds values that do not read: Margins: Left: "30deg" is of the unit kind'),
+            ('oEditor.PageSetup(["NAME:PageSetupData", "Paper:=", "A4"])', '515 block "PageSetupData" holds values'),
+            ('oEditor.PageSetup("A4")', '515 PageSetup takes a block'),
+            ('oEditor.PageSetup(["NAME:PageSetupData", "Margins:=", ["NAME:Margins", "Left:=", "-1mm"]])',
+             '514 the page setup cannot be used: Left margin "-1mm": a margin is 0 or more'),
+            ('oEditor.PageSetup(["NAME:PageSetupData", "DPI:=", 5])',
+             "514 the page setup cannot be used: DPI is 72 to 2400, not 5"),
+            # Windows are no part of the recorded script: the last call closes them.
+            ("(oEditor.OpenWindow(), oEditor.FitAll(), oEditor.CloseAllWindows(), oEditor.FitAll(), "
+             "oEditor.OpenWindow(), 'Window(' in open(oDesign.Save(os.environ['SAVE_TO'] + '.w') or "
+             "os.environ['SAVE_TO'] + '.w').read(), oEditor.CloseAllWindows())",
+             "(None, None, None, None, None, True, None)"),
+        ]
+        head = (NEW_DESIGN +
+                'oDesign.SetVariable("w", "2mm")\n'
+                'oDesign.SetVariable("h", "3mm")\n'
+                "oEditor.CreateBox(%s)\n" % (BOX % ("w", "Box1")) +
+                "def call(line, answer):\n"
+                '    oDesign.Save(os.environ["SAVE_TO"] + ".before")\n'
+                "    try:\n"
+                "        said = str(eval(line))\n"
+                "    except solidra.ScriptError as error:\n"
+                "        said = '%d %s' % (error.code, error.text)\n"
+                '        oDesign.Save(os.environ["SAVE_TO"] + ".after")\n'
+                '        with open(os.environ["SAVE_TO"] + ".before", "rb") as a, '
+                'open(os.environ["SAVE_TO"] + ".after", "rb") as b:\n'
+                "            assert a.read() == b.read(), line\n"
+                "    print(said.startswith(answer) or said)\n")
+        script = head + "".join("call(%r, %r)\n" % call for call in calls) + RECORD_AND_SAVE
+        result = self.run_program(self.write("methods.py", script), RECORD_TO=self.path("recorded.py"),
+                                  SAVE_TO=self.path("live.design"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("Assertion failed", result.stderr)
+        self.assertEqual(result.stdout.splitlines(), ["True"] * len(calls), result.stdout)
+        recorded = self.read("recorded.py").decode()
+        self.assertIn('oEditor.ChangeProperty(["NAME:ChangedProps", "Tab:=", "Command", "Server:=", '
+                      '"Box1:CreateBox:1", "XSize:=", ["NAME:XSize", "Value:=", "2*h"]])', recorded)
+        self.assertEqual(recorded.count("oEditor.PageSetup("), 1)
+        replay = self.run_program(self.write("replay.py", "import os\n" + recorded + RECORD_AND_SAVE),
+                                  RECORD_TO=self.path("again.py"),
+                                  SAVE_TO=self.path("replayed.design"))
+        self.assertEqual(replay.returncode, 0, replay.stderr)
+        self.assertEqual(self.read("replayed.design"), self.read("live.design"))
+        self.assertEqual(self.read("again.py"), self.read("recorded.py"))
 
     def test_the_command_line(self):
         self.assertEqual(subprocess.run([SCRIPT_PROGRAM], capture_output=True).returncode, 2)

@@ -331,11 +331,17 @@ TEST_F(PrimitiveCommandsTest, BadArgumentsAnswer515WithTheirTextAndChangeNothing
              return std::vector<VARIANT>{BoxParameters(L"1mm"), Attributes(L"", L"(300 -1 0)")};
          },
          L"7/38: Part Attributes, 300"},
-        {"a partial attribute block",
+        {"an attribute block without the part's name",
          [] {
-             return std::vector<VARIANT>{BoxParameters(L"1mm"), Block(L"Attributes", {{L"Name", S(L"Plate")}})};
+             return std::vector<VARIANT>{BoxParameters(L"1mm"), Block(L"Attributes", {{L"Flags", S(L"")}})};
          },
-         L"\"Transparency\""},
+         L"\"Name\""},
+        {"a part coordinate system no system has",
+         [] {
+             return std::vector<VARIANT>{BoxParameters(L"1mm"), Block(L"Attributes", {{L"Name", S(L"Plate")},
+                                                                      {L"PartCoordinateSystem", S(L"Nowhere")}})};
+         },
+         L"no coordinate system is named \"Nowhere\""},
         {"an undefined variable", [] { return std::vector<VARIANT>{BoxParameters(L"w"), Attributes(L"")}; }, L""},
         {"one argument too few", [] { return std::vector<VARIANT>{BoxParameters(L"1mm")}; }, L"takes 2 arguments"},
     };
