@@ -392,6 +392,32 @@ class ScriptPrograms(unittest.TestCase):
         self.assertEqual(self.read("replayed.design"), self.read("live.design"))
         self.assertEqual(self.read("again.py"), self.read("recorded.py"))
 
+    def test_messages_read_as_what_they_say(self):
+        # A refused call's text is the messages' texts with their arguments,
+        # each followed by its number; no assertion of the code is printed.
+        cases = [
+            ("oEditor.CreateBox(%s)" % (BOX % ("0mm", "Flat")), "A box's base (X or Y size) is zero", "(7/6)"),
+            ("oEditor.CreateBox(%s)" % (BOX % ("1mm", "Tint")).replace("(132 132 193)", "(300 -1 0)"),
+             "A colour component is out of range (0 to 255): Part Attributes, 300", "(7/38)"),
+            ('oEditor.Fillet(["NAME:Selections", "Selections:=", "Nope", "NewPartsModelFlag:=", "Model"], '
+             '["NAME:Parameters", ["NAME:FilletParameters", "Edges:=", [1], "Vertices:=", [], "Radius:=", "1mm", '
+             '"Setback:=", "0mm"]])', "No part has the name: Selections, Nope", "(7/30)"),
+            ('oEditor.CreateBox(["NAME:BoxParameters", "XPosition:=", "0mm"], ["NAME:Attributes", "Name:=", "B"])',
+             "A script argument does not fit the command's record: ", "(7/301)"),
+        ]
+        for line, text, number in cases:
+            with self.subTest(line=line):
+                script = self.write("messages.py", NEW_DESIGN + 'oDesign.SetVariable("w", "2mm")\n'
+                                    'oDesign.SetVariable("h", "3mm")\n'
+                                    "try:\n    " + line + "\nexcept solidra.ScriptError as error:\n"
+                                    "    print(error.text)\n")
+                result = self.run_program(script)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertNotIn("Assertion failed", result.stderr)
+                said = [l for l in result.stdout.splitlines() if l.startswith(text)]
+                self.assertTrue(said, result.stdout)
+                self.assertTrue(said[0].endswith(number), said[0])
+
     def test_the_command_line(self):
         self.assertEqual(subprocess.run([SCRIPT_PROGRAM], capture_output=True).returncode, 2)
         self.assertEqual(self.run_program(self.path("missing.py")).returncode, 2)
