@@ -264,6 +264,8 @@ io::ReadError CPartAttributes::DoDataExchange(io::CBlock& block, bool reading)
             const io::ReadError read = io::DoDataExchange(block, true, kColorKey, color);
             status += optional(read);
             const bool set = SetColorFromString(read == io::kNoError ? color : GetColorString());
+            if (!set)
+                io::SetValueReadProblem(L"Color: \"" + color + L"\" is no colour \"(r g b)\"");
             status += set ? io::kNoError : io::kBadValue;
         } else {
             AString color = GetColorString();

@@ -404,6 +404,9 @@ class ScriptPrograms(unittest.TestCase):
              '"Setback:=", "0mm"]])', "No part has the name: Selections, Nope", "(7/30)"),
             ('oEditor.CreateBox(["NAME:BoxParameters", "XPosition:=", "0mm"], ["NAME:Attributes", "Name:=", "B"])',
              "A script argument does not fit the command's record: ", "(7/301)"),
+            ("oEditor.CreateBox(%s)" % (BOX % ("1mm", "Tint")).replace("(132 132 193)", "red"),
+             "A script argument does not fit the command's record: block \"Attributes\" holds values that do not "
+             "read: Color: \"red\" is no colour \"(r g b)\"", "(7/301)"),
         ]
         for line, text, number in cases:
             with self.subTest(line=line):
