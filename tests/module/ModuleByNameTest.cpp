@@ -32,9 +32,14 @@ TEST_F(ModuleByNameTest, ThePlatformLibrariesAreTheHostsOwn)
     const size_t before = desktop.GetMessageWindow().AllPosted().size();
     const scriptcalls::CallResult refused =
         editor.Run("CreateBox", Box("B", "1mm", "1mm", "1mm").substr(0, Box("B", "1mm", "1mm", "1mm").find("\"Flags")) +
-                                    "\"Color:=\", \"(143 175 143)\"]");
+                                    "\"Colour:=\", \"(143 175 143)\"]");
     EXPECT_EQ(refused.code, 515) << refused.text;
-    EXPECT_GT(desktop.GetMessageWindow().AllPosted().size(), before);
+    ASSERT_GT(desktop.GetMessageWindow().AllPosted().size(), before);
+    // The message reads as what it says, with its number after it.
+    const AString text = desktop.GetMessageWindow().FormatMessageText(desktop.GetMessageWindow().AllPosted().back());
+    EXPECT_EQ(text.find(L"A script argument does not fit the command's record: "), 0u) << text.ToUtf8();
+    EXPECT_NE(text.find(L"\"Colour\""), std::wstring::npos) << text.ToUtf8();
+    EXPECT_EQ(text.substr(text.size() - 8), L" (7/301)") << text.ToUtf8();
 }
 
 TEST_F(ModuleByNameTest, APasteIntoAnotherDesignCarriesTheVariablesItsPartsUse)

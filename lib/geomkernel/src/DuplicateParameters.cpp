@@ -212,7 +212,6 @@ io::ReadError CDuplicateAlongLineParameters::DoDataExchange(io::CBlock& block, b
     RecordError(status);
     // A stored record with an unusable count is still read; the user hears of it.
     if (!IsCountValid()) {
-        TAV_ASSERT_TEXT(false, "GetNumClones() > 1");
         PostMessage(GetDesktopMessageManager(), kMsgBadNumberOfClones);
     }
     return status;
@@ -292,7 +291,6 @@ io::ReadError CDuplicateAroundAxisParameters::DoDataExchange(io::CBlock& block, 
     RecordError(status);
     // A stored record with a bad count or axis is still read; the user hears of the count.
     if (GetNumClones() <= 1) {
-        TAV_ASSERT_TEXT(false, "GetNumClones() > 1");
         PostMessage(GetDesktopMessageManager(), kMsgBadNumberOfClones);
     }
     TAV_ASSERT_TEXT(m_axis >= 0 && m_axis <= 2,

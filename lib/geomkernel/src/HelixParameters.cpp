@@ -172,8 +172,11 @@ io::ReadError CHelixParameters::DoDataExchange(io::CBlock& block, bool reading)
     // Written for a segmented helix only; a record without it is smooth.
     if (reading) {
         Value segments(0.0, Units::kNoUnits);
-        if (io::DoDataExchange(block, reading, kSegmentsKey, segments) == io::kNoError)
+        const io::ReadError read = io::DoDataExchange(block, reading, kSegmentsKey, segments);
+        if (read == io::kNoError)
             m_numSegmentsPerTurn = segments;
+        else if (io::IsFailure(read))
+            status += read; // "abc" is no count: refused, not taken as 0
     } else if (m_numSegmentsPerTurn.GetValue() != 0.0) {
         status += io::DoDataExchange(block, reading, kSegmentsKey, m_numSegmentsPerTurn);
     }
@@ -186,7 +189,7 @@ io::ReadError CHelixParameters::DoDataExchange(io::CBlock& block, bool reading)
 CBondwireParameters::CBondwireParameters(IBasicGeometryManager* manager, int units)
     : COperationParameter(manager), wireDiameter(units), numSides(6.0, Units::kNoUnits), xPadPos(units),
       yPadPos(units), zPadPos(units), xDir(0.0, Units::kNoUnits), yDir(0.0, Units::kNoUnits), zDir(1.0, Units::kNoUnits),
-      distance(units), h1(units), h2(units), alpha(units), beta(units)
+      distance(units), h1(units), h2(units), alpha(Units::kDegree), beta(Units::kDegree)
 {
     ReadUndoableFromStorage();
 }

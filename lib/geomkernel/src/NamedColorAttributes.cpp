@@ -46,12 +46,11 @@ bool ParseColorText(const AString& text, int& red, int& green, int& blue)
         }
         start = k + 1;
     }
-    const bool isRNum = isNum[0], isGNum = isNum[1], isBNum = isNum[2];
-    TAV_ASSERT(isRNum == true && isGNum == true && isBNum == true);
+    // A text that is no colour is the writer's error, answered as false.
     red = rgb[0];
     green = rgb[1];
     blue = rgb[2];
-    return isRNum && isGNum && isBNum;
+    return isNum[0] && isNum[1] && isNum[2];
 }
 
 CNamedColorAttributes& CNamedColorAttributes::operator=(const CNamedColorAttributes& other)

@@ -9,6 +9,7 @@
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
 #include "halvane/ScriptLine.h"
+#include "halvane/ValueUnitKind.h"
 #include "solidrautils/ISolidraIDMap.h"
 
 namespace {
@@ -199,7 +200,9 @@ void CPartAttributes::RemapCoordinateSystemID(const ISolidraIDMap& map)
 
 bool CPartAttributes::WritesScriptKey(const AString& key)
 {
-    return key != L"MaterialName" && io::CStreamio_block_object::WritesScriptKey(key);
+    // A script must name the part; every other attribute it leaves out
+    // keeps the record's value (the part coordinate system: the global one).
+    return key == L"Name" && !m_materialOnly;
 }
 
 bool CPartAttributes::WriteScriptLineBlock(io::CScriptLineWriter& writer)
@@ -239,11 +242,17 @@ io::ReadError CPartAttributes::DoDataExchange(io::CBlock& block, bool reading)
     static const AString kSolveInsideKey = L"SolveInside";
     TAV_ASSERT(m_pBasicGeomManager);
     io::CReadError status;
+    // A script may leave out every attribute but the name: what it leaves
+    // out keeps its value (WritesScriptKey).
+    const bool scriptRead = reading && IsInScripting();
+    const auto optional = [scriptRead](io::ReadError read) {
+        return scriptRead && read == io::kKeyNotFound ? io::kNoError : read;
+    };
     if (!m_materialOnly) {
         status += io::DoDataExchange(block, reading, kNameKey, m_name);
 
         AString flags = GetFlagsString();
-        status += io::DoDataExchange(block, reading, kFlagsKey, flags);
+        status += optional(io::DoDataExchange(block, reading, kFlagsKey, flags));
         if (reading) {
             TAV_ASSERT(m_flags == 0);
             status += SetFlagsFromString(flags) ? io::kNoError : io::kBadValue;
@@ -253,24 +262,38 @@ io::ReadError CPartAttributes::DoDataExchange(io::CBlock& block, bool reading)
             // The colour as it stands is read back only when the block gives none.
             AString color;
             const io::ReadError read = io::DoDataExchange(block, true, kColorKey, color);
-            status += read;
+            status += optional(read);
             const bool set = SetColorFromString(read == io::kNoError ? color : GetColorString());
+            if (!set)
+                io::SetValueReadProblem(L"Color: \"" + color + L"\" is no colour \"(r g b)\"");
             status += set ? io::kNoError : io::kBadValue;
         } else {
             AString color = GetColorString();
             status += io::DoDataExchange(block, false, kColorKey, color);
         }
 
-        status += io::DoDataExchange(block, reading, kTransparencyKey, m_transparency);
+        status += optional(io::DoDataExchange(block, reading, kTransparencyKey, m_transparency));
 
         if (IsInScripting()) {
             // Scripts name the coordinate system; without a manager to look
             // names up with, the ID is left as it is.
             AString csName = m_pBasicGeomManager ? m_pBasicGeomManager->GetCoordinateSystemName(m_partCSID) : AString();
-            status += io::DoDataExchange(block, reading, kPartCoordinateSystemKey, csName);
+            const io::ReadError read = io::DoDataExchange(block, reading, kPartCoordinateSystemKey, csName);
+            status += optional(read);
             if (reading && m_pBasicGeomManager) {
-                m_partCSID = m_pBasicGeomManager->FindCoordinateSystemIDByName(csName);
-                TAV_ASSERT(m_partCSID != id::invalidID);
+                // Left out: the part keeps its system, or a new one sits on
+                // the global system. A name no system has is the script's
+                // error, told to it.
+                if (read == io::kKeyNotFound && m_partCSID == id::invalidID)
+                    m_partCSID = id::initialID + 1;
+                else if (read == io::kNoError) {
+                    m_partCSID = m_pBasicGeomManager->FindCoordinateSystemIDByName(csName);
+                    if (m_partCSID == id::invalidID) {
+                        io::SetValueReadProblem(L"PartCoordinateSystem: no coordinate system is named \"" + csName +
+                                                L"\"");
+                        status += io::kBadValue;
+                    }
+                }
             }
         } else {
             status += io::DoDataExchange(block, reading, kPartCoordinateSystemKey, m_partCSID);
@@ -282,12 +305,12 @@ io::ReadError CPartAttributes::DoDataExchange(io::CBlock& block, bool reading)
         if (io::DoDataExchange(block, true, kMaterialNameKey, materialName) == io::kNoError)
             SetMaterialName(materialName);
         else
-            status += io::DoDataExchange(block, true, kMaterialValueKey, m_material);
+            status += optional(io::DoDataExchange(block, true, kMaterialValueKey, m_material));
     } else {
         status += io::DoDataExchange(block, false, kMaterialValueKey, m_material);
     }
 
-    status += io::DoDataExchange(block, reading, kSolveInsideKey, m_solveInside);
+    status += optional(io::DoDataExchange(block, reading, kSolveInsideKey, m_solveInside));
     RecordError(status);
     return status;
 }

@@ -227,6 +227,8 @@ public:
     // A new body of this kernel.
     CBrixelBody* NewBody(const TopoDS_Shape& shape);
     CBrixelBody* NewBody(const BodyState& state);
+    // A body of a shape read from a file, with the name it has there (none when empty).
+    CBrixelBody* NewNamedBody(const TopoDS_Shape& shape, const AString& name);
     // Records the body's state before a change in this kernel's open
     // transaction and makes this kernel its home.
     void Touch(CBrixelBody* body);

@@ -56,14 +56,18 @@ bool Transformed(const BodyState& in, const CTransf3D& transform, BodyState& out
     return true;
 }
 
-bool LiveStates(const std::vector<IBody*>& bodies, std::vector<BodyState>& states)
+bool LiveStates(const std::vector<IBody*>& bodies, std::vector<BodyState>& states,
+                std::vector<AString>* names = nullptr)
 {
     for (IBody* b : bodies) {
         const CBrixelBody* body = CBrixelBody::From(b);
         if (!body)
             return false;
-        if (body->IsAlive())
+        if (body->IsAlive()) {
             states.push_back(body->State());
+            if (names)
+                names->push_back(b->GetName());
+        }
     }
     return true;
 }
@@ -142,7 +146,8 @@ bool CBrixelKernel::ExportBodiesToFile(const char* path, int, int, int, const st
         return false;
     return Guarded(L"ExportBodiesToFile", false, [&] {
         std::vector<BodyState> states;
-        if (!LiveStates(bodies, states) || states.empty())
+        std::vector<AString> names;
+        if (!LiveStates(bodies, states, &names) || states.empty())
             return false;
         for (BodyState& state : states) {
             BodyState moved;
@@ -155,14 +160,22 @@ bool CBrixelKernel::ExportBodiesToFile(const char* path, int, int, int, const st
             BodyFileContent content{unitName, unitsPerMeter, std::move(states)};
             return WriteFile(path, WriteBodyFile(content));
         }
-        TopoDS_Compound compound;
-        BRep_Builder builder;
-        builder.MakeCompound(compound);
-        for (const BodyState& state : states)
-            if (!state.shape.IsNull())
-                builder.Add(compound, state.shape);
-        return WriteCadFile(format, path, compound, unitName, unitsPerMeter);
+        // Each body on its own, with its part's name, so that an import of
+        // the file gives the parts back by name.
+        std::vector<NamedShape> shapes;
+        for (size_t i = 0; i < states.size(); ++i)
+            if (!states[i].shape.IsNull())
+                shapes.push_back({states[i].shape, names[i]});
+        return WriteCadFile(format, path, shapes, unitName, unitsPerMeter);
     });
+}
+
+CBrixelBody* CBrixelKernel::NewNamedBody(const TopoDS_Shape& shape, const AString& name)
+{
+    CBrixelBody* body = NewBody(shape);
+    if (body && !name.empty())
+        body->SetName(name);
+    return body;
 }
 
 bool CBrixelKernel::ImportBodiesFromFile(const char* path, std::vector<IBody*>& bodies, AString& unitName)
@@ -188,11 +201,12 @@ bool CBrixelKernel::ImportBodiesFromFile(const char* path, std::vector<IBody*>& 
             return true;
         }
         std::vector<TopoDS_Shape> shapes;
+        std::vector<AString> names;
         AString unit;
-        if (!ReadCadFile(format, path, text, size, shapes, unit))
+        if (!ReadCadFile(format, path, text, size, shapes, unit, &names))
             return false;
-        for (const TopoDS_Shape& shape : shapes)
-            bodies.push_back(NewBody(shape));
+        for (size_t i = 0; i < shapes.size(); ++i)
+            bodies.push_back(NewNamedBody(shapes[i], names[i]));
         unitName = unit;
         return true;
     });
@@ -226,8 +240,8 @@ bool CBrixelKernel::ImportCADFile(const char* path, const CadImportOptions& opti
             TavDebug(L"Brixel", 1, L"%s: %d bodies refused by the model check", path, read.refused);
         if (read.bodies.empty() && read.points.empty())
             return false;
-        for (const TopoDS_Shape& shape : read.bodies)
-            result.bodies.push_back(NewBody(shape));
+        for (size_t i = 0; i < read.bodies.size(); ++i)
+            result.bodies.push_back(NewNamedBody(read.bodies[i], read.names[i]));
         // The file's points have no names of their own: they are numbered in the file's order.
         for (const TopoDS_Shape& vertex : read.points) {
             const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(vertex));

@@ -36,17 +36,19 @@ TopoDS_Shape SolidOf(const TopoDS_Shell& shell)
 
 // Sews the sheets among the bodies together: closed shells become solids,
 // open shells and faces joined to nothing stay sheets.
-void JoinSheets(double tolerance, std::vector<TopoDS_Shape>& bodies)
+void JoinSheets(double tolerance, std::vector<TopoDS_Shape>& bodies, std::vector<AString>& names)
 {
     BRepBuilderAPI_Sewing sewing(tolerance);
     std::vector<TopoDS_Shape> kept;
+    std::vector<AString> keptNames;
     int sheets = 0;
-    for (const TopoDS_Shape& body : bodies) {
-        if (IsSheet(body)) {
-            sewing.Add(body);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (IsSheet(bodies[i])) {
+            sewing.Add(bodies[i]);
             ++sheets;
         } else {
-            kept.push_back(body);
+            kept.push_back(bodies[i]);
+            keptNames.push_back(names[i]);
         }
     }
     if (sheets == 0)
@@ -61,7 +63,9 @@ void JoinSheets(double tolerance, std::vector<TopoDS_Shape>& bodies)
     }
     for (TopExp_Explorer ex(sewn, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next())
         kept.push_back(ex.Current());
+    keptNames.resize(kept.size());
     bodies = std::move(kept);
+    names = std::move(keptNames);
 }
 
 // The checker's verdict; a sheet's faces are checked one by one, as the
@@ -78,8 +82,10 @@ bool IsValidBody(const TopoDS_Shape& body)
 
 } // namespace
 
-int TreatImportedBodies(const ImportTreatment& treatment, std::vector<TopoDS_Shape>& bodies)
+int TreatImportedBodies(const ImportTreatment& treatment, std::vector<TopoDS_Shape>& bodies,
+                        std::vector<AString>& names)
 {
+    names.resize(bodies.size());
     if (treatment.heal) {
         for (TopoDS_Shape& body : bodies) {
             ShapeFix_Shape fix(body);
@@ -89,19 +95,22 @@ int TreatImportedBodies(const ImportTreatment& treatment, std::vector<TopoDS_Sha
         }
     }
     if (treatment.stitchTolerance > 0)
-        JoinSheets(treatment.stitchTolerance, bodies);
+        JoinSheets(treatment.stitchTolerance, bodies, names);
     std::vector<TopoDS_Shape> kept;
+    std::vector<AString> keptNames;
     int refused = 0;
-    for (const TopoDS_Shape& body : bodies) {
-        if (!treatment.keepFreeSheets && IsSheet(body))
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (!treatment.keepFreeSheets && IsSheet(bodies[i]))
             continue;
-        if (treatment.check && !IsValidBody(body)) {
+        if (treatment.check && !IsValidBody(bodies[i])) {
             ++refused;
             continue;
         }
-        kept.push_back(body);
+        kept.push_back(bodies[i]);
+        keptNames.push_back(names[i]);
     }
     bodies = std::move(kept);
+    names = std::move(keptNames);
     return refused;
 }
 

@@ -6,6 +6,8 @@
 
 #include <TopoDS_Shape.hxx>
 
+#include "halvane/AString.h"
+
 namespace brixel {
 
 struct ImportTreatment {
@@ -16,7 +18,9 @@ struct ImportTreatment {
 };
 
 // Treats the bodies in place, in the order heal, join, drop free sheets,
-// check; answers the number of bodies refused as invalid.
-int TreatImportedBodies(const ImportTreatment& treatment, std::vector<TopoDS_Shape>& bodies);
+// check; answers the number of bodies refused as invalid. `names`, one per
+// body, follow their bodies (sheets sewn together lose theirs).
+int TreatImportedBodies(const ImportTreatment& treatment, std::vector<TopoDS_Shape>& bodies,
+                        std::vector<AString>& names);
 
 } // namespace brixel

@@ -3,6 +3,7 @@
 #include "halvane/CheckedInteger.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
+#include "halvane/ValueUnitKind.h"
 
 namespace io {
 
@@ -80,7 +81,24 @@ ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, AStrin
     return Exchange(block, reading, key, value, request);
 }
 ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, Value& value, TExcRq request) {
-    return Exchange(block, reading, key, value, request);
+    if (!reading)
+        return Exchange(block, reading, key, value, request);
+    const CBlock_item* item = block.FindNext(key);
+    if (!item)
+        return Absent(request);
+    const AString* text = item->GetIfString();
+    if (!text || text->Trimmed().empty())
+        return item->Get(value);
+    // A text (a script's) is read in the value's unit: one that does not
+    // read, or that measures something else ("30deg" for a length), is
+    // refused rather than taken as another number.
+    const int units = value.GetUnits();
+    AString error;
+    if (!value.SetValueText(*text, units, error) || !IsOfUnitKind(value, units, error)) {
+        SetValueReadProblem(key + L": " + (error.empty() ? L"\"" + *text + L"\" does not read" : error));
+        return kBadValue;
+    }
+    return kNoError;
 }
 ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, std::vector<int>& value, TExcRq request) {
     return Exchange(block, reading, key, value, request);

@@ -19,8 +19,10 @@ AString CMessageCatalog::Format(const TarvexMessage& message) const
         return text;
     }
     // Put the arguments in place of "{n}"; other braces stay as they are.
+    // A text without places has the arguments after it; the number follows.
     const AString& pattern = it->second;
     AString out;
+    bool placed = false;
     for (size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == L'{') {
             size_t j = i + 1;
@@ -33,11 +35,15 @@ AString CMessageCatalog::Format(const TarvexMessage& message) const
             }
             if (digits && j < pattern.size() && pattern[j] == L'}') {
                 out += message.GetArg(n);
+                placed = true;
                 i = j;
                 continue;
             }
         }
         out += pattern[i];
     }
-    return out;
+    if (!placed)
+        for (int i = 0; i < message.GetArgCount(); ++i)
+            out += (i == 0 ? L": " : L", ") + message.GetArg(i);
+    return out + AString::Format(L" (%d/%d)", message.GetCatalog(), message.GetMessageID());
 }

@@ -7,6 +7,7 @@
 
 #include "halvane/Expression.h"
 #include "halvane/Units.h"
+#include "halvane/ValueUnitKind.h"
 #include "halvane/Variables.h"
 
 namespace {
@@ -247,6 +248,16 @@ bool Value::EvaluateQuantity(ExprQuantity& result, AString& error) const
         result.value *= Units::ConvertToSI(1.0, d.units);
         result.units = d.units;
         result.dimension = QuantityDimension::OfUnits(d.units);
+        return true;
+    }
+    // An expression of a length that comes out as an angle or an area ("r"
+    // with r = 30deg) is no length: read as SI it would be a wrong size.
+    if (Units::GetUnitType(d.units) != Units::kNoUnitType) {
+        AString mismatch = UnitKindMismatch(d.text, result, d.units);
+        if (!mismatch.empty()) {
+            error = std::move(mismatch);
+            return false;
+        }
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "ventari/PropChangeCommand.h"
 
 #include "desktop/IDesign.h"
+#include "ventari/PropertyTexts.h"
 #include "ventari/ScriptArgInfo.h"
 
 namespace {
@@ -127,18 +128,150 @@ int PropChangeCommand::DoScriptPlayback(const ScriptArgInfo& argument, AString& 
     PropChangeList changes;
     if (!MakeChangeList(*target, std::move(rows), changes, error))
         return kBadArguments;
+    return ExecuteChange(*target, *serverName, *tabName, std::move(changes), error, project, instance, editor, resolver,
+                         design);
+}
+
+int PropChangeCommand::ExecuteChange(IPropServer& server, const AString& serverName, const AString& tabName,
+                                     PropChangeList changes, AString& error, IProject* project,
+                                     IDesignEditorInstance* instance, IEditor* editor,
+                                     const PropServerResolver& resolver, IDesign* design)
+{
     IDesignInstance* designInstance = instance ? instance->GetDesignInstance() : nullptr;
     if (!design)
         design = designInstance ? designInstance->GetDesign() : nullptr;
     if (!design) {
-        error = L"The object " + *serverName + L" belongs to no design";
+        error = L"The object " + serverName + L" belongs to no design";
         return kCommandFailed;
     }
-    auto* command = new PropChangeCommand(project, instance, editor, resolver, *serverName, target->GetPropType(),
-                                          *tabName, std::move(changes));
+    auto* command = new PropChangeCommand(project, instance, editor, resolver, serverName, server.GetPropType(),
+                                          tabName, std::move(changes));
     if (!design->ExecuteCommand(command)) {
-        error = L"The change of " + *serverName + L" was refused";
+        error = L"The change of " + serverName + L" was refused";
         return kCommandFailed;
     }
+    return 0;
+}
+
+IPropServer* PropChangeCommand::FindServer(const AString& tabName, const AString& serverName,
+                                           const PropServerResolver& resolver, int& code, AString& error)
+{
+    IPropServer* server = resolver && !serverName.empty() ? resolver(serverName) : nullptr;
+    if (!server) {
+        error = L"No object is named " + serverName;
+        code = kCommandFailed;
+        return nullptr;
+    }
+    if (server->GetTabName() != tabName) {
+        error = L"The object " + serverName + L" has no tab " + tabName + L" (its tab is " + server->GetTabName() +
+                L")";
+        code = kBadArguments;
+        return nullptr;
+    }
+    return server;
+}
+
+PropChangeCommand::FoundRow PropChangeCommand::FindRow(const AString& tabName, const AString& serverName,
+                                                       const AString& propertyName,
+                                                       const PropServerResolver& resolver, AString& error)
+{
+    FoundRow found;
+    found.server = FindServer(tabName, serverName, resolver, found.code, error);
+    if (!found.server)
+        return found;
+    found.server->GetProps(found.rows, nullptr, found.server->GetPropType(), 0);
+    found.row = found.rows.FindProp(propertyName);
+    if (!found.row) {
+        error = L"The object " + serverName + L" has no property " + propertyName;
+        found.code = kBadArguments;
+    }
+    return found;
+}
+
+namespace {
+// A point's "x, y, z" as its three fields (commas inside brackets belong to
+// an expression); any other row takes the text whole.
+std::vector<AString> FieldTexts(const Property& row, const AString& value)
+{
+    if (row.GetKind() != Property::Kind::kPoint)
+        return {value};
+    std::vector<AString> fields(1);
+    int depth = 0;
+    for (wchar_t c : value) {
+        if (c == L'(' || c == L'[')
+            ++depth;
+        else if ((c == L')' || c == L']') && depth > 0)
+            --depth;
+        if (c == L',' && depth == 0) {
+            fields.emplace_back();
+            continue;
+        }
+        fields.back() += c;
+    }
+    for (AString& field : fields)
+        field = field.Trimmed();
+    return fields;
+}
+} // namespace
+
+int PropChangeCommand::DoScriptPlaybackGetPropertyValue(const AString& tabName, const AString& serverName,
+                                                        const AString& propertyName, AString& value, AString& error,
+                                                        const PropServerResolver& resolver)
+{
+    const FoundRow found = FindRow(tabName, serverName, propertyName, resolver, error);
+    if (!found.row)
+        return found.code;
+    value.clear();
+    // A button shows its text ("(255 0 0)" for a colour).
+    if (const auto* button = dynamic_cast<const ButtonProp*>(found.row)) {
+        value = button->GetButtonText();
+        return 0;
+    }
+    for (const AString& text : PropertyTexts(*found.row))
+        value += (value.empty() ? L"" : L", ") + text;
+    return 0;
+}
+
+int PropChangeCommand::DoScriptPlaybackSetPropertyValue(const AString& tabName, const AString& serverName,
+                                                        const AString& propertyName, const AString& value,
+                                                        AString& error, IProject* project,
+                                                        IDesignEditorInstance* instance, IEditor* editor,
+                                                        const PropServerResolver& resolver, IDesign* design)
+{
+    const FoundRow found = FindRow(tabName, serverName, propertyName, resolver, error);
+    if (!found.row)
+        return found.code;
+    const Property* current = found.row;
+    IPropServer* server = found.server;
+    const std::vector<AString> texts = FieldTexts(*current, value);
+    if (current->GetKind() == Property::Kind::kPoint && texts.size() != 3) {
+        error = L"The property " + propertyName + L" of " + serverName + L" is a point: \"" + value +
+                L"\" is to be \"x, y, z\"";
+        return kBadArguments;
+    }
+    PropChangeList changes;
+    bool shown = false;
+    if (!MakeChangeListFromTexts(*server, propertyName, texts, changes, shown, error) || !shown) {
+        if (!shown)
+            error = L"The object " + serverName + L" has no property " + propertyName;
+        return kBadArguments;
+    }
+    return ExecuteChange(*server, serverName, tabName, std::move(changes), error, project, instance, editor, resolver,
+                         design);
+}
+
+int PropChangeCommand::DoScriptPlaybackGetProperties(const AString& tabName, const AString& serverName,
+                                                     std::vector<AString>& names, AString& error,
+                                                     const PropServerResolver& resolver)
+{
+    int code = 0;
+    IPropServer* server = FindServer(tabName, serverName, resolver, code, error);
+    if (!server)
+        return code;
+    PropList rows;
+    server->GetProps(rows, nullptr, server->GetPropType(), 0);
+    names.clear();
+    for (const auto& row : rows.GetProps())
+        names.push_back(row->PropertyName());
     return 0;
 }

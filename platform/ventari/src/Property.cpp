@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "halvane/Expression.h"
-#include "halvane/QuantityDimension.h"
+#include "halvane/ValueUnitKind.h"
 
 PropFlag::PropFlag(std::initializer_list<int> bits)
 {
@@ -121,14 +121,9 @@ bool ValueProp::ParseValueText(const AString& text, int units, Value& value, ASt
         error = L"\"" + text + L"\" is a text, not a number";
         return false;
     }
-    const int kind = Units::GetUnitType(units);
-    const QuantityDimension wanted =
-        kind == Units::kNoUnitType ? QuantityDimension() : QuantityDimension::OfKind(kind);
-    if (!quantity.IsPureNumber() && !quantity.dimension.IsLike(wanted)) {
-        error = L"\"" + text + L"\" is of the unit kind " + quantity.dimension.ToText() + L", not " +
-                wanted.ToText();
+    error = UnitKindMismatch(text, quantity, units);
+    if (!error.empty())
         return false;
-    }
     value = parsed;
     return true;
 }

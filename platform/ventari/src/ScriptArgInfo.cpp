@@ -1,5 +1,6 @@
 #include "ventari/ScriptArgInfo.h"
 
+#include "halvane/ValueUnitKind.h"
 #include "halvane/StreamioBlockObject.h"
 
 ScriptArgInfo::ScriptArgInfo(const AString& name, const std::vector<int>& elements) : m_block(name)
@@ -57,6 +58,7 @@ bool ScriptArgInfo::GetData(io::CStreamio_block_object& object, AString* problem
     io::CBlock recorded;
     if (!fixedKeys)
         object.WriteToScriptBlock(recorded);
+    io::ClearValueReadProblem();
     const io::ReadError status = object.ReadFromScriptBlock(m_block);
     std::vector<AString> missing;
     for (const AString& key : m_block.MissingKeys())
@@ -71,7 +73,9 @@ bool ScriptArgInfo::GetData(io::CStreamio_block_object& object, AString* problem
                 L" keys it does not take: " + JoinKeys(unknown);
     if (!text.empty())
         return fail(text);
-    if (status != io::kNoError || object.GetReadStatus() != io::kNoError)
-        return fail(L"block \"" + expected + L"\" holds values that do not read");
+    if (status != io::kNoError || object.GetReadStatus() != io::kNoError) {
+        const AString& why = io::GetValueReadProblem();
+        return fail(L"block \"" + expected + L"\" holds values that do not read" + (why.empty() ? AString() : L": " + why));
+    }
     return true;
 }

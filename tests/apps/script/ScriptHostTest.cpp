@@ -480,7 +480,7 @@ def both(text, o):
     const std::string deep = std::string(70, '[') + std::string(70, ']');
     const std::string lines[] = {
         "r = o.Echo(None, True, False, 0, -0, 7, -2147483648, 2147483647, 1.5, -0.0, 1e300, .5)\n",
-        "r = o.Echo(\"\", \"plain\", 'a\\\"b\\n\\t', \"\\x00\", \"äß€😀\", \"\\u00e9\\U0001F600\", r'\\d')\n",
+        "r = o.Echo(\"\", \"plain\", 'a\\\"b\\n\\t', \"äß€😀\", \"\\u00e9\\U0001F600\", r'\\d')\n",
         "r = o.Echo([\"NAME:BoxParameters\", \"XSize:=\", \"1mm\", \"Nested:=\", [1, [2.5, \"t\", (True,)]]], [], ())\n",
         "r = o.Echo()\n",
         "x = 1\nr = o.Echo(\"first\", [\"NAME:X\", 2147483648])\n",
@@ -494,6 +494,8 @@ def both(text, o):
         "x = 1\nr = o.Echo(1, k=2)\n",
         "x = 1\nr = getattr(o, \"\")\n",
         "x = 1\nr = o.__len__()\n",
+        // A NUL would cut the text where it stands: ValueError either way.
+        "x = 1\nr = o.Echo(\"B\\x00evil\")\n",
     };
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);

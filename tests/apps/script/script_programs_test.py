@@ -6,6 +6,7 @@ scripts build on the real kernel through the module's scripting object.
 Usage: script_programs_test.py SOLIDRA_SCRIPT LIBRARY_FOLDER EXAMPLES_FOLDER
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -25,6 +26,13 @@ BOX = ('["NAME:BoxParameters", "XPosition:=", "0mm", "YPosition:=", "0mm", "ZPos
        '"XSize:=", %r, "YSize:=", "w", "ZSize:=", "h"], '
        '["NAME:Attributes", "Name:=", %r, "Flags:=", "", "Color:=", "(132 132 193)", "Transparency:=", 0, '
        '"PartCoordinateSystem:=", "Global", "MaterialValue:=", \'""\', "SolveInside:=", False]')
+
+# The lines that open a new design and its editor.
+NEW_DESIGN = ("import os, solidra\n"
+              "oDesktop = solidra.GetDesktop()\n"
+              'oProject = oDesktop.NewProject("P")\n'
+              'oDesign = oProject.InsertDesign("D", "Solidra")\n'
+              'oEditor = oDesign.SetActiveEditor("3D Modeler")\n')
 
 DESIGN = r'''
 import solidra
@@ -169,6 +177,249 @@ class ScriptPrograms(unittest.TestCase):
             self.assertIn(code, ("514", "515"), line)
             self.assertEqual((said, has_text), (name, "True"))
         self.assertEqual(self.read("after.design"), self.read("after.design.before"))
+
+    def test_wrong_values_are_refused_and_change_nothing(self):
+        # Each call as a line of a script: its error code and text, or the
+        # Python error it raises; the design is saved before and after.
+        cylinder = ('["NAME:CylinderParameters", "XCenter:=", "0mm", "YCenter:=", "0mm", "ZCenter:=", "0mm", '
+                    '"Radius:=", "r", "Height:=", "1mm", "WhichAxis:=", "Z", "NumSides:=", 0], '
+                    '["NAME:Attributes", "Name:=", "Rod", "Flags:=", "", "Color:=", "(132 132 193)", '
+                    '"Transparency:=", 0, "PartCoordinateSystem:=", "Global", "MaterialValue:=", \'""\', '
+                    '"SolveInside:=", False]')
+        rectangle = ('["NAME:RectangleParameters", "IsCovered:=", True, "XStart:=", "3mm", "YStart:=", "0mm", '
+                     '"ZStart:=", "0mm", "Width:=", "1mm", "Height:=", "1mm", "WhichAxis:=", "Y"], '
+                     '["NAME:Attributes", "Name:=", "Profile", "Flags:=", "", "Color:=", "(132 132 193)", '
+                     '"Transparency:=", 0, "PartCoordinateSystem:=", "Global", "MaterialValue:=", \'""\', '
+                     '"SolveInside:=", False]')
+        helix = ('["NAME:Selections", "Selections:=", "Profile"], ["NAME:HelixParameters", "XCenter:=", "0mm", '
+                 '"YCenter:=", "0mm", "ZCenter:=", "0mm", "XStartDir:=", "0mm", "YStartDir:=", "0mm", '
+                 '"ZStartDir:=", "1mm", "NumThread:=", "2", "RightHand:=", True, "RadiusIncrement:=", "0mm", '
+                 '"Thread:=", "2mm", "NumSegmentsPerTurn:=", %r]')
+        cases = [
+            ("oEditor.CreateBox(%s)" % (BOX % ("30deg", "Angle")), '515 "30deg" is of the unit kind rad, not m'),
+            ("oEditor.CreateCylinder(%s)" % cylinder.replace('"r"', '"a"'), '515 "a" is of the unit kind rad, not m'),
+            ("oEditor.CreateBox(%s)" % BOX.replace('"h"]', '"area"]') % ("1mm", "Flat"),
+             '515 "area" is of the unit kind m^2, not m'),
+            ("oEditor.CreateHelix(%s)" % (helix % "abc"), "515 NumSegmentsPerTurn"),
+            ("oEditor.CreateBox(%s)" % (BOX % ("1mm", "B\x00evil")), "ValueError NUL"),
+            ("oEditor.CreateBox(%s)" % (BOX % ("1mm\x00+5mm", "Nul")), "ValueError NUL"),
+            ('oDesign.SetVariable("v\\x00x", "1mm")', "ValueError NUL"),
+            ('oEditor.ExportModelImageToFile(os.environ["SAVE_TO"] + ".png", 20000, 10, '
+             '["NAME:SaveImageParams", "ShowAxis:=", "Default", "ShowGrid:=", "Default"])', "515 a picture is"),
+            ('oEditor.ExportModelImageToFile(os.environ["SAVE_TO"] + ".png", 2147483647, 2147483647, '
+             '["NAME:SaveImageParams", "ShowAxis:=", "Default", "ShowGrid:=", "Default"])', "515 a picture is"),
+            ('oEditor.Export(["NAME:ExportParameters", "File Name:=", os.path.join(os.path.dirname(os.environ["SAVE_TO"]), "parts"), '
+             '"Major Version:=", -1, "Minor Version:=", -1])', "515 the file name has no extension"),
+            ('oEditor.Export(["NAME:ExportParameters", "File Name:=", os.environ["SAVE_TO"] + ".txt", '
+             '"Major Version:=", -1, "Minor Version:=", -1])', '515 no format is written for the extension ".txt"'),
+        ]
+        head = (NEW_DESIGN +
+                'oDesign.SetVariable("w", "2mm")\n'
+                'oDesign.SetVariable("h", "40mil")\n'
+                'oDesign.SetVariable("a", "30deg")\n'
+                'oDesign.SetVariable("area", "3mm^2")\n'
+                "oEditor.CreateBox(%s)\n" % (BOX % ("1mm", "Base")) +
+                "oEditor.CreateRectangle(%s)\n" % rectangle +
+                'oDesign.Save(os.environ["SAVE_TO"] + ".before")\n')
+        for line, says in cases:
+            with self.subTest(line=line):
+                script = self.write("wrong.py", head + "try:\n    " + line + "\n    print('done')\n"
+                                    "except solidra.ScriptError as error:\n"
+                                    "    print(error.code, error.text.replace(chr(10), ' '))\n"
+                                    "except ValueError as error:\n"
+                                    "    print('ValueError', str(error))\n"
+                                    'oDesign.Save(os.environ["SAVE_TO"])\n'
+                                    'print(oEditor.GetObjectsInGroup("Solids"))\n')
+                for run in (self.run_program, self.run_python):
+                    if os.path.exists(self.path("after.design")):
+                        os.remove(self.path("after.design"))
+                    result = run(script, SAVE_TO=self.path("after.design"))
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertNotIn("Assertion failed", result.stderr)
+                    said, solids = result.stdout.splitlines()
+                    first, rest = says.split(" ", 1)
+                    self.assertTrue(said.startswith(first + " "), said)
+                    self.assertIn(rest, said)
+                    self.assertEqual(solids, "['Base']")
+                    self.assertEqual(self.read("after.design"), self.read("after.design.before"))
+
+    def test_an_export_states_the_models_unit_and_keeps_the_part_names(self):
+        # An inch model exported twice in one process, then read back into a
+        # new design: the unit and the part names come back each time.
+        script = self.write("exchange.py", NEW_DESIGN +
+                            'oEditor.SetModelUnits(["NAME:Units Parameter", "Units:=", "in", "Rescale:=", False])\n'
+                            'oDesign.SetVariable("w", "1in")\n'
+                            'oDesign.SetVariable("h", "2in")\n'
+                            "oEditor.CreateBox(%s)\n" % (BOX % ("3in", "Block")) +
+                            "oEditor.CreateBox(%s)\n" % BOX.replace('"0mm", "YPosition', '"5in", "YPosition') % ("1in", "Lid") +
+                            'folder = os.environ["WORK"]\n'
+                            'for name in ("first.step", "second.step", "parts.igs"):\n'
+                            '    oEditor.Export(["NAME:ExportParameters", "File Name:=", os.path.join(folder, name), '
+                            '"Major Version:=", -1, "Minor Version:=", -1])\n'
+                            '    into = oProject.InsertDesign("R" + name.replace(".", "_"), "Solidra")\n'
+                            '    editor = into.SetActiveEditor("3D Modeler")\n'
+                            '    editor.Import(["NAME:NativeBodyParameters", "HealOption:=", 0, "CheckModel:=", True, '
+                            '"Options:=", "", "FileType:=", "UnRecognized", "SourceFile:=", os.path.join(folder, name)])\n'
+                            '    print(name, sorted(editor.GetObjectsInGroup("Solids")), '
+                            'round(editor.GetObjectVolume("Block"), 6))\n')
+        result = self.run_program(script, WORK=self.folder)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        volume = 3 * 1 * 2 * 25.4 ** 3  # read back in millimetres
+        for line, name in zip(result.stdout.splitlines(), ("first.step", "second.step", "parts.igs")):
+            said, solids = line.split(" ", 1)
+            self.assertEqual(said, name)
+            self.assertTrue(solids.startswith("['Block', 'Lid'] "), line)
+            self.assertAlmostEqual(float(solids.rsplit(" ", 1)[1]), volume, delta=volume * 1e-6)
+        for name in ("first.step", "second.step"):
+            with self.subTest(name=name):
+                text = self.read(name).decode()
+                # The inch is defined by the millimetre; the context's length unit is it.
+                context = re.search(r"GLOBAL_UNIT_ASSIGNED_CONTEXT\s*\(\(#(\d+),", text)
+                self.assertTrue(context, text[-2000:])
+                self.assertRegex(text, r"#%s = \( CONVERSION_BASED_UNIT\('INCH'" % context.group(1))
+                self.assertIn("PRODUCT('Block','Block'", text)
+
+    def test_an_exit_status_outside_0_to_255_ends_with_1_and_says_so(self):
+        for status, code in (("2**100", 1), ("256", 1), ("-1", 1), ("7", 7)):
+            with self.subTest(status=status):
+                script = self.write("exit.py", "import sys\nsys.exit(%s)\n" % status)
+                result = self.run_program(script)
+                self.assertEqual(result.returncode, code, result.stderr)
+                if code == 1:
+                    self.assertIn("an exit status is 0 to 255", result.stderr)
+
+    def test_the_documents_examples_run(self):
+        # The examples of docs/scripting.md, in order, as one script; the
+        # files they name are in a folder of the test's.
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "docs",
+                               "scripting.md")) as f:
+            text = f.read()
+        blocks, lines = [], []
+        for line in text.split("\n") + [""]:
+            if line.startswith("    ") or (lines and not line.strip()):
+                lines.append(line[4:])
+            elif lines:
+                blocks.append("\n".join(lines).strip())
+                lines = []
+        # The layout example needs the translator's readers, which the layout tests check.
+        examples = [b for b in blocks if b.startswith(("import solidra", "oDesign.", "oEditor."))
+                    and "ImportDXFOrGDSII" not in b]
+        self.assertGreaterEqual(len(examples), 9)
+        os.mkdir(self.path("frames"))
+        script = "\n".join(b.replace("/path/", self.folder + "/") for b in examples)
+        # What Import reads is what Export wrote.
+        script = script.replace("oEditor.Import(", "import shutil\nshutil.copy(%r, %r)\noEditor.Import(" % (
+            self.path("model.step"), self.path("part.step")), 1)
+        script += ('\nprint(sorted(oEditor.GetObjectsInGroup("Solids")), oEditor.GetObjectVolume("Box1"), '
+                   'oEditor.GetPropertyValue("Attribute", "Box1", "Material"))\n')
+        result = self.run_program(self.write("examples.py", script))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("Assertion failed", result.stderr)
+        # Box1 is w x w x h with w = 2*h + 10mil, h = 3mm, then 2*h long and moved.
+        w = 2 * 3 + 0.254
+        solids, volume, material = result.stdout.splitlines()[-1].rsplit(" ", 2)
+        self.assertEqual(solids, "['Box1', 'Box1_1']")
+        self.assertAlmostEqual(float(volume), 2 * 3 * w * 3, places=9)
+        self.assertEqual(material, '"copper"')
+        for name in ("model.step", "model.png", "frames/frame-1.png"):
+            self.assertTrue(os.path.getsize(self.path(name)) > 0, name)
+
+    def test_the_property_page_setup_and_window_methods(self):
+        # Each call in turn: what it answers, or its error; a refused call
+        # leaves the saved design as it was, and the recorded script replays.
+        calls = [
+            ('oEditor.GetProperties("Attribute", "Box1")[:2]', "['Name', 'Material']"),
+            ('oEditor.GetPropertyValue("Command", "Box1:CreateBox:1", "XSize")', "w"),
+            ('oEditor.SetPropertyValue("Command", "Box1:CreateBox:1", "XSize", "2*h")', "None"),
+            ('oEditor.SetPropertyValue("Command", "Box1:CreateBox:1", "Position", "1mm, 0mm, h")', "None"),
+            ('oEditor.GetPropertyValue("Command", "Box1:CreateBox:1", "Position")', "1mm, 0mm, h"),
+            ('oEditor.GetObjectVolume("Box1")', "36.0"),
+            ('oEditor.SetPropertyValue("Command", "Box1:CreateBox:1", "XSize", "30deg")',
+             '515 The value of XSize: "30deg" is of the unit kind rad, not m'),
+            ('oEditor.SetPropertyValue("Command", "Box1:CreateBox:1", "Position", "1mm, 2mm")',
+             '515 The property Position of Box1:CreateBox:1 is a point: "1mm, 2mm" is to be "x, y, z"'),
+            ('oEditor.SetPropertyValue("Command", "Nope:CreateBox:1", "XSize", "1mm")',
+             "514 No object is named Nope:CreateBox:1"),
+            ('oEditor.GetPropertyValue("Attribute", "Box1", "Nope")', "515 The object Box1 has no property Nope"),
+            ('oEditor.GetProperties("Command", "Box1")', "515 The object Box1 has no tab Command"),
+            ('oEditor.PageSetup(["NAME:PageSetupData", "Orientation:=", "Landscape", "Margins:=", ["NAME:Margins", '
+             '"Left:=", "10mm", "Top:=", "0.5in"], "DPI:=", 600])', "None"),
+            ('oEditor.PageSetup(["NAME:PageSetupData", "Orientation:=", "Sideways"])',
+             '515 block "PageSetupData" holds values that do not read: Orientation is "Portrait" or "Landscape"'),
+            ('oEditor.PageSetup(["NAME:PageSetupData", "Margins:=", ["NAME:Margins", "Left:=", "30deg"]])',
+             '515 block "PageSetupData" holds values that do not read: Margins: Left: "30deg" is of the unit kind'),
+            ('oEditor.PageSetup(["NAME:PageSetupData", "Paper:=", "A4"])', '515 block "PageSetupData" holds values'),
+            ('oEditor.PageSetup("A4")', '515 PageSetup takes a block'),
+            ('oEditor.PageSetup(["NAME:PageSetupData", "Margins:=", ["NAME:Margins", "Left:=", "-1mm"]])',
+             '514 the page setup cannot be used: Left margin "-1mm": a margin is 0 or more'),
+            ('oEditor.PageSetup(["NAME:PageSetupData", "DPI:=", 5])',
+             "514 the page setup cannot be used: DPI is 72 to 2400, not 5"),
+            # Windows are no part of the recorded script: the last call closes them.
+            ("(oEditor.OpenWindow(), oEditor.FitAll(), oEditor.CloseAllWindows(), oEditor.FitAll(), "
+             "oEditor.OpenWindow(), 'Window(' in open(oDesign.Save(os.environ['SAVE_TO'] + '.w') or "
+             "os.environ['SAVE_TO'] + '.w').read(), oEditor.CloseAllWindows())",
+             "(None, None, None, None, None, True, None)"),
+        ]
+        head = (NEW_DESIGN +
+                'oDesign.SetVariable("w", "2mm")\n'
+                'oDesign.SetVariable("h", "3mm")\n'
+                "oEditor.CreateBox(%s)\n" % (BOX % ("w", "Box1")) +
+                "def call(line, answer):\n"
+                '    oDesign.Save(os.environ["SAVE_TO"] + ".before")\n'
+                "    try:\n"
+                "        said = str(eval(line))\n"
+                "    except solidra.ScriptError as error:\n"
+                "        said = '%d %s' % (error.code, error.text)\n"
+                '        oDesign.Save(os.environ["SAVE_TO"] + ".after")\n'
+                '        with open(os.environ["SAVE_TO"] + ".before", "rb") as a, '
+                'open(os.environ["SAVE_TO"] + ".after", "rb") as b:\n'
+                "            assert a.read() == b.read(), line\n"
+                "    print(said.startswith(answer) or said)\n")
+        script = head + "".join("call(%r, %r)\n" % call for call in calls) + RECORD_AND_SAVE
+        result = self.run_program(self.write("methods.py", script), RECORD_TO=self.path("recorded.py"),
+                                  SAVE_TO=self.path("live.design"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("Assertion failed", result.stderr)
+        self.assertEqual(result.stdout.splitlines(), ["True"] * len(calls), result.stdout)
+        recorded = self.read("recorded.py").decode()
+        self.assertIn('oEditor.ChangeProperty(["NAME:ChangedProps", "Tab:=", "Command", "Server:=", '
+                      '"Box1:CreateBox:1", "XSize:=", ["NAME:XSize", "Value:=", "2*h"]])', recorded)
+        self.assertEqual(recorded.count("oEditor.PageSetup("), 1)
+        replay = self.run_program(self.write("replay.py", "import os\n" + recorded + RECORD_AND_SAVE),
+                                  RECORD_TO=self.path("again.py"),
+                                  SAVE_TO=self.path("replayed.design"))
+        self.assertEqual(replay.returncode, 0, replay.stderr)
+        self.assertEqual(self.read("replayed.design"), self.read("live.design"))
+        self.assertEqual(self.read("again.py"), self.read("recorded.py"))
+
+    def test_messages_read_as_what_they_say(self):
+        # A refused call's text is the messages' texts with their arguments,
+        # each followed by its number; no assertion of the code is printed.
+        cases = [
+            ("oEditor.CreateBox(%s)" % (BOX % ("0mm", "Flat")), "A box's base (X or Y size) is zero", "(7/6)"),
+            ("oEditor.CreateBox(%s)" % (BOX % ("1mm", "Tint")).replace("(132 132 193)", "(300 -1 0)"),
+             "A colour component is out of range (0 to 255): Part Attributes, 300", "(7/38)"),
+            ('oEditor.Fillet(["NAME:Selections", "Selections:=", "Nope", "NewPartsModelFlag:=", "Model"], '
+             '["NAME:Parameters", ["NAME:FilletParameters", "Edges:=", [1], "Vertices:=", [], "Radius:=", "1mm", '
+             '"Setback:=", "0mm"]])', "No part has the name: Selections, Nope", "(7/30)"),
+            ('oEditor.CreateBox(["NAME:BoxParameters", "XPosition:=", "0mm"], ["NAME:Attributes", "Name:=", "B"])',
+             "A script argument does not fit the command's record: ", "(7/301)"),
+            ("oEditor.CreateBox(%s)" % (BOX % ("1mm", "Tint")).replace("(132 132 193)", "red"),
+             "A script argument does not fit the command's record: block \"Attributes\" holds values that do not "
+             "read: Color: \"red\" is no colour \"(r g b)\"", "(7/301)"),
+        ]
+        for line, text, number in cases:
+            with self.subTest(line=line):
+                script = self.write("messages.py", NEW_DESIGN + 'oDesign.SetVariable("w", "2mm")\n'
+                                    'oDesign.SetVariable("h", "3mm")\n'
+                                    "try:\n    " + line + "\nexcept solidra.ScriptError as error:\n"
+                                    "    print(error.text)\n")
+                result = self.run_program(script)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertNotIn("Assertion failed", result.stderr)
+                said = [l for l in result.stdout.splitlines() if l.startswith(text)]
+                self.assertTrue(said, result.stdout)
+                self.assertTrue(said[0].endswith(number), said[0])
 
     def test_the_command_line(self):
         self.assertEqual(subprocess.run([SCRIPT_PROGRAM], capture_output=True).returncode, 2)

@@ -7,6 +7,7 @@
 #include "TestIDMap.h"
 #include "geomkernel/NamedColorAttributes.h"
 #include "geomkernel/PartAttributes.h"
+#include "halvane/ValueUnitKind.h"
 #include "halvane/Diagnostics.h"
 
 namespace {
@@ -145,9 +146,31 @@ TEST_F(PartAttributesTest, ScriptBlocksNameTheCoordinateSystem)
     unknown.Add(L"PartCoordinateSystem", L"Nowhere");
     CPartAttributes none = Attributes();
     AssertCapture asserts;
-    none.ReadFromScriptBlock(unknown);
+    io::ClearValueReadProblem();
+    // A script's wrong name is its error, told to it, not a fault of the code.
+    EXPECT_TRUE(io::IsFailure(none.ReadFromScriptBlock(unknown)));
     EXPECT_EQ(none.GetPartCoordinateSystemID(), id::invalidID);
-    EXPECT_TRUE(asserts.Contains("m_partCSID != id::invalidID"));
+    EXPECT_EQ(io::GetValueReadProblem(), L"PartCoordinateSystem: no coordinate system is named \"Nowhere\"");
+    EXPECT_FALSE(asserts.Contains("m_partCSID != id::invalidID"));
+}
+
+// A script names the part; what else it leaves out keeps the record's value,
+// and a new part without a system named sits on the global one.
+TEST_F(PartAttributesTest, AScriptMayGiveOnlyTheName)
+{
+    io::CBlock script(L"Attributes");
+    script.Add(L"Name", AString(L"Box1"));
+    script.Add(L"MaterialName", AString(L"copper"));
+    CPartAttributes read = Attributes();
+    AssertCapture asserts;
+    EXPECT_EQ(read.ReadFromScriptBlock(script), io::kNoError);
+    EXPECT_TRUE(asserts.Failures().empty());
+    EXPECT_EQ(read.GetName(), L"Box1");
+    EXPECT_EQ(read.GetMaterialName(), L"copper");
+    EXPECT_EQ(read.GetFlags(), 0);
+    EXPECT_EQ(read.GetPartCoordinateSystemID(), id::initialID + 1);
+    EXPECT_TRUE(read.WritesScriptKey(L"Name"));
+    EXPECT_FALSE(read.WritesScriptKey(L"Flags"));
 }
 
 TEST_F(PartAttributesTest, CopiesAndAssignment)

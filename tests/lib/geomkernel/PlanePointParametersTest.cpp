@@ -83,7 +83,8 @@ TEST_F(PlanePointParametersTest, ColourTextWithoutThreeNumbers)
         CPointAttributes read;
         AssertCapture asserts;
         EXPECT_EQ(read.Read(block), io::kNoError);
-        EXPECT_TRUE(asserts.Contains("isRNum == true && isGNum == true && isBNum == true"));
+        // The stored text's error, not the code's: no assertion.
+        EXPECT_TRUE(asserts.Failures().empty());
         EXPECT_GE(read.GetPackedColor(), 0);
         EXPECT_LE(read.GetPackedColor(), 0xFFFFFF);
     }

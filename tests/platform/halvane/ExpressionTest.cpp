@@ -35,8 +35,10 @@ void ExpectValues(const std::vector<EvalCase>& cases)
     }
 }
 
-// A text evaluated in a value in mm: refused with an error containing
-// `message`, or (message empty) evaluated, to `si` unless that is kAnySI.
+// A text evaluated as the expression of a value in mm (a pure number read
+// in mm): refused with an error containing `message`, or (message empty)
+// evaluated, to `si` unless that is kAnySI. The value itself takes only
+// lengths (see ValueUnitKindTest); these are the kinds of its expression.
 constexpr double kAnySI = -1e300;
 struct KindCase {
     const wchar_t* text;
@@ -53,7 +55,11 @@ void ExpectKinds(const std::vector<KindCase>& cases, const std::vector<Variable*
         SCOPED_TRACE(AString(c.text).ToUtf8());
         double si = 0;
         AString error;
-        const bool ok = Value(c.text, Units::kMillimeter).Evaluate(si, error);
+        const Value value(c.text, Units::kMillimeter);
+        ExprQuantity quantity;
+        const std::shared_ptr<const Expression> expression = value.GetExpression();
+        const bool ok = expression ? expression->Evaluate(quantity, error) : value.EvaluateQuantity(quantity, error);
+        si = quantity.value.real() * (quantity.IsPureNumber() ? 0.001 : 1.0);
         if (*c.message != 0) {
             EXPECT_FALSE(ok);
             EXPECT_NE(error.find(c.message), AString::npos) << error.ToUtf8();

@@ -60,7 +60,10 @@ TEST(MessageTest, RecorderFindsCountsAndFormats)
 
     EXPECT_EQ(mgr.FormatMessageText(a), L"7/27: BoxParameters, 0mm");
     mgr.SetCatalogText(7, 27, L"{0}: the value {1} is zero {2}{9} {x}");
-    EXPECT_EQ(mgr.FormatMessageText(a), L"BoxParameters: the value 0mm is zero  {x}");
+    EXPECT_EQ(mgr.FormatMessageText(a), L"BoxParameters: the value 0mm is zero  {x} (7/27)");
+    // A text without places for them has the arguments after it.
+    mgr.SetCatalogText(7, 27, L"A size is zero");
+    EXPECT_EQ(mgr.FormatMessageText(a), L"A size is zero: BoxParameters, 0mm (7/27)");
 }
 
 TEST(MessageTest, QueueRestorerDropsMessagesOfItsScope)

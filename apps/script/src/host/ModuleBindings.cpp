@@ -34,8 +34,11 @@ struct DesignHandle {
     uint64_t serial;
 };
 
+// A text the desktop's methods take: one holding a NUL raises ValueError
+// (it would be cut there, naming another variable or file).
 AString Wide(const std::string& utf8)
 {
+    RejectNul(utf8, "a text given to the desktop");
     return AString::FromUtf8(utf8);
 }
 

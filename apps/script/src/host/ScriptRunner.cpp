@@ -511,8 +511,19 @@ int RunScriptFile(const std::string& path, const std::vector<std::string>& argum
             const py::object status = error.value().attr("code");
             if (status.is_none())
                 return 0;
-            if (PyLong_Check(status.ptr()))
-                return status.cast<int>();
+            if (PyLong_Check(status.ptr())) {
+                // A process answers 0 to 255: a status outside would be cut
+                // (256 reads as success), or not fit an int at all.
+                int overflow = 0;
+                const long long code = PyLong_AsLongLongAndOverflow(status.ptr(), &overflow);
+                if (!overflow && code >= 0 && code <= 255)
+                    return int(code);
+                // A number past 64 bits is not written out (its text may be
+                // longer than Python writes).
+                errors = "solidra-script: sys.exit(" + (overflow ? std::string("a number past 64 bits") : std::to_string(code)) +
+                         "): an exit status is 0 to 255; the script ends with status 1\n";
+                return 1;
+            }
             errors = py::str(status).cast<std::string>() + "\n";
             return 1;
         }

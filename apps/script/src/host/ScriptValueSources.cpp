@@ -61,7 +61,7 @@ bool LiteralFits(const ScriptLiteral& literal, int depth)
         int32_t unused = 0;
         return Int32(literal.digits, unused);
     }
-    case Kind::kText: return IsAscii(literal.text);
+    case Kind::kText: return IsAscii(literal.text) && literal.text.find('\0') == std::string::npos;
     case Kind::kList:
     case Kind::kTuple:
         if (depth >= kMaxNesting)
@@ -80,6 +80,9 @@ bool LiteralFits(const ScriptLiteral& literal, int depth)
 bool PythonValues::Fit(PyObject* value, int depth)
 {
     if (PyUnicode_Check(value)) {
+        // A NUL goes through the VARIANT road, which raises for it.
+        if (PyUnicode_FindChar(value, 0, 0, PyUnicode_GET_LENGTH(value), 1) >= 0)
+            return false;
         const int kind = PyUnicode_KIND(value);
         if (kind == PyUnicode_1BYTE_KIND)
             return true;

@@ -59,6 +59,9 @@ VARIANT ToVariantAt(py::handle value, const Place& place, int depth)
     // Texts first: nearly every value is one (and a text is of no other
     // type asked after here: a class cannot derive from str and int, say).
     if (PyUnicode_Check(value.ptr())) {
+        if (PyUnicode_FindChar(value.ptr(), 0, 0, PyUnicode_GET_LENGTH(value.ptr()), 1) >= 0)
+            throw py::value_error(what() + ": the text " + py::repr(value).cast<std::string>() +
+                                  " holds a NUL character (\\x00), which no name, value or path can hold");
         if (BSTR direct = BstrOfNarrowText(value.ptr())) {
             VARIANT v;
             v.vt = VT_BSTR;
@@ -161,6 +164,8 @@ bool LiteralToVariantAt(const ScriptLiteral& literal, VARIANT& out, int depth)
     }
     case Kind::kFloat: out = MakeVariantDouble(literal.number); return true;
     case Kind::kText: {
+        if (literal.text.find('\0') != std::string::npos)
+            return false; // raised as its Python value
         // A lone surrogate (kept in the bytes "surrogatepass" reads: ED A0..BF)
         // cannot become UTF-16; every other text is strict UTF-8.
         const std::string& text = literal.text;
@@ -255,7 +260,9 @@ bool ToBlock(py::handle list, io::CBlock& block, std::string& error, int depth)
         return false;
     }
     const py::sequence items = py::reinterpret_borrow<py::sequence>(list);
-    block = io::CBlock(AString::FromUtf8(items[0].cast<std::string>().substr(5)));
+    const std::string name = items[0].cast<std::string>();
+    RejectNul(name, "a block's name");
+    block = io::CBlock(AString::FromUtf8(name.substr(5)));
     for (size_t i = 1; i < items.size(); ++i) {
         const py::object item = items[i];
         if (IsBlockList(item)) {
@@ -268,6 +275,8 @@ bool ToBlock(py::handle list, io::CBlock& block, std::string& error, int depth)
         std::string key;
         if (PyUnicode_Check(item.ptr()))
             key = item.cast<std::string>();
+        if (key.find('\0') != std::string::npos)
+            RejectNul(key, "item " + std::to_string(i) + " of block \"" + block.Name().ToUtf8() + "\"");
         if (key.size() < 3 || key.compare(key.size() - 2, 2, ":=") != 0) {
             error = "item " + std::to_string(i) + " of block \"" + block.Name().ToUtf8() + "\" is " +
                     py::repr(item).cast<std::string>() + ", not a \"<key>:=\" or a sub-block";
@@ -298,7 +307,10 @@ bool ToItem(const AString& key, py::handle value, io::CBlock& block, std::string
     } else if (PyFloat_Check(value.ptr())) {
         block.Add(key, PyFloat_AS_DOUBLE(value.ptr()));
     } else if (PyUnicode_Check(value.ptr())) {
-        block.Add(key, AString::FromUtf8(value.cast<std::string>()));
+        const std::string text = value.cast<std::string>();
+        if (text.find('\0') != std::string::npos)
+            RejectNul(text, "the value of \"" + key.ToUtf8() + "\"");
+        block.Add(key, AString::FromUtf8(text));
     } else if (IsBlockList(value)) {
         io::CBlock sub;
         if (!ToBlock(value, sub, error, depth + 1))
@@ -323,6 +335,13 @@ bool ToItem(const AString& key, py::handle value, io::CBlock& block, std::string
     return true;
 }
 } // namespace
+
+void RejectNul(const std::string& text, const std::string& what)
+{
+    if (text.find('\0') != std::string::npos)
+        throw py::value_error(what + ": the text " + py::repr(py::str(text)).cast<std::string>() +
+                              " holds a NUL character (\\x00), which no name, value or path can hold");
+}
 
 bool ListToBlock(py::handle list, io::CBlock& block, std::string& error)
 {

@@ -5,8 +5,10 @@
 // To a VARIANT: None -> VT_EMPTY, True/False -> VT_BOOL, an int (32 bits)
 // -> VT_I4, a float -> VT_R8, a str -> VT_BSTR, a list or tuple -> an array
 // of VARIANT (nested lists -> nested arrays), a scripting object ->
-// VT_DISPATCH. Anything else, an int outside 32 bits or lists nested deeper
-// than kMaxNesting raise TypeError or ValueError naming the argument.
+// VT_DISPATCH. Anything else, an int outside 32 bits, a text holding a NUL
+// character (no name, value or path can hold one: it would be cut there) or
+// lists nested deeper than kMaxNesting raise TypeError or ValueError naming
+// the argument.
 // From a VARIANT: the reverse (VT_ERROR -> its code as an int).
 #include <string>
 
@@ -30,10 +32,14 @@ VARIANT ArgumentToVariant(pybind11::handle value, size_t argument, const std::st
 // A literal of a recorded line (LiteralStatementReader) as the VARIANT that
 // ToVariant makes of the Python value it stands for, without making that
 // value. False, with nothing made, where that conversion would raise (an
-// int outside 32 bits, a text holding a lone surrogate, lists nested deeper
+// int outside 32 bits, a text holding a lone surrogate or a NUL, lists nested deeper
 // than kMaxNesting): such a literal goes through its Python value, which
 // raises as it should.
 bool LiteralToVariant(const ScriptLiteral& literal, VARIANT& out);
+// Raises ValueError, naming `what`, when the text holds a NUL character;
+// the texts the desktop's own methods take pass through it.
+void RejectNul(const std::string& text, const std::string& what);
+
 // Scripting objects in the answer belong to `owner` (released when it closes).
 pybind11::object FromVariant(const VARIANT& value, CDesign* owner);
 

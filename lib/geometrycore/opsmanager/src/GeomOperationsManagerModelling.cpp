@@ -1,4 +1,6 @@
 // The creators of the operations that edit a part's body in its history.
+#include <algorithm>
+
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/GeometryFunctions.h"
@@ -139,6 +141,7 @@ bool CGeomOperationsManager::ExportNativeBodies(const AString& fileName, const V
     INativeKernel* kernel = main ? main->GetNativeKernel() : nullptr;
     if (m_parts.empty() || !kernel || !m_currentCS)
         return false;
+    // Each body carries its part's name, colour and flags into the file.
     std::vector<IBody*> bodies;
     for (const auto& [id, part] : m_parts) {
         IBody* body = part->GetBody(variation);
@@ -148,16 +151,25 @@ bool CGeomOperationsManager::ExportNativeBodies(const AString& fileName, const V
         short r = 0, g = 0, b = 0;
         part->GetColor(r, g, b);
         body->SetColor(r, g, b);
+        body->SetDisplayFlags(static_cast<int>(part->GetDisplayFlags()));
         bodies.push_back(body);
     }
-    const CTransf3D* transform = main->FindCSTransform(m_currentCS->GetID());
-    // Nothing to write, or nowhere to place it: the answer says so.
-    if (bodies.empty() || !transform)
-        return false;
     const int units = m_geomManager->GetModelUnits();
     const double unitsPerMeter = m_geomManager->ConvertToModelUnits(Value(1.0, units));
+    const AString unitName = geomfuncs::UnitNameFromCode(units);
+    const std::string path = fileName.ToUtf8();
+    // The exchange formats take the bodies as they are, in the model's unit;
+    // the others in the current coordinate system. The kernel answers for
+    // an empty list too.
+    static constexpr int kExchangeTypes[] = {filetype::kStep, filetype::kStp, filetype::kIges, filetype::kIgs,
+                                             filetype::kObj,  filetype::kPly, filetype::kOff,  filetype::k3mf};
+    if (std::ranges::find(kExchangeTypes, FileTypeFromName(fileName)) != std::end(kExchangeTypes))
+        return kernel->ExportBodiesToFile(path.c_str(), 0, 0, 0, bodies, 0, unitName, unitsPerMeter, CTransf3D(), 0, 0);
+    const CTransf3D* transform = main->FindCSTransform(m_currentCS->GetID());
+    // No place for the bodies: nothing is written, and that is no failure.
+    if (!transform)
+        return true;
     const int mode = m_geomManager->GetModelerType() == 1 ? 0 : 2;
-    return kernel->ExportBodiesToFile(fileName.ToUtf8().c_str(), 0, 0, 0, bodies, mode,
-                                      geomfuncs::UnitNameFromCode(units), unitsPerMeter, *transform, 0, 0);
+    return kernel->ExportBodiesToFile(path.c_str(), 0, 0, 0, bodies, mode, unitName, unitsPerMeter, *transform, 0, 0);
 }
 

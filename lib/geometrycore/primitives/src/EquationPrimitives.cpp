@@ -20,7 +20,6 @@ IBody* CEquationBasedCurveOperation::MakePrimitiveBody(COperationEvaluationConte
     const int points = io::CheckedInteger<int>(std::trunc(params->GetNumOfPointsOnCurve().GetValue())).value_or(-1);
     IBody* body = scope.Kernel()->MakeEquationCurve(x, y, z, params->GetTStart().GetValue(),
                                                     params->GetTEnd().GetValue(), points, scope.Version());
-    TAV_ASSERT_TEXT(body, "retBody");
     return body;
 }
 
@@ -36,6 +35,5 @@ IBody* CEquationBasedSurfaceOperation::MakePrimitiveBody(COperationEvaluationCon
     IBody* body = scope.Kernel()->MakeEquationSurface(x, y, z, params->GetUStart().GetValue(),
                                                       params->GetUEnd().GetValue(), params->GetVStart().GetValue(),
                                                       params->GetVEnd().GetValue(), 0, 0, scope.Version());
-    TAV_ASSERT_TEXT(body, "retBody");
     return body;
 }

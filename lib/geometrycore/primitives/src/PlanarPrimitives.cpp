@@ -13,10 +13,8 @@
 namespace {
 // The curve (or its n chord pieces when n >= 1) joined into one wire and
 // placed; every curve is given back.
-IBody* WireFromCurve(const CPrimitiveBodyScope& scope, ICurve* curve, int pieces, const CTransf3D& frame,
-                     const char* bodyText)
+IBody* WireFromCurve(const CPrimitiveBodyScope& scope, ICurve* curve, int pieces, const CTransf3D& frame)
 {
-    TAV_ASSERT_TEXT(curve, "pCurve");
     if (!curve)
         return nullptr;
     std::vector<ICurve*> curves;
@@ -27,7 +25,6 @@ IBody* WireFromCurve(const CPrimitiveBodyScope& scope, ICurve* curve, int pieces
         curves.push_back(curve);
     }
     IBody* body = scope.Kernel()->MakeWireFromCurve(curves, scope.Version());
-    TAV_ASSERT_TEXT(body, bodyText);
     for (ICurve* c : curves)
         scope.Factory()->ReleaseCurve(c);
     return scope.Place(body, frame);
@@ -50,7 +47,6 @@ IBody* CRectangleOperation::MakePrimitiveBody(COperationEvaluationContext& conte
     const CPos3D start = scope.Point(params->GetXStart(), params->GetYStart(), params->GetZStart());
     IBody* body = scope.Kernel()->MakeRectangle(scope.Length(params->GetWidth()), scope.Length(params->GetHeight()),
                                                 scope.Version());
-    TAV_ASSERT_TEXT(body, "retBody");
     return scope.Place(body, AxisFrame(start, params->GetWhichAxis()));
 }
 
@@ -79,8 +75,7 @@ IBody* CCircleOperation::MakePrimitiveBody(COperationEvaluationContext& context)
         return nullptr;
     const CPos3D centre = scope.Point(params->GetXCenter(), params->GetYCenter(), params->GetZCenter());
     ICurve* curve = scope.Factory()->MakeCircleCurve(CPos3D(), scope.Length(params->GetRadius()));
-    return WireFromCurve(scope, curve, Truncated(params->GetNumSegments()), AxisFrame(centre, params->GetWhichAxis()),
-                         "pCircleBdy");
+    return WireFromCurve(scope, curve, Truncated(params->GetNumSegments()), AxisFrame(centre, params->GetWhichAxis()));
 }
 
 void CCircleOperation::GetParameterValues(Value& xCenter, Value& yCenter, Value& zCenter, Value& radius,
@@ -122,8 +117,7 @@ IBody* CEllipseOperation::MakePrimitiveBody(COperationEvaluationContext& context
         ratio = 1 / ratio;
     }
     ICurve* curve = scope.Factory()->MakeEllipseCurve(CPos3D(), axis, ratio);
-    return WireFromCurve(scope, curve, Truncated(params->GetNumSegments()), AxisFrame(centre, params->GetWhichAxis()),
-                         "pPolyBdy");
+    return WireFromCurve(scope, curve, Truncated(params->GetNumSegments()), AxisFrame(centre, params->GetWhichAxis()));
 }
 
 void CEllipseOperation::GetParameterValues(Value& xCenter, Value& yCenter, Value& zCenter, Value& majRadius,
@@ -196,7 +190,7 @@ IBody* CArcOperation::MakePrimitiveBody(COperationEvaluationContext& context)
     ICurve* curve = std::fabs(angle) >= 2 * constants::PI
                         ? scope.Factory()->MakeCircleCurve(CPos3D(), radius)
                         : scope.Factory()->MakeArcCurveThroughPoints(at(0), at(angle / 2), at(angle));
-    return WireFromCurve(scope, curve, 0, frame, "retBody");
+    return WireFromCurve(scope, curve, 0, frame);
 }
 
 void CArcOperation::GetParameterValues(Value& xCenter, Value& yCenter, Value& zCenter, Value& xDir, Value& yDir,
@@ -240,6 +234,5 @@ IBody* CRegularPolygonOperation::MakePrimitiveBody(COperationEvaluationContext& 
     const CVec3D x = d / radius;
     const CVec3D y = normals[axis].Cross(x);
     IBody* body = scope.Kernel()->MakeRegularPolygon(radius, sides, scope.Version());
-    TAV_ASSERT_TEXT(body, "retBody");
     return scope.Place(body, CTransf3D::coordinate_transf(centre, x, y));
 }

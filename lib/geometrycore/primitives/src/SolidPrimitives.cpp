@@ -49,7 +49,6 @@ IBody* CCylinderOperation::MakePrimitiveBody(COperationEvaluationContext& contex
     } else {
         body = scope.Kernel()->MakeCylinder(height, radius, scope.Version());
     }
-    TAV_ASSERT_TEXT(body, "retBody");
     return scope.Place(body, frame);
 }
 
@@ -98,7 +97,6 @@ IBody* CConeOperation::MakePrimitiveBody(COperationEvaluationContext& context)
     const CVec3D localX = axisFrame.TransformVector(CVec3D(1, 0, 0));
     const CVec3D localY = axisFrame.TransformVector(CVec3D(0, 1, 0)) * s;
     IBody* body = scope.Kernel()->MakeCone(height, bottom, top, scope.Version());
-    TAV_ASSERT_TEXT(body, "retBody");
     return scope.Place(body, CTransf3D::coordinate_transf(origin, localX, localY));
 }
 
@@ -128,7 +126,6 @@ IBody* CSphereOperation::MakePrimitiveBody(COperationEvaluationContext& context)
         return nullptr;
     const CPos3D centre = scope.Point(params->GetXCenter(), params->GetYCenter(), params->GetZCenter());
     IBody* body = scope.Kernel()->MakeSphere(scope.Length(params->GetRadius()), scope.Version());
-    TAV_ASSERT_TEXT(body, "retBody");
     return scope.Place(body, CTransf3D::translate_transf(centre - CPos3D()));
 }
 
@@ -156,7 +153,6 @@ IBody* CTorusOperation::MakePrimitiveBody(COperationEvaluationContext& context)
     const CPos3D centre = scope.Point(params->GetXCenter(), params->GetYCenter(), params->GetZCenter());
     IBody* body = scope.Kernel()->MakeTorus(scope.Length(params->GetMajorRadius()),
                                             scope.Length(params->GetMinorRadius()), scope.Version());
-    TAV_ASSERT_TEXT(body, "retBody");
     return scope.Place(body, AxisFrame(centre, params->GetWhichAxis()));
 }
 
@@ -208,6 +204,5 @@ IBody* CPolyhedronOperation::MakePrimitiveBody(COperationEvaluationContext& cont
     CTransf3D placement = CTransf3D::rotate_transf(theta, direction) * quarter;
     SetTranslation(placement, centre + direction * (height / 2));
     IBody* body = scope.Kernel()->MakeRegularPolyhedron(height, radius, sides, scope.Version());
-    TAV_ASSERT_TEXT(body, "retBody");
     return scope.Place(body, placement);
 }

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "desktop/MessageTexts.h"
 #include "ventari/ProgressMonitor.h"
 
 using winsys::ModelChangeKind;
 
 // ---- message window ----
+
+CMessageWindow::CMessageWindow()
+{
+    AddHostMessageTexts(m_catalog);
+}
 
 void CMessageWindow::AddMessage(const TarvexMessage& message)
 {

@@ -56,7 +56,47 @@ public:
                                 IDesignEditorInstance* instance, IEditor* editor, const PropServerResolver& resolver,
                                 IDesign* design = nullptr);
 
+    // The three property methods of scripts, by the tab's name, the
+    // object's name and the row's name. Each answers 0, 515 (no such tab or
+    // row, a value that does not read) or 514 (no such object, or the
+    // change was refused), with the reason in `error`.
+    // GetPropertyValue: the row's value as the window shows it (a point's
+    // three fields joined by ", ").
+    static int DoScriptPlaybackGetPropertyValue(const AString& tabName, const AString& serverName,
+                                                const AString& propertyName, AString& value, AString& error,
+                                                const PropServerResolver& resolver);
+    // SetPropertyValue: the row set from the text as if typed into it (a
+    // point takes "x, y, z"), as one command of the design.
+    static int DoScriptPlaybackSetPropertyValue(const AString& tabName, const AString& serverName,
+                                                const AString& propertyName, const AString& value, AString& error,
+                                                IProject* project, IDesignEditorInstance* instance, IEditor* editor,
+                                                const PropServerResolver& resolver, IDesign* design);
+    // GetProperties: the names of the rows the object shows on the tab.
+    static int DoScriptPlaybackGetProperties(const AString& tabName, const AString& serverName,
+                                             std::vector<AString>& names, AString& error,
+                                             const PropServerResolver& resolver);
+
 private:
+    // The object of the name showing the tab, or null with the code and reason.
+    static IPropServer* FindServer(const AString& tabName, const AString& serverName,
+                                   const PropServerResolver& resolver, int& code, AString& error);
+    // The row of the name that the object shows on the tab, with the
+    // object and the tab's rows (the row null, with the code and reason, when
+    // there is none).
+    struct FoundRow {
+        PropList rows;
+        IPropServer* server = nullptr;
+        const Property* row = nullptr;
+        int code = 0;
+    };
+    static FoundRow FindRow(const AString& tabName, const AString& serverName, const AString& propertyName,
+                            const PropServerResolver& resolver, AString& error);
+    // Runs the change as one command of the design (null: the instance's).
+    static int ExecuteChange(IPropServer& server, const AString& serverName, const AString& tabName,
+                             PropChangeList changes, AString& error, IProject* project,
+                             IDesignEditorInstance* instance, IEditor* editor, const PropServerResolver& resolver,
+                             IDesign* design);
+
     PropServerResolver m_resolver;
     AString m_serverName;
     int m_tabType;

@@ -45,7 +45,7 @@ TEST_F(HostServicesTest, MessagesAreOneLineEachWithTheirSeverityAndCatalogText)
     messages.AddMessage(known);
     messages.AddMessage(unknown);
     messages.AddMessage(TarvexMessage(kMessageInfo, 3, 4));
-    EXPECT_EQ(Written(), "error: Face Coordinate System needs the part 12.\n"
+    EXPECT_EQ(Written(), "error: Face Coordinate System needs the part 12. (7/29)\n"
                          "warning: 7/156: two lines\n"
                          "info: 3/4\n");
     // The queue is the message manager's: saved, cleared and put back.

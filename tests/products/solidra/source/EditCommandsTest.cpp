@@ -904,7 +904,7 @@ TEST_F(EditCommandsTest, AUnitChangeKeepsTheSizesOfLengthVariables)
     }
     CallResult bad = Call(m_object, L"SetModelUnits", {UnitsBlock(L"deg", false)});
     EXPECT_EQ(bad.code, kScriptBadArguments);
-    EXPECT_NE(bad.description.find(L"7/16: SetModelUnits, deg"), std::wstring::npos)
+    EXPECT_NE(bad.description.find(L": SetModelUnits, deg (7/16)"), std::wstring::npos)
         << AString(bad.description).ToUtf8();
 }
 
@@ -931,7 +931,7 @@ TEST_F(EditCommandsTest, RefusedArgumentsAnswer515AndChangeNothing)
         const wchar_t* says;
     };
     const Bad cases[] = {
-        {L"Fillet", [&] { return fillet(L"Nope"); }, L"7/30: Selections, Nope"},
+        {L"Fillet", [&] { return fillet(L"Nope"); }, L": Selections, Nope (7/30)"},
         {L"RenamePart",
          [] { return std::vector<VARIANT>{Block(L"Rename Data", {{L"Old Name", S(L"Base")}, {L"New Name", S(L"Base")}})}; },
          L"7/70: RenamePart, Base"},
@@ -939,10 +939,10 @@ TEST_F(EditCommandsTest, RefusedArgumentsAnswer515AndChangeNothing)
          [] {
              return std::vector<VARIANT>{Block(L"Rename Data", {{L"Old Name", S(L"Gone")}, {L"New Name", S(L"a,b")}})};
          },
-         L"7/30: RenamePart, Gone"},
+         L": RenamePart, Gone (7/30)"},
         {L"SetWCS",
          [] { return std::vector<VARIANT>{Block(L"SetWCS Parameter", {{L"Working Coordinate System", S(L"Nowhere")}})}; },
-         L"7/31: SetWCS, Nowhere"},
+         L": SetWCS, Nowhere (7/31)"},
         {L"DeleteOperation",
          [] {
              io::CBlock block(L"Parameters");
@@ -967,7 +967,7 @@ TEST_F(EditCommandsTest, RefusedArgumentsAnswer515AndChangeNothing)
                  Block(L"PointParameters", {{L"PointX", S(L"0mm")}, {L"PointY", S(L"0mm")}, {L"PointZ", S(L"0mm")}}),
                  Block(L"Attributes", {{L"Name", S(L"")}, {L"Color", S(L"(0 0 999)")}})};
          },
-         L"7/38: CreatePoint, 999"},
+         L": CreatePoint, 999 (7/38)"},
         {L"CreateRelativeCS",
          [] {
              return std::vector<VARIANT>{Block(L"RelativeCSParameters", {{L"OriginX", S(L"0mm")},
@@ -983,14 +983,14 @@ TEST_F(EditCommandsTest, RefusedArgumentsAnswer515AndChangeNothing)
          },
          L"7/96"},
         {L"EditRelativeCS", [] { return std::vector<VARIANT>{RelativeCS(L"h"), Block(L"Attributes", {{L"Name", S(L"Feed")}})}; },
-         L"7/31: EditRelativeCS, Feed"},
+         L": EditRelativeCS, Feed (7/31)"},
         {L"EditEntityList",
          [] {
              return std::vector<VARIANT>{
                  Block(L"Selections", {{L"Selections", S(L"Boards")}}),
                  Block(L"GeometryEntityListParameters", {{L"EntityType", S(L"Object")}, {L"EntityList", IDs({})}})};
          },
-         L"7/59: Selections, Boards"},
+         L": Selections, Boards (7/59)"},
         {L"Fillet", [] { return std::vector<VARIANT>{I(3), I(4)}; }, L"no list"},
     };
     for (const Bad& c : cases) {
@@ -1182,7 +1182,7 @@ TEST_F(EditCommandsTest, LocalEditsJoinsAndCurveSweepsRefuseWhatDoesNotFit)
         {"nothing selected", L"CoverLines", [] { return std::vector<VARIANT>{Selections(L"")}; }, kScriptBadArguments,
          L"7/81", nullptr},
         {"a part that does not exist", L"CoverSurfaces", [] { return std::vector<VARIANT>{Selections(L"Gone")}; },
-         kScriptBadArguments, L"7/30: Selections, Gone", nullptr},
+         kScriptBadArguments, L": Selections, Gone (7/30)", nullptr},
         {"moved faces of no part", L"MoveFaces",
          [] {
              return std::vector<VARIANT>{Selections(L"Gone"), MoveEntities(L"MoveFacesParameters", L"FacesToMove", {1},
@@ -1195,7 +1195,7 @@ TEST_F(EditCommandsTest, LocalEditsJoinsAndCurveSweepsRefuseWhatDoesNotFit)
         {"a stitch of a solid", L"Stitch", [&] { return stitch(L"Sheet,Base"); }, kScriptBadArguments, L"7/272",
          nullptr},
         {"a helix of a solid profile", L"CreateHelix", [&] { return helix(L"Base", L"1mm", L"h"); },
-         kScriptBadArguments, L"7/82: Selections, Base", nullptr},
+         kScriptBadArguments, L": Selections, Base (7/82)", nullptr},
         {"a helix without pitch", L"CreateHelix", [&] { return helix(L"Sheet", L"1mm", L"0mm"); },
          kScriptBadArguments, L"7/79", nullptr},
         {"a helix without axis", L"CreateHelix", [&] { return helix(L"Sheet", L"0mm", L"h"); }, kScriptBadArguments,
@@ -1332,7 +1332,7 @@ TEST_F(EditCommandsTest, RepairsThatCannotWorkAnswerAndChangeNothing)
         {"one new part from two faces", L"DetachFace", [&] { return detachFace(L"Base", {top, side}); },
          kScriptBadArguments, L""},
         {"a face no part has", L"RemoveBadFaces", [&] { return list(L"Faces", {top, 99999}); }, kScriptBadArguments,
-         L"7/33: RemoveBadFaces, 99999"},
+         L": RemoveBadFaces, 99999 (7/33)"},
         {"edges given to the face removal", L"RemoveBadFaces", [&] { return list(L"Edges", {edge}); },
          kScriptCommandFailed, L""},
         {"faces to align without base faces", L"AlignFaces", [&] { return list(L"SnapFaces", {top}); },
@@ -1357,7 +1357,7 @@ TEST_F(EditCommandsTest, RepairsThatCannotWorkAnswerAndChangeNothing)
              MendParameters record(Hub().GetGeometryManager(), id::invalidID);
              return std::vector<VARIANT>{Selections(L"Nope"), ScriptArgToVariant(ScriptArgInfo::FromObject(record))};
          },
-         kScriptBadArguments, L"7/30: Selections, Nope"},
+         kScriptBadArguments, L": Selections, Nope (7/30)"},
         {"an operation the kernel does not know", L"CustomGeometryOperation",
          [&] {
              CCustomGeometryOperationParameters record(Hub().GetGeometryManager());

@@ -255,6 +255,7 @@ TEST_F(LayoutTranslatorTest, ALayoutThatCannotBeImportedIsToldAndChangesNothing)
     };
     const AString corruptDxf = write("corrupt.dxf", std::string("\x01\x89garbage\n\xff\xfe 0\nSECTION\n", 24));
     const AString corruptGds = write("corrupt.gds", std::string("\x00\x06\x00\x02\x02\x58\x00\x1c\x01\x02", 10));
+    const AString textGds = write("text.gds", "HEADER 600\nBGNLIB\n");
     const AString hangs = write("hangs", "#!/bin/sh\nexec sleep 30\n", true);
     const AString nonsense = write("nonsense", "#!/bin/sh\necho 'polygon 0 2 L 0 0' > \"$5\"\n", true);
     const AString failing = write("failing", "#!/bin/sh\necho 'out of paper' >&2\nexit 7\n", true);
@@ -266,9 +267,17 @@ TEST_F(LayoutTranslatorTest, ALayoutThatCannotBeImportedIsToldAndChangesNothing)
     };
     const std::vector<Case> cases = {
         {"a corrupt DXF file", corruptDxf, AString(), "not a DXF file"},
-        {"a corrupt GDSII file", corruptGds, AString(), "not a GDSII file"},
+        {"a GDSII file cut in its second record", corruptGds, AString(), "is cut short"},
+        {"a text named .gds", textGds, AString(), "is not a GDSII file"},
+        {"a DXF outline with a corner at 1e308", File("far_corners.dxf"), AString(),
+         "a polygon on layer FAR: a corner at (1e+308, 0.0)"},
+        {"a DXF outline with a corner at NaN", File("far_corners.dxf"), AString(),
+         "a polygon on layer NAN: a corner at (nan, 0.0)"},
         {"a drawing with nothing to import", File("empty.dxf"), AString(), "holds nothing to import"},
         {"a file that is not there", File("missing.gds"), AString(), "cannot be read"},
+        {"a GDSII file cut at half", File("chip_cut50.gds"), AString(), "is cut short"},
+        {"a GDSII file cut at 70 %", File("chip_cut70.gds"), AString(), "is cut short"},
+        {"a GDSII file without its last bytes", File("chip_cut99.gds"), AString(), "is cut short"},
         {"no translator installed", File("board_mm.dxf"), PathOf("layouts/none"), "is not installed"},
         {"a translator that hangs", File("board_mm.dxf"), hangs, "did not end within"},
         {"a translator that fails", File("board_mm.dxf"), failing, "status 7: out of paper"},
@@ -288,10 +297,31 @@ TEST_F(LayoutTranslatorTest, ALayoutThatCannotBeImportedIsToldAndChangesNothing)
         EXPECT_EQ(MessageCount(kLayoutCatalog, kNoTranslation), told + 1);
         EXPECT_NE(GetLayoutTranslatorLastError().find(AString::FromUtf8(c.reason)), std::wstring::npos)
             << GetLayoutTranslatorLastError().ToUtf8();
+        // The message names the file and the reason.
+        const TarvexMessage& message = Desktop().GetMessageWindow().AllPosted().back();
+        const AString text = Desktop().GetMessageWindow().FormatMessageText(message);
+        EXPECT_NE(text.find(c.file), std::wstring::npos) << text.ToUtf8();
+        EXPECT_NE(text.find(AString::FromUtf8(c.reason)), std::wstring::npos) << text.ToUtf8();
         EXPECT_TRUE(StoredDesign(m_design) == before);
         EXPECT_EQ(Executor().GetUndoCount(), steps);
         EXPECT_EQ(Executor().GetScriptLines().size(), lines);
     }
+}
+
+// A shape with nothing to draw is left out and named, with the file and
+// why; the rest is imported.
+TEST_F(LayoutTranslatorTest, ShapesLeftOutAreNamedWithTheFileAndTheReason)
+{
+    using namespace layouttranslatortest;
+    constexpr int kShapesLeftOut = 193;
+    const int told = MessageCount(kLayoutCatalog, kShapesLeftOut);
+    ASSERT_EQ(Import(File("flat_outline.dxf")).hr, S_OK) << GetLayoutTranslatorLastError().ToUtf8();
+    EXPECT_EQ(Parts(), std::vector<AString>{L"TOP"});
+    ASSERT_EQ(MessageCount(kLayoutCatalog, kShapesLeftOut), told + 1);
+    const TarvexMessage& message = Desktop().GetMessageWindow().AllPosted().back();
+    const AString text = Desktop().GetMessageWindow().FormatMessageText(message);
+    for (const wchar_t* part : {L"flat_outline.dxf", L"1 polygon on layer FLAT left out: no area"})
+        EXPECT_NE(text.find(part), std::wstring::npos) << text.ToUtf8();
 }
 
 TEST(LayoutDrawingTest, ReadsWhatItWritesAndRefusesAnythingElse)

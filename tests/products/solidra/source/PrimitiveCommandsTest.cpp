@@ -330,12 +330,18 @@ TEST_F(PrimitiveCommandsTest, BadArgumentsAnswer515WithTheirTextAndChangeNothing
          [] {
              return std::vector<VARIANT>{BoxParameters(L"1mm"), Attributes(L"", L"(300 -1 0)")};
          },
-         L"7/38: Part Attributes, 300"},
-        {"a partial attribute block",
+         L": Part Attributes, 300 (7/38)"},
+        {"an attribute block without the part's name",
          [] {
-             return std::vector<VARIANT>{BoxParameters(L"1mm"), Block(L"Attributes", {{L"Name", S(L"Plate")}})};
+             return std::vector<VARIANT>{BoxParameters(L"1mm"), Block(L"Attributes", {{L"Flags", S(L"")}})};
          },
-         L"\"Transparency\""},
+         L"\"Name\""},
+        {"a part coordinate system no system has",
+         [] {
+             return std::vector<VARIANT>{BoxParameters(L"1mm"), Block(L"Attributes", {{L"Name", S(L"Plate")},
+                                                                      {L"PartCoordinateSystem", S(L"Nowhere")}})};
+         },
+         L"no coordinate system is named \"Nowhere\""},
         {"an undefined variable", [] { return std::vector<VARIANT>{BoxParameters(L"w"), Attributes(L"")}; }, L""},
         {"one argument too few", [] { return std::vector<VARIANT>{BoxParameters(L"1mm")}; }, L"takes 2 arguments"},
     };
@@ -449,7 +455,7 @@ TEST_F(PrimitiveCommandsTest, AttributesOfTheScriptReachThePart)
                                                            {L"MaterialValue", S(L"\"gold\"")},
                                                            {L"SolveInside", B(false)}})});
     EXPECT_EQ(undefined.code, kScriptBadArguments);
-    EXPECT_NE(undefined.description.find(L"7/4: Part Attributes, gold"), std::wstring::npos)
+    EXPECT_NE(undefined.description.find(L": Part Attributes, gold (7/4)"), std::wstring::npos)
         << AString(undefined.description).ToUtf8();
 
     // The equation curve keeps the name the script gave it.

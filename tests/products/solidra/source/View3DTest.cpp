@@ -632,7 +632,10 @@ TEST_F(View3DTest, ScriptsSavePicturesAndTheLineIsRecorded)
     const size_t lines = executor.GetScriptLines().size();
     EXPECT_EQ(Call(object, L"ExportModelImageToFile", {S(path), I(-1), I(150), switches()}).code, 515);
     EXPECT_EQ(Call(object, L"ExportModelImageToFile", {S(path), S(L"wide"), I(150), switches()}).code, 515);
-    EXPECT_EQ(Call(object, L"ExportModelImageToFile", {S(path), I(100000), I(100000), switches()}).code, 514);
+    // Too large a picture is refused before any window is sized for it.
+    EXPECT_EQ(Call(object, L"ExportModelImageToFile", {S(path), I(100000), I(100000), switches()}).code, 515);
+    EXPECT_EQ(Call(object, L"ExportModelImageToFile", {S(path), I(20000), I(10), switches()}).code, 515);
+    EXPECT_EQ(Call(object, L"ExportModelImageToFile", {S(path), I(2147483647), I(2147483647), switches()}).code, 515);
     std::ofstream(m_folder / "file.txt") << "x";
     EXPECT_EQ(Call(object, L"ExportModelImageToFile", {S(PathOf("file.txt/p.png")), I(20), I(20), switches()}).code,
               514);

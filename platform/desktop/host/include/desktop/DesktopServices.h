@@ -21,6 +21,9 @@
 
 class CMessageWindow : public IMessageManager, public winsys::CModel {
 public:
+    // Knows the texts of the desktop's and the geometry module's messages
+    // (desktop/MessageTexts.h).
+    CMessageWindow();
     void AddMessage(const TarvexMessage& message) override;
     AString FormatMessageText(const TarvexMessage& message) const override;
     size_t GetMessageCount() const override { return m_messages.size(); }

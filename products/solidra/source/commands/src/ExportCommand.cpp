@@ -31,9 +31,43 @@ bool WrittenByOperationsManager(int fileType)
         return false;
     }
 }
+
+// The kernel's own body files, which it writes with a format version.
+bool WrittenByKernel(int fileType)
+{
+    return fileType == filetype::kNativeBody || fileType == filetype::kNativeBodyBinary ||
+           fileType == filetype::kNativeBodyArchive;
+}
+
+// The extensions an export writes, for the message that refuses another.
+AString ExportExtensions()
+{
+    static constexpr int kTypes[] = {filetype::kStep, filetype::kStp,        filetype::kIges,
+                                     filetype::kIgs,  filetype::kStl,        filetype::kDxf,
+                                     filetype::kObj,  filetype::kPly,        filetype::kOff,
+                                     filetype::k3mf,  filetype::kNativeBody, filetype::kNativeBodyBinary,
+                                     filetype::kNativeBodyArchive};
+    AString text;
+    for (int type : kTypes)
+        text += (text.empty() ? L"" : L", ") + GetFileExtension(type);
+    return text;
+}
 } // namespace
 
 // ---- CExportData ----
+
+bool CExportData::Validate() const
+{
+    if (WrittenByOperationsManager(m_fileType) || WrittenByKernel(m_fileType))
+        return true;
+    const AString extension = m_fileName.Extension();
+    ReportScriptArgumentProblem(
+        false, L"cannot export " + m_fileName.FilePath() + L": " +
+                   (extension.empty() ? AString(L"the file name has no extension")
+                                      : L"no format is written for the extension \"." + extension + L"\"") +
+                   L" (" + ExportExtensions() + L")");
+    return false;
+}
 
 CExportData::CExportData(CSolidraManager* hub, IDesignInstance* instance)
     : m_pManager(hub),

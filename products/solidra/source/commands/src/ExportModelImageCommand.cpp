@@ -88,9 +88,21 @@ CExportModelImageToFileCmd::CExportModelImageToFileCmd(const TarvexCommandContex
     TAV_ASSERT_TEXT(instance, "m_idi");
 }
 
+AString CExportModelImageToFileCmd::ImageSizeProblem(int width, int height)
+{
+    if (width < 0 || height < 0 || width > kMaxImageSide || height > kMaxImageSide)
+        return AString::Format(L"a picture is 0 to %d pixels wide and high (0 takes the view's size), not %d x %d",
+                               kMaxImageSide, width, height);
+    if (static_cast<long long>(width) * height > kMaxImagePixels)
+        return AString::Format(L"a picture has at most %lld pixels, not %d x %d", kMaxImagePixels, width, height);
+    return AString();
+}
+
 bool CExportModelImageToFileCmd::DoIt()
 {
-    m_error.clear();
+    m_error = ImageSizeProblem(m_width, m_height);
+    if (!m_error.empty())
+        return false;
     if (!m_exporter || !m_instance) {
         m_error = L"no design editor or design instance for the picture";
         return false;

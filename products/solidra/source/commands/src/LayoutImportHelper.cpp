@@ -17,6 +17,8 @@ constexpr int kLayoutGroup = 120065;
 constexpr int kNoTranslator = 190;
 constexpr int kNoGDSIIConverter = 191;
 constexpr int kNoDXFConverter = 192;
+// Shapes of the layout that the import left out (the file, what and why).
+constexpr int kLayoutShapesLeftOut = 193;
 const wchar_t* const kTranslatorName = L"Pellavor";
 const wchar_t* const kDXFConverterName = L"DXFToAurelon";
 const wchar_t* const kGDSIIConverterName = L"GDSIIToAurelon";
@@ -124,8 +126,12 @@ bool CLayoutImportHelper::ImportLayout()
     const int movementMode = m_hub && m_hub->GetGUIManager() ? m_hub->GetGUIManager()->GetMovementModeState() : 0;
     std::unique_ptr<ILayoutTranslation> translation(translator->CreateTranslation(
         script.GetPath(), m_file, m_design, m_hub ? m_hub->GetGeometryManager() : nullptr, movementMode, parts));
-    if (!translation)
-        return RefuseLayout(kNoTranslator);
+    // No translation: the file and why (a file cut short, a reader missing).
+    if (!translation) {
+        PostCommandMessage(kNoTranslator, kMessageError, kLayoutGroup,
+                           {m_file.GetFullPath(), GetLayoutTranslatorLastError()});
+        return false;
+    }
     if (converter) {
         std::unique_ptr<ILayoutImporter> importer(
             converter->CreateImporter(m_editor, translation.get(), kLayoutDesignValue));
@@ -139,5 +145,8 @@ bool CLayoutImportHelper::ImportLayout()
                            : importer->RunForFile(project, instance, m_file, true)))
             return false;
     }
+    // Imported, but not whole: the shapes left out are named.
+    if (const AString notes = GetLayoutTranslatorLastNotes(); !notes.empty())
+        PostCommandMessage(kLayoutShapesLeftOut, kMessageWarning, kLayoutGroup, {m_file.GetFullPath(), notes});
     return true;
 }

@@ -35,6 +35,7 @@ struct LayoutTranslatorState {
     AString program;
     unsigned timeout = 0;
     AString lastError;
+    AString lastNotes;
 };
 LayoutTranslatorState& TranslatorState()
 {
@@ -78,11 +79,25 @@ bool ReadWholeFile(const std::string& path, size_t limit, std::string& text)
     return size <= limit;
 }
 
-// The first line of the program's error output, for the reason.
-std::string FirstLine(const std::string& text)
+// What the program told on its error output, its lines joined by "; "
+// without its name before each; at most about 2000 characters.
+std::string ToldLines(const std::string& text)
 {
-    std::string line = text.substr(0, text.find('\n'));
-    return line.size() > 300 ? line.substr(0, 300) : line;
+    static const std::string kPrefix = std::string(kLayoutProgramName) + ": ";
+    std::string told;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(kPrefix, 0) == 0)
+            line.erase(0, kPrefix.size());
+        if (line.empty())
+            continue;
+        if (told.size() + line.size() > 2000) {
+            told += "; ...";
+            break;
+        }
+        told += (told.empty() ? "" : "; ") + line;
+    }
+    return told;
 }
 
 bool FailTranslation(const std::string& reason)
@@ -121,13 +136,14 @@ bool RunLayoutProgram(const AString& layoutFile, const char* format, const AStri
     int code = -1;
     TarvGetProcessExitCode(handle, code);
     TarvCloseHandle(handle);
-    if (code != 0) {
-        std::string said;
-        ReadWholeFile(errors, 4096, said);
-        said = FirstLine(said);
+    std::string said;
+    ReadWholeFile(errors, 16384, said);
+    said = ToldLines(said);
+    if (code != 0)
         return FailTranslation("the layout translator ended with status " + std::to_string(code) +
                                (said.empty() ? std::string() : ": " + said));
-    }
+    // What it left out of a drawing it wrote (shapes it could not draw).
+    TranslatorState().lastNotes = AString::FromUtf8(said);
     std::string text, reason;
     if (!ReadWholeFile(drawingFile.ToUtf8(), kLayoutMaxDrawingBytes, text))
         return FailTranslation("the layout translator's drawing cannot be read or is larger than 1 GB");
@@ -144,6 +160,7 @@ public:
                                           int, const std::vector<AString>& partNames) override
     {
         TranslatorState().lastError.clear();
+        TranslatorState().lastNotes.clear();
         const int type = layoutFile.GetFileType();
         const bool dxf = type == 55 || type == 56;
         const bool gdsii = type == 57 || type == 58 || type == 59;
@@ -335,4 +352,9 @@ AString GetLayoutTranslatorProgram()
 AString GetLayoutTranslatorLastError()
 {
     return TranslatorState().lastError;
+}
+
+AString GetLayoutTranslatorLastNotes()
+{
+    return TranslatorState().lastNotes;
 }

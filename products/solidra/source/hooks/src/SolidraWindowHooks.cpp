@@ -1,5 +1,7 @@
 #include "solidra/SolidraWindowHooks.h"
 
+#include <climits>
+
 #include "halvane/Block.h"
 #include "halvane/Diagnostics.h"
 
@@ -59,7 +61,12 @@ bool CSolidraWindowHooks::PrepareImageView(SolidraImageViewRequest& request)
     int plotWidth = 0, plotHeight = 0, frameWidth = 0, frameHeight = 0;
     view->GetPlotSize(plotWidth, plotHeight);
     frame->GetFrameSize(frameWidth, frameHeight);
-    frame->MoveFrame(0, 0, frameWidth + request.width - plotWidth, frameHeight + request.height - plotHeight);
+    // In 64 bits: the frame's size must fit an int, whatever size was asked.
+    const long long newWidth = static_cast<long long>(frameWidth) + request.width - plotWidth;
+    const long long newHeight = static_cast<long long>(frameHeight) + request.height - plotHeight;
+    if (newWidth <= 0 || newHeight <= 0 || newWidth > INT_MAX || newHeight > INT_MAX)
+        return false;
+    frame->MoveFrame(0, 0, int(newWidth), int(newHeight));
     view->GetPlotSize(plotWidth, plotHeight);
     TAV_ASSERT_TEXT(plotWidth == request.width, "rctPlotWnd.Width() == desiredWidth");
     TAV_ASSERT_TEXT(plotHeight == request.height, "rctPlotWnd.Height() == desiredHeight");

@@ -355,6 +355,8 @@ const std::vector<CScriptMethodEntry>& EditCommandScriptMethods()
         {L"EditPolyline", 2, &S::EditPolyline},
         {L"InsertPolylineSegment", 1, &S::PolylineSegmentEdit<true>},
         {L"DeletePolylinePoint", 1, &S::PolylineSegmentEdit<false>},
+        // The older name of the same method.
+        {L"DeletePolylinePointAlias", 1, &S::PolylineSegmentEdit<false>},
         {L"AnimateVariable", 1, &S::OneBlock<CAnimateVariableData, CAnimateVariableCmd, false>},
     };
     return methods;

@@ -32,6 +32,7 @@
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraManager.h"
+#include "ventari/PageSetup.h"
 #include "ventari/PropChangeCommand.h"
 
 const IID IID_ISolidraComInterface = MakeGUID(L"{A0625027-1FCD-453F-8DA2-812BD08E91EC}");
@@ -313,6 +314,44 @@ HRESULT VariantOnly(CSolidraComInterface& o, const Arguments& a, VARIANT*)
     return (o.*M)(*a[0]);
 }
 
+template <HRESULT (CSolidraComInterface::*M)()>
+HRESULT NoArguments(CSolidraComInterface& o, const Arguments&, VARIANT*)
+{
+    return (o.*M)();
+}
+
+HRESULT PropertyValue(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
+{
+    TEXT_ARG(0, tab);
+    TEXT_ARG(1, object);
+    TEXT_ARG(2, property);
+    BSTR value = nullptr;
+    const HRESULT hr = o.GetPropertyValue(tab, object, property, &value);
+    if (SUCCEEDED(hr))
+        SetName(r, value);
+    return hr;
+}
+
+HRESULT SetProperty(CSolidraComInterface& o, const Arguments& a, VARIANT*)
+{
+    TEXT_ARG(0, tab);
+    TEXT_ARG(1, object);
+    TEXT_ARG(2, property);
+    TEXT_ARG(3, value);
+    return o.SetPropertyValue(tab, object, property, value);
+}
+
+HRESULT PropertyNames(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
+{
+    TEXT_ARG(0, tab);
+    TEXT_ARG(1, object);
+    VARIANT made;
+    const HRESULT hr = o.GetProperties(tab, object, &made);
+    if (SUCCEEDED(hr))
+        TakeVariant(r, made);
+    return hr;
+}
+
 HRESULT ExportModelImage(CSolidraComInterface& o, const Arguments& a, VARIANT*)
 {
     return o.ExportModelImageToFile(*a[0], *a[1], *a[2], *a[3]);
@@ -412,6 +451,13 @@ const std::vector<Method>& Methods()
             {L"ExportModelImageToFile", 4, &ExportModelImage},
             {L"ChangeProperty", 1, &VariantOnly<&C::ChangeProperty>},
             {L"Import", 1, &VariantOnly<&C::Import>},
+            {L"GetPropertyValue", 3, &PropertyValue},
+            {L"SetPropertyValue", 4, &SetProperty},
+            {L"GetProperties", 2, &PropertyNames},
+            {L"PageSetup", 1, &VariantOnly<&C::PageSetup>},
+            {L"CloseAllWindows", 0, &NoArguments<&C::CloseAllWindows>},
+            {L"OpenWindow", 0, &NoArguments<&C::OpenWindow>},
+            {L"FitAll", 0, &NoArguments<&C::FitAll>},
         };
         m.insert(m.end(), queries.begin(), queries.end());
         for (const ModellingScriptEntry& e : ModellingScriptMethods())
@@ -1185,8 +1231,11 @@ HRESULT CSolidraComInterface::ExportModelImageToFile(const VARIANT& file, const 
     int32_t w = 0, h = 0;
     if (!SingleText(file, path) || path.empty())
         return ComReturn(kScriptBadArguments, L"argument 0 is to be the picture's file name");
-    if (!SingleInt(width, w) || !SingleInt(height, h) || w < 0 || h < 0)
+    if (!SingleInt(width, w) || !SingleInt(height, h))
         return ComReturn(kScriptBadArguments, L"arguments 1 and 2 are to be the picture's width and height");
+    // Refused before any window is sized for it.
+    if (const AString tooLarge = CExportModelImageToFileCmd::ImageSizeProblem(w, h); !tooLarge.empty())
+        return ComReturn(kScriptBadArguments, L"arguments 1 and 2: " + std::wstring(tooLarge.begin(), tooLarge.end()));
     ScriptArgInfo switches;
     std::wstring problem;
     if (!ScriptArgFromVariant(parameters, switches, problem))
@@ -1222,5 +1271,122 @@ HRESULT CSolidraComInterface::ChangeProperty(const VARIANT& change)
     if (code != 0)
         return ComReturn(code, std::wstring(error.begin(), error.end()));
     editor->RedrawAllViews();
+    return ComReturn(0);
+}
+
+// ---- properties, page setup and windows ----
+
+namespace {
+std::wstring Std(const AString& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+// The objects of the editor's design that show property tabs, by name.
+PropServerResolver ServersOf(CSolidraEditor* editor)
+{
+    return [editor](const AString& name) { return editor->GetObjectByName(name); };
+}
+} // namespace
+
+HRESULT CSolidraComInterface::GetPropertyValue(BSTR tab, BSTR object, BSTR property, BSTR* value)
+{
+    if (!Hub() || !m_editor)
+        return ComReturn(kScriptCommandFailed, L"the scripting object has no design");
+    AString text, error;
+    const int code = PropChangeCommand::DoScriptPlaybackGetPropertyValue(
+        Wide(tab), Wide(object), Wide(property), text, error, ServersOf(m_editor));
+    if (code != 0)
+        return ComReturn(code, Std(error));
+    if (value)
+        *value = Bstr(text);
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::SetPropertyValue(BSTR tab, BSTR object, BSTR property, BSTR value)
+{
+    CSolidraManager* hub = Hub();
+    IDesign* design = Design();
+    if (!hub || !design || !m_editor)
+        return ComReturn(kScriptCommandFailed, L"the scripting object has no design");
+    MethodNameSpace names(design);
+    StartScriptCommand(design);
+    IDesignEditorInstance* instance = m_designInstance ? m_designInstance : hub->GetActiveDesignEditorInstance();
+    AString error;
+    const int code = PropChangeCommand::DoScriptPlaybackSetPropertyValue(
+        Wide(tab), Wide(object), Wide(property), Wide(value), error, design->GetProject(), instance,
+        hub->GetEditor(), ServersOf(m_editor), design);
+    if (code != 0)
+        return ComReturn(code, Std(error));
+    m_editor->RedrawAllViews();
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::GetProperties(BSTR tab, BSTR object, VARIANT* names)
+{
+    if (!Hub() || !m_editor)
+        return ComReturn(kScriptCommandFailed, L"the scripting object has no design");
+    std::vector<AString> rows;
+    AString error;
+    const int code =
+        PropChangeCommand::DoScriptPlaybackGetProperties(Wide(tab), Wide(object), rows, error, ServersOf(m_editor));
+    if (code != 0)
+        return ComReturn(code, Std(error));
+    if (names)
+        *names = VariantOfStrings(rows);
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::PageSetup(const VARIANT& data)
+{
+    CSolidraManager* hub = Hub();
+    IDesign* design = Design();
+    if (!hub || !design || !m_editor)
+        return ComReturn(kScriptCommandFailed, L"the scripting object has no design");
+    ScriptArgInfo argument;
+    std::wstring problem;
+    if (!ScriptArgFromVariant(data, argument, problem))
+        return ComReturn(kScriptBadArguments, problem);
+    CBasePrintData print;
+    if (!argument.IsBlock() || (!argument.GetName().empty() && argument.GetName() != print.GetBlockName()))
+        return ComReturn(kScriptBadArguments, L"PageSetup takes a block [\"NAME:PageSetupData\", ...]");
+    if (print.ReadFromScriptBlock(argument.GetBlock()) != io::kNoError || !print.GetProblem().empty())
+        return ComReturn(kScriptBadArguments,
+                         L"block \"PageSetupData\" holds values that do not read: " + Std(print.GetProblem()));
+    // A setup the command would refuse: its reason, and no command run.
+    if (!print.IsUsable())
+        return ComReturn(kScriptCommandFailed, L"the page setup cannot be used: " + Std(print.GetProblem()));
+    StartScriptCommand(design);
+    IDesignEditorInstance* instance = m_designInstance ? m_designInstance : hub->GetActiveDesignEditorInstance();
+    if (!design->ExecuteCommand(new PageSetupCmd(print, design->GetProject(), instance, hub->GetEditor())))
+        return CommandFailed();
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::CloseAllWindows()
+{
+    if (!Hub() || !m_editor)
+        return ComReturn(kScriptCommandFailed, L"the scripting object has no design");
+    m_editor->CloseAllWindows();
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::OpenWindow()
+{
+    IDesign* design = Design();
+    IDesignInstance* instance = m_designInstance ? m_designInstance->GetDesignInstance() : nullptr;
+    if (!instance && design && !design->GetDesignInstances().empty())
+        instance = design->GetDesignInstances().front();
+    if (!Hub() || !m_editor || !instance)
+        return ComReturn(kScriptCommandFailed, L"the scripting object has no design");
+    m_editor->OpenWindow(instance, false);
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::FitAll()
+{
+    if (!Hub() || !m_editor)
+        return ComReturn(kScriptCommandFailed, L"the scripting object has no design");
+    m_editor->FitAllViews();
     return ComReturn(0);
 }

@@ -67,3 +67,26 @@ for name, layer in (("ZED", 8), ("ALPHA", 7)):
     library.add(cell)
     cell.add(gdspy.Rectangle((0, 0), (1, 2), layer=layer))
 library.write_gds(folder + "/two_tops.gds")
+
+# The chip cut short at half, seven tenths and all but its last bytes: the
+# reader would take the layers it has.
+with open(folder + "/chip.gds", "rb") as whole:
+    chip = whole.read()
+for share in (50, 70, 99):
+    with open(folder + "/chip_cut%d.gds" % share, "wb") as cut:
+        cut.write(chip[: len(chip) * share // 100])
+
+# Outlines with a corner that is no number or too far to be drawn beside a
+# sound pad: the layout is damaged, and neither is imported.
+document, space = dxf("far_corners.dxf", 4)
+space.add_lwpolyline([(0, 0), (10, 0), (10, 5), (0, 5)], close=True, dxfattribs={"layer": "TOP"})
+space.add_lwpolyline([(0, 0), (1e308, 0), (1, 1)], close=True, dxfattribs={"layer": "FAR"})
+space.add_lwpolyline([(0, 0), (float("nan"), 0), (1, 1)], close=True, dxfattribs={"layer": "NAN"})
+document.saveas(folder + "/far_corners.dxf")
+
+# An outline whose corners lie on one line beside a sound pad: the pad is
+# imported, the flat outline told as left out.
+document, space = dxf("flat_outline.dxf", 4)
+space.add_lwpolyline([(0, 0), (10, 0), (10, 5), (0, 5)], close=True, dxfattribs={"layer": "TOP"})
+space.add_lwpolyline([(0, 0), (5, 0), (10, 0)], close=True, dxfattribs={"layer": "FLAT"})
+document.saveas(folder + "/flat_outline.dxf")

@@ -37,7 +37,10 @@ public:
     short GetMinorVersion() const { return m_minorVersion; }
 
     // The record has nothing to check.
-    bool Validate() const { return true; }
+    // False, with a message naming the extension, for a file whose type no
+    // writer has (no extension, ".txt", ".sdm"): it would be written in
+    // another format than its name says.
+    bool Validate() const;
     void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const;
     // Reads a script's "ExportParameters" block; false (with a message of
     // the script command) when it does not fit.

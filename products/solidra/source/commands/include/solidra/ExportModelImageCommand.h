@@ -37,6 +37,13 @@ ScriptArgInfo SaveImageParamsToScriptArgument(const CSolidraSaveImageParams& par
 class CExportModelImageToFileCmd : public NonUndoableCommand {
 public:
     static constexpr const wchar_t* kScriptCommand = L"ExportModelImageToFile";
+    // The largest picture, as the 3D view draws it: each side at most
+    // kMaxImageSide pixels and at most kMaxImagePixels (16 million) in all.
+    // A side of 0 takes the view's own.
+    static constexpr int kMaxImageSide = 16384;
+    static constexpr long long kMaxImagePixels = 1LL << 24;
+    // Why a picture of width x height pixels cannot be made; empty when it can.
+    static AString ImageSizeProblem(int width, int height);
 
     // A null design instance is reported to the assertion handler ("m_idi").
     CExportModelImageToFileCmd(const TarvexCommandContext& context, IModelImageExporter* exporter, const AString& file,

@@ -8,7 +8,9 @@
 // drawing into the script file; the translation is that drawing, read back
 // (CLayoutDrawing). A program that is not installed, does not end in time,
 // ends with an error, or writes no drawing with a shape gives no
-// translation, and nothing is imported. A file that is neither DXF nor
+// translation, and nothing is imported; what it told on its error output
+// is the reason. A translation it gave may leave shapes out: those it told
+// of (GetLayoutTranslatorLastNotes). A file that is neither DXF nor
 // GDSII gets an empty translation without the program.
 //
 // The converters' importer makes the drawing's parts as one undoable
@@ -38,6 +40,9 @@ void SetLayoutTranslatorTimeout(unsigned milliseconds);
 AString GetLayoutTranslatorProgram();
 // Why the last translation was not given ("" after one that was).
 AString GetLayoutTranslatorLastError();
+// What the program told of the last translation it gave: the shapes it
+// left out and why ("" when it left nothing out).
+AString GetLayoutTranslatorLastNotes();
 
 // A translation of the layout translator: the layout's drawing.
 class CLayoutTranslation : public ILayoutTranslation {

@@ -194,6 +194,21 @@ public:
     // A recorded property change (["NAME:ChangedProps", "Tab:=", ..., "Server:=", ...]) run again.
     HRESULT ChangeProperty(const VARIANT& change) override;
     HRESULT Import(const VARIANT& parameters) override;
+    // A row of an object's property tab by the tab's, the object's and the
+    // row's names: its value as the window shows it, set as if typed into
+    // the window (one undo step), and the names of the tab's rows. The host's
+    // property playback answers (514, 515 and its text).
+    HRESULT GetPropertyValue(BSTR tab, BSTR object, BSTR property, BSTR* value);
+    HRESULT SetPropertyValue(BSTR tab, BSTR object, BSTR property, BSTR value);
+    HRESULT GetProperties(BSTR tab, BSTR object, VARIANT* names);
+    // The host's page setup (["NAME:PageSetupData", ...], ventari/PageSetup.h):
+    // 515 for an argument that does not read, 514 for a setup that cannot be used.
+    HRESULT PageSetup(const VARIANT& data);
+    // The design's windows: all closed, one opened (or the open one brought
+    // forward), every 3D view fitted to the model. Always 0 with a design.
+    HRESULT CloseAllWindows();
+    HRESULT OpenWindow();
+    HRESULT FitAll();
 
     // ---- what the command methods share ----
     // The argument readers: one script argument per VARIANT, read into the
