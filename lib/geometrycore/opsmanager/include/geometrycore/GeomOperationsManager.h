@@ -692,7 +692,9 @@ public:
                                      const std::vector<CGeometryDependencyObject*>& objects, double factor);
     // Marks every part and coordinate system edited and regenerates the main instance.
     void RegenerateAfterUnitChange();
-    void RegenerateForVariableValues(IModelInstance* instance, const std::vector<AString>& names,
+    // Re-evaluates, in the instance, every object whose values use one of the
+    // edited variables or a variable defined through them (any chain long).
+    void RegenerateForVariableValues(IModelInstance* instance, const std::vector<AString>& edited,
                                      bool renumber);
     // Each top-level part whose material uses one of the named variables is
     // recorded in the command info as edited with subtype 2, once per such
