@@ -95,6 +95,69 @@ std::string Editor::SavedText(const AString& path)
     return text.str();
 }
 
+std::vector<std::string> Editor::Parts()
+{
+    return Run("GetMatchingObjectNames", "\"*\"").Texts();
+}
+
+DesignState Editor::State(const AString& path)
+{
+    DesignState state;
+    state.saved = SavedText(path);
+    for (const std::string& part : Parts())
+        state.volumes.emplace_back(part, Run("GetObjectVolume", "\"" + part + "\"").Number());
+    for (const char* group : {"Solids", "Sheets", "Lines", "Unclassified", "Non Model"})
+        state.groups.push_back(Run("GetObjectsInGroup", "\"" + std::string(group) + "\"").Texts());
+    state.box = Run("GetModelBoundingBox").Texts();
+    state.undoSteps = m_design->GetExecutor().GetUndoCount();
+    state.lines = m_design->GetExecutor().GetScriptLines().size();
+    return state;
+}
+
+bool DesignState::operator==(const DesignState& other) const
+{
+    return DifferenceTo(other).empty();
+}
+
+namespace {
+std::string Joined(const std::vector<std::string>& texts)
+{
+    std::string out;
+    for (const std::string& t : texts)
+        out += (out.empty() ? "" : ",") + t;
+    return "[" + out + "]";
+}
+} // namespace
+
+std::string DesignState::DifferenceTo(const DesignState& other) const
+{
+    if (volumes != other.volumes) {
+        std::string a, b;
+        for (const auto& [part, volume] : volumes)
+            a += part + "=" + std::to_string(volume) + " ";
+        for (const auto& [part, volume] : other.volumes)
+            b += part + "=" + std::to_string(volume) + " ";
+        return "volumes " + a + "against " + b;
+    }
+    for (size_t i = 0; i < groups.size() && i < other.groups.size(); ++i)
+        if (groups[i] != other.groups[i])
+            return "group " + std::to_string(i) + " " + Joined(groups[i]) + " against " + Joined(other.groups[i]);
+    if (box != other.box)
+        return "model box " + Joined(box) + " against " + Joined(other.box);
+    if (undoSteps != other.undoSteps)
+        return std::to_string(undoSteps) + " undo steps against " + std::to_string(other.undoSteps);
+    if (lines != other.lines)
+        return std::to_string(lines) + " recorded lines against " + std::to_string(other.lines);
+    if (saved != other.saved) {
+        size_t at = 0;
+        while (at < saved.size() && at < other.saved.size() && saved[at] == other.saved[at])
+            ++at;
+        const size_t from = at > 80 ? at - 80 : 0;
+        return "saved text from \"" + saved.substr(from, 200) + "\" against \"" + other.saved.substr(from, 200) + "\"";
+    }
+    return std::string();
+}
+
 void Replay(const std::vector<AString>& lines, Editor& into)
 {
     for (const AString& line : lines) {

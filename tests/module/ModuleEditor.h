@@ -20,6 +20,21 @@ std::string BoxAt(const std::string& name, const std::string& px, const std::str
 // ["NAME:Selections", "Selections:=", "<names>"]
 std::string Selections(const std::string& names);
 
+// What a user sees of a design: its saved text, each part's volume, the
+// parts of the history tree's groups, the model box, its undo steps and its
+// recorded lines.
+struct DesignState {
+    std::string saved;
+    std::vector<std::pair<std::string, double>> volumes;
+    std::vector<std::vector<std::string>> groups;
+    std::vector<std::string> box;
+    size_t undoSteps = 0;
+    size_t lines = 0;
+    bool operator==(const DesignState& other) const;
+    // The first difference to `other`, in words (empty when none).
+    std::string DifferenceTo(const DesignState& other) const;
+};
+
 // One design of the project with its scripting object.
 class Editor {
 public:
@@ -38,6 +53,10 @@ public:
     double Evaluate(const std::string& name);
     // The design saved at `path`, read back as text.
     std::string SavedText(const AString& path);
+    // The names of all parts.
+    std::vector<std::string> Parts();
+    // The design as a user sees it, saved at `path`.
+    DesignState State(const AString& path);
 
 private:
     CProject& m_project;
