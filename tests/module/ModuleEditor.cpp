@@ -32,6 +32,11 @@ std::string Box(const std::string& name, const std::string& x, const std::string
     return BoxAt(name, "0mm", "0mm", "0mm", x, y, z);
 }
 
+std::string Keep(const std::string& block, bool keep)
+{
+    return "[\"NAME:" + block + "\", \"KeepOriginals:=\", " + (keep ? "True" : "False") + "]";
+}
+
 std::string Selections(const std::string& names)
 {
     return "[\"NAME:Selections\", \"Selections:=\", \"" + names + "\"]";
@@ -163,6 +168,10 @@ void Replay(const std::vector<AString>& lines, Editor& into)
     for (const AString& line : lines) {
         scripthost::LiteralCall call;
         ASSERT_TRUE(scripthost::LiteralStatementReader::ReadCall(line.ToUtf8(), call)) << line.ToUtf8();
+        if (call.object == "oDesign" && (call.method == "Undo" || call.method == "Redo")) {
+            ASSERT_TRUE(call.method == "Undo" ? into.Design().Undo() : into.Design().Redo()) << line.ToUtf8();
+            continue;
+        }
         if (call.object == "oDesign" && call.method == "ChangeProperty") {
             ASSERT_EQ(call.arguments.size(), 1u);
             const auto& items = call.arguments[0].items;

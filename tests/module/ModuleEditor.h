@@ -17,6 +17,8 @@ std::string Box(const std::string& name, const std::string& x, const std::string
 // A box with its corner at (px, py, pz).
 std::string BoxAt(const std::string& name, const std::string& px, const std::string& py, const std::string& pz,
                   const std::string& x, const std::string& y, const std::string& z);
+// A boolean's parameter block: ["NAME:<block>", "KeepOriginals:=", keep]
+std::string Keep(const std::string& block, bool keep);
 // ["NAME:Selections", "Selections:=", "<names>"]
 std::string Selections(const std::string& names);
 

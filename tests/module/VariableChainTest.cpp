@@ -4,16 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "../platform/desktop/host/DesktopTestSupport.h"
 #include "ModuleEditor.h"
-#include "desktop/DesignObjects.h"
+#include "ProjectTest.h"
 
 using moduletest::Box;
 using moduletest::Editor;
 
 namespace {
 
-class VariableChainTest : public DesktopFolderTest {
+class VariableChainTest : public moduletest::ProjectTest {
 protected:
     // The part's volume in the live design and in the design saved and
     // opened again.
@@ -32,22 +31,7 @@ protected:
         ASSERT_TRUE(m_project->CloseDesign(&reopened.Design()));
     }
 
-    std::unique_ptr<CDesktop> m_desktop;
-    CProject* m_project = nullptr;
     int m_saves = 0;
-
-    void SetUp() override
-    {
-        DesktopFolderTest::SetUp();
-        m_desktop = std::make_unique<CDesktop>(Options());
-        m_project = &m_desktop->NewProject(L"Project1");
-    }
-    void TearDown() override
-    {
-        m_project = nullptr;
-        m_desktop.reset();
-        DesktopFolderTest::TearDown();
-    }
 };
 
 struct Chain {

@@ -212,7 +212,6 @@ io::ReadError CDuplicateAlongLineParameters::DoDataExchange(io::CBlock& block, b
     RecordError(status);
     // A stored record with an unusable count is still read; the user hears of it.
     if (!IsCountValid()) {
-        TAV_ASSERT_TEXT(false, "GetNumClones() > 1");
         PostMessage(GetDesktopMessageManager(), kMsgBadNumberOfClones);
     }
     return status;
@@ -262,7 +261,6 @@ int CDuplicateAroundAxisParameters::GetNumClones() const
 bool CDuplicateAroundAxisParameters::Validate() const
 {
     IMessageManager* messages = GetDesktopMessageManager();
-    TAV_ASSERT_TEXT(m_numClones.GetValue() > 1, "m_numClones > 1");
     if (GetNumClones() < 2 || !IsWholeNumber(m_numClones)) {
         PostMessage(messages, kMsgBadNumberOfClones);
         return false;
@@ -292,7 +290,6 @@ io::ReadError CDuplicateAroundAxisParameters::DoDataExchange(io::CBlock& block, 
     RecordError(status);
     // A stored record with a bad count or axis is still read; the user hears of the count.
     if (GetNumClones() <= 1) {
-        TAV_ASSERT_TEXT(false, "GetNumClones() > 1");
         PostMessage(GetDesktopMessageManager(), kMsgBadNumberOfClones);
     }
     TAV_ASSERT_TEXT(m_axis >= 0 && m_axis <= 2,

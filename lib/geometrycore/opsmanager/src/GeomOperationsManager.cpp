@@ -877,6 +877,31 @@ void CGeomOperationsManager::RegenerateInstance(IModelInstance* instance, bool r
     GenerateAllDerivedData(context);
 }
 
+bool CGeomOperationsManager::RemakeLostBodies()
+{
+    IModelInstance* main = m_geomManager ? m_geomManager->GetMainInstance() : nullptr;
+    if (!main)
+        return false;
+    bool lost = false;
+    for (const auto& [id, part] : m_parts) {
+        const CGeometryDependencyObject* last = part->GetLastBodyOperation();
+        if (!last || IsRegionPart(id))
+            continue;
+        IBody* body = main->LookupBody(last->GetID());
+        const auto* kernelBody = dynamic_cast<const IEditableBody*>(body);
+        if (body && (!kernelBody || kernelBody->IsAlive()))
+            continue;
+        if (body)
+            main->RemoveCachedObject(last->GetID(), true);
+        lost = true;
+    }
+    if (lost) {
+        m_partPass.unknown = true;
+        RegenerateInstance(main, false);
+    }
+    return lost;
+}
+
 void CGeomOperationsManager::UpdateAllDerivedData(IGeometryManagerInstance* instance, bool withUndo)
 {
     auto* mgrInst = dynamic_cast<IModelInstance*>(instance);

@@ -666,6 +666,10 @@ public:
     bool UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context, bool cleanUp);
     bool UpdateCoordinateSystems(const std::vector<int>& ids, IModelInstance* instance, bool renumber) override;
     void RegenerateInstance(IModelInstance* instance, bool renumber);
+    // After a command that failed was taken back: each part whose body in
+    // the main instance is gone or no longer in the kernel is made again
+    // from its history (its stored IDs kept). True when some part was.
+    bool RemakeLostBodies();
     // Re-evaluates all derived data of the instance, then its region part,
     // the all-objects list and the entity lists (with undo when `withUndo`).
     // An instance that is not one of this geometry core's asserts and
