@@ -1,6 +1,7 @@
 // A part sized by a variable that is defined through other variables follows
 // every edit of any variable down the chain: in the live model, after undo and
-// redo of the edit, and in the saved and reopened design.
+// redo of the edit, in the saved and reopened design and in the replayed
+// script.
 #include <string>
 #include <vector>
 
@@ -65,6 +66,14 @@ TEST_F(VariableChainTest, ABoxSizedThroughAChainFollowsEveryEditUndoAndRedo)
         ExpectLiveAndReopened(editor, "B", c.before, "undone");
         ASSERT_TRUE(editor.Design().Redo());
         ExpectLiveAndReopened(editor, "B", c.after, "redone");
+        // The recorded script, edits, undo and redo with it, rebuilds it.
+        Editor replayed(*m_project, m_project->InsertDesign(AString::FromUtf8(std::string(c.what) + " replayed"), L"Solidra", error));
+        ASSERT_TRUE(replayed.Object()) << error.ToUtf8();
+        moduletest::Replay(editor.Design().GetExecutor().GetScriptLines(), replayed);
+        ExpectLiveAndReopened(replayed, "B", c.after, "replayed");
+        ASSERT_TRUE(replayed.SetVariable(c.variables.front().first, c.variables.front().second));
+        ExpectLiveAndReopened(replayed, "B", c.before, "replayed and edited back");
+        ASSERT_TRUE(m_project->CloseDesign(&replayed.Design()));
         ASSERT_TRUE(m_project->CloseDesign(&editor.Design()));
     }
 }
