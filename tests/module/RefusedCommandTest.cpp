@@ -257,6 +257,11 @@ TEST_F(RefusedCommandTest, AFailingCommandOfEachKindLeavesItsPartsAsTheyWere)
         // parts out of parts
         {"a face detached from another part", "DetachFaces",
          Selections("A") + ", " + PerPart("DetachFacesToParameters", "\"FacesToDetach:=\", [" + std::to_string(bigFace) + "]"), 0},
+        {"a copy of another part's face", "CreateObjectFromFaces",
+         Selections("A") + ", " + PerPart("BodyFromFaceToParameters", "\"FacesToDetach:=\", [" + std::to_string(bigFace) + "]"), 0},
+        {"a face swept by nothing", "SweepFacesAlongNormal",
+         Selections("A") + ", " + PerPart("SweepFaceAlongNormalToParameters",
+                                          "\"FacesToDetach:=\", " + topList + ", \"LengthOfSweep:=\", \"0mm\""), 0},
         // deletion and import
         {"the creation deleted", "DeleteOperation",
          "[\"NAME:Parameters\", [\"NAME:PartOperations\", [\"NAME:A\", \"OperationIndices:=\", [0]]]]", 0},
