@@ -9,7 +9,12 @@
 
 #include "../platform/desktop/host/DesktopTestSupport.h"
 #include "ModuleEditor.h"
+#include "ScriptCalls.h"
+#include "desktop/CommandExecutor.h"
+#include "desktop/DesignObjects.h"
 #include "desktop/DesktopServices.h"
+
+using scriptcalls::Call;
 
 using moduletest::Box;
 using moduletest::Editor;

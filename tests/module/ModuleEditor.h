@@ -1,101 +1,64 @@
 #pragma once
-// A design of a project driven as a script host drives it: the editor's
-// scripting object called with the literals of recorded lines, the design's
-// variables edited through the design, its text saved, and recorded lines
-// replayed into another design.
-#include <fstream>
-#include <sstream>
+// One design of a project driven as a script host drives it: calls of its
+// editor's scripting object from literal script text, variable edits through
+// the design, its saved text, and replays of recorded lines.
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "ScriptCalls.h"
-#include "desktop/CommandExecutor.h"
 #include "desktop/DesignObjects.h"
-#include "desktop/IDesignEditor.h"
-#include "halvane/Block.h"
-#include "scripthost/LiteralStatementReader.h"
 
 namespace moduletest {
 
-using scriptcalls::Call;
+// The "Attributes" block of a new part of that name.
+std::string Attributes(const std::string& name);
+// A box's "BoxParameters" and "Attributes" blocks, its corner at the origin.
+std::string Box(const std::string& name, const std::string& x, const std::string& y, const std::string& z);
+// A box with its corner at (px, py, pz).
+std::string BoxAt(const std::string& name, const std::string& px, const std::string& py, const std::string& pz,
+                  const std::string& x, const std::string& y, const std::string& z);
+// A boolean's parameter block: ["NAME:<block>", "KeepOriginals:=", keep]
+std::string Keep(const std::string& block, bool keep);
+// ["NAME:Selections", "Selections:=", "<names>"]
+std::string Selections(const std::string& names);
 
-inline std::string Attributes(const std::string& name)
-{
-    return "[\"NAME:Attributes\", \"Name:=\", \"" + name +
-           "\", \"Flags:=\", \"\", \"Color:=\", \"(143 175 143)\", \"Transparency:=\", 0.0, "
-           "\"PartCoordinateSystem:=\", \"Global\", \"MaterialName:=\", \"vacuum\", \"SolveInside:=\", True]";
-}
-
-inline std::string BoxAt(const std::string& name, const std::string& x, const std::string& y, const std::string& z,
-                         const std::string& dx, const std::string& dy, const std::string& dz)
-{
-    return "[\"NAME:BoxParameters\", \"XPosition:=\", \"" + x + "\", \"YPosition:=\", \"" + y +
-           "\", \"ZPosition:=\", \"" + z + "\", \"XSize:=\", \"" + dx + "\", \"YSize:=\", \"" + dy +
-           "\", \"ZSize:=\", \"" + dz + "\"], " + Attributes(name);
-}
-
-inline std::string Box(const std::string& name, const std::string& x, const std::string& y, const std::string& z)
-{
-    return BoxAt(name, "0mm", "0mm", "0mm", x, y, z);
-}
+// What a user sees of a design: its saved text, each part's volume, the
+// parts of the history tree's groups, the model box, its undo steps and its
+// recorded lines.
+struct DesignState {
+    std::string saved;
+    std::vector<std::pair<std::string, double>> volumes;
+    std::vector<std::vector<std::string>> groups;
+    std::vector<std::string> box;
+    size_t undoSteps = 0;
+    size_t lines = 0;
+    bool operator==(const DesignState& other) const;
+    // The first difference to `other`, in words (empty when none).
+    std::string DifferenceTo(const DesignState& other) const;
+};
 
 // One design of the project with its scripting object.
 class Editor {
 public:
-    Editor(CProject& project, CDesign* design) : m_project(project), m_design(design)
-    {
-        if (m_design && m_design->GetDesignEditor())
-            m_object = m_design->GetDesignEditor()->CreateScriptingObject(m_design->GetMainEditorInstance());
-    }
-    ~Editor()
-    {
-        if (m_object)
-            m_object->Release();
-    }
+    Editor(CProject& project, CDesign* design);
+    ~Editor();
     Editor(const Editor&) = delete;
     Editor& operator=(const Editor&) = delete;
 
     CDesign& Design() { return *m_design; }
     IDispatch* Object() { return m_object; }
-    scriptcalls::CallResult Run(const std::string& method, const std::string& arguments = "")
-    {
-        return Call(m_object, method, arguments);
-    }
-    double Volume(const std::string& part)
-    {
-        const scriptcalls::CallResult r = Run("GetObjectVolume", "\"" + part + "\"");
-        EXPECT_TRUE(r.ok()) << part << ": " << r.text;
-        return r.Number();
-    }
-    std::vector<std::string> Solids() { return Run("GetObjectsInGroup", "\"Solids\"").Texts(); }
-    bool SetVariable(const std::string& name, const std::string& text)
-    {
-        io::CBlock block(L"AllTabs");
-        block.Add(L"Name", AString::FromUtf8(name));
-        block.Add(L"Value", AString::FromUtf8(text));
-        AString error;
-        const bool done = m_design->ChangeProperty(block, error);
-        EXPECT_TRUE(done) << error.ToUtf8();
-        return done;
-    }
-    double Evaluate(const std::string& name)
-    {
-        double value = 0;
-        AString error;
-        EXPECT_TRUE(m_design->EvaluateVariable(AString::FromUtf8(name), value, error)) << error.ToUtf8();
-        return value;
-    }
-    std::string SavedText(const AString& path)
-    {
-        AString error;
-        EXPECT_TRUE(m_project.SaveDesign(*m_design, path, error)) << error.ToUtf8();
-        std::ifstream in(path.ToUtf8(), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    scriptcalls::CallResult Run(const std::string& method, const std::string& arguments = "");
+    double Volume(const std::string& part);
+    std::vector<std::string> Solids();
+    // The design's variable edit as a user makes it (one undo step).
+    bool SetVariable(const std::string& name, const std::string& text);
+    double Evaluate(const std::string& name);
+    // The design saved at `path`, read back as text.
+    std::string SavedText(const AString& path);
+    // The names of all parts.
+    std::vector<std::string> Parts();
+    // The design as a user sees it, saved at `path`.
+    DesignState State(const AString& path);
 
 private:
     CProject& m_project;
@@ -105,31 +68,6 @@ private:
 
 // Runs the recorded lines of a design into another: oEditor's calls through
 // its scripting object, oDesign's variable edits through the design.
-inline void Replay(const std::vector<AString>& lines, Editor& into)
-{
-    for (const AString& line : lines) {
-        scripthost::LiteralCall call;
-        ASSERT_TRUE(scripthost::LiteralStatementReader::ReadCall(line.ToUtf8(), call)) << line.ToUtf8();
-        if (call.object == "oDesign" && call.method == "ChangeProperty") {
-            ASSERT_EQ(call.arguments.size(), 1u);
-            const auto& items = call.arguments[0].items;
-            ASSERT_FALSE(items.empty());
-            io::CBlock block(AString::FromUtf8(items[0].text.substr(5)));
-            for (size_t i = 1; i + 1 < items.size(); i += 2) {
-                std::string key = items[i].text;
-                key.resize(key.size() - 2); // "Name:="
-                block.Add(AString::FromUtf8(key), AString::FromUtf8(items[i + 1].text));
-            }
-            AString error;
-            ASSERT_TRUE(into.Design().ChangeProperty(block, error)) << error.ToUtf8();
-            continue;
-        }
-        ASSERT_EQ(call.object, "oEditor") << line.ToUtf8();
-        const std::string text = line.ToUtf8();
-        const size_t open = text.find('(');
-        const scriptcalls::CallResult r = into.Run(call.method, text.substr(open + 1, text.size() - open - 2));
-        ASSERT_TRUE(r.ok()) << text << ": " << r.text;
-    }
-}
+void Replay(const std::vector<AString>& lines, Editor& into);
 
 } // namespace moduletest

@@ -101,7 +101,8 @@ io::ReadError CBooleanParameters::DoDataExchange(io::CBlock& block, bool reading
 
 void CBooleanParameters::AddToolPart(int partID)
 {
-    TAV_ASSERT(partID != m_blankPartID);
+    // A selection naming the blank twice makes it a tool too: Validate
+    // refuses that (message 93).
     if (!HasToolPart(partID))
         m_toolParts.push_back(partID);
 }

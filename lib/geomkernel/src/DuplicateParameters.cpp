@@ -261,7 +261,6 @@ int CDuplicateAroundAxisParameters::GetNumClones() const
 bool CDuplicateAroundAxisParameters::Validate() const
 {
     IMessageManager* messages = GetDesktopMessageManager();
-    TAV_ASSERT_TEXT(m_numClones.GetValue() > 1, "m_numClones > 1");
     if (GetNumClones() < 2 || !IsWholeNumber(m_numClones)) {
         PostMessage(messages, kMsgBadNumberOfClones);
         return false;

@@ -124,7 +124,6 @@ bool CHelixParameters::Validate() const
             PostMessage(messageManager, kMsgSizeMustNotBeZero);
             result = false;
         }
-        TAV_ASSERT_TEXT(IsDimensionZero(m_numSegmentsPerTurn), "ibgm->IsDimensionZero(m_numberOfSegmentsPerTurn)");
     }
     return result;
 }

@@ -28,7 +28,7 @@ TEST_F(BooleanParametersTest, ChecksStopAtTheFirstFailure)
     {
         AssertCapture asserts;
         blankIsTool.AddToolPart(1);
-        EXPECT_TRUE(asserts.Contains("partID != m_blankPartID"));
+        EXPECT_FALSE(asserts.Contains("partID != m_blankPartID")) << "a user's selection, no fault of the code";
     }
     EXPECT_FALSE(blankIsTool.Validate());
     ASSERT_EQ(MessageIDs(), std::vector<int>{93});

@@ -98,14 +98,12 @@ IBody* CDetachToOperation::MakeBody(COperationEvaluationContext& context)
         if (!PickFacesByID(*body, *ids, faces)) {
             DropOperationBody(body);
             PostLocalOperationError(kMsgFaceNotOnBody);
-            TAV_ASSERT_TEXT(false, "0");
             return nullptr;
         }
         detached = kernel->DetachFaces(DetachedRaw<IFace>(faces), pieces, version);
     } else {
         std::vector<EdgeHandle> edges;
         if (!PickEdgesByID(*body, *ids, edges)) {
-            TAV_ASSERT_TEXT(false, "Null Edge To Detach");
             DropOperationBody(body);
             if (IMessageManager* mm = GetDesktopMessageManager()) {
                 TarvexMessage message(1, kGeometryMessageCatalog, kMsgEdgeNotOnBody);

@@ -129,7 +129,6 @@ IBody* CUncoverFacesOperation::MakeBody(COperationEvaluationContext& context)
     if (!PickFacesByID(*body, params->GetFacesToUncover(), faces)) {
         DropTakenBody(body);
         PostLocalOperationError(kMsgFaceNotOnBody);
-        TAV_ASSERT_TEXT(false, "0");
         return nullptr;
     }
     kernel->UncoverFaces(RawOf<IFace>(faces), params->GetKernelVersion());
@@ -168,7 +167,6 @@ IBody* CMoveEntitiesOperation::MoveEntities(
     if (!pick(*body)) {
         drop(body);
         PostLocalOperationError(missingMessage);
-        TAV_ASSERT_TEXT(false, "0");
         return nullptr;
     }
     VariableValuesContext values(context.EvaluationValues());

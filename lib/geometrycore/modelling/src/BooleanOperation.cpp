@@ -1,6 +1,8 @@
 #include "geometrycore/BooleanOperation.h"
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "brixel/IBody.h"
 #include "geomkernel/GeometryMessageIds.h"
@@ -91,31 +93,38 @@ IBody* CBooleanOperation::MakeBodyAndIdentity(std::unique_ptr<COperationIdentity
     TAV_ASSERT_TEXT(blank, "blankBody");
     if (!blank)
         return nullptr;
+    // The tools taken, held until the end: a boolean that fails gives the
+    // instance back every body it took (what the kernel changed of them
+    // before it failed comes back with the kernel journal when the command
+    // is taken back).
+    std::vector<std::pair<int, IBody*>> tools;
+    const auto giveBack = [&] {
+        instance->RegisterBody(static_cast<int>(m_blankOperationID), blank, false);
+        for (const auto& [operationID, tool] : tools)
+            instance->RegisterBody(operationID, tool, false);
+    };
     bool success = true;
     for (long toolID : m_toolOperationIDs) {
         IBody* tool = instance->GetBodyChecked(static_cast<int>(toolID));
         TAV_ASSERT_TEXT(tool, "toolBody");
         if (!tool) {
-            DropBody(blank);
+            giveBack();
             return nullptr;
         }
+        tools.emplace_back(static_cast<int>(toolID), tool);
         CFaceIDAssignments faces;
         CEdgeIDAssignments edges;
-        if (success) {
-            success = ApplyKernelBoolean(context, tool, blank, faces, edges);
-            if (success)
-                ResolveResultIDs(blank, faces, edges);
-            else
-                tool->DetachBody();
-        } else {
-            tool->DetachBody();
-        }
-        tool->ReleaseBody();
+        success = ApplyKernelBoolean(context, tool, blank, faces, edges);
+        if (!success)
+            break;
+        ResolveResultIDs(blank, faces, edges);
     }
     if (!success) {
-        DropBody(blank);
+        giveBack();
         return nullptr;
     }
+    for (const auto& [operationID, tool] : tools)
+        tool->ReleaseBody();
     FinishResult(blank, context);
     // A union then merges the body's overlapping lumps, which can split an
     // edge in two: the pieces carry its ID, and no entity keeps a repeated one.

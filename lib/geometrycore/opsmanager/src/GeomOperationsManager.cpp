@@ -49,6 +49,37 @@ struct CGeomOperationsManager::EditRun {
 };
 
 namespace {
+// The edited names and those of every variable of the set whose value refers
+// to one of them, directly or through other variables ("h = 2*w" changes
+// with w). Names resolve in the scope in force.
+std::vector<AString> WithDependentVariables(const std::vector<AString>& names, const VariableValues& values)
+{
+    std::unordered_map<std::wstring, std::vector<AString>> dependents;
+    std::vector<Variable*> referenced;
+    for (const VariableValues::Entry& entry : values) {
+        if (!entry.variable)
+            continue;
+        referenced.clear();
+        entry.value.GetReferencedVariables(referenced);
+        for (const Variable* used : referenced)
+            if (used && used != entry.variable)
+                dependents[used->GetName()].push_back(entry.variable->GetName());
+    }
+    std::vector<AString> all;
+    std::unordered_set<std::wstring> seen;
+    std::vector<AString> pending(names.rbegin(), names.rend());
+    while (!pending.empty()) {
+        const AString name = std::move(pending.back());
+        pending.pop_back();
+        if (!seen.insert(name).second)
+            continue;
+        all.push_back(name);
+        if (auto it = dependents.find(name); it != dependents.end())
+            pending.insert(pending.end(), it->second.rbegin(), it->second.rend());
+    }
+    return all;
+}
+
 // The body the instance holds for the part (its last body operation's),
 // as the instance's own look-up by part id finds it, without finding the
 // part again.
@@ -763,22 +794,25 @@ void CGeomOperationsManager::RegenerateAfterUnitChange()
 }
 
 void CGeomOperationsManager::RegenerateForVariableValues(IModelInstance* instance,
-                                                         const std::vector<AString>& names, bool renumber)
+                                                         const std::vector<AString>& edited, bool renumber)
 {
-    if (!instance || names.empty())
+    if (!instance || edited.empty())
         return;
     std::vector<CGeometryDependencyObject*> objects;
     CollectReferenceObjects(objects);
     std::vector<CGeometryDependencyObject*> users;
+    std::vector<AString> names;
     {
         // The names in the parameters resolve through the instance's own
         // values, whatever name spaces the caller has in force.
         VariableValuesContext values(instance->GetVariableValues());
+        names = WithDependentVariables(edited, instance->GetVariableValues());
+        const std::unordered_set<std::wstring> changed(names.begin(), names.end());
         for (CGeometryDependencyObject* object : objects) {
             std::set<Variable*> variables;
             CGeometryDependencyObject::CollectReferencedVariables(object, variables, false);
             for (Variable* v : variables)
-                if (v && std::find(names.begin(), names.end(), v->GetName()) != names.end()) {
+                if (v && changed.count(v->GetName())) {
                     users.push_back(object);
                     break;
                 }
@@ -833,6 +867,31 @@ void CGeomOperationsManager::RegenerateInstance(IModelInstance* instance, bool r
         return;
     COperationEvaluationContext context(instance, renumber, false, true, true);
     GenerateAllDerivedData(context);
+}
+
+bool CGeomOperationsManager::RemakeLostBodies()
+{
+    IModelInstance* main = m_geomManager ? m_geomManager->GetMainInstance() : nullptr;
+    if (!main)
+        return false;
+    bool lost = false;
+    for (const auto& [id, part] : m_parts) {
+        const CGeometryDependencyObject* last = part->GetLastBodyOperation();
+        if (!last || IsRegionPart(id))
+            continue;
+        IBody* body = main->LookupBody(last->GetID());
+        const auto* kernelBody = dynamic_cast<const IEditableBody*>(body);
+        if (body && (!kernelBody || kernelBody->IsAlive()))
+            continue;
+        if (body)
+            main->RemoveCachedObject(last->GetID(), true);
+        lost = true;
+    }
+    if (lost) {
+        m_partPass.unknown = true;
+        RegenerateInstance(main, false);
+    }
+    return lost;
 }
 
 void CGeomOperationsManager::UpdateAllDerivedData(IGeometryManagerInstance* instance, bool withUndo)

@@ -124,17 +124,29 @@ bool CGeomOperationsManager::MakePartsFromEntities(const ToParams& parameters, c
         delete to;
         return false;
     }
+    size_t made = 0;
     for (size_t k = 0; k < count; ++k) {
         auto* from = new FromOp(fromIDs[k], this, toID);
         FromParams fromParameters(m_geomManager, static_cast<int>(k));
         if (!from->GetSourceBody(&fromParameters)) {
-            TAV_ASSERT_TEXT(false, "newBody");
             main->ForgetObject(static_cast<int>(fromIDs[k]));
             delete from;
             continue;
         }
-        if (CPart* newPart = AddClonedPart(from, part, to, tip))
+        if (CPart* newPart = AddClonedPart(from, part, to, tip)) {
             newParts.push_back(newPart);
+            ++made;
+        }
+    }
+    // Entities that give no part (not on the body, a sweep of no length):
+    // the command fails, and is taken back whole.
+    if (made == 0) {
+        if (IMessageManager* mm = GetDesktopMessageManager()) {
+            TarvexMessage message(1, kGeometryMessageCatalog, kMsgOperationGaveNoBody, contextCode);
+            message.AddArg(request);
+            mm->AddMessage(message);
+        }
+        return false;
     }
     return true;
 }

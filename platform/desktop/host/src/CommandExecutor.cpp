@@ -32,6 +32,7 @@ bool CCommandExecutor::Execute(TarvexCommand* raw)
         return false;
     m_running = true;
     command->SetPhase(TarvexCommand::Phase::kDo);
+    command->BeginAttempt();
     bool done = command->PreDoIt() && command->DoIt();
     if (done)
         command->PostDoIt();
@@ -42,8 +43,10 @@ bool CCommandExecutor::Execute(TarvexCommand* raw)
         if (command->GetRecordCount()) {
             command->SetPhase(TarvexCommand::Phase::kUndo);
             command->UndoIt();
-            Update(*command);
         }
+        command->AbandonAttempt();
+        if (command->GetRecordCount())
+            Update(*command);
         return false;
     }
     // A command without a script name (a paste of a block the desktop

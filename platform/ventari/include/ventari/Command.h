@@ -79,6 +79,11 @@ public:
                                           std::unique_ptr<TarvexCommandInfo> info);
     virtual TarvexCommandInfo* GetInfoForDesignInstance(IDesignEditorInstance* instance, int key) const;
 
+    // Before the first try (PreDoIt, DoIt); after a try that failed, once
+    // its undo records were replayed, so that a command can take back what
+    // no record holds.
+    virtual void BeginAttempt() {}
+    virtual void AbandonAttempt() {}
     virtual bool PreDoIt() { return true; }
     // True when the command did its work.
     virtual bool DoIt() = 0;

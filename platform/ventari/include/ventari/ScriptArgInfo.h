@@ -56,9 +56,10 @@ public:
     // Reads the block into the record in scripting mode. True only when the
     // argument is a block of the record's name (or of no name), every item
     // the record records (in its own script block) was there and read, and
-    // the block holds no item the record did not ask for; otherwise false,
-    // with what went wrong in `problem` ("XSize" missing, "XSizee" not
-    // known, ...).
+    // the block holds no item the record did not ask for, and no value text
+    // names a variable the scope in force lacks or fails to parse; otherwise
+    // false, with what went wrong in `problem` ("XSize" missing, "XSizee" not
+    // known, "Undefined variable 'zz'", ...).
     bool GetData(io::CStreamio_block_object& object, AString* problem = nullptr) const;
 
     bool operator==(const ScriptArgInfo& other) const

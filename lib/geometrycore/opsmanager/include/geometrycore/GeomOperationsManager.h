@@ -666,6 +666,10 @@ public:
     bool UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context, bool cleanUp);
     bool UpdateCoordinateSystems(const std::vector<int>& ids, IModelInstance* instance, bool renumber) override;
     void RegenerateInstance(IModelInstance* instance, bool renumber);
+    // After a command that failed was taken back: each part whose body in
+    // the main instance is gone or no longer in the kernel is made again
+    // from its history (its stored IDs kept). True when some part was.
+    bool RemakeLostBodies();
     // Re-evaluates all derived data of the instance, then its region part,
     // the all-objects list and the entity lists (with undo when `withUndo`).
     // An instance that is not one of this geometry core's asserts and
@@ -692,7 +696,9 @@ public:
                                      const std::vector<CGeometryDependencyObject*>& objects, double factor);
     // Marks every part and coordinate system edited and regenerates the main instance.
     void RegenerateAfterUnitChange();
-    void RegenerateForVariableValues(IModelInstance* instance, const std::vector<AString>& names,
+    // Re-evaluates, in the instance, every object whose values use one of the
+    // edited variables or a variable defined through them (any chain long).
+    void RegenerateForVariableValues(IModelInstance* instance, const std::vector<AString>& edited,
                                      bool renumber);
     // Each top-level part whose material uses one of the named variables is
     // recorded in the command info as edited with subtype 2, once per such

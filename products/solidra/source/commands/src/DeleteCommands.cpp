@@ -1,5 +1,7 @@
 #include "solidra/DeleteCommands.h"
 
+#include <algorithm>
+
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/SheetThickenParameters.h"
@@ -27,6 +29,9 @@ constexpr int kDeleteMsgNoCoordinateSystem = 32;
 constexpr int kDeleteMsgNoPlane = 52;
 constexpr int kDeleteMsgNoPoint = 53;
 constexpr int kDeleteMsgNoEntityList = 58;
+constexpr int kDeleteMsgNoObjectOfName = 30;
+constexpr int kDeleteMsgNothingSelected = 81;
+constexpr int kDeleteSelectionGroup = 120068;
 constexpr int kDeleteCommandInfoKey = 10;
 const int kDeleteAllObjectsListID = id::initialID + 2;
 const wchar_t* const kDeleteSelectionsKey = L"Selections";
@@ -43,7 +48,7 @@ CDeleteData::CDeleteData(const CDeleteData& other)
     : io::CStreamio_block_object(other), m_coordinateSystemIDs(other.m_coordinateSystemIDs),
       m_pointIDs(other.m_pointIDs), m_planeIDs(other.m_planeIDs), m_partIDs(other.m_partIDs),
       m_entityListIDs(other.m_entityListIDs), m_keptNames(other.m_keptNames), m_namesKept(other.m_namesKept),
-      m_pManager(other.m_pManager),
+      m_unknownNames(other.m_unknownNames), m_pManager(other.m_pManager),
       m_pCommandContext(std::make_unique<TarvexCommandContext>(*other.m_pCommandContext))
 {
 }
@@ -139,14 +144,10 @@ void CDeleteData::ParseSelectionsText(const AString& text)
         };
         if (take(systems, m_coordinateSystemIDs) || take(planes, m_planeIDs) || take(points, m_pointIDs))
             continue;
-        bool listed = false;
-        for (IGeometryEntityListOperation* list : lists)
-            if (list && list->GetName() == name) {
-                SetEntityListIDs({int(list->GetID())});
-                listed = true;
-                break;
-            }
-        if (!listed)
+        const auto list = std::find_if(lists.begin(), lists.end(), [&](auto* l) { return l && l->GetName() == name; });
+        if (list != lists.end())
+            SetEntityListIDs({int((*list)->GetID())});
+        else
             m_unknownNames.push_back(name);
     }
 }
@@ -177,6 +178,13 @@ bool CDeleteData::CheckParts(bool notify) const
     check(m_planeIDs, kDeleteMsgNoPlane, [&](int id) { return operations->GetPlane(id) != nullptr; });
     check(m_pointIDs, kDeleteMsgNoPoint, [&](int id) { return operations->GetPoint(id) != nullptr; });
     check(m_entityListIDs, kDeleteMsgNoEntityList, [&](int id) { return operations->GetEntityList(id) != nullptr; });
+    if (IsEmpty()) {
+        for (const AString& name : m_unknownNames)
+            PostCommandMessage(kDeleteMsgNoObjectOfName, kMessageInfo, kDeleteSelectionGroup,
+                               {kDeleteSelectionsKey, name});
+        PostCommandMessage(kDeleteMsgNothingSelected, kMessageError, kDeleteSelectionGroup, {kDeleteSelectionsKey});
+        ok = false;
+    }
     if (notify && m_pManager)
         m_pManager->PrepareScriptCommand(false, m_pCommandContext.get());
     return ok;
@@ -318,17 +326,8 @@ CNamedPartsData::CNamedPartsData(CSolidraManager* hub, IDesignEditorInstance* in
 // out, and nothing left refuses the record, as for any selection.
 bool CNamedPartsData::SetSelections(const std::vector<AString>& names)
 {
-    std::vector<AString> known;
-    for (const AString& name : names) {
-        if (m_pManager && m_pManager->FindPartByName(name))
-            known.push_back(name);
-        else
-            PostNoPartOfName(name);
-    }
-    SetSelectionsUnchecked(known);
-    const bool counted = CheckSelectionCount(int(known.size()));
-    m_isValid = m_isValid && counted;
-    return counted;
+    SetSelectionsUnchecked(names);
+    return CountNamedParts(names);
 }
 
 std::unique_ptr<CGeometryData> CNamedPartsData::NewInstance() const

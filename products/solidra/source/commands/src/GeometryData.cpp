@@ -139,6 +139,20 @@ bool CGeometryData::SetSelections(const std::vector<AString>& names)
     return counted;
 }
 
+bool CGeometryData::CountNamedParts(const std::vector<AString>& names)
+{
+    int parts = 0;
+    for (const AString& name : names) {
+        if (m_pManager && m_pManager->FindPartByName(name))
+            ++parts;
+        else
+            PostNoPartOfName(name);
+    }
+    const bool counted = CheckSelectionCount(parts);
+    m_isValid = m_isValid && counted;
+    return counted;
+}
+
 bool CGeometryData::CheckSelectionCount(int count)
 {
     if (count != 0)

@@ -3,8 +3,10 @@
 #include "desktop/IDesign.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryMessageIds.h"
+#include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
 #include "halvane/Message.h"
+#include "solidra/CommandRecordHelpers.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
@@ -50,6 +52,26 @@ CSolidraCommandBase::~CSolidraCommandBase()
     auto* current = dynamic_cast<CTarvexUndoableCommand*>(m_pManager->GetUndoManager()->GetCommand());
     if (current && current->GetCommand() == this)
         m_pManager->SetUndoCommand(nullptr);
+}
+
+void CSolidraCommandBase::BeginAttempt()
+{
+    if (CGeomOperationsManager* operations = OperationsManagerOf(m_pManager))
+        m_idsBefore = std::make_unique<TarvexRangedIDServerManager>(
+            static_cast<const TarvexRangedIDServerManager&>(*operations));
+}
+
+void CSolidraCommandBase::AbandonAttempt()
+{
+    CGeomOperationsManager* operations = OperationsManagerOf(m_pManager);
+    if (!operations)
+        return;
+    // What the failed try took from parts and the taking back did not bring
+    // back (bodies made again inside the try go with it) is made again.
+    operations->RemakeLostBodies();
+    if (m_idsBefore)
+        static_cast<TarvexRangedIDServerManager&>(*operations) = *m_idsBefore;
+    m_idsBefore.reset();
 }
 
 CHubCommand::CHubCommand(CSolidraManager* hub, const AString& scriptCommand, io::CBlock arguments, Work work)

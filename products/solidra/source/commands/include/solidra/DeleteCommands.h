@@ -8,8 +8,9 @@
 //   lists); reading looks each name up as a part, coordinate system, plane,
 //   point, entity list, in that order, and drops a name no object has. The
 //   built-in list of all objects is never taken (message 60). CheckParts
-//   refuses a record naming a missing object (29, 32, 52, 53, 58): nothing is
-//   deleted then. The new selection is empty.
+//   refuses a record naming a missing object (29, 32, 52, 53, 58), and one
+//   that names nothing (30 for each name read that no object has, then 81):
+//   nothing is deleted then. The new selection is empty.
 // "DeleteOperation" (CDeleteOperationData, CDeleteOperationCmdEd): chosen
 //   operations of the parts' histories; block "Parameters" with
 //   "PartOperations" and one sub-block per part (named after it) holding
@@ -74,7 +75,7 @@ private:
     std::vector<int> m_entityListIDs;
     AString m_keptNames;
     bool m_namesKept = false;
-    std::vector<AString> m_unknownNames;
+    std::vector<AString> m_unknownNames; // read, but no object has them
     CSolidraManager* m_pManager;
     std::unique_ptr<TarvexCommandContext> m_pCommandContext;
 };
@@ -132,7 +133,8 @@ private:
 };
 
 // A bare record of part names, kept as given (no look-up), without part
-// attributes or parameters: the record of commands on named parts.
+// attributes or parameters: the record of commands on named parts. A
+// selection that names no top-level part is refused (30 for each name, 81).
 class CNamedPartsData : public CGeometryData {
 public:
     explicit CNamedPartsData(CSolidraManager* hub, IDesignEditorInstance* instance = nullptr);

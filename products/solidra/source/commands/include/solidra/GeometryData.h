@@ -83,6 +83,9 @@ public:
 
     // ---- selection ----
     void SetSelectionsUnchecked(const std::vector<AString>& names);
+    // Whether some of the names is a top-level part: message 30 for each
+    // one that is not, 81 when none is (the record is then not valid).
+    bool CountNamedParts(const std::vector<AString>& names);
     const std::vector<AString>& GetSelections() const { return m_selections; }
     // The selected parts in selection order (null for a name no part has).
     void GetSelectedParts(std::vector<IPart*>& parts) const;

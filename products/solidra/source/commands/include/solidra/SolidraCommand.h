@@ -7,6 +7,9 @@
 // makes from now on go to it; when it goes, the undo manager no longer
 // points at it.
 //
+// A command that fails leaves the parts' bodies and the design's ID
+// counter as they were before the try.
+//
 // CHubCommand: an undoable command whose work is one call into the geometry
 // core inside the standard bracket: the selection recorded before, progress
 // under the script command's name, one undoable geometry operation around
@@ -21,6 +24,7 @@
 #include "geomkernel/UndoManager.h"
 #include "halvane/CommandInfo.h"
 #include "halvane/DeltaState.h"
+#include "halvane/IDServer.h"
 #include "halvane/Block.h"
 #include "ventari/Command.h"
 
@@ -58,10 +62,18 @@ public:
     CSolidraCommandBase(CSolidraManager* hub, const TarvexCommandContext& context, bool registerForUndo = true);
     ~CSolidraCommandBase() override;
     CSolidraManager* GetManager() const { return m_pManager; }
+    // A command that fails hands out no IDs and takes no bodies: the parts
+    // whose bodies the try used up are made again, and the design's ID
+    // counter is put back to where it stood before the try.
+    void BeginAttempt() override;
+    void AbandonAttempt() override;
 
 protected:
     CSolidraManager* m_pManager;
     bool m_registered;
+
+private:
+    std::unique_ptr<TarvexRangedIDServerManager> m_idsBefore;
 };
 
 class CHubCommand : public CSolidraCommandBase {
