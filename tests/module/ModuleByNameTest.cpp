@@ -61,6 +61,18 @@ public:
         EXPECT_TRUE(r.ok()) << part << ": " << r.text;
         return r.Number();
     }
+    // Assigns the part of that name to a group of the design's own data
+    // (the group then lists it); false when no ID names that part.
+    bool AssignPart(const std::string& name, const AString& group)
+    {
+        for (int id = 0; id < 1000; ++id) {
+            m_design->AddAssignment(group, id);
+            if (Run("GetObjectsInGroup", "\"" + group.ToUtf8() + "\"").Texts() == std::vector<std::string>{name})
+                return true;
+            m_design->RemoveAssignment(group, id);
+        }
+        return false;
+    }
     std::vector<std::string> Solids() { return Run("GetObjectsInGroup", "\"Solids\"").Texts(); }
     bool SetVariable(const std::string& name, const std::string& text)
     {
@@ -94,6 +106,15 @@ private:
     CDesign* m_design;
     IDispatch* m_object = nullptr;
 };
+
+// A stored design without the ID server's state (IDs handed out stay used
+// when a step is undone).
+std::string WithoutIDRanges(std::string text)
+{
+    for (size_t at = text.find("IDRange("); at != std::string::npos; at = text.find("IDRange(", at))
+        text.erase(at, text.find('\n', at) - at);
+    return text;
+}
 
 // Runs the recorded lines of a design into another: oEditor's calls through
 // its scripting object, oDesign's variable edits through the design.
@@ -156,8 +177,19 @@ TEST_F(ModuleByNameTest, APasteIntoAnotherDesignCarriesTheVariablesItsPartsUse)
     Editor from(project, project.InsertDesign(L"D1", L"Solidra", error));
     ASSERT_TRUE(from.Object()) << error.ToUtf8();
     from.SetVariable("q", "3mm");
+    from.SetVariable("h", "4mm");
+    from.SetVariable("w", "5mm");
     ASSERT_TRUE(from.Run("CreateBox", Box("B", "4*q", "1mm", "1mm")).ok());
-    const scriptcalls::CallResult copied = from.Run("Copy", "[\"NAME:Selections\", \"Selections:=\", \"B\"]");
+    ASSERT_TRUE(from.Run("CreateCutplane",
+                         "[\"NAME:PlaneParameters\", \"PlaneBaseX:=\", \"0mm\", \"PlaneBaseY:=\", \"0mm\", "
+                         "\"PlaneBaseZ:=\", \"h/2\", \"PlaneNormalX:=\", \"0mm\", \"PlaneNormalY:=\", \"0mm\", "
+                         "\"PlaneNormalZ:=\", \"1mm\"], [\"NAME:Attributes\", \"Name:=\", \"Cut\", \"Color:=\", \"(0 128 255)\"]")
+                    .ok());
+    ASSERT_TRUE(from.Run("CreatePoint",
+                         "[\"NAME:PointParameters\", \"PointX:=\", \"w\", \"PointY:=\", \"0mm\", "
+                         "\"PointZ:=\", \"0mm\"], [\"NAME:Attributes\", \"Name:=\", \"Tip\", \"Color:=\", \"(255 0 0)\"]")
+                    .ok());
+    const scriptcalls::CallResult copied = from.Run("Copy", "[\"NAME:Selections\", \"Selections:=\", \"B,Cut,Tip\"]");
     ASSERT_TRUE(copied.ok()) << copied.text;
 
     Editor into(project, project.InsertDesign(L"D2", L"Solidra", error));
@@ -165,12 +197,83 @@ TEST_F(ModuleByNameTest, APasteIntoAnotherDesignCarriesTheVariablesItsPartsUse)
     const scriptcalls::CallResult pasted = into.Run("Paste");
     ASSERT_TRUE(pasted.ok()) << pasted.text;
     EXPECT_EQ(into.Solids(), std::vector<std::string>{"B"});
+    const std::string pastedText = into.SavedText(PathOf("pasted.design"));
+    EXPECT_NE(pastedText.find("Cut"), std::string::npos) << "the plane";
+    EXPECT_NE(pastedText.find("Tip"), std::string::npos) << "the point";
     EXPECT_NEAR(into.Volume("B"), 12.0, 1e-9);
     EXPECT_NEAR(into.Evaluate("q"), 0.003, 1e-15);
+    EXPECT_NEAR(into.Evaluate("h"), 0.004, 1e-15);
+    EXPECT_NEAR(into.Evaluate("w"), 0.005, 1e-15);
     // The pasted box follows the variable in its new design.
     into.SetVariable("q", "5mm");
     EXPECT_NEAR(into.Volume("B"), 20.0, 1e-9);
     EXPECT_NEAR(from.Volume("B"), 12.0, 1e-9);
+    // Into the design it came from, the copy's variables are the design's
+    // own: a clash that changes nothing.
+    const std::string before = from.SavedText(PathOf("before.design"));
+    const scriptcalls::CallResult again = from.Run("Paste");
+    EXPECT_EQ(again.code, 514) << again.text;
+    EXPECT_NE(again.text.find("'q', 'h', 'w'"), std::string::npos) << again.text;
+    EXPECT_EQ(from.SavedText(PathOf("after.design")), before);
+}
+
+// What the copied parts need outside the model goes with them into a design
+// of another project: the materials, the variables the materials use, the
+// datasets the materials and the variables refer to, and the design's own
+// data about the parts; undo takes all of it out again.
+TEST_F(ModuleByNameTest, APasteCarriesMaterialsDatasetsAndDesignData)
+{
+    CDesktop desktop(Options());
+    CProject& first = desktop.NewProject(L"Project1");
+    AString error;
+    Editor from(first, first.InsertDesign(L"D1", L"Solidra", error));
+    ASSERT_TRUE(from.Object()) << error.ToUtf8();
+    const int epsilon = first.GetDatasets().AddDataset(L"eps_f", {1, 2}, {4.2, 4.4});
+    const int curve = from.Design().GetDatasets().AddDataset(L"tbl", {0, 1, 2}, {0, 1, 4});
+    from.Design().GetDatasets().AddDataset(L"unused", {0}, {0});
+    from.SetVariable("loss", "\"tbl\"");
+    from.SetVariable("q", "3mm");
+    first.GetMaterials().AddMaterial(L"fr4", true);
+    first.GetMaterials().FindHostMaterial(L"fr4")->SetReferences({L"loss"}, {{&first.GetDatasets(), {epsilon}}});
+    std::string box = Box("B", "4*q", "1mm", "1mm");
+    box.replace(box.find("\"vacuum\""), 8, "\"fr4\"");
+    ASSERT_TRUE(from.Run("CreateBox", box).ok());
+    ASSERT_TRUE(from.AssignPart("B", L"Port1"));
+    ASSERT_TRUE(from.Run("Copy", "[\"NAME:Selections\", \"Selections:=\", \"B\"]").ok());
+
+    CProject& second = desktop.NewProject(L"Project2");
+    Editor into(second, second.InsertDesign(L"D2", L"Solidra", error));
+    ASSERT_TRUE(into.Object()) << error.ToUtf8();
+    const std::string empty = into.SavedText(PathOf("empty.design"));
+    const scriptcalls::CallResult pasted = into.Run("Paste");
+    ASSERT_TRUE(pasted.ok()) << pasted.text;
+    EXPECT_NEAR(into.Volume("B"), 12.0, 1e-9);
+    ASSERT_TRUE(second.GetMaterials().FindMaterial(L"fr4"));
+    EXPECT_TRUE(second.GetMaterials().FindMaterial(L"fr4")->GetSolveInsideDefault());
+    ASSERT_TRUE(second.GetDatasets().FindDataset(L"eps_f"));
+    EXPECT_EQ(second.GetDatasets().FindDataset(L"eps_f")->y, (std::vector<double>{4.2, 4.4}));
+    ASSERT_TRUE(into.Design().GetDatasets().FindDataset(L"tbl"));
+    EXPECT_EQ(into.Design().GetDatasets().FindDataset(L"tbl")->y,
+              from.Design().GetDatasets().FindDataset(curve)->y);
+    EXPECT_FALSE(into.Design().GetDatasets().FindDataset(L"unused")) << "only what the copy refers to";
+    EXPECT_TRUE(into.Design().FindVariable(L"loss")) << "the material's variable";
+    // The pasted material refers to the dataset of its new project.
+    DatasetReferences references;
+    second.GetMaterials().FindMaterial(L"fr4")->GetReferencedDatasets(references);
+    EXPECT_EQ(references.count(&second.GetDatasets()), 1u);
+    EXPECT_EQ(into.Run("GetObjectsInGroup", "\"Port1\"").Texts(), std::vector<std::string>{"B"});
+
+    ASSERT_TRUE(into.Design().Undo());
+    EXPECT_EQ(WithoutIDRanges(into.SavedText(PathOf("undone.design"))), WithoutIDRanges(empty))
+        << "IDs handed out stay used";
+    EXPECT_FALSE(second.GetMaterials().FindMaterial(L"fr4"));
+    EXPECT_FALSE(second.GetDatasets().FindDataset(L"eps_f"));
+    EXPECT_FALSE(into.Design().GetDatasets().FindDataset(L"tbl"));
+    EXPECT_FALSE(into.Design().HasAssignmentGroups());
+    ASSERT_TRUE(into.Design().Redo());
+    EXPECT_TRUE(second.GetMaterials().FindMaterial(L"fr4"));
+    EXPECT_TRUE(into.Design().GetDatasets().FindDataset(L"tbl"));
+    EXPECT_EQ(into.Run("GetObjectsInGroup", "\"Port1\"").Texts(), std::vector<std::string>{"B"});
 }
 
 TEST_F(ModuleByNameTest, ACommandOnADesignVariableFollowsItsEditsUndoAndRedo)
