@@ -340,3 +340,55 @@ TEST_F(ModuleByNameTest, SavedReopenedAndReplayedDesignsAreTheLiveOne)
     replayed.SetVariable("w", "4mm");
     EXPECT_NEAR(replayed.Volume("Block"), 400.0 - 64.0, 1e-9);
 }
+
+// A recorded DeleteOperation names each operation by the place it had in
+// its part's history when it was deleted, so that the replay deletes the
+// same one (the first of two moves, not the second); a line recorded the
+// old way, with the place after the deletion, still reads as it stands.
+TEST_F(ModuleByNameTest, ARecordedDeleteOperationReplaysOntoTheSameOperation)
+{
+    CDesktop desktop(Options());
+    CProject& project = desktop.NewProject(L"Project1");
+    AString error;
+    const auto move = [](const std::string& x, const std::string& y) {
+        return "[\"NAME:Selections\", \"Selections:=\", \"A\", \"NewPartsModelFlag:=\", \"Model\"], "
+               "[\"NAME:TranslateParameters\", \"TranslateVectorX:=\", \"" + x + "\", \"TranslateVectorY:=\", \"" +
+               y + "\", \"TranslateVectorZ:=\", \"0mm\"]";
+    };
+    Editor live(project, project.InsertDesign(L"Live", L"Solidra", error));
+    ASSERT_TRUE(live.Object()) << error.ToUtf8();
+    ASSERT_TRUE(live.Run("CreateBox", Box("A", "1mm", "1mm", "1mm")).ok());
+    ASSERT_TRUE(live.Run("Move", move("5mm", "0mm")).ok());
+    ASSERT_TRUE(live.Run("Move", move("0mm", "7mm")).ok());
+    const scriptcalls::CallResult deleted = live.Run(
+        "DeleteOperation",
+        "[\"NAME:Parameters\", [\"NAME:PartOperations\", [\"NAME:A\", \"OperationIndices:=\", [1]]]]");
+    ASSERT_TRUE(deleted.ok()) << deleted.text;
+    const std::vector<std::string> box = live.Run("GetModelBoundingBox").Texts();
+    ASSERT_EQ(box.size(), 6u);
+    EXPECT_EQ(std::stod(box[0]), 0.0) << "the move along x is gone";
+    EXPECT_EQ(std::stod(box[1]), 7.0) << "the move along y stays";
+    const std::vector<AString> lines = live.Design().GetExecutor().GetScriptLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(L"\"OperationIndices:=\", [1]"), AString::npos) << lines.back().ToUtf8();
+
+    Editor replayed(project, project.InsertDesign(L"Replayed", L"Solidra", error));
+    ASSERT_TRUE(replayed.Object()) << error.ToUtf8();
+    Replay(lines, replayed);
+    EXPECT_EQ(replayed.Run("GetModelBoundingBox").Texts(), box);
+    EXPECT_EQ(replayed.Design().GetExecutor().GetScriptLines(), lines);
+
+    // The old way: the place after the deletion, read as it stands.
+    Editor old(project, project.InsertDesign(L"Old", L"Solidra", error));
+    ASSERT_TRUE(old.Object()) << error.ToUtf8();
+    ASSERT_TRUE(old.Run("CreateBox", Box("A", "1mm", "1mm", "1mm")).ok());
+    ASSERT_TRUE(old.Run("Move", move("5mm", "0mm")).ok());
+    ASSERT_TRUE(old.Run("Move", move("0mm", "7mm")).ok());
+    ASSERT_TRUE(old.Run("DeleteOperation",
+                        "[\"NAME:Parameters\", [\"NAME:PartOperations\", [\"NAME:A\", \"OperationIndices:=\", [2]]]]")
+                    .ok());
+    const std::vector<std::string> oldBox = old.Run("GetModelBoundingBox").Texts();
+    ASSERT_EQ(oldBox.size(), 6u);
+    EXPECT_EQ(std::stod(oldBox[0]), 5.0);
+    EXPECT_EQ(std::stod(oldBox[1]), 0.0);
+}
