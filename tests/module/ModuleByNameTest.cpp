@@ -3,7 +3,11 @@
 // driven through the editor's scripting object and the host's design object,
 // as a script host does, and the live model is compared with the saved and
 // reopened one and with a replay of the recorded lines.
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,8 @@
 #include "desktop/DesktopServices.h"
 #include "desktop/IDesignEditor.h"
 #include "halvane/Block.h"
+#include "halvane/System.h"
+#include "halvane/TokenStream.h"
 #include "scripthost/LiteralStatementReader.h"
 
 using scriptcalls::Call;
@@ -391,4 +397,262 @@ TEST_F(ModuleByNameTest, ARecordedDeleteOperationReplaysOntoTheSameOperation)
     ASSERT_EQ(oldBox.size(), 6u);
     EXPECT_EQ(std::stod(oldBox[0]), 5.0);
     EXPECT_EQ(std::stod(oldBox[1]), 0.0);
+}
+
+namespace {
+// A saved design of two boxes sized by a chain of variables, as its text.
+std::string SavedTwoBoxes(CProject& project, const AString& path)
+{
+    AString error;
+    Editor editor(project, project.InsertDesign(L"Coax", L"Solidra", error));
+    EXPECT_TRUE(editor.Object()) << error.ToUtf8();
+    editor.SetVariable("w", "2mm");
+    editor.SetVariable("h", "w");
+    EXPECT_TRUE(editor.Run("CreateBox", Box("Ground", "10mm", "10mm", "h")).ok());
+    EXPECT_TRUE(editor.Run("CreateBox", Box("Patch", "w", "w", "1mm")).ok());
+    const std::string text = editor.SavedText(path);
+    EXPECT_TRUE(project.CloseDesign(&editor.Design()));
+    return text;
+}
+
+void WriteText(const AString& path, const std::string& text)
+{
+    std::ofstream out(path.ToUtf8(), std::ios::binary);
+    out << text;
+}
+
+// Whether a text item "Name" anywhere in the block is `name`.
+bool HoldsName(const io::CBlock& block, const AString& name)
+{
+    for (const io::CBlock_item& item : block) {
+        if (item.Name() == L"Name" && item.GetIfString() && *item.GetIfString() == name)
+            return true;
+        if (const io::CBlock* sub = item.GetIfBlock(); sub && HoldsName(*sub, name))
+            return true;
+    }
+    return false;
+}
+
+// In the innermost block called `kind` that holds the name `owner`, the
+// first sub-block called `target` is taken out (`rename` empty) or renamed.
+bool Damage(io::CBlock& block, const AString& kind, const AString& owner, const AString& target,
+            const AString& rename, bool inside = false)
+{
+    inside = inside || (block.Name() == kind && HoldsName(block, owner));
+    for (size_t i = 0; i < block.size(); ++i) {
+        io::CBlock* sub = block[i].GetIfBlock();
+        if (!sub)
+            continue;
+        if (inside && sub->Name() == target) {
+            if (!rename.empty()) {
+                sub->SetName(rename);
+                block[i].SetName(rename);
+                return true;
+            }
+            io::CBlock kept(block.Name());
+            for (size_t j = 0; j < block.size(); ++j)
+                if (j != i)
+                    kept.AddItem(block[j]);
+            block = std::move(kept);
+            return true;
+        }
+        if (Damage(*sub, kind, owner, target, rename, inside))
+            return true;
+    }
+    return false;
+}
+
+// The saved design `text` with that damage, as text.
+std::string Damaged(const std::string& text, const AString& kind, const AString& owner, const AString& target,
+                    const AString& rename)
+{
+    io::CBlock block;
+    AString error;
+    EXPECT_TRUE(io::BlockFromText(text, block, error)) << error.ToUtf8();
+    EXPECT_TRUE(Damage(block, kind, owner, target, rename)) << target.ToUtf8();
+    return io::BlockToText(block);
+}
+} // namespace
+
+// A design whose file does not read whole never opens as a different model
+// reported as success: it is refused with the reason, or it opens with a
+// warning that names what was lost and where; what opens saves again and
+// reopens without further loss.
+TEST_F(ModuleByNameTest, ADamagedDesignIsRefusedOrOpensSayingWhatItLost)
+{
+    CDesktop desktop(Options());
+    CProject& project = desktop.NewProject(L"Project1");
+    const std::string good = SavedTwoBoxes(project, PathOf("good.design"));
+    ASSERT_NE(good.find("Ground"), std::string::npos);
+    struct Case {
+        const char* name;
+        std::string text;
+        bool opens;
+        std::vector<std::string> said; // in the reason, or in the one listed loss
+    };
+    const Case cases[] = {
+        {"whole", good, true, {}},
+        {"no box parameters", Damaged(good, L"GeometryPart", L"Ground", L"BoxParameters", L""), true, {"line"}},
+        {"unknown operation", Damaged(good, L"GeometryPart", L"Patch", L"BoxParameters", L"BixParameters"), true, {"line"}},
+        {"cut in half", good.substr(0, good.size() / 2), false, {"line"}},
+        {"no editor data", Damaged(good, L"Design", L"Coax", L"EditorData", L"OtherData"), false, {"EditorData"}},
+        {"empty", "", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AString path = PathOf(std::string("case.design"));
+        WriteText(path, c.text);
+        AString error;
+        io::ReadError status = io::kNoError;
+        std::vector<AString> dropped;
+        const size_t posted = desktop.GetMessageWindow().AllPosted().size();
+        CDesign* design = project.OpenDesign(path, error, &status, &dropped);
+        if (!c.opens) {
+            EXPECT_EQ(design, nullptr);
+            EXPECT_FALSE(error.empty());
+            for (const std::string& word : c.said)
+                EXPECT_NE(error.ToUtf8().find(word), std::string::npos) << error.ToUtf8();
+            continue;
+        }
+        ASSERT_NE(design, nullptr) << error.ToUtf8();
+        Editor opened(project, design);
+        if (c.said.empty()) {
+            EXPECT_EQ(status, io::kNoError);
+            EXPECT_TRUE(dropped.empty());
+            EXPECT_EQ(desktop.GetMessageWindow().AllPosted().size(), posted);
+        } else {
+            EXPECT_NE(status, io::kNoError);
+            ASSERT_FALSE(dropped.empty());
+            std::string all;
+            for (const AString& loss : dropped)
+                all += loss.ToUtf8() + "\n";
+            for (const std::string& word : c.said)
+                EXPECT_NE(all.find(word), std::string::npos) << all;
+            EXPECT_GT(desktop.GetMessageWindow().AllPosted().size(), posted) << "a warning is posted";
+        }
+        // What opened saves, and reopens as it was saved.
+        const std::string saved = opened.SavedText(PathOf("saved.design"));
+        ASSERT_TRUE(project.CloseDesign(design));
+        dropped.clear();
+        Editor again(project, project.OpenDesign(PathOf("saved.design"), error, &status, &dropped));
+        ASSERT_TRUE(again.Object()) << error.ToUtf8();
+        EXPECT_EQ(status, io::kNoError);
+        EXPECT_TRUE(dropped.empty());
+        EXPECT_EQ(again.SavedText(PathOf("saved-again.design")), saved);
+        if (c.said.empty()) {
+            EXPECT_EQ(saved, good);
+            EXPECT_NEAR(again.Volume("Ground"), 200.0, 1e-9);
+        }
+        ASSERT_TRUE(project.CloseDesign(&again.Design()));
+    }
+}
+
+// Only a regular file of at most the limit is read: a device or a pipe is
+// refused before reading (it could be read without end), and so is a file
+// over SOLIDRA_DESIGN_FILE_LIMIT_MB.
+TEST_F(ModuleByNameTest, OnlyARegularFileWithinTheLimitIsRead)
+{
+    CDesktop desktop(Options());
+    CProject& project = desktop.NewProject(L"Project1");
+    const std::string good = SavedTwoBoxes(project, PathOf("good.design"));
+    const std::string fifo = (m_folder / "pipe.design").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    AString error;
+    for (const AString& path : {AString(L"/dev/zero"), AString::FromUtf8(fifo), PathOf("")}) {
+        SCOPED_TRACE(path.ToUtf8());
+        EXPECT_EQ(project.OpenDesign(path, error), nullptr);
+        EXPECT_NE(error.find(L"is not a regular file"), AString::npos) << error.ToUtf8();
+    }
+
+    // One byte over a limit of 1 MiB; a limit that is no whole number above 0 is the default.
+    const std::string big = good + std::string(1024 * 1024 + 1 - good.size(), '\n');
+    WriteText(PathOf("big.design"), big);
+    const char* kept = std::getenv("SOLIDRA_DESIGN_FILE_LIMIT_MB");
+    const std::string keep = kept ? kept : "";
+    setenv("SOLIDRA_DESIGN_FILE_LIMIT_MB", "1", 1);
+    EXPECT_EQ(project.OpenDesign(PathOf("big.design"), error), nullptr);
+    EXPECT_NE(error.find(L"larger than the limit of 1048576 bytes"), AString::npos) << error.ToUtf8();
+    CDesign* underLimit = project.OpenDesign(PathOf("good.design"), error);
+    EXPECT_NE(underLimit, nullptr) << error.ToUtf8();
+    for (const char* ignored : {"0", "-1", "1.5", "lots"}) {
+        setenv("SOLIDRA_DESIGN_FILE_LIMIT_MB", ignored, 1);
+        CDesign* opened = project.OpenDesign(PathOf("big.design"), error);
+        EXPECT_NE(opened, nullptr) << ignored << ": " << error.ToUtf8();
+        if (opened)
+            project.CloseDesign(opened);
+    }
+    if (kept)
+        setenv("SOLIDRA_DESIGN_FILE_LIMIT_MB", keep.c_str(), 1);
+    else
+        unsetenv("SOLIDRA_DESIGN_FILE_LIMIT_MB");
+}
+
+// Each design keeps its interrogation cache in its own cache folder beside
+// its file, and a reopened design takes it back.
+TEST_F(ModuleByNameTest, EachDesignKeepsItsOwnInterrogationCache)
+{
+    const auto cacheOf = [&](const std::string& stem) {
+        return ReadFile(PathOf(stem + ".cache/GeometryCache/InterrogationCache.tmp"));
+    };
+    {
+        CDesktop desktop(Options());
+        CProject& project = desktop.NewProject(L"Project1");
+        AString error;
+        for (const auto& [stem, size] : {std::pair<std::string, std::string>{"small", "1mm"}, {"large", "3mm"}}) {
+            Editor editor(project, project.InsertDesign(AString::FromUtf8(stem), L"Solidra", error));
+            ASSERT_TRUE(editor.Object()) << error.ToUtf8();
+            ASSERT_TRUE(editor.Run("CreateBox", Box("B", size, size, size)).ok());
+            EXPECT_EQ(editor.Run("GetModelBoundingBox").Texts().size(), 6u);
+            editor.SavedText(PathOf(stem + ".design"));
+        }
+    }
+    const std::string small = cacheOf("small"), large = cacheOf("large");
+    ASSERT_NE(small.find("BoundingBox"), std::string::npos) << small;
+    ASSERT_NE(large.find("BoundingBox"), std::string::npos) << large;
+    EXPECT_NE(small, large) << "the second design's save leaves the first one's cache alone";
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "temp" / "DesignCache"));
+
+    // In another session the reopened design starts from its stored cache:
+    // saved again without a query, it writes the same cache.
+    CDesktop desktop(Options());
+    CProject& project = desktop.NewProject(L"Project1");
+    AString error;
+    Editor reopened(project, project.OpenDesign(PathOf("small.design"), error));
+    ASSERT_TRUE(reopened.Object()) << error.ToUtf8();
+    reopened.SavedText(PathOf("small-again.design"));
+    EXPECT_EQ(cacheOf("small-again"), small);
+}
+
+// With recording on, the replay file of a design outlives the process (it
+// is kept in the replay folder, not the temporary one), and the desktop's
+// log says where it is. Run in a process of its own: the recording level is
+// read once per process.
+TEST_F(ModuleByNameTest, ARecordedReplayOutlivesTheSession)
+{
+    const std::filesystem::path state = m_folder / "state";
+    const std::filesystem::path file = state / "solidra" / "GCReplays" / "Project1_Design1.GCReplay";
+    if (!std::getenv("SOLIDRA_REPLAY_CHILD")) {
+        EXPECT_EQ(RunThisTestInAProcess({L"SOLIDRA_REPLAY_CHILD=" + AString::FromUtf8(m_folder.string()),
+                                         L"GCR_RecordingOn=1", L"XDG_STATE_HOME=" + AString::FromUtf8(state.string())}),
+                  0)
+            << "the checks in the recording process failed";
+        const std::string replay = ReadFile(AString::FromUtf8(file.string()));
+        EXPECT_NE(replay.find("ReplayHeader"), std::string::npos);
+        EXPECT_NE(replay.find("BoxParameters"), std::string::npos) << "the box is recorded";
+        return;
+    }
+    // The child works in the parent's folder (its own test folder is gone with it).
+    const std::filesystem::path parent(std::getenv("SOLIDRA_REPLAY_CHILD"));
+    const std::filesystem::path kept = parent / "state" / "solidra" / "GCReplays" / "Project1_Design1.GCReplay";
+    {
+        CDesktop desktop(Options());
+        CProject& project = desktop.NewProject(L"Project1");
+        AString error;
+        Editor editor(project, project.InsertDesign(L"Design1", L"Solidra", error));
+        ASSERT_TRUE(editor.Object()) << error.ToUtf8();
+        ASSERT_TRUE(editor.Run("CreateBox", Box("B", "1mm", "1mm", "1mm")).ok());
+        EXPECT_TRUE(DebugOutputHas(L"Replay recording: geometry calls are recorded into " +
+                                   AString::FromUtf8(kept.generic_string())));
+    }
+    EXPECT_TRUE(std::filesystem::exists(kept));
 }

@@ -241,6 +241,24 @@ class ScriptPrograms(unittest.TestCase):
         self.assertTrue(lines[4].startswith("refused") and "not a regular file" in lines[4], lines[4])
         self.assertTrue(lines[5].startswith("refused") and "not a regular file" in lines[5], lines[5])
 
+    def test_a_recorded_replay_is_kept_after_the_script_ends_and_the_log_names_it(self):
+        script = self.write("record.py", 'oProject = oDesktop.NewProject("P")\n'
+                            'oDesign = oProject.InsertDesign("D", "Solidra")\n'
+                            'oEditor = oDesign.SetActiveEditor("3D Modeler")\n'
+                            'oDesign.SetVariable("w", "2mm")\n'
+                            'oDesign.SetVariable("h", "w")\n'
+                            "oEditor.CreateBox(%s)\n" % (BOX % ("1mm", "B")))
+        replays = self.path("replays")
+        result = self.run_program(script, GCR_RecordingOn="1", SOLIDRA_REPLAY_FOLDER=replays,
+                                  SOLIDRA_DEBUG_OUTPUT="stderr")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        replay = os.path.join(replays, "P_D.GCReplay")
+        self.assertIn("Replay recording: geometry calls are recorded into " + replay, result.stderr)
+        with open(replay) as f:
+            text = f.read()
+        self.assertIn("ReplayHeader", text)
+        self.assertIn("BoxParameters", text)
+
     def test_the_command_line(self):
         self.assertEqual(subprocess.run([SCRIPT_PROGRAM], capture_output=True).returncode, 2)
         self.assertEqual(self.run_program(self.path("missing.py")).returncode, 2)

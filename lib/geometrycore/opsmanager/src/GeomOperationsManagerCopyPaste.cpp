@@ -170,7 +170,8 @@ bool CGeomOperationsManager::ValidateCopySelection(const std::vector<int>& partI
 
 bool CGeomOperationsManager::CopyParts(const std::vector<int>& partIDs, io::CBlock& block, CopyPartsReferences& record)
 {
-    return CopyObjects(partIDs, {}, {}, block, record);
+    // This class's own copy: a recording subclass records its CopyParts itself.
+    return CGeomOperationsManager::CopyObjects(partIDs, {}, {}, block, record);
 }
 
 bool CGeomOperationsManager::CopyObjects(const std::vector<int>& partIDs, const std::vector<int>& planeIDs,

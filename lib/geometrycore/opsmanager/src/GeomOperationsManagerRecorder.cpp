@@ -355,6 +355,12 @@ void CGeomOperationsManagerRecorder::UpdateAllDerivedData(IGeometryManagerInstan
         [&] { CGeomOperationsManager::UpdateAllDerivedData(instance, withUndo); });
 }
 
+bool CGeomOperationsManagerRecorder::CopyParts(const std::vector<int>& partIDs, io::CBlock& block,
+                                               CopyPartsReferences& record)
+{
+    return CopyObjects(partIDs, {}, {}, block, record);
+}
+
 bool CGeomOperationsManagerRecorder::CopyObjects(const std::vector<int>& partIDs, const std::vector<int>& planeIDs,
                                                  const std::vector<int>& pointIDs, io::CBlock& block,
                                                  CopyPartsReferences& record)

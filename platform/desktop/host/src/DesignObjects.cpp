@@ -637,17 +637,18 @@ IEditorDataIO* CDesign::GetEditorData()
     return m_editor ? static_cast<IEditorDataIO*>(m_editor->GetInterface(kDesignDataInterface)) : nullptr;
 }
 
-namespace {
-CDataExchangeContext MakeContext(CDesktop& desktop, const AString& filesFolder)
+CDataExchangeContext DesignFileContext(const AString& path)
 {
-    const std::filesystem::path cache = std::filesystem::path(desktop.GetTempDir().ToUtf8()) / "DesignCache";
-    return CDataExchangeContext(CDataExchangeContext::ReadMethod, filesFolder, AString::FromUtf8(cache.string()));
+    const std::filesystem::path p(path.ToUtf8());
+    const std::filesystem::path folder = p.parent_path();
+    return CDataExchangeContext(CDataExchangeContext::ReadMethod,
+                                AString::FromUtf8((folder / (p.stem().string() + ".files")).string()),
+                                AString::FromUtf8((folder / (p.stem().string() + ".cache")).string()));
 }
-} // namespace
 
 bool CDesign::WriteDesign(io::CBlock& block, const AString& filesFolder, AString& error)
 {
-    return WriteDesign(block, MakeContext(GetDesktop(), filesFolder), error);
+    return WriteDesign(block, CDataExchangeContext(CDataExchangeContext::ReadMethod, filesFolder, AString()), error);
 }
 
 bool CDesign::WriteDesign(io::CBlock& block, CDataExchangeContext context, AString& error)
@@ -677,7 +678,7 @@ bool CDesign::WriteDesign(io::CBlock& block, CDataExchangeContext context, AStri
     return true;
 }
 
-io::ReadError CDesign::ReadDesign(const io::CBlock& block, const AString& filesFolder, AString& error)
+io::ReadError CDesign::ReadDesign(const io::CBlock& block, CDataExchangeContext context, AString& error)
 {
     io::CReadError status;
     if (const io::CBlock* variables = block.FindBlock(L"Variables")) {
@@ -701,7 +702,6 @@ io::ReadError CDesign::ReadDesign(const io::CBlock& block, const AString& filesF
         error = L"The design " + m_name + L" holds no editor data";
         return status + io::kKeyNotFound;
     }
-    CDataExchangeContext context = MakeContext(GetDesktop(), filesFolder);
     status += GetEditorData()->ReadData(*editorData, context);
     return status;
 }
@@ -736,18 +736,10 @@ CDesign* CProject::InsertDesign(const AString& name, const AString& moduleName, 
     return m_designs.back().get();
 }
 
-namespace {
-AString FilesFolderOf(const AString& path)
-{
-    std::filesystem::path p(path.ToUtf8());
-    return AString::FromUtf8((p.parent_path() / (p.stem().string() + ".files")).string());
-}
-} // namespace
-
 bool CProject::SaveDesign(CDesign& design, const AString& path, AString& error)
 {
     io::CBlock block;
-    if (!design.WriteDesign(block, FilesFolderOf(path), error))
+    if (!design.WriteDesign(block, DesignFileContext(path), error))
         return false;
     return io::WriteBlockToFile(path, block, &error);
 }
@@ -830,14 +822,14 @@ CDesign* CProject::OpenDesign(const AString& path, AString& error, io::ReadError
         error = path + L" is no design (a block \"Design\" with its \"Name\" and \"Module\")";
         return nullptr;
     }
+    auto design = std::make_unique<CDesign>(*this, name, moduleName);
+    io::CReadError read = design->ReadDesign(block, DesignFileContext(path), error);
+    if (!design->GetDesignEditor())
+        return nullptr;
     if (!block.FindBlock(L"EditorData")) {
         error = path + L" holds no design data (no block \"EditorData\")";
         return nullptr;
     }
-    auto design = std::make_unique<CDesign>(*this, name, moduleName);
-    io::CReadError read = design->ReadDesign(block, FilesFolderOf(path), error);
-    if (!design->GetDesignEditor())
-        return nullptr;
     // The design as read must save again, and what it holds otherwise than
     // the file is told.
     std::vector<AString> losses;

@@ -31,6 +31,12 @@ inline constexpr int kHostMessageCatalog = 100;
 inline constexpr int kMsgDesignReadInPart = 1;
 class CDesign;
 
+// How the design stored in the file `path` is written and read: the files
+// its model refers to in the folder "<name>.files" beside it, its caches
+// (the interrogation cache among them) in "<name>.cache", so that each
+// design keeps its own and finds them again when it is reopened.
+CDataExchangeContext DesignFileContext(const AString& path);
+
 class CMaterial : public IMaterial {
 public:
     CMaterial(const AString& name, bool solveInside) : m_name(name), m_solveInside(solveInside) {}
@@ -255,11 +261,13 @@ public:
     CCommandScriptService& GetCommandScriptService() { return m_scriptService; }
     int GetDeselectionCount() const { return m_deselections; }
 
-    // The design as a block "Design"; false with the reason when the editor's data were not written.
+    // The design as a block "Design"; false with the reason when the editor's
+    // data were not written. With a folder only, the files the model refers
+    // to go there and no cache is written.
     bool WriteDesign(io::CBlock& block, const AString& filesFolder, AString& error);
     bool WriteDesign(io::CBlock& block, CDataExchangeContext context, AString& error);
     // Reads the variables and the editor's data of a block "Design".
-    io::ReadError ReadDesign(const io::CBlock& block, const AString& filesFolder, AString& error);
+    io::ReadError ReadDesign(const io::CBlock& block, CDataExchangeContext context, AString& error);
 
 private:
     // Runs with the design's variables in the name space.
