@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -75,16 +76,16 @@ Fixture& TheFixture()
 }
 
 // The design file of N variables (made at the first use).
-const AString* FileOf(int count, std::string& why)
+std::optional<AString> FileOf(int count, std::string& why)
 {
     Fixture& f = TheFixture();
     if (auto it = f.files.find(count); it != f.files.end())
-        return &it->second;
+        return it->second;
     AString error;
     CDesign* design = f.project->InsertDesign(L"Variables", L"Solidra", error);
     if (!design) {
         why = "no design: " + error.ToUtf8();
-        return nullptr;
+        return std::nullopt;
     }
     const AString path = AString::FromUtf8((f.folder / ("Variables" + std::to_string(count) + ".design")).string());
     const bool saved = f.project->SaveDesign(*design, path, error);
@@ -92,7 +93,7 @@ const AString* FileOf(int count, std::string& why)
     io::CBlock stored;
     if (!saved || !io::ReadBlockFromFile(path, stored, error)) {
         why = "the design was not saved: " + error.ToUtf8();
-        return nullptr;
+        return std::nullopt;
     }
     // The variables written straight into the stored design.
     io::CBlock* variables = nullptr;
@@ -101,16 +102,17 @@ const AString* FileOf(int count, std::string& why)
             variables = item.GetIfBlock();
     if (!variables) {
         why = "the saved design holds no \"Variables\"";
-        return nullptr;
+        return std::nullopt;
     }
     variables->Clear();
     for (int i = 0; i < count; ++i)
         variables->Add(AString::Format(L"v%d", i), Value(AString::Format(L"%dmm", i + 1), Units::kMillimeter));
     if (!io::WriteBlockToFile(path, stored, &error)) {
         why = error.ToUtf8();
-        return nullptr;
+        return std::nullopt;
     }
-    return &(f.files[count] = path);
+    f.files[count] = path;
+    return path;
 }
 
 bool OpenAndClose(const AString& path, std::string& why)
@@ -129,7 +131,7 @@ bool OpenAndClose(const AString& path, std::string& why)
 void Open(benchmark::State& state)
 {
     std::string why;
-    const AString* path = FileOf(int(state.range(0)), why);
+    const std::optional<AString> path = FileOf(int(state.range(0)), why);
     if (!path) {
         state.SkipWithError(why.c_str());
         return;
@@ -157,7 +159,7 @@ void Open(benchmark::State& state)
 void PlainRead(benchmark::State& state)
 {
     std::string why;
-    const AString* path = FileOf(int(state.range(0)), why);
+    const std::optional<AString> path = FileOf(int(state.range(0)), why);
     if (!path) {
         state.SkipWithError(why.c_str());
         return;

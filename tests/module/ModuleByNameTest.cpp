@@ -492,8 +492,10 @@ TEST_F(ModuleByNameTest, ADamagedDesignIsRefusedOrOpensSayingWhatItLost)
     };
     const Case cases[] = {
         {"whole", good, true, {}},
-        {"no box parameters", Damaged(good, L"GeometryPart", L"Ground", L"BoxParameters", L""), true, {"line"}},
-        {"unknown operation", Damaged(good, L"GeometryPart", L"Patch", L"BoxParameters", L"BixParameters"), true, {"line"}},
+        {"no box parameters", Damaged(good, L"GeometryPart", L"Ground", L"BoxParameters", L""), true,
+         {"GeometryPart \"Ground\" (line ", "dropped"}},
+        {"unknown operation", Damaged(good, L"GeometryPart", L"Patch", L"BoxParameters", L"BixParameters"), true,
+         {"GeometryPart \"Patch\" (line ", "dropped"}},
         {"cut in half", good.substr(0, good.size() / 2), false, {"line"}},
         {"no editor data", Damaged(good, L"Design", L"Coax", L"EditorData", L"OtherData"), false, {"EditorData"}},
         {"empty", "", false, {}},

@@ -682,6 +682,8 @@ io::ReadError CDesign::ReadDesign(const io::CBlock& block, CDataExchangeContext 
 {
     io::CReadError status;
     if (const io::CBlock* variables = block.FindBlock(L"Variables")) {
+        m_variables.reserve(m_variables.size() + variables->size());
+        m_variablesByName.reserve(m_variablesByName.size() + variables->size());
         for (const io::CBlock_item& item : *variables) {
             Value value;
             const io::ReadError read = item.Get(value);

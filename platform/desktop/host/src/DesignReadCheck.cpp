@@ -5,18 +5,28 @@
 #include "halvane/Block.h"
 
 namespace {
-// What names a sub-block among its like-named siblings: its "Name" text or
-// its "ID" number, when it has one.
+// What names a sub-block among its like-named siblings: its "Name" text
+// (its own or that of its "Attributes", as a part keeps it) or its "ID"
+// number, when it has one.
 AString IdentityOf(const io::CBlock& block)
 {
     for (const io::CBlock_item& item : block) {
         if (item.Name() == L"Name")
             if (const AString* text = item.GetIfString())
                 return L"\"" + *text + L"\"";
-        if (item.Name() == L"ID")
+        if (item.Name() == L"Attributes")
+            if (const io::CBlock* attributes = item.GetIfBlock())
+                for (const io::CBlock_item& attribute : *attributes)
+                    if (attribute.Name() == L"Name" && attribute.GetIfString())
+                        return L"\"" + *attribute.GetIfString() + L"\"";
+    }
+    for (const io::CBlock_item& item : block)
+        if (item.Name() == L"ID") {
             if (const int* id = item.GetIfInt())
                 return AString::Format(L"%d", *id);
-    }
+            if (const int64_t* id = item.GetIfLong())
+                return AString::Format(L"%lld", static_cast<long long>(*id));
+        }
     return AString();
 }
 
@@ -52,12 +62,17 @@ public:
             const std::pair<AString, int>& key = storedKeys[i++];
             const io::CBlock* sub = item.GetIfBlock();
             const AString identity = sub ? IdentityOf(*sub) : AString();
-            // The object a loss is told of: the innermost named block.
-            const AString object = identity.empty() ? owner : AString(item.Name() + L" " + identity);
-            const size_t at = identity.empty() ? from : Find(identity, from);
+            // The object a loss is told of: the innermost named block, or the
+            // path of blocks below it.
+            const AString object = !identity.empty() ? AString(item.Name() + L" " + identity)
+                                   : !sub            ? owner
+                                   : owner.empty()   ? item.Name()
+                                                     : AString(owner + L" > " + item.Name());
+            const size_t at = Find(identity.empty() ? item.Name() : identity, from);
             auto found = index.find(key);
             if (found == index.end()) {
-                Tell(object, at, object == owner ? AString(L"its " + item.Name() + L" was dropped") : AString(L"it was dropped"));
+                Tell(identity.empty() ? owner : object, at,
+                     identity.empty() ? AString(L"its " + item.Name() + L" was dropped") : AString(L"it was dropped"));
                 continue;
             }
             const io::CBlock_item& other = *(rewritten.begin() + std::ptrdiff_t(found->second));
@@ -72,17 +87,15 @@ public:
 
 private:
     // Where in the file, at or after `from`, a name stands (`from` when nowhere).
-    size_t Find(const AString& identity, size_t from) const
+    size_t Find(const AString& name, size_t from) const
     {
-        std::string raw = identity.ToUtf8();
-        if (raw.size() >= 2 && raw.front() == '"')
-            raw = raw.substr(1, raw.size() - 2);
+        const std::string raw = name.ToUtf8();
         const size_t at = m_text.find(raw, from);
         return at == std::string::npos ? from : at;
     }
     void Tell(const AString& object, size_t at, const AString& what)
     {
-        const AString name = object.empty() ? AString(L"The design") : object;
+        const AString name = object.empty() ? AString(L"Design") : object;
         AString line;
         if (!m_text.empty()) {
             size_t count = 1;
