@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -657,4 +658,73 @@ TEST_F(ModuleByNameTest, ARecordedReplayOutlivesTheSession)
                                    AString::FromUtf8(kept.generic_string())));
     }
     EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
+// A seeded walk over damaged variants of a saved design (a line taken out,
+// doubled or moved, a character changed, the file cut short): each is
+// refused with a reason, or opens; one that opens without a warning saves as
+// the design its file holds, and every one that opens saves, reopens
+// without a warning and saves again to the same bytes.
+TEST_F(ModuleByNameTest, DamagedVariantsOfADesignNeverOpenAsAnotherDesign)
+{
+    CDesktop desktop(Options());
+    CProject& project = desktop.NewProject(L"Project1");
+    const std::string good = SavedTwoBoxes(project, PathOf("good.design"));
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < good.size();) {
+        const size_t end = good.find('\n', at);
+        lines.push_back(good.substr(at, end - at + 1));
+        at = end == std::string::npos ? good.size() : end + 1;
+    }
+    std::mt19937 random(20261231);
+    const auto pick = [&](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); };
+    int refused = 0, warned = 0, whole = 0;
+    for (int step = 0; step < 200; ++step) {
+        std::vector<std::string> damaged = lines;
+        std::string text;
+        switch (step % 5) {
+        case 0: damaged.erase(damaged.begin() + std::ptrdiff_t(pick(damaged.size()))); break;
+        case 1: damaged.insert(damaged.begin() + std::ptrdiff_t(pick(damaged.size())), damaged[pick(damaged.size())]); break;
+        case 2: std::swap(damaged[pick(damaged.size())], damaged[pick(damaged.size())]); break;
+        default: break;
+        }
+        for (const std::string& line : damaged)
+            text += line;
+        if (step % 5 == 3)
+            text[pick(text.size())] = static_cast<char>(' ' + pick(95));
+        if (step % 5 == 4)
+            text.resize(pick(text.size()));
+        SCOPED_TRACE("step " + std::to_string(step));
+        const AString path = PathOf("variant.design");
+        WriteText(path, text);
+        AString error;
+        io::ReadError status = io::kNoError;
+        std::vector<AString> dropped;
+        CDesign* design = project.OpenDesign(path, error, &status, &dropped);
+        if (!design) {
+            EXPECT_FALSE(error.empty());
+            ++refused;
+            continue;
+        }
+        (dropped.empty() ? whole : warned) += 1;
+        Editor opened(project, design);
+        const std::string saved = opened.SavedText(PathOf("saved.design"));
+        ASSERT_TRUE(project.CloseDesign(design));
+        if (dropped.empty()) {
+            io::CBlock read, written;
+            ASSERT_TRUE(io::BlockFromText(text, read, error)) << error.ToUtf8();
+            ASSERT_TRUE(io::BlockFromText(saved, written, error)) << error.ToUtf8();
+            EXPECT_TRUE(read == written) << "opened without a warning as another design:\n" << text << "\nsaved:\n" << saved;
+        }
+        dropped.clear();
+        Editor again(project, project.OpenDesign(PathOf("saved.design"), error, &status, &dropped));
+        ASSERT_TRUE(again.Object()) << error.ToUtf8();
+        EXPECT_TRUE(dropped.empty()) << dropped.front().ToUtf8();
+        EXPECT_EQ(again.SavedText(PathOf("saved-again.design")), saved);
+        ASSERT_TRUE(project.CloseDesign(&again.Design()));
+    }
+    // The walk reaches all three outcomes.
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(warned, 0);
+    EXPECT_GT(whole, 0);
 }

@@ -809,6 +809,9 @@ bool CProject::CheckReadDesign(CDesign& design, const io::CBlock& stored, const 
     std::ifstream in(path.ToUtf8(), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     losses = DescribeReadLosses(stored, rewritten, text);
+    // Blocks that differ only in their order are still another design.
+    if (losses.empty())
+        losses.push_back(L"The design was read otherwise than its file holds it (in another order)");
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "desktop/DesignReadCheck.h"
 
 #include <map>
+#include <set>
 
 #include "halvane/Block.h"
 
@@ -81,6 +82,12 @@ public:
             else if (!(item == other))
                 Tell(object, at, L"its " + item.Name() + L" was read otherwise");
         }
+        // What the file lacks and the reader took as a default.
+        std::set<std::pair<AString, int>> known(storedKeys.begin(), storedKeys.end());
+        for (size_t j = 0; j < rewrittenKeys.size(); ++j)
+            if (!known.count(rewrittenKeys[j]))
+                Tell(owner, from, L"its " + (rewritten.begin() + std::ptrdiff_t(j))->Name() +
+                                      L" was missing and is taken as its default");
     }
 
     std::vector<AString> Take() { return std::move(m_losses); }

@@ -15,7 +15,8 @@ class CBlock;
 }
 
 // One text per object of `stored` that `rewritten` lacks or holds
-// otherwise, in the order of the file, such as
+// otherwise, and per item `rewritten` has that `stored` lacks (a default the
+// reader filled in), in the order of the file, such as
 // `GeometryPart "Ground" (line 120): its BoxParameters were dropped`.
 // `fileText` (the file's bytes) gives the lines; an empty text gives none.
 std::vector<AString> DescribeReadLosses(const io::CBlock& stored, const io::CBlock& rewritten,
