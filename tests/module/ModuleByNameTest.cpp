@@ -5,6 +5,7 @@
 // reopened one and with a replay of the recorded lines.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -678,8 +679,11 @@ TEST_F(ModuleByNameTest, DamagedVariantsOfADesignNeverOpenAsAnotherDesign)
     }
     std::mt19937 random(20261231);
     const auto pick = [&](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); };
+    // The slow set walks further (SOLIDRA_DAMAGE_WALK_STEPS).
+    const char* steps = std::getenv("SOLIDRA_DAMAGE_WALK_STEPS");
+    const int count = steps ? std::max(1, std::atoi(steps)) : 200;
     int refused = 0, warned = 0, whole = 0;
-    for (int step = 0; step < 200; ++step) {
+    for (int step = 0; step < count; ++step) {
         std::vector<std::string> damaged = lines;
         std::string text;
         switch (step % 5) {
