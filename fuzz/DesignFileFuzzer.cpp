@@ -1,8 +1,9 @@
 // A design file opened by the host desktop with the module: any text is read
 // as a design (its variables, the module it names and the editor's data:
 // the editor's settings, the geometry core's model on the real kernel, the
-// last user inputs). What opens is saved, reopened and saved again to the
-// same bytes, then closed; what does not open is refused with a reason.
+// last user inputs). What opens without a warning saves as the design its
+// file holds; what opens is saved, reopened and saved again to the same
+// bytes, then closed; what does not open is refused with a reason.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "geomkernel/BoxParameters.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/Part.h"
+#include "halvane/TokenStream.h"
 #include "halvane/Units.h"
 #include "solidra/ISolidra.h"
 #include "solidra/LinkedSolidraModule.h"
@@ -147,17 +149,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const AString input = PathIn("input.design");
     std::ofstream(input.ToUtf8(), std::ios::binary | std::ios::trunc) << fuzz::Text(data, size);
     AString error;
-    CDesign* design = session.project->OpenDesign(input, error);
+    io::ReadError status = io::kNoError;
+    std::vector<AString> dropped;
+    CDesign* design = session.project->OpenDesign(input, error, &status, &dropped);
     if (!design) {
         fuzz::Require(!error.empty(), "a design that does not open says why");
         return 0;
     }
-    OpenViews(design);
     const AString first = PathIn("first.design");
     const AString second = PathIn("second.design");
     const bool saved = session.project->SaveDesign(*design, first, error);
-    session.project->CloseDesign(design);
+    if (saved && dropped.empty()) {
+        // Opened without a loss told: the design is the one the file holds.
+        io::CBlock read, written;
+        AString why;
+        fuzz::Require(io::ReadBlockFromFile(input, read, why) && io::ReadBlockFromFile(first, written, why) &&
+                          read == written,
+                      "a design that opens without a warning is the design of its file");
+    }
     fuzz::Require(saved, "a design that opened is saved");
+    OpenViews(design);
+    fuzz::Require(session.project->SaveDesign(*design, first, error), "a design with its views is saved");
+    session.project->CloseDesign(design);
     CDesign* reopened = session.project->OpenDesign(first, error);
     fuzz::Require(reopened != nullptr, "a saved design opens again");
     OpenViews(reopened);

@@ -39,7 +39,7 @@ elseif(CASE STREQUAL "patch_antenna")
     "Saved a picture of the model to [^\n]*/patch_antenna.png"
     "Saved the design to [^\n]*/patch_antenna.design")
   set(folder_line "Work folder: ([^\n]*)")
-  set(files patch_antenna.design patch_antenna.png patch_antenna.step patch_antenna_recorded.py)
+  set(files patch_antenna.cache patch_antenna.design patch_antenna.png patch_antenna.step patch_antenna_recorded.py)
   # A STEP file with the five solids (no semicolons: they would split the list).
   string(REPEAT "MANIFOLD_SOLID_BREP.*" 5 five_solids)
   set(contents "patch_antenna.step" "^ISO-10303-21.\nHEADER.\n.*FILE_SCHEMA.*${five_solids}")

@@ -66,6 +66,17 @@ double Editor::Volume(const std::string& part)
     return r.Number();
 }
 
+bool Editor::AssignPart(const std::string& name, const AString& group)
+{
+    for (int id = 0; id < 1000; ++id) {
+        m_design->AddAssignment(group, id);
+        if (Run("GetObjectsInGroup", "\"" + group.ToUtf8() + "\"").Texts() == std::vector<std::string>{name})
+            return true;
+        m_design->RemoveAssignment(group, id);
+    }
+    return false;
+}
+
 std::vector<std::string> Editor::Solids()
 {
     return Run("GetObjectsInGroup", "\"Solids\"").Texts();

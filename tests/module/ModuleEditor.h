@@ -50,6 +50,9 @@ public:
     scriptcalls::CallResult Run(const std::string& method, const std::string& arguments = "");
     double Volume(const std::string& part);
     std::vector<std::string> Solids();
+    // Assigns the part of that name to a group of the design's own data
+    // (the group then lists it); false when no ID names that part.
+    bool AssignPart(const std::string& name, const AString& group);
     // The design's variable edit as a user makes it (one undo step).
     bool SetVariable(const std::string& name, const std::string& text);
     double Evaluate(const std::string& name);

@@ -516,11 +516,19 @@ CDesign* DesktopWindow::NewDesign(const std::wstring& wanted)
 bool DesktopWindow::OpenDesignFile(const std::wstring& path, std::wstring& error)
 {
     AString reason;
-    CDesign* design = Project().OpenDesign(path, reason);
+    io::ReadError status = io::kNoError;
+    std::vector<AString> dropped;
+    CDesign* design = Project().OpenDesign(path, reason, &status, &dropped);
     if (!design) {
         error = reason.empty() ? L"The design could not be read." : reason;
         Report(L"Could not open " + path + L": " + error);
         return false;
+    }
+    if (status != io::kNoError) {
+        std::wstring text = L"Opened " + path + L" without what did not read:";
+        for (const AString& loss : dropped)
+            text += L"\n  " + loss;
+        Report(text);
     }
     m_paths[design] = path;
     m_savedLines[design] = design->GetExecutor().GetScriptLines().size();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "halvane/Diagnostics.h"
 #include "halvane/Files.h"
 #include "halvane/System.h"
 #include "ventari/ProgressMonitor.h"
@@ -13,6 +14,17 @@ AString ISolidraUtilityFunctions::GetTempDir()
     // The process's private folder: files made there cannot be taken over by
     // another user of a shared temporary folder.
     return TarvGetPrivateTempDirectory();
+}
+
+AString ISolidraUtilityFunctions::GetReplayDir()
+{
+    const AString temp = GetTempDir();
+    return temp.empty() ? temp : AString(temp + L"GCReplays/");
+}
+
+void ISolidraUtilityFunctions::NoteReplayFile(const AString& path)
+{
+    TavDebug(L"GeometryCore", 0, L"Replay recording: geometry calls are recorded into %ls\n", path.c_str());
 }
 
 AString ISolidraUtilityFunctions::GetInstallDir()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "halvane/Expression.h"
 #include "halvane/Units.h"
@@ -201,9 +202,23 @@ bool VariableValues::Remove(const Variable* variable)
 
 void VariableValues::CopyVarValuesFrom(const std::vector<Variable*>& variables)
 {
-    for (Variable* variable : variables)
-        if (variable)
-            SetValue(variable, variable->GetValue());
+    // One look-up table for the whole list: SetValue per variable would
+    // search the set each time, quadratic in the number of variables.
+    std::unordered_map<const Variable*, size_t> at;
+    at.reserve(m_entries.size() + variables.size());
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        at.emplace(m_entries[i].variable, i);
+    m_entries.reserve(m_entries.size() + variables.size());
+    for (Variable* variable : variables) {
+        if (!variable)
+            continue;
+        if (auto it = at.find(variable); it != at.end()) {
+            m_entries[it->second].value = variable->GetValue();
+            continue;
+        }
+        at.emplace(variable, m_entries.size());
+        m_entries.push_back({variable, variable->GetValue()});
+    }
 }
 
 bool VariableValues::ConvertToConstantValues()

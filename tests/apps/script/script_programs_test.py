@@ -420,6 +420,94 @@ class ScriptPrograms(unittest.TestCase):
                 said = [l for l in result.stdout.splitlines() if l.startswith(text)]
                 self.assertTrue(said, result.stdout)
                 self.assertTrue(said[0].endswith(number), said[0])
+    def test_a_copy_pasted_into_another_design_carries_the_variables_it_uses(self):
+        box = BOX.replace('"YSize:=", "w", "ZSize:=", "h"', '"YSize:=", "1mm", "ZSize:=", "1mm"') % ("4*q", "B")
+        script = self.write("paste.py", "import solidra\n"
+                            'oProject = oDesktop.NewProject("P")\n'
+                            'source = oProject.InsertDesign("D1", "Solidra")\n'
+                            'oEditor = source.SetActiveEditor("3D Modeler")\n'
+                            'for name, value in [("q", "3mm"), ("h", "4mm"), ("w", "5mm")]:\n'
+                            "    source.SetVariable(name, value)\n"
+                            "oEditor.CreateBox(%s)\n" % box +
+                            'oEditor.CreateCutplane(["NAME:PlaneParameters", "PlaneBaseX:=", "0mm", '
+                            '"PlaneBaseY:=", "0mm", "PlaneBaseZ:=", "h/2", "PlaneNormalX:=", "0mm", '
+                            '"PlaneNormalY:=", "0mm", "PlaneNormalZ:=", "1mm"], '
+                            '["NAME:Attributes", "Name:=", "Cut", "Color:=", "(0 128 255)"])\n'
+                            'oEditor.CreatePoint(["NAME:PointParameters", "PointX:=", "w", "PointY:=", "0mm", '
+                            '"PointZ:=", "0mm"], ["NAME:Attributes", "Name:=", "Tip", "Color:=", "(255 0 0)"])\n'
+                            'oEditor.Copy(["NAME:Selections", "Selections:=", "B,Cut,Tip"])\n'
+                            'target = oProject.InsertDesign("D2", "Solidra")\n'
+                            'pasted = target.SetActiveEditor("3D Modeler")\n'
+                            "pasted.Paste()\n"
+                            'print(" ".join("%.6g" % target.EvaluateVariable(n) for n in ("q", "h", "w")))\n'
+                            'print("%.9g" % pasted.GetObjectVolume("B"))\n')
+        result = self.run_program(script)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.splitlines(), ["0.003 0.004 0.005", "12"], result.stdout)
+
+    def test_a_design_that_does_not_read_whole_is_refused_or_opens_with_a_warning(self):
+        save = self.write("save.py", "import os\n"
+                          'oProject = oDesktop.NewProject("P")\n'
+                          'oDesign = oProject.InsertDesign("D", "Solidra")\n'
+                          'oEditor = oDesign.SetActiveEditor("3D Modeler")\n'
+                          'oDesign.SetVariable("w", "2mm")\n'
+                          'oDesign.SetVariable("h", "40mil")\n'
+                          "oEditor.CreateBox(%s)\n" % (BOX % ("1mm", "Ground")) +
+                          "oEditor.CreateBox(%s)\n" % (BOX % ("3mm", "Patch")) +
+                          'oDesign.Save(os.environ["SAVE_TO"])\n')
+        self.assertEqual(self.run_program(save, SAVE_TO=self.path("good.design")).returncode, 0)
+        text = self.read("good.design").decode()
+        # Ground's box without its parameters; a file cut short; no design data.
+        start = text.index("BoxParameters")
+        end = text.index("}", start)
+        with open(self.path("noparameters.design"), "w") as out:
+            out.write(text[:text.rindex("\n", 0, start)] + text[end + 1:])
+        with open(self.path("cut.design"), "w") as out:
+            out.write(text[:len(text) // 2])
+        with open(self.path("nodata.design"), "w") as out:
+            out.write(text[:text.index("EditorData")] + "}\n")
+        opener = self.write("open.py", "import sys, warnings, solidra\n"
+                            'oProject = oDesktop.NewProject("P")\n'
+                            "for path in sys.argv[1:]:\n"
+                            "    with warnings.catch_warnings(record=True) as caught:\n"
+                            '        warnings.simplefilter("always")\n'
+                            "        try:\n"
+                            "            design = oProject.OpenDesign(path)\n"
+                            '            print("opened", len(caught), " ".join(str(w.message) for w in caught)'
+                            '.replace("\\n", " "))\n'
+                            "            oProject.CloseDesign(design)\n"
+                            "        except solidra.ScriptError as error:\n"
+                            '            print("refused", error.text.replace("\\n", " "))\n')
+        names = ["good", "noparameters", "cut", "nodata", "/dev/zero", self.folder]
+        paths = [n if n.startswith("/") else self.path(n + ".design") for n in names]
+        result = self.run_program(opener, *paths)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.splitlines()
+        self.assertEqual(len(lines), len(names), result.stdout)
+        self.assertEqual(lines[0], "opened 0 ", lines[0])
+        self.assertTrue(lines[1].startswith("refused") or ("Ground" in lines[1] and "line" in lines[1]), lines[1])
+        self.assertTrue(lines[2].startswith("refused") and "line" in lines[2], lines[2])
+        self.assertTrue(lines[3].startswith("refused") and "EditorData" in lines[3], lines[3])
+        self.assertTrue(lines[4].startswith("refused") and "not a regular file" in lines[4], lines[4])
+        self.assertTrue(lines[5].startswith("refused") and "not a regular file" in lines[5], lines[5])
+
+    def test_a_recorded_replay_is_kept_after_the_script_ends_and_the_log_names_it(self):
+        script = self.write("record.py", 'oProject = oDesktop.NewProject("P")\n'
+                            'oDesign = oProject.InsertDesign("D", "Solidra")\n'
+                            'oEditor = oDesign.SetActiveEditor("3D Modeler")\n'
+                            'oDesign.SetVariable("w", "2mm")\n'
+                            'oDesign.SetVariable("h", "w")\n'
+                            "oEditor.CreateBox(%s)\n" % (BOX % ("1mm", "B")))
+        replays = self.path("replays")
+        result = self.run_program(script, GCR_RecordingOn="1", SOLIDRA_REPLAY_FOLDER=replays,
+                                  SOLIDRA_DEBUG_OUTPUT="stderr")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        replay = os.path.join(replays, "P_D.GCReplay")
+        self.assertIn("Replay recording: geometry calls are recorded into " + replay, result.stderr)
+        with open(replay) as f:
+            text = f.read()
+        self.assertIn("ReplayHeader", text)
+        self.assertIn("BoxParameters", text)
 
     def test_the_command_line(self):
         self.assertEqual(subprocess.run([SCRIPT_PROGRAM], capture_output=True).returncode, 2)

@@ -9,7 +9,9 @@
 #include "GeometryCoreTestSupport.h"
 #include "brixel/IBody.h"
 #include "geomkernel/BooleanParameters.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/ReferencedDatasetMap.h"
+#include "geomkernel/RegionParameters.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryManagerInstance.h"
@@ -329,4 +331,37 @@ TEST_F(CopyPasteTest, HugeIDCountsInAPastedBlockAreRefused)
     EXPECT_EQ(parts.size(), 1u);
     ASSERT_NE(CreateBox(20, 0, 0, 1, 1, 1), nullptr);
     EXPECT_NEAR(BodyOf(box)->GetVolume(), 1000, 1e-9);
+}
+
+// A copy of the region alone pasted into a design that has a region of its
+// own: the region is left out with a message, and the paste is no failure.
+TEST_F(CopyPasteTest, ACopiedRegionIsLeftOutWhereThereIsOne)
+{
+    const auto region = [](CGeometryManager* m) {
+        CRegionParameters p(m, 90);
+        return dynamic_cast<CPart*>(m->GetGeomOperationsManager()->CreateRegion(p));
+    };
+    ASSERT_NE(CreateBox(0, 0, 0, 10, 10, 10), nullptr);
+    CPart* own = nullptr;
+    ASSERT_TRUE(Command([&] { return (own = region(mgr)) != nullptr; }));
+    io::CBlock block(L"Copy");
+    CopyPartsReferences record;
+    ASSERT_TRUE(Ops()->CopyParts({own->GetID()}, block, record));
+
+    CUndoStepRecorder otherUndo;
+    CGeometryManager* other = NewManager(otherUndo);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(otherUndo.RunCommand(*other, [&] {
+        return other->GetGeomOperationsManager()->CreateBox(Box(*other, 0, 0, 0, 1, 2, 3)) != nullptr;
+    }));
+    ASSERT_TRUE(otherUndo.RunCommand(*other, [&] { return region(other) != nullptr; }));
+    const auto before = PartsOf(other);
+    messages.ClearMessages();
+    CSolidraIDMap map;
+    EXPECT_TRUE(otherUndo.RunCommand(*other, [&] { return other->GetGeomOperationsManager()->PasteParts(block, map); }));
+    const TarvexMessage* leftOut = messages.Find(kGeometryMessageCatalog, kMsgPastedRegionLeftOut);
+    ASSERT_NE(leftOut, nullptr);
+    EXPECT_EQ(leftOut->GetSeverity(), 0);
+    EXPECT_EQ(PartsOf(other), before);
+    DestroyGeometryManager(other);
 }

@@ -185,9 +185,18 @@ void DefineHandles(py::module_& module)
                  CProject& project = CheckProject(h, "OpenDesign");
                  AString error;
                  io::ReadError status = io::kNoError;
-                 CDesign* design = project.OpenDesign(Wide(path), error, &status);
+                 std::vector<AString> dropped;
+                 CDesign* design = project.OpenDesign(Wide(path), error, &status, &dropped);
                  if (!design)
                      RaiseScriptError(kCommandFailed, error.ToUtf8(), "OpenDesign");
+                 // A design read in part opens with a warning that lists what did not read.
+                 if (status != io::kNoError) {
+                     std::string text = "OpenDesign: " + path + " did not read whole";
+                     for (const AString& loss : dropped)
+                         text += "\n  " + loss.ToUtf8();
+                     if (PyErr_WarnEx(PyExc_UserWarning, text.c_str(), 1) != 0)
+                         throw py::error_already_set();
+                 }
                  return AddDesign(design, project,
                                   L"oProject.OpenDesign(" + CCommandExecutor::QuoteScriptText(Wide(path)) + L")");
              })

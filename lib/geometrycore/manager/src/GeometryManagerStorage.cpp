@@ -222,6 +222,10 @@ io::ReadError CGeometryManager::LoadGeometryCore(const io::CBlock& parent, const
         m_operationsManager->GenerateAllDerivedData(evaluation);
     }
     m_operationsManager->UpdateAllPartBodyAttributes();
+    // The regeneration resets the caches of the bodies it makes again: the
+    // stored cache, which holds for this model, is taken over once more.
+    if (const io::CBlock* core = parent.FindBlock(GetBlockName()))
+        ExchangeCache(*core, context, true);
     return result;
 }
 

@@ -170,6 +170,14 @@ bool CGeomOperationsManager::ValidateCopySelection(const std::vector<int>& partI
 
 bool CGeomOperationsManager::CopyParts(const std::vector<int>& partIDs, io::CBlock& block, CopyPartsReferences& record)
 {
+    // This class's own copy: a recording subclass records its CopyParts itself.
+    return CGeomOperationsManager::CopyObjects(partIDs, {}, {}, block, record);
+}
+
+bool CGeomOperationsManager::CopyObjects(const std::vector<int>& partIDs, const std::vector<int>& planeIDs,
+                                         const std::vector<int>& pointIDs, io::CBlock& block,
+                                         CopyPartsReferences& record)
+{
     bool operandAsTopLevel = false;
     if (!ValidateCopySelection(partIDs, operandAsTopLevel))
         return false;
@@ -213,6 +221,20 @@ bool CGeomOperationsManager::CopyParts(const std::vector<int>& partIDs, io::CBlo
             parts.insert(partID).second)
             work.push_back(partID);
     };
+    // The history objects copied: of each named part its last body
+    // operation and what that rests on (operations after it, such as the
+    // section-to of a section whose part is not copied, stay behind), and
+    // what the named planes and points rest on.
+    std::set<long> copiedOperations;
+    auto collect = [&](DependencyObject* start) {
+        std::vector<DependencyObject*> ancestors{start};
+        pastesupport::CollectAncestors(start, ancestors);
+        for (DependencyObject* object : ancestors) {
+            if (auto* op = dynamic_cast<CGeometryDependencyObject*>(object))
+                copiedOperations.insert(op->GetID());
+            classify(object);
+        }
+    };
     for (size_t i = 0; i < work.size(); ++i) {
         CPart* part = FindPart(work[i], false);
         if (!part)
@@ -220,15 +242,27 @@ bool CGeomOperationsManager::CopyParts(const std::vector<int>& partIDs, io::CBlo
         TAV_ASSERT_TEXT(part, "refPart");
         if (!part)
             return false;
-        std::vector<DependencyObject*> ancestors;
-        for (CGeometryDependencyObject* op : part->GetOperationList())
-            pastesupport::CollectAncestors(op, ancestors);
-        if (CCoordinateSystem* cs = FindCoordinateSystem(part->GetPartCoordinateSystemID())) {
-            ancestors.push_back(cs);
-            pastesupport::CollectAncestors(cs, ancestors);
+        if (i < partIDs.size() && !part->GetOperationList().empty()) {
+            const auto& history = part->GetOperationList();
+            auto last = std::find_if(history.rbegin(), history.rend(), [](auto* op) { return op->HasBody(); });
+            collect(last != history.rend() ? *last : history.back());
         }
-        for (DependencyObject* object : ancestors)
-            classify(object);
+        if (CCoordinateSystem* cs = FindCoordinateSystem(part->GetPartCoordinateSystemID()))
+            collect(cs);
+    }
+    for (int id : planeIDs) {
+        auto it = m_planes.find(id);
+        if (it == m_planes.end() || it->second->IsCSPlane() || !it->second->GetReferenceOperation())
+            return false;
+        planes.insert(id);
+        collect(it->second->GetReferenceOperation());
+    }
+    for (int id : pointIDs) {
+        auto it = m_points.find(id);
+        if (it == m_points.end() || !it->second->GetReferenceOperation())
+            return false;
+        points.insert(id);
+        collect(it->second->GetReferenceOperation());
     }
 
     // The record and the block.
@@ -270,10 +304,11 @@ bool CGeomOperationsManager::CopyParts(const std::vector<int>& partIDs, io::CBlo
         io::CBlock& partsBlock = block.AddBlock(pastesupport::kPartBlocks[group]);
         for (CPart* part : group == 0 ? topLevel : operands) {
             io::CBlock partBlock(part->GetBlockName());
-            ok = part->DoDataExchange(partBlock, false, false, {}, context) == io::kNoError && ok;
+            ok = part->DoDataExchange(partBlock, false, true, copiedOperations, context) == io::kNoError && ok;
             partsBlock.AddBlock(std::move(partBlock));
             for (CGeometryDependencyObject* op : part->GetOperationList())
-                dependants.push_back(op);
+                if (copiedOperations.count(op->GetID()))
+                    dependants.push_back(op);
         }
     }
     io::CBlock& planesBlock = block.AddBlock(L"Planes");
@@ -478,8 +513,11 @@ void CGeomOperationsManager::PrepareCoordinateSystemsForPaste()
 
 bool CGeomOperationsManager::PasteForImport(CGeomOperationsManager& source, CSolidraIDMap& map, bool keepIDs)
 {
-    // 1. A second region is not pasted.
+    // 1. A second region is not pasted; a copy of the region alone then
+    // pastes nothing, which is no failure.
+    bool regionLeftOut = false;
     if (source.HasRegion() && HasRegion()) {
+        regionLeftOut = true;
         PostGeometryMessage(0, kMsgPastedRegionLeftOut, 120077, {});
         const int regionID = source.GetRegionPartID();
         if (auto it = source.m_parts.find(regionID); it != source.m_parts.end()) {
@@ -494,7 +532,7 @@ bool CGeomOperationsManager::PasteForImport(CGeomOperationsManager& source, CSol
         source.m_regionIdentity.reset();
     }
     if (source.m_parts.empty())
-        return false;
+        return regionLeftOut;
 
     // 2. The source's objects stand in its cut-off coordinate system: that
     // system and what it rests on are not pasted.

@@ -358,9 +358,16 @@ void CGeomOperationsManagerRecorder::UpdateAllDerivedData(IGeometryManagerInstan
 bool CGeomOperationsManagerRecorder::CopyParts(const std::vector<int>& partIDs, io::CBlock& block,
                                                CopyPartsReferences& record)
 {
+    return CopyObjects(partIDs, {}, {}, block, record);
+}
+
+bool CGeomOperationsManagerRecorder::CopyObjects(const std::vector<int>& partIDs, const std::vector<int>& planeIDs,
+                                                 const std::vector<int>& pointIDs, io::CBlock& block,
+                                                 CopyPartsReferences& record)
+{
     const bool copied = RecordThenRun(
         GetGeometryManager(), [&](auto& recorder) { recorder.RecordCopyParts(partIDs); },
-        [&] { return CGeomOperationsManager::CopyParts(partIDs, block, record); });
+        [&] { return CGeomOperationsManager::CopyObjects(partIDs, planeIDs, pointIDs, block, record); });
     m_lastCopyBlock = block;
     return copied;
 }

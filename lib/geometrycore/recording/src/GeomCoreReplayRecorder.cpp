@@ -205,9 +205,12 @@ bool CGeomCoreReplayRecorderInstance::OpenReplayFile()
     ISolidraUtilityFunctions* utilities = m_geomManager ? m_geomManager->GetUtilityFunctions() : nullptr;
     if (!utilities)
         return false;
-    const AString temp = utilities->GetTempDir();
-    if (temp.empty()) {
-        TavDebug(L"GeometryCore", 0, L"Replay recording: the host has no temporary folder; nothing is recorded.\n");
+    // The host's replay folder ("GCReplays/" in its temporary folder unless
+    // it keeps replays elsewhere, as the desktop does: its temporary folder
+    // goes when the process ends, and the replays with it).
+    const AString replays = utilities->GetReplayDir();
+    if (replays.empty()) {
+        TavDebug(L"GeometryCore", 0, L"Replay recording: the host has no replay folder; nothing is recorded.\n");
         return false;
     }
     AString name;
@@ -217,7 +220,7 @@ bool CGeomCoreReplayRecorderInstance::OpenReplayFile()
         name = ReplayFileName(project, design);
     else
         name = AString::Format(L"Test_%d.GCReplay", g_testFileCounter++);
-    const std::filesystem::path folder = std::filesystem::path(AString(temp + L"GCReplays/").ToUtf8());
+    const std::filesystem::path folder = std::filesystem::path(replays.ToUtf8());
     std::error_code ec;
     if (!std::filesystem::exists(folder, ec))
         std::filesystem::create_directories(folder, ec);
@@ -229,6 +232,7 @@ bool CGeomCoreReplayRecorderInstance::OpenReplayFile()
         return false;
     }
     m_openFailureReported = false;
+    utilities->NoteReplayFile(m_path);
     stream->Format(true);
     stream->SetPrecision(15);
     m_stream = std::move(stream);

@@ -27,6 +27,13 @@ public:
     // The desktop's folder for temporary files (by default the process's
     // private temporary folder).
     virtual AString GetTempDir();
+    // The folder of the replay files that recording geometry calls writes
+    // (ends with a separator); by default "GCReplays/" in the temporary
+    // folder, empty when there is none.
+    virtual AString GetReplayDir();
+    // Tells the user where the recorded geometry calls of a model go; by
+    // default a line of the debug log (tag "GeometryCore").
+    virtual void NoteReplayFile(const AString& path);
     // The desktop's installation folder: where its programs are (by default
     // the folder of the running program).
     virtual AString GetInstallDir();

@@ -1,8 +1,14 @@
 #include "desktop/DesignObjects.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 
+#include "desktop/DesignReadCheck.h"
 #include "desktop/Desktop.h"
 #include "halvane/Block.h"
 #include "halvane/DataExchange.h"
@@ -48,6 +54,113 @@ void CMaterialDatabase::AddMaterial(const AString& name, bool solveInside)
 bool CMaterialDatabase::ChooseMaterial(IDesign*, int, const AString& start, AString& chosen)
 {
     return m_chooser && m_chooser(start, chosen);
+}
+
+void CMaterial::GetReferencedDatasets(DatasetReferences& datasets)
+{
+    for (const auto& [server, ids] : m_datasets)
+        datasets[server].insert(ids.begin(), ids.end());
+}
+
+CMaterial* CMaterialDatabase::FindHostMaterial(const AString& name)
+{
+    return static_cast<CMaterial*>(FindMaterial(name));
+}
+
+void CMaterialDatabase::ExportDefinitions(const std::vector<AString>& names, io::CBlock& block)
+{
+    for (const AString& name : names) {
+        CMaterial* material = FindHostMaterial(name);
+        if (!material)
+            continue;
+        io::CBlock& definition = block.AddBlock(L"Material");
+        definition.Add(L"Name", material->GetName());
+        definition.Add(L"SolveInside", material->GetSolveInsideDefault());
+        for (const AString& variable : material->GetReferencedVariables())
+            definition.Add(L"Variable", variable);
+        DatasetReferences datasets;
+        material->GetReferencedDatasets(datasets);
+        for (const auto& [server, ids] : datasets) {
+            auto* manager = dynamic_cast<CDatasetManager*>(server);
+            for (int id : ids)
+                if (const CDatasetManager::Dataset* dataset = manager ? manager->FindDataset(id) : nullptr) {
+                    io::CBlock& reference = definition.AddBlock(L"Dataset");
+                    reference.Add(L"Server", server->GetBlockName());
+                    reference.Add(L"Name", dataset->name);
+                }
+        }
+    }
+}
+
+bool CMaterialDatabase::ImportDefinitions(const io::CBlock& block, IDesign* design, TarvexCommand* command,
+                                          AString& why)
+{
+    std::vector<IDatasetServer*> servers;
+    if (design) {
+        servers.push_back(design->GetDatasetServer());
+        if (design->GetProject())
+            servers.push_back(design->GetProject()->GetDatasetServer());
+    }
+    struct Read {
+        AString name;
+        bool solveInside = false;
+        std::vector<AString> variables;
+        DatasetReferences datasets;
+    };
+    std::vector<Read> read;
+    for (const io::CBlock_item& item : block) {
+        const io::CBlock* in = item.GetIfBlock();
+        Read material;
+        io::CBlock copy = in ? *in : io::CBlock();
+        const bool named = in && item.Name() == L"Material" &&
+                           io::DoDataExchange(copy, true, L"Name", material.name) == io::kNoError &&
+                           io::DoDataExchange(copy, true, L"SolveInside", material.solveInside) == io::kNoError &&
+                           !material.name.empty();
+        if (!named) {
+            why = L"a copied material definition does not read";
+            return false;
+        }
+        for (const io::CBlock_item& part : *in) {
+            if (part.Name() == L"Variable" && part.GetIfString())
+                material.variables.push_back(*part.GetIfString());
+            if (part.Name() != L"Dataset" || !part.GetIfBlock())
+                continue;
+            AString serverName, datasetName;
+            io::CBlock reference = *part.GetIfBlock();
+            io::DoDataExchange(reference, true, L"Server", serverName);
+            io::DoDataExchange(reference, true, L"Name", datasetName);
+            for (IDatasetServer* server : servers)
+                if (auto* manager = dynamic_cast<CDatasetManager*>(server);
+                    manager && manager->GetBlockName() == serverName)
+                    if (const CDatasetManager::Dataset* dataset = manager->FindDataset(datasetName))
+                        material.datasets[server].insert(dataset->id);
+        }
+        read.push_back(std::move(material));
+    }
+    std::vector<AString> added;
+    for (Read& material : read)
+        if (!FindMaterial(material.name)) {
+            AddMaterial(material.name, material.solveInside);
+            FindHostMaterial(material.name)->SetReferences(std::move(material.variables), std::move(material.datasets));
+            added.push_back(material.name);
+        }
+    if (command && !added.empty()) {
+        // Redo puts back the material as the paste made it.
+        std::vector<CMaterial> kept;
+        for (const AString& name : added)
+            kept.push_back(*FindHostMaterial(name));
+        command->AddDeltaState(std::make_unique<CHostDeltaState>(
+            [this, added] {
+                for (const AString& name : added)
+                    RemoveMaterial(name);
+            },
+            [this, kept]() mutable {
+                for (CMaterial& material : kept)
+                    if (!FindMaterial(material.GetName()))
+                        m_materials.push_back(std::make_unique<CMaterial>(material));
+            }));
+    }
+    return true;
 }
 
 bool CMaterialDatabase::RemoveMaterial(const AString& name)
@@ -205,10 +318,8 @@ void CDesign::SetService(int number, const AString& text, int value)
 
 Variable* CDesign::FindVariable(const AString& name) const
 {
-    for (const auto& v : m_variables)
-        if (v->GetName() == name)
-            return v.get();
-    return nullptr;
+    const auto it = m_variablesByName.find(name);
+    return it == m_variablesByName.end() ? nullptr : it->second;
 }
 
 VariableValues CDesign::GetCurrentValues() const
@@ -294,13 +405,19 @@ bool CDesign::StoreVariable(const AString& name, const Value& value)
 {
     if (name.empty() || !name.IsASCII())
         return false;
-    if (Variable* v = FindVariable(name))
+    if (Variable* v = FindVariable(name)) {
         v->SetValue(value);
-    else
+    } else {
         m_variables.push_back(std::make_unique<Variable>(name, value));
-    const VariableValues values = GetCurrentValues();
-    for (const auto& instance : m_instances)
-        instance->SetVariableValues(values);
+        m_variablesByName.emplace(name, m_variables.back().get());
+    }
+    // Without instances (a design being read) there is nothing to tell:
+    // reading stays linear in the number of variables.
+    if (!m_instances.empty()) {
+        const VariableValues values = GetCurrentValues();
+        for (const auto& instance : m_instances)
+            instance->SetVariableValues(values);
+    }
     return true;
 }
 
@@ -352,12 +469,63 @@ bool CDesign::AddVariablesWithCommand(const std::vector<std::pair<AString, Value
     return true;
 }
 
+bool CDesign::RemoveAssignment(const AString& group, int objectID)
+{
+    for (auto [it, end] = m_assignments.equal_range(group); it != end; ++it)
+        if (it->second == objectID) {
+            m_assignments.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void CDesign::WriteDataForCopy(const std::vector<int>& partIDs, io::CBlock& block, TarvexCommand&)
+{
+    for (const auto& [group, id] : m_assignments)
+        if (std::find(partIDs.begin(), partIDs.end(), id) != partIDs.end()) {
+            io::CBlock& assignment = block.AddBlock(L"Assignment");
+            assignment.Add(L"Group", group);
+            assignment.Add(L"Object", id);
+        }
+}
+
+void CDesign::PasteDataForCopy(const std::map<int, int>& partIDs, const io::CBlock& block, TarvexCommand& command)
+{
+    std::vector<std::pair<AString, int>> added;
+    for (const io::CBlock_item& item : block) {
+        const io::CBlock* in = item.GetIfBlock();
+        if (!in || item.Name() != L"Assignment")
+            continue;
+        io::CBlock copy = *in;
+        AString group;
+        int id = 0;
+        if (io::DoDataExchange(copy, true, L"Group", group) != io::kNoError ||
+            io::DoDataExchange(copy, true, L"Object", id) != io::kNoError)
+            continue;
+        if (auto it = partIDs.find(id); it != partIDs.end()) {
+            AddAssignment(group, it->second);
+            added.emplace_back(group, it->second);
+        }
+    }
+    if (!added.empty())
+        command.AddDeltaState(std::make_unique<CHostDeltaState>(
+            [this, added] {
+                for (const auto& [group, id] : added)
+                    RemoveAssignment(group, id);
+            },
+            [this, added] {
+                for (const auto& [group, id] : added)
+                    AddAssignment(group, id);
+            }));
+}
+
 bool CDesign::RemoveVariable(const AString& name)
 {
     const auto it = std::find_if(m_variables.begin(), m_variables.end(),
                                  [&](const std::unique_ptr<Variable>& v) { return v->GetName() == name; });
     if (it == m_variables.end())
         return false;
+    m_variablesByName.erase(name);
     m_variables.erase(it);
     const VariableValues values = GetCurrentValues();
     for (const auto& instance : m_instances)
@@ -469,15 +637,21 @@ IEditorDataIO* CDesign::GetEditorData()
     return m_editor ? static_cast<IEditorDataIO*>(m_editor->GetInterface(kDesignDataInterface)) : nullptr;
 }
 
-namespace {
-CDataExchangeContext MakeContext(CDesktop& desktop, const AString& filesFolder)
+CDataExchangeContext DesignFileContext(const AString& path)
 {
-    const std::filesystem::path cache = std::filesystem::path(desktop.GetTempDir().ToUtf8()) / "DesignCache";
-    return CDataExchangeContext(CDataExchangeContext::ReadMethod, filesFolder, AString::FromUtf8(cache.string()));
+    const std::filesystem::path p(path.ToUtf8());
+    const std::filesystem::path folder = p.parent_path();
+    return CDataExchangeContext(CDataExchangeContext::ReadMethod,
+                                AString::FromUtf8((folder / (p.stem().string() + ".files")).string()),
+                                AString::FromUtf8((folder / (p.stem().string() + ".cache")).string()));
 }
-} // namespace
 
 bool CDesign::WriteDesign(io::CBlock& block, const AString& filesFolder, AString& error)
+{
+    return WriteDesign(block, CDataExchangeContext(CDataExchangeContext::ReadMethod, filesFolder, AString()), error);
+}
+
+bool CDesign::WriteDesign(io::CBlock& block, CDataExchangeContext context, AString& error)
 {
     block = io::CBlock(L"Design");
     block.Add(L"Name", m_name);
@@ -485,13 +659,18 @@ bool CDesign::WriteDesign(io::CBlock& block, const AString& filesFolder, AString
     io::CBlock& variables = block.AddBlock(L"Variables");
     for (const auto& v : m_variables)
         variables.Add(v->GetName(), v->GetValue());
+    if (!m_datasets.GetDatasets().empty()) {
+        std::set<int> all;
+        for (const CDatasetManager::Dataset& dataset : m_datasets.GetDatasets())
+            all.insert(dataset.id);
+        m_datasets.ExportDatasetsToBlock(all, block.AddBlock(L"Datasets"));
+    }
     io::CBlock& editorData = block.AddBlock(L"EditorData");
     IEditorDataIO* data = GetEditorData();
     if (!data) {
         error = L"The design " + m_name + L" has no editor";
         return false;
     }
-    CDataExchangeContext context = MakeContext(GetDesktop(), filesFolder);
     if (!data->WriteData(editorData, context)) {
         error = L"The editor of " + m_name + L" did not write its data";
         return false;
@@ -499,10 +678,12 @@ bool CDesign::WriteDesign(io::CBlock& block, const AString& filesFolder, AString
     return true;
 }
 
-io::ReadError CDesign::ReadDesign(const io::CBlock& block, const AString& filesFolder, AString& error)
+io::ReadError CDesign::ReadDesign(const io::CBlock& block, CDataExchangeContext context, AString& error)
 {
     io::CReadError status;
     if (const io::CBlock* variables = block.FindBlock(L"Variables")) {
+        m_variables.reserve(m_variables.size() + variables->size());
+        m_variablesByName.reserve(m_variablesByName.size() + variables->size());
         for (const io::CBlock_item& item : *variables) {
             Value value;
             const io::ReadError read = item.Get(value);
@@ -511,6 +692,11 @@ io::ReadError CDesign::ReadDesign(const io::CBlock& block, const AString& filesF
                 status += io::kBadValue;
         }
     }
+    if (const io::CBlock* datasets = block.FindBlock(L"Datasets")) {
+        AString why;
+        if (!m_datasets.ImportDatasetsFromBlock(*datasets, nullptr, why))
+            status += io::kBadValue;
+    }
     if (!CreateEditor(error))
         return io::kBadValue;
     const io::CBlock* editorData = block.FindBlock(L"EditorData");
@@ -518,7 +704,6 @@ io::ReadError CDesign::ReadDesign(const io::CBlock& block, const AString& filesF
         error = L"The design " + m_name + L" holds no editor data";
         return status + io::kKeyNotFound;
     }
-    CDataExchangeContext context = MakeContext(GetDesktop(), filesFolder);
     status += GetEditorData()->ReadData(*editorData, context);
     return status;
 }
@@ -553,26 +738,88 @@ CDesign* CProject::InsertDesign(const AString& name, const AString& moduleName, 
     return m_designs.back().get();
 }
 
-namespace {
-AString FilesFolderOf(const AString& path)
-{
-    std::filesystem::path p(path.ToUtf8());
-    return AString::FromUtf8((p.parent_path() / (p.stem().string() + ".files")).string());
-}
-} // namespace
-
 bool CProject::SaveDesign(CDesign& design, const AString& path, AString& error)
 {
     io::CBlock block;
-    if (!design.WriteDesign(block, FilesFolderOf(path), error))
+    if (!design.WriteDesign(block, DesignFileContext(path), error))
         return false;
     return io::WriteBlockToFile(path, block, &error);
 }
 
-CDesign* CProject::OpenDesign(const AString& path, AString& error, io::ReadError* status)
+namespace {
+// The largest design file that opens: SOLIDRA_DESIGN_FILE_LIMIT_MB (a whole
+// number of MiB, read at every open), else 2 GiB.
+std::uintmax_t DesignFileLimit()
+{
+    constexpr std::uintmax_t kMiB = 1024 * 1024;
+    if (const char* text = std::getenv("SOLIDRA_DESIGN_FILE_LIMIT_MB")) {
+        char* end = nullptr;
+        const unsigned long long mib = std::strtoull(text, &end, 10);
+        if (end != text && *end == '\0' && mib > 0 && mib < (std::uintmax_t(-1) / kMiB))
+            return mib * kMiB;
+    }
+    return 2048 * kMiB;
+}
+
+// Only a regular file of at most the limit is read: a device, a pipe or a
+// folder could be read without end.
+bool IsReadableDesignFile(const AString& path, AString& error)
+{
+    std::error_code ec;
+    const std::filesystem::path file(path.ToUtf8());
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status))
+        return true; // the reader says that it cannot open it
+    if (!std::filesystem::is_regular_file(status)) {
+        error = path + L" is not a regular file";
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    const std::uintmax_t limit = DesignFileLimit();
+    if (ec || size > limit) {
+        error = path + AString::Format(L" is larger than the limit of %llu bytes for a design "
+                                       L"(SOLIDRA_DESIGN_FILE_LIMIT_MB)",
+                                       static_cast<unsigned long long>(limit));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool CProject::CheckReadDesign(CDesign& design, const io::CBlock& stored, const AString& path,
+                               std::vector<AString>& losses, AString& error)
+{
+    // Written where nothing of the design's own folders is touched: a
+    // scratch folder for its external files, no cache.
+    std::error_code ec;
+    const std::filesystem::path scratch = std::filesystem::path(m_desktop.GetTempDir().ToUtf8()) / "OpenCheck";
+    std::filesystem::remove_all(scratch, ec);
+    io::CBlock rewritten;
+    AString why;
+    const bool written = design.WriteDesign(
+        rewritten, CDataExchangeContext(CDataExchangeContext::ReadMethod, AString::FromUtf8(scratch.string()), AString()),
+        why);
+    std::filesystem::remove_all(scratch, ec);
+    if (!written) {
+        error = path + L" is refused: as it reads it could not be saved again (" + why + L")";
+        return false;
+    }
+    if (rewritten == stored)
+        return true;
+    std::ifstream in(path.ToUtf8(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    losses = DescribeReadLosses(stored, rewritten, text);
+    // Blocks that differ only in their order are still another design.
+    if (losses.empty())
+        losses.push_back(L"The design was read otherwise than its file holds it (in another order)");
+    return true;
+}
+
+CDesign* CProject::OpenDesign(const AString& path, AString& error, io::ReadError* status,
+                              std::vector<AString>* dropped)
 {
     io::CBlock block;
-    if (!io::ReadBlockFromFile(path, block, error))
+    if (!IsReadableDesignFile(path, error) || !io::ReadBlockFromFile(path, block, error))
         return nullptr;
     AString name, moduleName;
     if (block.Name() != L"Design" || io::DoDataExchange(block, true, L"Name", name) != io::kNoError ||
@@ -581,11 +828,32 @@ CDesign* CProject::OpenDesign(const AString& path, AString& error, io::ReadError
         return nullptr;
     }
     auto design = std::make_unique<CDesign>(*this, name, moduleName);
-    const io::ReadError read = design->ReadDesign(block, FilesFolderOf(path), error);
-    if (status)
-        *status = read;
+    io::CReadError read = design->ReadDesign(block, DesignFileContext(path), error);
     if (!design->GetDesignEditor())
         return nullptr;
+    if (!block.FindBlock(L"EditorData")) {
+        error = path + L" holds no design data (no block \"EditorData\")";
+        return nullptr;
+    }
+    // The design as read must save again, and what it holds otherwise than
+    // the file is told.
+    std::vector<AString> losses;
+    if (!CheckReadDesign(*design, block, path, losses, error))
+        return nullptr;
+    if (!losses.empty()) {
+        read += io::kPartlyRead;
+        AString text = L"The design " + name + L" was read from " + path + L" without what did not read:";
+        for (const AString& loss : losses)
+            text += L"\n  " + loss;
+        m_desktop.GetMessageWindow().SetCatalogText(kHostMessageCatalog, kMsgDesignReadInPart, L"{0}");
+        TarvexMessage message(kMessageWarning, kHostMessageCatalog, kMsgDesignReadInPart);
+        message.AddArg(text);
+        m_desktop.GetMessageManager()->AddMessage(message);
+    }
+    if (status)
+        *status = read;
+    if (dropped)
+        *dropped = std::move(losses);
     m_designs.push_back(std::move(design));
     m_desktop.SetActiveDesign(m_designs.back().get());
     return m_designs.back().get();

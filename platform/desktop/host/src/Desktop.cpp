@@ -1,6 +1,7 @@
 #include "desktop/Desktop.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "halvane/Files.h"
@@ -24,7 +25,31 @@ AString ProgramFolder()
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return AString::FromUtf8(ec ? std::string(".") : self.parent_path().string());
 }
+
+// An absolute folder named by the environment variable, or none.
+std::filesystem::path AbsoluteFolderOf(const char* variable)
+{
+    const char* text = std::getenv(variable);
+    if (!text || !*text)
+        return {};
+    const std::filesystem::path folder(text);
+    return folder.is_absolute() ? folder : std::filesystem::path();
+}
 } // namespace
+
+AString CDesktop::GetReplayDir()
+{
+    if (!m_options.replayDir.empty())
+        return m_options.replayDir;
+    std::filesystem::path folder = AbsoluteFolderOf("SOLIDRA_REPLAY_FOLDER");
+    if (folder.empty()) {
+        if (const std::filesystem::path state = AbsoluteFolderOf("XDG_STATE_HOME"); !state.empty())
+            folder = state / "solidra" / "GCReplays";
+        else if (const std::filesystem::path home = AbsoluteFolderOf("HOME"); !home.empty())
+            folder = home / ".local" / "state" / "solidra" / "GCReplays";
+    }
+    return folder.empty() ? AString() : AString::FromUtf8((folder / "").string());
+}
 
 CDesktop::CDesktop(const DesktopOptions& options)
     : m_options(options), m_mainWindow(winsys::ControlKind::kWindow, L"DesktopMainWindow"),

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/IDatasetServer.h"
 #include "halvane/AString.h"
+#include "halvane/Block.h"
 #include "halvane/Message.h"
 #include "halvane/Value.h"
 
@@ -30,6 +32,10 @@ public:
     virtual AString GetName() = 0;
     // Whether objects of this material are solved inside by default.
     virtual bool GetSolveInsideDefault() = 0;
+    // The names of the variables its properties use.
+    virtual std::vector<AString> GetReferencedVariables() { return {}; }
+    // Adds the datasets its properties refer to, per dataset server.
+    virtual void GetReferencedDatasets(DatasetReferences& datasets) {}
 };
 
 class IMaterialDatabase {
@@ -42,6 +48,26 @@ public:
     // assignment), starting at `start`; true with the chosen name in
     // `chosen` when one was chosen, false when the choice was cancelled.
     virtual bool ChooseMaterial(IDesign* design, int mode, const AString& start, AString& chosen) { return false; }
+    // The definitions of the named materials (names it does not know are
+    // left out), one block "Material" each with its "Name" and "SolveInside".
+    virtual void ExportDefinitions(const std::vector<AString>& names, io::CBlock& block)
+    {
+        for (const AString& name : names)
+            if (IMaterial* material = FindMaterial(name)) {
+                io::CBlock& definition = block.AddBlock(L"Material");
+                definition.Add(L"Name", material->GetName());
+                definition.Add(L"SolveInside", material->GetSolveInsideDefault());
+            }
+    }
+    // Adds the block's materials whose names it lacks (a material of a name
+    // it has is kept); their dataset references are looked up in the
+    // design's and its project's servers. With a command, undoing the
+    // command takes them out again. False, with the reason, for a block
+    // that does not read (then nothing is added).
+    virtual bool ImportDefinitions(const io::CBlock& block, IDesign* design, TarvexCommand* command, AString& why)
+    {
+        return true;
+    }
 };
 
 class IProject {
@@ -50,6 +76,8 @@ public:
     virtual AString GetName() = 0;
     virtual IMaterialDatabase* GetMaterialDatabase() = 0;
     virtual std::vector<IDesign*> GetDesigns() = 0;
+    // The project's datasets, or null when it keeps none.
+    virtual IDatasetServer* GetDatasetServer() { return nullptr; }
 };
 
 // One variation of a design as shown in a window.
@@ -124,6 +152,8 @@ public:
     // The design's analysis record of that number (47001: its last mesh
     // analysis), a path and a value; false when the design has none.
     virtual bool GetAnalysisRecord(int number, AString& path, int& value) { return false; }
+    // The design's datasets, or null when it keeps none.
+    virtual IDatasetServer* GetDatasetServer() { return nullptr; }
 };
 
 // The electromagnetic design's questions of the modeller.
@@ -162,4 +192,11 @@ public:
     virtual bool OffersViewContext() { return false; }
     virtual AString GetViewContextText() { return AString(); }
     virtual bool EditViewContext(IDesignInstance* instance) { return false; }
+    // The design's own data about copied parts (their IDs), written into the
+    // copy's block; and read back from such a block for the parts a paste
+    // made of them (copied ID to new ID), inside the paste's undo step.
+    virtual void WriteDataForCopy(const std::vector<int>& partIDs, io::CBlock& block, TarvexCommand& command) {}
+    virtual void PasteDataForCopy(const std::map<int, int>& partIDs, const io::CBlock& block, TarvexCommand& command)
+    {
+    }
 };

@@ -148,6 +148,9 @@ public:
     // Whether the design's further variables take part in evaluations.
     virtual bool IsVariableCheckOn() = 0;
     virtual IProject* GetActiveProject() = 0;
+    // Where replay files of recorded geometry calls are kept beyond the
+    // process; empty: in the temporary folder.
+    virtual AString GetReplayDir() { return AString(); }
 };
 
 // Service numbers.

@@ -5,11 +5,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "desktop/Desktop.h"
+#include "halvane/System.h"
 #include "winsys/DebugOutput.h"
 #include "winsys/Events.h"
 #include "winsys/Registry.h"
@@ -50,6 +52,23 @@ protected:
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+    // Runs the current test once more in a process of its own, with these
+    // settings added to its environment; its exit code (-1: it did not end).
+    static int RunThisTestInAProcess(const std::vector<AString>& environment)
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const AString self = AString::FromUtf8(std::filesystem::read_symlink("/proc/self/exe").string());
+        const AString filter =
+            AString::FromUtf8(std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name());
+        TarvProcessHandle child = nullptr;
+        if (TarvCreateProcess(self, {self, filter}, child, AString(), environment) != 0)
+            return -1;
+        int code = -1;
+        if (TarvWaitForSingleObject(child, 120000) == kTarvWaitObject0)
+            TarvGetProcessExitCode(child, code);
+        TarvCloseHandle(child);
+        return code;
     }
     static bool DebugOutputHas(const std::wstring& line)
     {

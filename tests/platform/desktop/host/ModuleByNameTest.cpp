@@ -52,16 +52,8 @@ TEST_F(ModuleByNameTest, RegistersItsFactoryClassAndRemovesItAgain)
 TEST_F(ModuleByNameTest, UnloadingIsRefusedWhileAnObjectIsAlive)
 {
     if (!std::getenv("SOLIDRA_FRESH_MODULE_PROCESS")) {
-        const AString self = AString::FromUtf8(std::filesystem::read_symlink("/proc/self/exe").string());
-        TarvProcessHandle child = nullptr;
-        ASSERT_EQ(TarvCreateProcess(self, {self, L"--gtest_filter=ModuleByNameTest.UnloadingIsRefusedWhileAnObjectIsAlive"},
-                                    child, AString(), {L"SOLIDRA_FRESH_MODULE_PROCESS=1"}),
-                  0);
-        ASSERT_EQ(TarvWaitForSingleObject(child, 120000), kTarvWaitObject0);
-        int code = -1;
-        TarvGetProcessExitCode(child, code);
-        TarvCloseHandle(child);
-        EXPECT_EQ(code, 0) << "the checks in the fresh process failed";
+        EXPECT_EQ(RunThisTestInAProcess({L"SOLIDRA_FRESH_MODULE_PROCESS=1"}), 0)
+            << "the checks in the fresh process failed";
         return;
     }
     CDesktop desktop(Options());

@@ -153,39 +153,40 @@ TEST_F(ClipboardCommandsTest, PastedPartsKeepTheirHistoriesVariablesAndVolumes)
     EXPECT_EQ(winsys::Clipboard::GetOwner(), L"Source");
 
     CCommandExecutor& executor = m_target.design->GetExecutor();
-    const std::string empty = StoredDesign(m_target.design);
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        const std::string before = StoredDesign(m_target.design);
-        const size_t undo = executor.GetUndoCount();
-        CallResult r = Run(m_target, L"Paste");
-        ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
-        EXPECT_EQ(executor.GetUndoCount(), undo + 1);
-        EXPECT_EQ(executor.GetScriptLines().back(), AString(L"oEditor.Paste()")) << "recorded without arguments";
-        ASSERT_EQ(r.Texts().size(), 1u);
-        const std::wstring name = r.Texts()[0];
-        EXPECT_EQ(name == L"Base", round == 0) << "a second paste takes a name of its own";
-        EXPECT_EQ(History(m_target, name.c_str()), 2u);
-        EXPECT_NEAR(Volume(m_target, name.c_str()), volume, 1e-6);
-        double h = 0;
-        AString error;
-        ASSERT_TRUE(m_target.design->EvaluateVariable(L"h", h, error)) << error.ToUtf8();
-        EXPECT_NEAR(h, 0.003, 1e-12);
-        EXPECT_FALSE(HasVariable(m_target, L"w")) << "no pasted part uses w";
-
-        const std::string after = StoredDesign(m_target.design);
-        ASSERT_TRUE(m_target.design->Undo());
-        EXPECT_TRUE(StoredDesign(m_target.design) == before) << "undo takes the paste back whole";
-        EXPECT_EQ(HasVariable(m_target, L"h"), round == 1);
-        ASSERT_TRUE(m_target.design->Redo());
-        EXPECT_TRUE(StoredDesign(m_target.design) == after);
-    }
-    EXPECT_NE(StoredDesign(m_target.design), empty);
-
-    // Into the design it came from: the same variables are no clash.
-    CallResult r = Run(m_source, L"Paste");
+    const std::string before = StoredDesign(m_target.design);
+    const size_t undo = executor.GetUndoCount();
+    CallResult r = Run(m_target, L"Paste");
     ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
-    EXPECT_NE(r.Texts(), std::vector<std::wstring>{L"Base"});
+    EXPECT_EQ(executor.GetUndoCount(), undo + 1);
+    EXPECT_EQ(executor.GetScriptLines().back(), AString(L"oEditor.Paste()")) << "recorded without arguments";
+    ASSERT_EQ(r.Texts().size(), 1u);
+    EXPECT_EQ(r.Texts()[0], L"Base");
+    EXPECT_EQ(History(m_target, L"Base"), 2u);
+    EXPECT_NEAR(Volume(m_target, L"Base"), volume, 1e-6);
+    for (const wchar_t* name : {L"h", L"w"}) {
+        double value = 0;
+        AString error;
+        ASSERT_TRUE(m_target.design->EvaluateVariable(name, value, error)) << error.ToUtf8();
+        EXPECT_NEAR(value, AString(name) == L"h" ? 0.003 : 0.001016, 1e-12) << "the point Tip uses w";
+    }
+
+    const std::string after = StoredDesign(m_target.design);
+    ASSERT_TRUE(m_target.design->Undo());
+    EXPECT_TRUE(StoredDesign(m_target.design) == before) << "undo takes the paste back whole";
+    EXPECT_FALSE(HasVariable(m_target, L"h"));
+    ASSERT_TRUE(m_target.design->Redo());
+    EXPECT_TRUE(StoredDesign(m_target.design) == after);
+
+    // Again into the design that now has the copy's local variables, or into
+    // the design it came from: a clash, and nothing changes.
+    for (Side* side : {&m_target, &m_source}) {
+        const std::string stored = StoredDesign(side->design);
+        CallResult again = Run(*side, L"Paste");
+        EXPECT_EQ(again.code, kScriptCommandFailed);
+        EXPECT_NE(AString(again.description).find(L"'h', 'w'"), std::wstring::npos)
+            << AString(again.description).ToUtf8();
+        EXPECT_TRUE(StoredDesign(side->design) == stored);
+    }
 }
 
 TEST_F(ClipboardCommandsTest, PasteOverReplacesTheModelInTheCopiedUnit)
@@ -299,9 +300,19 @@ TEST_F(ClipboardCommandsTest, ARefusedCopyLeavesTheClipboard)
     MustRun(m_source, L"Copy", {CopySelections(L"Base")});
     const uint64_t sequence = winsys::Clipboard::GetSequenceNumber();
     EXPECT_EQ(Run(m_source, L"Copy", {CopySelections(L"Base,Nobody")}).code, kScriptBadArguments);
+    EXPECT_EQ(winsys::Clipboard::GetSequenceNumber(), sequence);
+    // A copy whose geometry does not copy still puts its block there, with
+    // every sub-block; pasting it adds nothing.
     EXPECT_EQ(Run(m_source, L"Copy", {CopySelections(L"Cut")}).code, kScriptCommandFailed)
         << "a plane alone copies no part";
-    EXPECT_EQ(winsys::Clipboard::GetSequenceNumber(), sequence);
+    EXPECT_NE(winsys::Clipboard::GetSequenceNumber(), sequence);
+    io::CBlock block;
+    AString why;
+    ASSERT_TRUE(CSolidraClipboard::ReadBlockFromBytes(*winsys::Clipboard::GetData(L"TopLevelCopyData"), block, why))
+        << why.ToUtf8();
+    const std::string before = StoredDesign(m_target.design);
+    EXPECT_EQ(Run(m_target, L"Paste").code, kScriptCommandFailed);
+    EXPECT_TRUE(StoredDesign(m_target.design) == before);
 }
 
 // The edit menu's Copy and Paste rows: the selected parts go onto the
@@ -359,7 +370,9 @@ TEST_F(ClipboardCommandsTest, TheEditMenusRowsCopyAndPasteTheSelection)
     ASSERT_TRUE(m_target.design->Redo());
     EXPECT_TRUE(StoredDesign(m_target.design) == after);
 
-    // Import From Clipboard replaces the model by the copied one.
+    // Import From Clipboard replaces the model by the copied one (into the
+    // design without the pasted parts' variables: they would clash).
+    ASSERT_TRUE(m_target.design->Undo());
     EXPECT_TRUE(send(m_target.design, 47393));
     EXPECT_EQ(executor.GetScriptLines().back(), AString(L"oEditor.ImportFromClipboard()"));
     EXPECT_EQ(HubOf(m_target.design).GetPartCount(), 1);

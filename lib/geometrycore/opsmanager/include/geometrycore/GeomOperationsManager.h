@@ -789,6 +789,11 @@ public:
     // receives the top-level IDs, the variables used and the material names.
     // False for an invalid selection (nothing is written).
     bool CopyParts(const std::vector<int>& partIDs, io::CBlock& block, CopyPartsReferences& record) override;
+    // The same, with planes and points named beside the parts: they are
+    // copied with what they rest on, and the variables they use go into the
+    // record.
+    virtual bool CopyObjects(const std::vector<int>& partIDs, const std::vector<int>& planeIDs,
+                             const std::vector<int>& pointIDs, io::CBlock& block, CopyPartsReferences& record);
     // Adds the block's objects under new IDs and unique names, standing in the
     // current coordinate system; the map (a CSolidraIDMap) learns old -> new.
     // False, with the model unchanged, when the block does not read whole.

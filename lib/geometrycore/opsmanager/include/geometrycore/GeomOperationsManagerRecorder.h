@@ -114,6 +114,8 @@ public:
     void UpdateAllDerivedData(IGeometryManagerInstance* instance, bool withUndo) override;
     // The block the copy produced is kept, whatever the copy answered.
     bool CopyParts(const std::vector<int>& partIDs, io::CBlock& block, CopyPartsReferences& record) override;
+    bool CopyObjects(const std::vector<int>& partIDs, const std::vector<int>& planeIDs,
+                     const std::vector<int>& pointIDs, io::CBlock& block, CopyPartsReferences& record) override;
     bool PasteParts(const io::CBlock& block, ISolidraIDMap& map) override;
     bool PasteOverParts(const io::CBlock& block) override;
 

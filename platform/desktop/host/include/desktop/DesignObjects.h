@@ -11,9 +11,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "desktop/CommandExecutor.h"
+#include "desktop/DatasetManager.h"
 #include "desktop/IDesign.h"
 #include "desktop/IDesignEditor.h"
 #include "desktop/IDesktop.h"
@@ -22,17 +24,38 @@
 
 class CDesktop;
 class CProject;
+
+// The host's own messages: catalog and numbers.
+inline constexpr int kHostMessageCatalog = 100;
+// A design was opened without some of what its file holds (the list in the text).
+inline constexpr int kMsgDesignReadInPart = 1;
 class CDesign;
+
+// How the design stored in the file `path` is written and read: the files
+// its model refers to in the folder "<name>.files" beside it, its caches
+// (the interrogation cache among them) in "<name>.cache", so that each
+// design keeps its own and finds them again when it is reopened.
+CDataExchangeContext DesignFileContext(const AString& path);
 
 class CMaterial : public IMaterial {
 public:
     CMaterial(const AString& name, bool solveInside) : m_name(name), m_solveInside(solveInside) {}
     AString GetName() override { return m_name; }
     bool GetSolveInsideDefault() override { return m_solveInside; }
+    std::vector<AString> GetReferencedVariables() override { return m_variables; }
+    void GetReferencedDatasets(DatasetReferences& datasets) override;
+    // What its properties use: design or project variables by name, datasets by server and ID.
+    void SetReferences(std::vector<AString> variables, DatasetReferences datasets)
+    {
+        m_variables = std::move(variables);
+        m_datasets = std::move(datasets);
+    }
 
 private:
     AString m_name;
     bool m_solveInside;
+    std::vector<AString> m_variables;
+    DatasetReferences m_datasets;
 };
 
 // The project's materials ("vacuum", "copper" and "pec" to start with).
@@ -48,6 +71,12 @@ public:
     using Chooser = std::function<bool(const AString& start, AString& chosen)>;
     void SetChooser(Chooser chooser) { m_chooser = std::move(chooser); }
     bool ChooseMaterial(IDesign* design, int mode, const AString& start, AString& chosen) override;
+    // A block "Material" per known name: "Name", "SolveInside", a text
+    // "Variable" per variable it uses and a block "Dataset" ("Server": the
+    // server's block name, "Name") per dataset it refers to.
+    void ExportDefinitions(const std::vector<AString>& names, io::CBlock& block) override;
+    bool ImportDefinitions(const io::CBlock& block, IDesign* design, TarvexCommand* command, AString& why) override;
+    CMaterial* FindHostMaterial(const AString& name);
 
 private:
     std::vector<std::unique_ptr<CMaterial>> m_materials;
@@ -135,6 +164,8 @@ public:
     bool AddVariablesWithCommand(const std::vector<std::pair<AString, Value>>& variables,
                                  TarvexCommand& command) override;
     bool GetAnalysisRecord(int number, AString& path, int& value) override;
+    IDatasetServer* GetDatasetServer() override { return &m_datasets; }
+    CDatasetManager& GetDatasets() { return m_datasets; }
 
     // ---- IEMDesign ----
     int QueryOverlapOwner(int& winner, int partID1, int partID2) override { return 0; }
@@ -158,6 +189,10 @@ public:
     // counted and answers `changes`.
     bool OffersViewContext() override { return !m_viewContextText.empty(); }
     AString GetViewContextText() override { return m_viewContextText; }
+    // A copy carries the assignments of its parts (a block "Assignment"
+    // with "Group" and "Object" each); a paste assigns the new parts alike.
+    void WriteDataForCopy(const std::vector<int>& partIDs, io::CBlock& block, TarvexCommand& command) override;
+    void PasteDataForCopy(const std::map<int, int>& partIDs, const io::CBlock& block, TarvexCommand& command) override;
     bool EditViewContext(IDesignInstance*) override
     {
         ++m_viewContextEdits;
@@ -210,6 +245,7 @@ public:
     VariableValues GetCurrentValues() const;
     void SetDefaultMaterial(const AString& name) { m_defaultMaterial = name; }
     void AddAssignment(const AString& group, int objectID) { m_assignments.emplace(group, objectID); }
+    bool RemoveAssignment(const AString& group, int objectID);
     void SetService(int number, const AString& text, int value);
 
     CCommandExecutor& GetExecutor() { return m_executor; }
@@ -225,10 +261,13 @@ public:
     CCommandScriptService& GetCommandScriptService() { return m_scriptService; }
     int GetDeselectionCount() const { return m_deselections; }
 
-    // The design as a block "Design"; false with the reason when the editor's data were not written.
+    // The design as a block "Design"; false with the reason when the editor's
+    // data were not written. With a folder only, the files the model refers
+    // to go there and no cache is written.
     bool WriteDesign(io::CBlock& block, const AString& filesFolder, AString& error);
+    bool WriteDesign(io::CBlock& block, CDataExchangeContext context, AString& error);
     // Reads the variables and the editor's data of a block "Design".
-    io::ReadError ReadDesign(const io::CBlock& block, const AString& filesFolder, AString& error);
+    io::ReadError ReadDesign(const io::CBlock& block, CDataExchangeContext context, AString& error);
 
 private:
     // Runs with the design's variables in the name space.
@@ -238,12 +277,14 @@ private:
     AString m_name;
     AString m_moduleName;
     std::vector<std::unique_ptr<Variable>> m_variables;
+    std::unordered_map<std::wstring, Variable*> m_variablesByName;
     std::vector<std::unique_ptr<CDesignInstance>> m_instances;
     std::vector<std::unique_ptr<CDesignEditorInstance>> m_editorInstances;
     CCommandScriptService m_scriptService;
     CCommandExecutor m_executor;
     std::map<int, std::unique_ptr<CServiceObject>> m_services;
     std::multimap<AString, int> m_assignments;
+    CDatasetManager m_datasets{L"DesignDatasets"};
     AString m_defaultMaterial;
     std::vector<ClipPlaneChange> m_clipPlaneChanges;
     std::map<int, std::pair<AString, int>> m_analysisRecords;
@@ -266,6 +307,8 @@ public:
     AString GetName() override { return m_name; }
     IMaterialDatabase* GetMaterialDatabase() override { return &m_materials; }
     std::vector<IDesign*> GetDesigns() override;
+    IDatasetServer* GetDatasetServer() override { return &m_datasets; }
+    CDatasetManager& GetDatasets() { return m_datasets; }
 
     CDesktop& GetDesktop() const { return m_desktop; }
     CMaterialDatabase& GetMaterials() { return m_materials; }
@@ -274,15 +317,27 @@ public:
     // Saves the design as a file; false with the reason.
     bool SaveDesign(CDesign& design, const AString& path, AString& error);
     // Opens a design saved as a file; null (with the reason) when it cannot
-    // be read; `status` gets the read status of the design's data.
-    CDesign* OpenDesign(const AString& path, AString& error, io::ReadError* status = nullptr);
+    // be read: a file that is not a regular one or larger than the limit
+    // (SOLIDRA_DESIGN_FILE_LIMIT_MB), does not parse (with its line), holds
+    // no design data, or as read could not be saved again. A design that
+    // opens without all the file holds posts a warning listing what did not
+    // read (each with its line), which `dropped` gets too, and its status
+    // is then not kNoError; `status` gets the read status of the design.
+    CDesign* OpenDesign(const AString& path, AString& error, io::ReadError* status = nullptr,
+                        std::vector<AString>* dropped = nullptr);
     // Closes the design: its editor and everything of it go.
     bool CloseDesign(CDesign* design);
     CDesign* FindDesign(const AString& name) const;
 
 private:
+    // Whether the design read from `stored` saves again, and what of
+    // `stored` it holds otherwise (in `losses`).
+    bool CheckReadDesign(CDesign& design, const io::CBlock& stored, const AString& path,
+                         std::vector<AString>& losses, AString& error);
+
     CDesktop& m_desktop;
     AString m_name;
     CMaterialDatabase m_materials;
+    CDatasetManager m_datasets{L"ProjectDatasets"};
     std::vector<std::unique_ptr<CDesign>> m_designs;
 };

@@ -46,6 +46,9 @@ struct DesktopOptions {
     AString personalLibraryDir;
     AString userLibraryDir;
     AString systemLibraryDir;
+    // Where replay files are kept; empty: SOLIDRA_REPLAY_FOLDER, else
+    // "solidra/GCReplays" in $XDG_STATE_HOME or $HOME/.local/state.
+    AString replayDir;
     // The engine sub-folder that service 52000 gives.
     AString engineSubFolder = L"/engine";
     bool variableCheck = true;
@@ -73,6 +76,7 @@ public:
     bool WriteIntPreference(int scope, const AString& section, const AString& key, int value) override;
     bool WriteStringPreference(int scope, const AString& section, const AString& key, const AString& value) override;
     AString GetTempDir() override { return m_options.tempDir; }
+    AString GetReplayDir() override;
     AString GetInstallationDir() override { return m_options.installationDir; }
     AString GetPersonalLibraryDir() override { return m_options.personalLibraryDir; }
     AString GetUserLibraryDir() override { return m_options.userLibraryDir; }

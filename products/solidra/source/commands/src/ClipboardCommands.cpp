@@ -1,5 +1,6 @@
 #include "solidra/ClipboardCommands.h"
 
+#include "desktop/IDatasetServer.h"
 #include "desktop/IDesign.h"
 #include "geomkernel/ReferencedDatasetMap.h"
 #include "geomkernel/SolidraIDMap.h"
@@ -239,43 +240,82 @@ bool CCopyCmdEd::CopyToBlock(io::CBlock& block, bool writeToClipboard)
         return false;
     CSolidraManager& hub = *m_pManager;
     CGeometryManager* manager = hub.GetGeometryManager();
+    IDesign* design = hub.GetDesign();
+    IProject* project = GetProject();
     io::CBlock copy(CSolidraClipboard::GetClipboardBlockName());
     io::CBlock geometry(kGeometryCoreBlock);
+    io::CBlock variablesBlock(kVariablesBlock);
+    io::CBlock designData(kDesignDataBlock);
+    io::CBlock materials(kMaterialDefinitionsBlock);
+    io::CBlock datasets(kDatasetsBlock);
     CopyPartsReferences references;
     manager->StartOperation(nullptr, false);
-    const bool copied = manager->GetGeomOperationsManager()->CopyParts(m_pData->GetPartIDs(), geometry, references);
+    const bool copied = manager->GetGeomOperationsManager()->CopyObjects(
+        m_pData->GetPartIDs(), m_pData->GetPlaneIDs(), m_pData->GetPointIDs(), geometry, references);
     manager->EndOperation();
-
+    // What follows is written whatever the geometry answered.
     copy.Add(kModelUnitsKey, Units::GetUnitString(manager->GetModelUnits()));
+    if (auto* em = dynamic_cast<IEMDesign*>(design))
+        em->WriteDataForCopy(std::vector<int>(references.partIDs.begin(), references.partIDs.end()), designData,
+                             *this);
+
     // The materials, and the variables that the parts and the materials use.
-    io::CBlock materials(kMaterialDefinitionsBlock);
     std::vector<Variable*> variables(references.referencedVariables.begin(), references.referencedVariables.end());
-    IProject* project = GetProject();
+    const auto addVariable = [&](Variable* variable) {
+        if (variable && std::find(variables.begin(), variables.end(), variable) == variables.end())
+            variables.push_back(variable);
+    };
     IMaterialDatabase* library = project ? project->GetMaterialDatabase() : nullptr;
+    std::vector<IMaterial*> found;
+    std::vector<AString> foundNames;
     for (const AString& name : references.materialNames)
         if (IMaterial* material = library ? library->FindMaterial(name) : nullptr) {
-            io::CBlock& definition = materials.AddBlock(L"Material");
-            definition.Add(L"Name", material->GetName());
-            definition.Add(L"SolveInside", material->GetSolveInsideDefault());
+            found.push_back(material);
+            foundNames.push_back(name);
+            for (const AString& used : material->GetReferencedVariables())
+                if (design)
+                    for (Variable* own : design->GetVariables())
+                        if (own->GetName() == used)
+                            addVariable(own);
         }
-    io::CBlock variablesBlock(kVariablesBlock);
+    if (library)
+        library->ExportDefinitions(foundNames, materials);
     CSolidraClipboard::WriteVariables(variables, variablesBlock);
-    // The datasets the materials and variables use: none that this host keeps.
-    io::CBlock datasets(kDatasetsBlock);
-    datasets.AddBlock(L"ProjectDatasets");
-    datasets.AddBlock(L"DesignDatasets");
+
+    // The datasets that the materials and the variables refer to, each once.
+    IDatasetServer* projectServer = project ? project->GetDatasetServer() : nullptr;
+    IDatasetServer* designServer = design ? design->GetDatasetServer() : nullptr;
+    for (IMaterial* material : found) {
+        DatasetReferences used;
+        material->GetReferencedDatasets(used);
+        for (const auto& [server, ids] : used)
+            references.AddReferencedDatasets(server, ids);
+    }
+    for (IDatasetServer* server : {projectServer, designServer})
+        if (server)
+            for (Variable* variable : variables) {
+                std::set<int> ids;
+                server->GetDatasetsReferencedBy(variable->GetValue(), ids);
+                references.AddReferencedDatasets(server, ids);
+            }
+    ReferencedDatasetMap merged;
+    references.MergeReferencedDatasetsInto(merged);
+    const std::pair<IDatasetServer*, const wchar_t*> servers[2] = {{projectServer, L"ProjectDatasets"},
+                                                                  {designServer, L"DesignDatasets"}};
+    for (const auto& [server, fallback] : servers) {
+        io::CBlock& own = datasets.AddBlock(server ? server->GetBlockName() : AString(fallback));
+        if (server)
+            server->ExportDatasetsToBlock(merged[server], own);
+    }
 
     copy.AddBlock(std::move(geometry));
     copy.AddBlock(std::move(variablesBlock));
-    copy.AddBlock(kDesignDataBlock);
+    copy.AddBlock(std::move(designData));
     copy.AddBlock(std::move(materials));
     copy.AddBlock(std::move(datasets));
     block = std::move(copy);
-    // A copy that failed keeps what the clipboard held.
-    if (copied && writeToClipboard) {
-        IDesign* design = hub.GetDesign();
+    if (writeToClipboard)
         CSolidraClipboard::WriteToWinClipboard(block, design ? design->GetName() : AString(L"Solidra"));
-    }
     return copied;
 }
 
@@ -326,25 +366,42 @@ bool CPasteCmdEd::DoIt()
     std::vector<std::pair<AString, Value>> variables;
     if (!CSolidraClipboard::ReadVariables(*block.FindBlock(kVariablesBlock), variables, why))
         return refuse(kPasteMsgUnreadableBlock, {why});
-    // A variable of the design that the copy would give another value.
+    // A local variable of the copy that the design has already is a clash,
+    // whatever its value (project variables, "$w", are the merge's).
     IDesign* design = hub.GetDesign();
     AString clashes;
     if (design)
         for (const auto& [name, value] : variables)
-            for (const Variable* own : design->GetVariables())
-                if (own->GetName() == name && !(own->GetValue() == value))
-                    clashes += (clashes.empty() ? L"'" : L", '") + name + L"'";
+            if (name.rfind(L"$", 0) != 0)
+                for (const Variable* own : design->GetVariables())
+                    if (own->GetName() == name)
+                        clashes += (clashes.empty() ? L"'" : L", '") + name + L"'";
     if (!clashes.empty())
         return refuse(kPasteMsgVariableClash, {clashes});
 
+    // The datasets, the project's first; what a host component takes in is
+    // taken out again with this command.
+    IProject* project = GetProject();
+    const io::CBlock& datasets = *block.FindBlock(kDatasetsBlock);
+    for (IDatasetServer* server : {project ? project->GetDatasetServer() : nullptr,
+                                   design ? design->GetDatasetServer() : nullptr})
+        if (const io::CBlock* own = server ? datasets.FindBlock(server->GetBlockName()) : nullptr)
+            if (!server->ImportDatasetsFromBlock(*own, this, why))
+                return refuse(kPasteMsgUnreadableBlock, {why});
     if (design && !variables.empty())
         design->AddVariablesWithCommand(variables, *this);
     // The pasted objects' expressions find the design's variables, the new ones too.
     VariableNameSpace space(true, true, 0);
     if (design)
         design->FillVariableNameSpace(space, true);
+    if (IMaterialDatabase* library = project ? project->GetMaterialDatabase() : nullptr)
+        if (!library->ImportDefinitions(*block.FindBlock(kMaterialDefinitionsBlock), design, this, why))
+            return refuse(kPasteMsgUnreadableBlock, {why});
     CSolidraIDMap map;
-    return PasteGeometry(block, map);
+    const bool pasted = PasteGeometry(block, map);
+    if (auto* em = dynamic_cast<IEMDesign*>(design); em && pasted)
+        em->PasteDataForCopy(map.GetPartIDMap(), *block.FindBlock(kDesignDataBlock), *this);
+    return pasted;
 }
 
 bool CPasteCmdEd::PasteGeometry(const io::CBlock& block, CSolidraIDMap& map)
@@ -361,7 +418,7 @@ bool CPasteCmdEd::PasteGeometry(const io::CBlock& block, CSolidraIDMap& map)
     return pasted;
 }
 
-bool CPasteOverCmdEd::PasteGeometry(const io::CBlock& block, CSolidraIDMap&)
+bool CPasteOverCmdEd::PasteGeometry(const io::CBlock& block, CSolidraIDMap& map)
 {
     const io::CBlock* geometry = block.FindBlock(kGeometryCoreBlock);
     CGeometryManager* manager = m_pManager->GetGeometryManager();
@@ -384,5 +441,11 @@ bool CPasteOverCmdEd::PasteGeometry(const io::CBlock& block, CSolidraIDMap&)
         manager->SetModelUnits(target, false);
     const bool pasted = manager->GetGeomOperationsManager()->PasteOverParts(*geometry);
     manager->EndOperation();
+    // The copied parts keep their IDs.
+    std::vector<IPart*> parts;
+    if (pasted)
+        manager->GetGeomOperationsManager()->GetParts(parts, true);
+    for (IPart* part : parts)
+        map.AddPartID(int(part->GetID()), int(part->GetID()));
     return pasted;
 }

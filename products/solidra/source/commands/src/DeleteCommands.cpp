@@ -290,6 +290,13 @@ CDeleteOperationCmdEd::CDeleteOperationCmdEd(const CDeleteOperationData& data)
 bool CDeleteOperationCmdEd::DoIt()
 {
     CSolidraManager& hub = *m_pManager;
+    // The block "Parameters" names each operation by its position in its
+    // part's history. Written after the deletion (as the block is written for
+    // other records), a deleted operation would be given the length of the
+    // shortened history, which on replay names another operation (the
+    // second of two moves for the first): the positions are taken while the
+    // operations are still there. Scripts recorded either way read alike.
+    m_pData->GetScriptArguments(m_arguments);
     const bool result = RunInGeometryOperation(
         hub, *this, GetScriptCommand(),
         [&](CGeomOperationsManager& operations) {
@@ -312,6 +319,10 @@ bool CDeleteOperationCmdEd::DoIt()
 
 void CDeleteOperationCmdEd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const
 {
+    if (!m_arguments.empty()) {
+        arguments = m_arguments;
+        return;
+    }
     m_pData->GetScriptArguments(arguments);
 }
 

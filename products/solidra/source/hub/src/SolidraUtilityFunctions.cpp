@@ -1,10 +1,25 @@
 #include "solidra/SolidraUtilityFunctions.h"
 
 #include "desktop/IDesktop.h"
+#include "winsys/DebugOutput.h"
 
 AString CSolidraUtilityFunctions::GetTempDir()
 {
     return m_desktop ? m_desktop->GetTempDir() : ISolidraUtilityFunctions::GetTempDir();
+}
+
+AString CSolidraUtilityFunctions::GetReplayDir()
+{
+    const AString folder = m_desktop ? m_desktop->GetReplayDir() : AString();
+    if (folder.empty())
+        return ISolidraUtilityFunctions::GetReplayDir();
+    return folder.EndsWith(L"/") ? folder : AString(folder + L"/");
+}
+
+void CSolidraUtilityFunctions::NoteReplayFile(const AString& path)
+{
+    ISolidraUtilityFunctions::NoteReplayFile(path);
+    winsys::OutputDebugString(L"Replay recording: geometry calls are recorded into " + path + L"\n");
 }
 
 AString CSolidraUtilityFunctions::GetInstallDir()

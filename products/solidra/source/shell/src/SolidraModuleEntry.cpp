@@ -101,6 +101,11 @@ void SolidraModuleDetach()
     // Another maker (a test's) stays.
     if (GetGeometryAnalyzerMaker() == &MakeSdrGeometryAnalyzer)
         SetGeometryAnalyzerMaker(nullptr);
+    // The module state lives in the host's library and outlives an unloaded
+    // module: its resources and application are taken again at the next load.
+    AFX_MODULE_STATE* state = AfxGetStaticModuleState();
+    state->m_hCurrentResourceHandle = nullptr;
+    state->m_pCurrentWinApp = nullptr;
 }
 
 void SolidraResetModuleForTests()

@@ -7,20 +7,23 @@
 // object they rest on, as the geometry core copies them), "Variables" (the
 // design variables they and their materials use, one value each),
 // "DesignData" (the design's own data about them), "MaterialDefinitions"
-// (one block per material: "Name", "SolveInside") and "Datasets" (the
-// project's and the design's datasets they use, one block each). Readers
+// (the project library's definitions of their materials) and "Datasets"
+// (the project's and the design's datasets that the materials and variables
+// refer to, one block per dataset server, named by the server). Readers
 // refuse a block that lacks any of the five sub-blocks.
 //
 // "Copy" (CCopyData, CCopyCmdEd): the named parts (and what they rest on)
 // into the block and onto the clipboard; never on the undo stack, nothing
-// of the model changes. A copy that fails leaves the clipboard as it was.
+// of the model changes. A copy that is refused leaves the clipboard as it
+// was; one whose geometry does not copy still writes the rest of the block.
 // "Paste" (CPasteData, CPasteCmdEd) adds the block's objects to the model
-// under new IDs and unique names, with the variables the design lacks;
+// under new IDs and unique names, with their variables, datasets,
+// materials and the design's data about them;
 // "ImportFromClipboard" (CPasteOverData, CPasteOverCmdEd) replaces the
 // model by them, in the copied model's length unit. Both are one undo
 // step; a block that does not read, misses a sub-block (62, with the
-// reason) or brings a variable the design has with another value (271)
-// changes nothing.
+// reason) or brings a variable of a name the design has (271) changes
+// nothing.
 #include <memory>
 #include <string>
 #include <utility>
@@ -72,6 +75,8 @@ public:
     void AddPlanes(const std::vector<int>& ids) { m_planeIDs.insert(m_planeIDs.end(), ids.begin(), ids.end()); }
     void AddPoints(const std::vector<int>& ids) { m_pointIDs.insert(m_pointIDs.end(), ids.begin(), ids.end()); }
     const std::vector<int>& GetPartIDs() const { return m_partIDs; }
+    const std::vector<int>& GetPlaneIDs() const { return m_planeIDs; }
+    const std::vector<int>& GetPointIDs() const { return m_pointIDs; }
     // Every ID names its object (29, 52, 53) and several parts are all
     // top-level parts (135); every failing ID is told.
     bool Validate(bool notify) const;

@@ -126,10 +126,13 @@ public:
     bool DoIt() override;
     AString GetUndoString() const override { return L"Delete Operation"; }
     AString GetScriptCommand() const override { return CDeleteOperationData::GetCommandName(); }
+    // The positions the operations had when the command ran (taken before
+    // they were deleted), so that a replay deletes the same operations.
     void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const override;
 
 private:
     std::unique_ptr<CDeleteOperationData> m_pData;
+    std::vector<ScriptArgInfo> m_arguments;
 };
 
 // A bare record of part names, kept as given (no look-up), without part

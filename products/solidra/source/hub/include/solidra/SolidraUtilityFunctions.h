@@ -17,6 +17,10 @@ public:
     ~CSolidraUtilityFunctions() override = default;
 
     AString GetTempDir() override;
+    // The desktop's replay folder, which outlives the process; the file of a
+    // model is noted in the desktop's log.
+    AString GetReplayDir() override;
+    void NoteReplayFile(const AString& path) override;
     AString GetInstallDir() override;
     AString GetEngineSubDir() override;
     AString GetPersonalLibraryDir() override;
