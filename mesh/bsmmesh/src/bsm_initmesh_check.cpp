@@ -24,6 +24,31 @@ double AreaOf(const Points& points)
 }
 } // namespace
 
+bool bsm_initial_mesher::CheckInputCoordinates()
+{
+    auto refuse = [this](const bsm_pos& p, const wchar_t* what, int index) {
+        TavDebug(L"BsmMesh", 1, L"  Unusable input point [%le %le %le]\n", p.x(), p.y(), p.z());
+        m_mesh->AddError(1330, AString::Format(L"The %s %d holds the point (%g, %g, %g), which is not a finite "
+                                               L"position within %g of the origin: nothing was meshed.\n",
+                                               what, index, p.x(), p.y(), p.z(), bsm::kMaxInputCoordinate));
+        return false;
+    };
+    int index = 0;
+    for (const auto& poly : m_polygons) {
+        ++index;
+        for (const auto& p : poly->points)
+            if (!bsm::IsUsableInput(p->x(), p->y(), p->z()))
+                return refuse(*p, L"input polygon", index);
+    }
+    index = 0;
+    for (const bsm_pos& v : m_viaPoints) {
+        ++index;
+        if (!bsm::IsUsableInput(v.x(), v.y(), v.z()))
+            return refuse(v, L"via point", index);
+    }
+    return true;
+}
+
 double bsm_initial_mesher::LoopArea(const std::vector<bsm_point*>& points, bool trace)
 {
     double a = AreaOf(points);

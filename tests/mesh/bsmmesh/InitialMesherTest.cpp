@@ -695,6 +695,41 @@ TEST(InitialMesher, EmptyAndDegenerateInputAreRefusedWithoutACrash)
     }
 }
 
+// A coordinate that is not a finite number, or one so large that the
+// predicates overflow, is refused before anything is built: the mesh stays
+// empty, its error list says why, and nothing is undefined on the way.
+TEST(InitialMesher, NonFiniteOrHugeCoordinatesAreRefusedBeforeAnyWork)
+{
+    const double bad[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e51};
+    for (double v : bad)
+        for (int where = 0; where < 3; ++where) {
+            bsm_mesh mesh(L"t", -1);
+            bsm_initial_mesher im(&mesh);
+            im.SetOutputFolder(testing::TempDir());
+            meshtest::Loop loop = meshtest::Rect(0, 0, 4, 4);
+            im.NewPolygon(meshtest::Rect(5, 0, 6, 3), false, true);
+            if (where == 0)
+                loop[2] = {v, 4, 0};
+            else if (where == 1)
+                loop[1] = {4, 0, v};
+            im.NewPolygon(loop, false, true);
+            if (where == 2)
+                im.AddViaPoint({1, v, 0});
+            EXPECT_FALSE(im.MakeInitialMesh(false, true)) << v << " " << where;
+            EXPECT_EQ(mesh.element_list.size(), 0u) << v << " " << where;
+            EXPECT_EQ(mesh.point_list.size(), 0u) << v << " " << where;
+            ASSERT_FALSE(mesh.error_list.empty());
+            EXPECT_EQ(mesh.error_list.back()->code, 1330);
+            EXPECT_NE(mesh.error_list.back()->text.ToUtf8().find("not a finite position"), std::string::npos);
+            EXPECT_FALSE(im.SetBoxSize(-10, -10, 0, 20, 20, 0)) << v << " " << where;
+        }
+    // The largest coordinate taken still meshes.
+    bsm_mesh mesh(L"t", -1);
+    bsm_initial_mesher im(&mesh);
+    im.NewPolygon(meshtest::Rect(0, 0, 1e50, 1e50), false, true);
+    EXPECT_TRUE(im.MakeInitialMesh(false, true));
+    EXPECT_EQ(mesh.element_list.size(), 2u);
+}
 
 // A mesh built at once lies in memory chunks of its own (the pool's bulk
 // scopes), which all go back when the mesh goes: nothing of the build is

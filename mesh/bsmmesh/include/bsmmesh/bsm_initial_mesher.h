@@ -106,6 +106,10 @@ public:
     bool AddPolygonPoints(const std::vector<Segment>& segments, bool onlyExisting, bool swapOnly);
     bool SetSuperHullPoints(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, const bsm_pos& d);
     bool FindMinMax(double box[6]) const;
+    // False, with error 1330 in the mesh's error list, when a polygon or via
+    // point is not a finite position within bsm::kMaxInputCoordinate: such
+    // input is refused before anything is built.
+    bool CheckInputCoordinates();
     bool SetupSuperHullBox();
     bool MakeSuperHull();
     bool InsertPoints(bool fixInput);
