@@ -24,6 +24,7 @@
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "SdrInterrogationManager/SdrNastranReader.h"
 #include "SdrInterrogationManager/SdrStlReader.h"
+#include "SdrInterrogationManager/VoxelDataSet.h"
 #include "ImportSupport.h"
 #include "StitcherTestSupport.h"
 #include "threadlib/cmu_error_reporter.h"
@@ -291,6 +292,52 @@ TEST(ControlFile, ImportsGetUniqueBodyIdsAndScaledLengths)
     EXPECT_NEAR(maxX, 0.001, 1e-12);
 }
 
+// The unit tetrahedron at the origin, outward normals.
+const char* kTetrahedronStl =
+    "solid t\nfacet normal 0 0 -1\nouter loop\nvertex 0 0 0\nvertex 0 1 0\nvertex 1 0 0\nendloop\nendfacet\n"
+    "facet normal 0 -1 0\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 0 1\nendloop\nendfacet\n"
+    "facet normal -1 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0 1\nvertex 0 1 0\nendloop\nendfacet\n"
+    "facet normal 1 1 1\nouter loop\nvertex 1 0 0\nvertex 0 1 0\nvertex 0 0 1\nendloop\nendfacet\nendsolid t\n";
+
+// A bbox line that does not hold the data, a bbox line of five numbers and an
+// import line of an unknown type are each reported with their line and what
+// became of it; the file's answer is false.
+TEST(ControlFile, LinesNotTakenAsTheyStandAreReported)
+{
+    Scratch scratch;
+    std::ofstream(scratch.Path("t.stl")) << kTetrahedronStl;
+    const struct Case {
+        const char* lines;
+        bool ok;
+        std::vector<const char*> says;
+        int triangles; // of the STL body, -1 for none
+    } cases[] = {
+        {"dist_tol 1e-6\nbbox -1 -1 -1 2 2 2\nimport stl -1 t.stl\n", true, {}, 4},
+        {"dist_tol 1e-6\nbbox -1 -1 -1 2 2 0.5\nimport stl -1 t.stl\n", false,
+         {"control file line 2", "does not hold the data", "moved onto the box"}, 4},
+        {"dist_tol 1e-6\nbbox -1 -1 -1 2 2\nimport stl -1 t.stl\n", false,
+         {"control file line 2", "six numbers", "gives 5", "ignored"}, 4},
+        {"dist_tol 1e-6\nimport stll -1 t.stl\n", false, {"control file line 2", "\"stll\"", "ignored"}, -1},
+    };
+    for (const Case& c : cases) {
+        SdrModel model;
+        std::ofstream(scratch.Path("c.ctl")) << c.lines;
+        SdrImportResult result;
+        EXPECT_EQ(SdrReadControlFile(&model, scratch.Path("c.ctl"), &result), c.ok) << c.lines << SdrImportLastError();
+        for (const char* text : c.says)
+            EXPECT_NE(SdrImportLastError().find(text), std::string::npos) << c.lines << SdrImportLastError();
+        if (c.ok) {
+            EXPECT_EQ(SdrImportLastError(), "") << c.lines;
+        }
+        SdrBody* body = model.FindBody(1);
+        EXPECT_EQ(body ? body->NumTriangles() : -1, c.triangles) << c.lines;
+        // The corners above a box that ends at z = 0.5 were moved onto it.
+        const double top = std::string(c.lines).find(" 0.5\n") == std::string::npos ? 1.0 : 0.5;
+        for (SdrVertex* v = body ? body->FirstVertex() : nullptr; v; v = body->NextVertex(v))
+            EXPECT_LE(v->z(), top) << c.lines;
+    }
+}
+
 // Damaged files of each kind: a clear error and no crash.
 // A tolerance as large as the model (a damaged "1e-6" that reads as 1) snaps
 // the corners of a small STL body onto each other and onto the background
@@ -298,11 +345,7 @@ TEST(ControlFile, ImportsGetUniqueBodyIdsAndScaledLengths)
 TEST(ControlFile, AToleranceAsLargeAsTheModelImportsSafely)
 {
     Scratch scratch;
-    std::ofstream(scratch.Path("t.stl"))
-        << "solid t\nfacet normal 0 0 -1\nouter loop\nvertex 0 0 0\nvertex 0 1 0\nvertex 1 0 0\nendloop\nendfacet\n"
-           "facet normal 0 -1 0\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 0 1\nendloop\nendfacet\n"
-           "facet normal -1 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0 1\nvertex 0 1 0\nendloop\nendfacet\n"
-           "facet normal 1 1 1\nouter loop\nvertex 1 0 0\nvertex 0 1 0\nvertex 0 0 1\nendloop\nendfacet\nendsolid t\n";
+    std::ofstream(scratch.Path("t.stl")) << kTetrahedronStl;
     for (const char* tolerance : {"1e-`6", "0.3", "1e-6"}) {
         SdrModel model;
         std::ofstream(scratch.Path("c.ctl")) << "dist_tol " << tolerance << "\nbbox -1 -1 -1 6 6 6\n"
@@ -404,14 +447,14 @@ TEST(DamagedFiles, GiveAClearError)
 // Voxel data: a meta file, the raw bytes and the groups of the control file.
 class Voxels : public ::testing::Test {
 protected:
-    void Write(int nx, int ny, int nz, const std::vector<uint8_t>& bytes)
+    void Write(int nx, int ny, int nz, const std::vector<uint8_t>& bytes, const std::string& firstTissue = "skin layer")
     {
         std::ofstream(scratch.Path("phantom.mmf"))
             << "<TissueMeshData FileName=\"phantom.raw\" DataType=\"byte\" Name=\"phantom\" >\n"
             << "<MeshData XCount=\"" << nx << "\" YCount=\"" << ny << "\" ZCount=\"" << nz << "\" />\n"
             << "<Resolution X=\"0.5\" Y=\"0.5\" Z=\"1\" Units=\"mm\" />\n"
             << "<TissueData Count=\"2\" >\n"
-            << "<Tissue Name=\"skin layer\" Value=\"1\" Visible=\"Yes\" Density=\"1.1\" />\n"
+            << "<Tissue Name=\"" << firstTissue << "\" Value=\"1\" Visible=\"Yes\" Density=\"1.1\" />\n"
             << "<Tissue Name=\"bone\" Value=\"2\" Visible=\"No\" Density=\"1.9\" />\n"
             << "</TissueData>\n</TissueMeshData>\n";
         std::ofstream raw(scratch.Path("phantom.raw"), std::ios::binary);
@@ -460,6 +503,36 @@ TEST_F(Voxels, GroupsBecomeBodiesThatReachTheCaller)
     // A count of 0 puts every tissue in group 1.
     Write(2, 1, 1, {1, 2});
     EXPECT_EQ(Read("any 7 0\n").voxelModels[0]->GetModel()->FindBody(1)->GetName(), "humanbody");
+}
+
+// A tab inside a quoted tissue name cuts the name there; the line is reported
+// and the next tissue keeps its own attributes.
+TEST_F(Voxels, ATabInsideAQuotedNameIsAMalformedLine)
+{
+    Write(2, 1, 1, {1, 2}, "skin\tlayer");
+    SdrClearImportError();
+    VoxelDataSet set;
+    ASSERT_TRUE(set.ReadMeta(scratch.Path("phantom")));
+    ASSERT_EQ(set.tissues.size(), 2u);
+    EXPECT_EQ(set.tissues[0].name, "skin");
+    EXPECT_EQ(set.tissues[0].value, 1);
+    EXPECT_DOUBLE_EQ(set.tissues[0].density, 1.1);
+    EXPECT_EQ(set.tissues[1].name, "bone");
+    EXPECT_EQ(set.tissues[1].value, 2);
+    EXPECT_DOUBLE_EQ(set.tissues[1].density, 1.9);
+    EXPECT_NE(SdrImportLastError().find("line 5 is malformed"), std::string::npos) << SdrImportLastError();
+    // Through the control file: both groups are meshed, and the answer says the file was not sound.
+    SdrImportResult two = Read("skin 1 1 1\nbone 2 1 2\n", false, 2);
+    ASSERT_EQ(two.voxelModels.size(), 1u);
+    EXPECT_EQ(two.voxelModels[0]->GetModel()->GetMesh()->num_triangles, 22);
+    EXPECT_NE(SdrImportLastError().find("malformed"), std::string::npos) << SdrImportLastError();
+    // Blanks inside the quotes are part of the name, as before.
+    Write(2, 1, 1, {1, 2});
+    SdrClearImportError();
+    VoxelDataSet plain;
+    ASSERT_TRUE(plain.ReadMeta(scratch.Path("phantom")));
+    EXPECT_EQ(plain.tissues[0].name, "skin layer");
+    EXPECT_EQ(SdrImportLastError(), "");
 }
 
 TEST_F(Voxels, BadSizesAndGroupLinesAreRefused)
