@@ -73,9 +73,9 @@ struct bsm_rotation_body {
 // A level of an interval subdivision and whether it is a break (a layer boundary).
 using bsm_level_entry = std::pair<double, bool>;
 
-// A region around a point: refine the triangles touching the sphere of the
-// radius about the centre until their longest segments are at most length;
-// a positive limit bounds the element count.
+// A region around a point: the triangles touching the sphere of the radius
+// about the centre whose longest segments are at most length are broken; a
+// positive limit bounds the element count.
 struct bsm_sphere_request {
     bsm_mesh* mesh = nullptr;
     bsm_pos centre;
@@ -297,18 +297,20 @@ public:
     // Breaks the triangles on each segment of the list (pairs of points) until
     // it is shorter than the length (at most 15 breaks a segment). True.
     bool RefineEdgeList(bsm_mesh& mesh, const std::vector<bsm_point*>& list, double length, int limit);
-    // Breaks, pass by pass (at most 50), the triangles of the region grown
-    // from the one holding the centre whose longest segment is longer than
-    // the length, until none is left or a pass breaks nothing. False when the
-    // centre lies in no triangle.
+    // Breaks, pass by pass (50 passes), the triangles of the region grown
+    // from the one holding the centre whose longest segment is at most the
+    // length, until the element count passes the limit (0 or less: the
+    // quality refinement's default, max(500 x elements, 2000)). False when
+    // the centre lies in no triangle.
     bool RefineNearPoint(const bsm_sphere_request& request);
     bool RefineNearBox(bsm_mesh& mesh, const bsm_pos& low, const bsm_pos& high, double length, int limit);
     // The next mesh point after `point` along a straight segment with one end
     // at `point`: a neighbour that is the other end or lies inside the segment.
     bsm_point* NextMeshPointAlongSegment(bsm_point* point, bsm_mesh& mesh, const bsm_lineseg& segment);
     // The mesh points from p to q along the former segment p-q: the chain of
-    // the true-midpoint record when the mesh keeps one, else the points on the
-    // straight segment. An inconsistent chain raises error 1002.
+    // the true-midpoint record when the mesh keeps one, else the points the
+    // initial mesher finds between them (which records the command). An
+    // inconsistent chain raises error 1002.
     bool GetPointsOnLine(bsm_mesh& mesh, bsm_point* p, bsm_point* q, std::vector<bsm_point*>& out);
 
     // ---- Polygons against the mesh ----
