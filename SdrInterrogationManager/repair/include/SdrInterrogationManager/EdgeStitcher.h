@@ -212,8 +212,10 @@ void SdrLogExcusedIntersections(SdrModel* model, const char* label);
 // ---- Listeners and the change lists they fill ----
 SdrEdgeListener SdrSetEdgeListener(SdrEdgeListener listener);
 SdrTriangleListener SdrSetTriangleListener(SdrTriangleListener listener);
+SdrVertexListener SdrSetVertexListener(SdrVertexListener listener);
 bool SdrHasEdgeListener();
 bool SdrHasTriangleListener();
+bool SdrHasVertexListener();
 void SdrClearListeners();
 void RecordChangedEdge(SdrEdge* edge);
 void RecordChangedTriangle(SdrTriangle* triangle, SdrBody* body);
