@@ -546,10 +546,10 @@ bool SdrMakerOperations::InsertBodyVertexOnEdgeByHull(SdrEdge* edge, SdrVertex* 
     // re-meshes every triangle that carries the vertex on an edge.
     if (SplitBodyEdgeAt(body, edge, v) || SdrMesh::InsertEdgePoint(body->GetMesh(), v, edge, tolSqr, false, verbose)) {
         if (verbose && !body->BodyMeshIsOK(false, true, 0, false))
-            TavDebug(L"SdrIM", 2, L"        Verification fails at CC= %d\n", 0);
+            TavDebug(L"SdrIM", 2, L"        Verification fails at CC= %d\n", SdrStitcher().edgeInsertionCalls);
         return true;
     }
-    TavDebug(L"SdrIM", 2, L"        Insertion using Hull Method failed CC= %d\n", 0);
+    TavDebug(L"SdrIM", 2, L"        Insertion using Hull Method failed CC= %d\n", SdrStitcher().edgeInsertionCalls);
     if (v->GetEdgeCount() > 0) {
         TavDebug(L"SdrIM", 2, L"        Body vert has %d connections to mesh. cant unissue it\n", v->GetEdgeCount());
         if (SdrModel* model = body->GetModel()) {
@@ -569,9 +569,10 @@ bool SdrMakerOperations::InsertGlobalVertexOnBodyEdgeAt(SdrEdge* edge, SdrBody* 
 {
     if (!edge || !body)
         return false;
+    const int calls = ++SdrStitcher().edgeInsertionCalls;
     if (verbose)
-        TavDebug(L"SdrIM", 2, L"    BodyEdge %d [%d %d] on body %d GV= %d insert\n", edge->GetId(), edge->From->id,
-                 edge->To->id, body->GetId(), g ? g->id : -1);
+        TavDebug(L"SdrIM", 2, L"    BodyEdge %d [%d %d] on body %d GV= %d insert CC=%d\n", edge->GetId(),
+                 edge->From->id, edge->To->id, body->GetId(), g ? g->id : -1, calls);
     if (!v)
         v = BodyVertexForGlobalVertexOnEdge(edge, body, g);
     if (!v)
@@ -596,6 +597,26 @@ bool SdrMakerOperations::InsertBodyVertex(SdrTriangle* t, SdrBody* body, SdrVert
     }
     if (v == t->GetVertex(0) || v == t->GetVertex(1) || v == t->GetVertex(2))
         return true;
+    switch (SpecialTreatment(v, body, t)) {
+    case SpecialInsertion::Done:
+        return true;
+    case SpecialInsertion::Refused:
+        return false;
+    case SpecialInsertion::NotNeeded:
+        break;
+    }
+    return SplitBodyTriangleAt(body, t, v);
+}
+
+bool SdrMakerOperations::SpecialTreatmentDone(SdrVertex* v, SdrBody* body, SdrTriangle* t)
+{
+    return SpecialTreatment(v, body, t) == SpecialInsertion::Done;
+}
+
+SdrMakerOperations::SpecialInsertion SdrMakerOperations::SpecialTreatment(SdrVertex* v, SdrBody* body, SdrTriangle* t)
+{
+    if (!v || !body || !t)
+        return SpecialInsertion::NotNeeded;
     // A vertex on an edge of the triangle goes onto that edge.
     const double m2 = MindSqr(body->GetModel());
     for (int i = 0; i < 3; ++i) {
@@ -605,12 +626,64 @@ bool SdrMakerOperations::InsertBodyVertex(SdrTriangle* t, SdrBody* body, SdrVert
         if (FootSqr(*a, *b, *v, mu) < m2 && mu > 0 && mu < 1) {
             TavDebug(L"SdrIM", 2, L"        PointOnTri is actually PointOnEdge\n");
             SdrEdge* e = body->FindEdge(a, b);
-            if (!e || !InsertGlobalVertexOnBodyEdgeAt(e, body, g, v, m2, false))
+            if (!e || !InsertGlobalVertexOnBodyEdgeAt(e, body, v->mLink ? v->mLink->mTarget : nullptr, v, m2, false))
                 ThrowMeshTextAt("Point insertion failed in SpecialTreatmentDone", __LINE__, "SdrModelMaker");
-            return true;
+            return SpecialInsertion::Done;
         }
     }
-    return SplitBodyTriangleAt(body, t, v);
+    // The three triangles of the split may exist already on another facet:
+    // one in the opposite sense is the other side of a fold and cancels with
+    // the new one; one in the same sense would be made twice.
+    SdrFacet* f = t->GetFacet();
+    SdrVertex* c[3] = {t->GetVertex(0), t->GetVertex(1), t->GetVertex(2)};
+    SdrTriangle* existing[3] = {nullptr, nullptr, nullptr};
+    bool cancel[3] = {false, false, false};
+    bool sameSense = false;
+    bool any = false;
+    for (int i = 0; i < 3; ++i) {
+        SdrVertex* a = c[i];
+        SdrVertex* b = c[(i + 1) % 3];
+        SdrTriangle* e = SdrAsTriangle(body->GetMesh()->FindTriangle(a, b, v));
+        if (!e || e->GetFacet() == f)
+            continue;
+        any = true;
+        existing[i] = e;
+        TavDebug(L"SdrIM", 2, L"    new%d [%d %d %d] Exists. But in facet %d, trifacet is %d\n", i + 1, a->id, b->id,
+                 v->id, e->GetFacet() ? e->GetFacet()->GetId() : -1, f ? f->GetId() : -1);
+        // The same sense: the existing triangle runs a, b, v in its own cyclic order.
+        int k = 0;
+        while (k < 3 && e->GetVertex(k) != a)
+            ++k;
+        if (k < 3 && e->GetVertex((k + 1) % 3) == b) {
+            TavDebug(L"SdrIM", 2, L"      In Same sense. Cant Cancel the triangle??\n");
+            if (i == 2)
+                return SpecialInsertion::Refused;
+            sameSense = true;
+        } else {
+            TavDebug(L"SdrIM", 2, L"      In opp sense. Cancel the triangle\n");
+            cancel[i] = true;
+        }
+    }
+    if (sameSense)
+        return SpecialInsertion::Refused;
+    if (!any)
+        return SpecialInsertion::NotNeeded;
+    for (int i = 0; i < 3; ++i)
+        if (!existing[i] && !IssueBodyTriangleOn(body, c[i], c[(i + 1) % 3], v, f))
+            return SpecialInsertion::Refused;
+    for (int i = 0; i < 3; ++i)
+        if (cancel[i]) {
+            UnIssueBodyTriangle(existing[i], body);
+            TavDebug(L"SdrIM", 2, L"    new%d unissued\n", i + 1);
+        }
+    UnIssueBodyTriangle(t, body);
+    SdrMesh* mesh = body->GetMesh();
+    for (int i = 0; i < 3; ++i)
+        mesh->AddSwapCandidate(c[i], c[(i + 1) % 3]);
+    mesh->SwapCandidates();
+    TavDebug(L"SdrIM", 2, L"    Pt %d added to [%d %d %d] on body %d using special treatment\n", v->id, c[0]->id,
+             c[1]->id, c[2]->id, body->GetId());
+    return SpecialInsertion::Done;
 }
 
 bool SdrMakerOperations::SwapEdgesOfBody(SdrBody* body)

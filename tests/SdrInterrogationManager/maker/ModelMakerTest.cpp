@@ -650,6 +650,50 @@ TEST_F(ModelMakerSplits, HullInsertionOfTheFarCornerOfASliverDropsTheSliver)
         EXPECT_NE(body->FindTriangle(t[0], t[1], t[2]), nullptr);
 }
 
+// A vertex inserted into triangle (a, b, c) whose split part (c, a, B)
+// already exists on another facet: in the same sense the insertion is
+// refused and nothing changes; in the opposite sense that triangle is
+// cancelled with the split and two triangles are left.
+TEST(ModelMakerInsertion, ASplitPartOnAnotherFacetIsCancelledOrRefusedBySense)
+{
+    for (bool same : {true, false}) {
+        SCOPED_TRACE(same ? "same sense" : "opposite sense");
+        std::unique_ptr<SdrModel> model = NewModel();
+        SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+        SdrFacet* f1 = OneFacet(body);
+        SdrFace* face2 = SdrModelMaker::CreateFace(2, body);
+        SdrFacet* f2 = SdrModelMaker::IssueGlobalFacet(body, id::invalidID);
+        SdrModelMaker::CreateCofacet(face2, f2, 0);
+        auto [a, b, c, d] = Diamond(body);
+        SdrVertex* v = SdrModelMaker::GetBodyVertex(1, 0.4, 0, body);
+        SdrTriangle* t = SdrModelMaker::IssueBodyTriangle(a, b, c, f1, body);
+        ASSERT_NE(t, nullptr);
+        SdrTriangle* held = same ? SdrModelMaker::IssueBodyTriangle(c, a, v, f2, body)
+                                 : SdrModelMaker::IssueBodyTriangle(a, c, v, f2, body);
+        ASSERT_NE(held, nullptr);
+        LogCapture log;
+        EXPECT_EQ(SdrModelMaker::InsertBodyVertex(t, body, nullptr, v), !same);
+        EXPECT_TRUE(log.Contains("    new3 [" + std::to_string(c->id) + " " + std::to_string(a->id) + " " +
+                                 std::to_string(v->id) + "] Exists. But in facet"));
+        EXPECT_EQ(log.Contains("      In Same sense. Cant Cancel the triangle??"), same);
+        EXPECT_EQ(log.Contains("      In opp sense. Cancel the triangle"), !same);
+        if (same) {
+            EXPECT_EQ(body->NumTriangles(), 2);
+            EXPECT_EQ(body->FindTriangle(a, b, c), t);
+            EXPECT_EQ(body->FindTriangle(c, a, v), held);
+        } else {
+            EXPECT_TRUE(log.Contains("    new3 unissued"));
+            EXPECT_TRUE(log.Contains("using special treatment"));
+            EXPECT_EQ(body->NumTriangles(), 2);
+            EXPECT_EQ(body->FindTriangle(a, b, c), nullptr);
+            EXPECT_EQ(body->FindTriangle(a, c, v), nullptr);
+            EXPECT_NE(body->FindTriangle(a, b, v), nullptr);
+            EXPECT_NE(body->FindTriangle(b, c, v), nullptr);
+        }
+        (void)d;
+    }
+}
+
 TEST(ModelMakerTolerances, StitchTolerancesAndTheRelaxRatio)
 {
     Scratch scratch;

@@ -187,6 +187,14 @@ public:
     static bool InsertBodyVertexOnEdgeByHull(SdrEdge* bodyEdge, SdrVertex* bodyVertex, SdrBody* body, double tolSqr,
                                              bool verbose);
     static bool InsertBodyVertex(SdrTriangle* t, SdrBody* body, SdrVertex* globalVertex, SdrVertex* bodyVertex);
+    // The insertion of the vertex where an ordinary split would not do: on an
+    // edge of the triangle it goes onto that edge; where a triangle of the
+    // split already exists on another facet, one in the opposite sense is
+    // cancelled with it (true), one in the same sense refuses the split.
+    // False also when nothing special was needed.
+    static bool SpecialTreatmentDone(SdrVertex* bodyVertex, SdrBody* body, SdrTriangle* t);
+    enum class SpecialInsertion { NotNeeded, Done, Refused };
+    static SpecialInsertion SpecialTreatment(SdrVertex* bodyVertex, SdrBody* body, SdrTriangle* t);
 
     // ---- Mesh-wide edits ----
     static bool SwapEdgesOfBody(SdrBody* body);

@@ -47,6 +47,8 @@ struct SdrStitcherState {
     SdrTriangleListener triangleListener = nullptr;
     // Held, reported and cleared with the other two; no step installs one.
     SdrVertexListener vertexListener = nullptr;
+    // Calls of the insertions of global vertices on body edges ("CC" in their log lines).
+    int edgeInsertionCalls = 0;
     // Body triangles unissued through the model maker.
     long bodyTrianglesUnissued = 0;
     // Body vertices taken off a model vertex's link, and vertex links untied
