@@ -14,12 +14,14 @@
 // here only ever set it. Element marks are the elements' visit flags.
 #include <cstdio>
 #include <deque>
+#include <list>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "bsmmesh/bsm_facet_loops.h"
 #include "bsmmesh/bsm_point.h"
+#include "bsmmesh/bsm_refptr.h"
 #include "halvane/AString.h"
 
 class IProgressMonitor;
@@ -196,6 +198,17 @@ public:
     static bool ExtendBounds(const bsm_pos& p, double bounds[6]);
     static void SphericalToCartesian(const bsm_pos& centre, double r, double thetaDeg, double phiDeg, double& x,
                                      double& y, double& z);
+    // Cuts the mesh with the plane through planePoint with the normal (a
+    // bsm_mesh_cross_section with the polygon list and the mode) and runs its
+    // stages in order, stopping at the first failure: true for an empty mesh
+    // and when no point crosses the plane.
+    bool CutCrossSection(bsm_mesh& mesh, const bsm_pos& normal, const bsm_pos& planePoint,
+                         std::list<bsm::refptr<bsm_polygon>>* polygons, int mode);
+    // The initial mesher's AddPolygonPoints for the polygon's segments (each
+    // point to the next) on the mesh; the manufacturing tolerance ratio is
+    // set when positive.
+    bool AddPolygonPointsWithMesher(bsm_mesh& mesh, const bsm_polygon& polygon, double ratio, bool onlyExisting,
+                                    bool swapOnly);
 
     // ---- Loop edges and points between loop points ----
     // The boundary loops of a set of facets (segments with exactly one
