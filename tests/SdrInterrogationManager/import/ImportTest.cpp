@@ -110,8 +110,7 @@ protected:
 TEST_F(OutsideWriter, EveryFormatGivesTheSameBody)
 {
     for (const char* line : {"import nastran 0.1 block.nas\n", "import stl 0.1 block.stl\n",
-                             "import stl 0.1 block_binary.stl\n", "dist_tol 1e-9\nbbox -10 -10 -10 10 10 10\nimport ply 0.1 block.ply\n",
-                             "dist_tol 1e-9\nbbox -10 -10 -10 10 10 10\nimport ply 0.1 block_quads.ply\n"}) {
+                             "import stl 0.1 block_binary.stl\n", "dist_tol 1e-9\nbbox -10 -10 -10 10 10 10\nimport ply 0.1 block.ply\n"}) {
         SdrModel model;
         model.SetWorkingFolder(scratch.Dir());
         std::ofstream(scratch.Path("c.ctl")) << line;
@@ -124,6 +123,16 @@ TEST_F(OutsideWriter, EveryFormatGivesTheSameBody)
         EXPECT_EQ(f.triangles, e.triangles) << line;
         EXPECT_NEAR(f.area, e.area, 1e-9 * e.area) << line;
         EXPECT_NEAR(f.volume, e.volume, 1e-9 * std::fabs(e.volume)) << line;
+    }
+    // A PLY file of quadrilaterals is read up to its first one, and says so.
+    {
+        SdrModel model;
+        model.SetWorkingFolder(scratch.Dir());
+        std::ofstream(scratch.Path("c.ctl")) << "dist_tol 1e-9\nbbox -10 -10 -10 10 10 10\nimport ply 0.1 block_quads.ply\n";
+        EXPECT_FALSE(SdrReadControlFile(&model, scratch.Path("c.ctl")));
+        EXPECT_NE(SdrImportLastError().find("is not a triangle (\"4\" vertices"), std::string::npos)
+            << SdrImportLastError();
+        EXPECT_EQ(Imported(model).triangles, 72);
     }
     // A binary PLY file is refused as such.
     SdrModel model;
@@ -428,6 +437,20 @@ TEST(DamagedFiles, GiveAClearError)
     EXPECT_FALSE(SdrImportPlyFile(bad, &model, body, 1, face));
     EXPECT_NE(SdrImportLastError().find("vertex index"), std::string::npos);
     EXPECT_EQ(body->NumTriangles(), 0);
+    // Face ids follow the counter: at 7 the first PLY face is 8; a face with
+    // a repeated vertex takes none; the counter ends past the last one.
+    std::ofstream(scratch.Path("ids.ply")) << "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\n"
+                                              "property float y\nproperty float z\nelement face 3\n"
+                                              "property list uchar int vertex_indices\nend_header\n"
+                                              "0 0 0\n1 0 0\n0 1 0\n1 1 0\n3 0 1 2\n3 1 1 2\n3 1 3 2\n";
+    SdrBody* idsBody = SdrModelMaker::CreateBody(2, false, &model);
+    int counter = 7;
+    PlyFileReader ids(scratch.Path("ids.ply"));
+    EXPECT_TRUE(SdrImportPlyFile(ids, &model, idsBody, 1, counter)) << SdrImportLastError();
+    EXPECT_EQ(idsBody->NumFaces(), 2);
+    EXPECT_NE(idsBody->FindFace(8), nullptr);
+    EXPECT_NE(idsBody->FindFace(9), nullptr);
+    EXPECT_EQ(counter, 10);
     // A PLY header without its z property, and one that promises vertices it lacks.
     std::ofstream(scratch.Path("noz.ply")) << "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
                                               "property float y\nproperty float nz\nend_header\n";
@@ -587,15 +610,25 @@ TEST(DamagedImports, AnswerFalseSayWhyAndKeepWhatWasRead)
         {"badreal.nas", grids + "GRID    5       0       1.0.0   0.      0.\nCTRIA3  1       1       1       2       3\nENDDATA\n",
          false, "not a finite number", 1},
         {"cut.ply", header + "3 0 1 2\n", false, "ends after 1 of its 2 faces", 1},
-        {"quad.ply", header + "4 0 1 2 3\n3 2 4 3\n", true, "", 3},
-        {"pentagon.ply", header + "5 0 1 2 4 3\n3 0 1 2\n", false, "not a triangle or a quadrilateral", 0},
+        // Any face line but "3 i j k" ends the reading: a quadrilateral, a
+        // pentagon, a line of three words.
+        {"quad.ply", header + "3 0 1 2\n4 0 1 2 3\n", false, "face line 16 is not a triangle (\"4\" vertices, 5", 1},
+        {"pentagon.ply", header + "5 0 1 2 4 3\n3 0 1 2\n", false, "ended after 0 of its 2 faces", 0},
+        {"three.ply", header + "3 0 1\n3 0 1 2\n", false, "not a triangle", 0},
+        // A vertex line of one number repeats the position before it: the
+        // face on it has a repeated vertex and is skipped without a failure.
+        {"short.ply",
+         "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+         "element face 2\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n1 1 0\n7\n"
+         "3 0 1 2\n3 1 2 3\n",
+         true, "", 1},
         {"points.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
                        "end_header\n0 0 0\n1 0 0\n0 1 0\n",
          false, "holds no face", 0},
         {"nan.ply", "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
                     "element face 2\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\nnan 1 0\n0 1 0\n"
                     "3 0 1 3\n3 1 2 3\n",
-         false, "without three finite numbers", 1},
+         false, "vertex lines that are not finite", 1},
         {"nan.stl", "solid n\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
                     "facet normal 0 0 1\nouter loop\nvertex 1 0 0\nvertex nan 1 0\nvertex 0 1 0\nendloop\nendfacet\n"
                     "endsolid n\n",
