@@ -284,7 +284,7 @@ bool SdrReadControlFile(SdrModel* model, const std::string& path, SdrImportResul
             const int before = model->NumBodies() - (model->FindBody(0) ? 1 : 0);
             const long long movedBefore = model->PointsMovedOntoBox();
             if (!SdrConvertNastranToBodies(resolve(word4), model, scale, number, ratio, nextFaceId, boxSet, sheet != 0,
-                                           false))
+                                           false, word4))
                 ok = false;
             if (boxLine && !DataInsideBox(model, movedBefore, boxLine, box, "line " + std::to_string(lineNumber)))
                 ok = false;

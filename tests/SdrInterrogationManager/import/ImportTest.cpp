@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -347,6 +348,50 @@ TEST(ControlFile, LinesNotTakenAsTheyStandAreReported)
     }
 }
 
+// A Nastran body is named with the path as the control file writes it, and
+// its defeature length is logged as it is set.
+TEST(ControlFile, NastranBodyNameAndDefeatureLength)
+{
+    Scratch scratch;
+    std::filesystem::create_directories(scratch.Path("sub"));
+    std::ofstream(scratch.Path("sub/q.nas")) << "GRID    1       0       0.      0.      0.\n"
+                                                "GRID    2       0       1.      0.      0.\n"
+                                                "GRID    3       0       0.      1.      0.\n"
+                                                "GRID    4       0       0.      0.      1.\n"
+                                                "CTRIA3  1       1       1       3       2\n"
+                                                "CTRIA3  2       1       1       2       4\n"
+                                                "CTRIA3  3       1       2       3       4\n"
+                                                "CTRIA3  4       1       1       4       3\n"
+                                                "ENDDATA\n";
+    ::setenv("TARVEX_DEBUG_LOG", "1", 1);
+    const struct Case {
+        const char* number;
+        const char* says;
+        double length;
+        bool skip;
+    } cases[] = {
+        {"0.5", "Nastran conversion:: Body SdrNastranImport_sub/q.nas: Setting dfl to 5.000000000000e-01\n", 0.5, false},
+        {"-1", "Nastran conversion:: Body SdrNastranImport_sub/q.nas: Setting dfl to 1.000000000000e-04 (default)\n",
+         0.0001, false},
+        {"0", "Nastran conversion:: Body SdrNastranImport_sub/q.nas: Setting skip_defeaturing flag to true\n", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        SdrModel model;
+        model.SetWorkingFolder(scratch.Dir());
+        std::ofstream(scratch.Path("c.ctl")) << "import nas " << c.number << " sub/q.nas\n";
+        LogCapture log(L"SdrIM", 2);
+        EXPECT_TRUE(SdrReadControlFile(&model, scratch.Path("c.ctl"))) << SdrImportLastError();
+        SdrBody* body = model.FindBody(1);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->GetName(), "SdrNastranImport_sub/q.nas");
+        EXPECT_EQ(log.Count(c.says), 1) << log.Text();
+        EXPECT_DOUBLE_EQ(body->mDefeatureLength, c.length);
+        EXPECT_EQ(body->mSkipDefeaturing, c.skip);
+    }
+    ::unsetenv("TARVEX_DEBUG_LOG");
+}
+
 // Damaged files of each kind: a clear error and no crash.
 // A tolerance as large as the model (a damaged "1e-6" that reads as 1) snaps
 // the corners of a small STL body onto each other and onto the background
@@ -494,6 +539,22 @@ protected:
     }
     Scratch scratch;
 };
+
+// A dist_tol line after a voxel line sets the model given, not the voxel
+// model (which keeps the tolerance its meshing set).
+TEST_F(Voxels, LaterLinesActOnTheModelGiven)
+{
+    Write(3, 3, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    SdrModel model;
+    model.SetWorkingFolder(scratch.Dir());
+    std::ofstream(scratch.Path("c.ctl")) << "import voxel 2 phantom 1\nskin 1 1 1\ndist_tol 1e-4\n";
+    SdrImportResult result;
+    ASSERT_TRUE(SdrReadControlFile(&model, scratch.Path("c.ctl"), &result)) << SdrImportLastError();
+    ASSERT_EQ(result.voxelModels.size(), 1u);
+    EXPECT_DOUBLE_EQ(model.GetMinD(), 1e-4);
+    EXPECT_NE(result.voxelModels[0]->GetModel()->GetMinD(), 1e-4);
+    EXPECT_EQ(result.voxelModels[0]->GetModel()->GetMesh()->num_triangles, 12);
+}
 
 TEST_F(Voxels, GroupsBecomeBodiesThatReachTheCaller)
 {
