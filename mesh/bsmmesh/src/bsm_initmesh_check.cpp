@@ -216,9 +216,34 @@ bool bsm_initial_mesher::CleanPointPairs(std::vector<bsm_point*>& list)
             bsm_point* P1 = list[q - 1];
             bsm_point* P2 = list[q - 2];
             bsm_point* N1 = list[q + 1];
+            // The list is cyclic: past its ends it wraps to the other end.
+            bsm_point* N2 = list[(q + 2) % n];
+            bsm_point* afterN2 = list[(q + 3) % n];
+            bsm_point* beforeP2 = list[(q + n - 3) % n];
+            auto erasePair = [&list](size_t first) {
+                list.erase(list.begin() + static_cast<long>(first), list.begin() + static_cast<long>(first + 2));
+            };
             if (P2 == Q && P1 == N1) {
                 TavDebug(L"BsmMesh", 2, L"Found matching pairs %d and %d, deleting 1 pair\n", P2->id, P1->id);
-                list.erase(list.begin() + static_cast<long>(q - 2), list.begin() + static_cast<long>(q));
+                erasePair(q - 2);
+                deleted = true;
+            } else if (Q == list.front() && Q == N2 && P1 == N1) {
+                // ..., P1, Q, P1 | Q, ...: the spike runs over the seam.
+                TavDebug(L"BsmMesh", 2, L"special case1: Found matching pairs %d and %d, deleting 1 pair\n", P1->id,
+                         Q->id);
+                erasePair(q - 1);
+                deleted = true;
+            } else if (Q == list.front() && Q == P2 && beforeP2 == P1) {
+                // ..., P1 | Q, P1, Q, ...
+                TavDebug(L"BsmMesh", 2, L"special case2: Found matching pairs %d and %d, deleting 1 pair\n", P1->id,
+                         Q->id);
+                erasePair(q - 1);
+                deleted = true;
+            } else if (Q == list.front() && Q == N2 && N1 == afterN2) {
+                // ..., Q, N1 | Q, N1, ...
+                TavDebug(L"BsmMesh", 2, L"special case3: Found matching pairs %d and %d, deleting 1 pair\n", Q->id,
+                         N1->id);
+                erasePair(q);
                 deleted = true;
             } else {
                 TavDebug(L"BsmMesh", 2, L"Did not find 2 pairs, must be a hanging edge to delete\n");

@@ -881,4 +881,40 @@ TEST(InitialMesher, ThinSliversAmongCloseFreePointsAreMeshed)
     }
 }
 
+// Back-and-forth spikes of a cyclic point list are removed, also where they
+// run over the list's seam; a list whose repeat reaches its end is left.
+TEST(InitialMesher, PointPairsAreCleanedAlsoOverTheSeam)
+{
+    const struct {
+        const char* list;
+        const char* cleaned;
+    } cases[] = {
+        {"abcbcd", "abcd"}, // X, Y, X, Y
+        {"abcdad", "abcd"}, // ..., d, a, d | a
+        {"adabcd", "abcd"}, // d | a, d, a, ...
+        {"adbcad", "adbc"}, // ..., a, d | a, d
+        {"abcd", "abcd"},
+        {"abca", "abca"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        bsm_mesh mesh(L"t", -1);
+        bsm_initial_mesher im(&mesh);
+        std::map<char, bsm_point*> points;
+        std::vector<bsm_point*> list;
+        for (const char* k = c.list; *k; ++k) {
+            if (!points.count(*k))
+                points[*k] = mesh.IssuePoint(*k - 'a', (*k - 'a') % 2, 0, false, true);
+            list.push_back(points[*k]);
+        }
+        EXPECT_TRUE(im.CleanPointPairs(list));
+        std::string cleaned;
+        for (bsm_point* p : list)
+            for (const auto& [name, q] : points)
+                if (q == p)
+                    cleaned += name;
+        EXPECT_EQ(cleaned, c.cleaned);
+    }
+}
+
 } // namespace
