@@ -268,10 +268,20 @@ public:
     void ClearPolygonMeshPoints();
 
     // ---- Output files ----
-    bool WriteNonOverlappingLoops(const std::string& fileName);
+    // The first loop of every facet, smallest facet first, each closed by its
+    // first point. loopMode non-zero keeps the loop collection quiet; the
+    // excluded facet is counted but not written; pairs (when given) gets
+    // (facet id, loop count) per facet; renumber gives the facets the ids
+    // 2, 3, ... in that order.
+    bool WriteNonOverlappingLoops(const std::string& fileName, int loopMode = 0, const bsm_facet* excluded = nullptr,
+                                  std::vector<std::pair<int, int>>* pairs = nullptr, bool renumber = false);
     bool WriteOutLoops(const std::string& baseName) const;
     bool WritePolygonFacetMap(const std::string& path) const;
-    bool WriteNewLoops(const std::string& path) const;
+    // "new.loops": the input points, those within manuf_tol of an earlier one
+    // in x or y snapped onto it (the points are changed in place).
+    bool WriteNewLoops();
+    // The whole mesh into "partially_recovered.msh" (block "mesh").
+    bool WritePartiallyRecovered();
     bool WritePolygonsSm2(const std::string& baseName) const;
     bool WriteLoopsInBox(const std::string& path, const double box[4], const std::vector<bsm_pos>& vertices) const;
     // The folder into which the builder writes its own files (the invalid-input
