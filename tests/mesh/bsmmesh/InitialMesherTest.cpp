@@ -917,4 +917,53 @@ TEST(InitialMesher, PointPairsAreCleanedAlsoOverTheSeam)
     }
 }
 
+// Two squares side by side: the mesh edges under a polygon edge, and the
+// facets a polygon's edges select by the side they run.
+TEST(InitialMesher, PolygonEdgesFindTheirMeshEdgesAndFacets)
+{
+    bsm_mesh mesh(L"t", -1);
+    bsm_initial_mesher im(&mesh);
+    for (const Loop& l : {Rect(0, 0, 2, 2), Rect(2, 0, 4, 2)})
+        ASSERT_NE(im.NewPolygon(l, false, true), nullptr);
+    ASSERT_TRUE(im.MakeInitialMesh(false, true));
+    bsm_point* low = meshtest::PointAt(mesh, {2, 0, 0});
+    bsm_point* high = meshtest::PointAt(mesh, {2, 2, 0});
+    ASSERT_TRUE(low && high);
+
+    // Along the bottom: two segments through (2, 0).
+    std::vector<bsm_lineseg*> segments;
+    ASSERT_TRUE(im.GetMeshEdgesOfPolygonEdge({0, 0, 0}, {4, 0, 0}, segments, false));
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_TRUE(segments[0]->JoinsPoints(meshtest::PointAt(mesh, {0, 0, 0}), low));
+    EXPECT_TRUE(segments[1]->JoinsPoints(low, meshtest::PointAt(mesh, {4, 0, 0})));
+    EXPECT_EQ(im.GetPointOnTheEdge(meshtest::PointAt(mesh, {0, 0, 0}), meshtest::PointAt(mesh, {4, 0, 0})), low);
+    segments.clear();
+    EXPECT_TRUE(im.GetMeshEdgesOfPolygonEdge({1, 1e-12, 0}, {1, 0, 0}, segments, false) == false);
+    EXPECT_TRUE(im.GetMeshEdgesOfPolygonEdge({2, 0, 0}, {2, 0, 0}, segments, false));
+    EXPECT_TRUE(segments.empty());
+
+    // The shared edge: each way selects the element that runs it that way,
+    // one on each side.
+    bsm_lineseg* shared = mesh.FindLineSeg(low, high, false);
+    ASSERT_NE(shared, nullptr);
+    bsm_element* up = bsm_initial_mesher::SelectElementBySide(shared, {2, 0, 0}, {2, 2, 0}, 0.5);
+    bsm_element* down = bsm_initial_mesher::SelectElementBySide(shared, {2, 2, 0}, {2, 0, 0}, 0.5);
+    ASSERT_TRUE(up && down);
+    EXPECT_LT((up->Centroid().x() - 2) * (down->Centroid().x() - 2), 0);
+    const int k = up->IndexOfPoint(low);
+    EXPECT_EQ(up->GetPoint(static_cast<unsigned>((k + 1) % up->NumPoints())), high);
+    EXPECT_EQ(bsm_initial_mesher::SelectElementBySide(shared, {0, 0, 0}, {1, 0, 0}, 0.5), nullptr);
+    bsm_element* left = up->Centroid().x() < 2 ? up : down;
+
+    // The left square's edges all select its own facet, found once.
+    bsm_initial_mesher::TieFacetsRequest request;
+    request.polygon = im.GetPolygon(0)->points.front()->x() < 2 ? im.GetPolygon(0) : im.GetPolygon(1);
+    request.selector = [](bsm_lineseg* seg, const bsm_pos& a, const bsm_pos& b, double) {
+        return bsm_initial_mesher::SelectElementBySide(seg, a, b, 0.5);
+    };
+    ASSERT_TRUE(im.TieFacetsToPolygon(request));
+    ASSERT_EQ(request.facets.size(), 1u);
+    EXPECT_EQ(request.facets[0], left->facet);
+}
+
 } // namespace

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
 #include <span>
 #include <unordered_map>
@@ -266,6 +267,31 @@ public:
     static bool SegmentsCross(const bsm_lineseg& seg, const bsm_pos& p, const bsm_pos& q);
     void DrainSwapCandidates(std::vector<bsm::refptr<bsm_lineseg>>& list);
     void ClearPolygonMeshPoints();
+    // The facets along a polygon: for each mesh edge along each of its
+    // edges that no facet found so far holds, the selector's element gives
+    // its facet (with oneFacet, the first one ends the call). False when the
+    // mesh edges of a polygon edge cannot be found or no facet is found.
+    struct TieFacetsRequest {
+        bsm_polygon* polygon = nullptr;
+        std::vector<bsm_facet*> facets; // out
+        std::function<bsm_element*(bsm_lineseg* seg, const bsm_pos& a, const bsm_pos& b, double manufTol)> selector;
+        bool oneFacet = false;
+        bool debug = false;
+    };
+    bool TieFacetsToPolygon(TieFacetsRequest& request);
+    // The chain of mesh segments from the mesh point at a to the one at b,
+    // walking the preserved and facet-boundary segments that stay within
+    // sqrt(10) manufacturing tolerances of a-b. True for a and b at one point.
+    bool GetMeshEdgesOfPolygonEdge(const bsm_pos& a, const bsm_pos& b, std::vector<bsm_lineseg*>& segments,
+                                   bool debug);
+    // The next point from p toward q along a preserved or facet-boundary
+    // segment (q itself when it is a neighbour), the best aligned with p-q;
+    // null when none qualifies.
+    bsm_point* GetPointOnTheEdge(bsm_point* p, bsm_point* q);
+    // A default selector: the segment's only element, else the element that
+    // runs the segment the way a-b runs (the dot of the unit directions at
+    // least tol), else null.
+    static bsm_element* SelectElementBySide(bsm_lineseg* seg, const bsm_pos& a, const bsm_pos& b, double tol);
 
     // ---- Output files ----
     // The first loop of every facet, smallest facet first, each closed by its
@@ -341,6 +367,7 @@ private:
     double m_manufTolRatio = 1.0;
     double m_manufTol = -1.0;
     double m_manufTolSqr = -1.0;
+    int m_tieCalls = 0;
     std::vector<bsm::refptr<bsm_polygon>> m_polygons;
     bool m_meshMade = false;
     // In huge pages once large: filled one point at a time, a large input
