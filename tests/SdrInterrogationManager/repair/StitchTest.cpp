@@ -299,6 +299,58 @@ TEST(StitchListeners, TheVertexListenerIsHeldAndClearedWithTheOthers)
     EXPECT_EQ(s_calls, 0);
 }
 
+// The break-point alignment checks on one body triangle (0,0,0) (1,0,0)
+// (0,1,0): within MinD aligned, beyond the stitch distance not (or, for a
+// triangle, left alone), in between not aligned with the reason logged.
+TEST(StitchBreakPoints, AlignmentWithEdgesAndTriangles)
+{
+    SdrModel model;
+    SdrModelMaker::ResetTolerances(1e-4, 1e-10, &model);
+    ASSERT_TRUE(SdrModelMaker::SetModelExtents(-1, -1, -1, 3, 3, 3, &model));
+    SdrBody* body = SdrModelMaker::CreateBody(1, false, &model);
+    SdrVertex* a = SdrModelMaker::GetBodyVertex(0, 0, 0, body);
+    SdrVertex* b = SdrModelMaker::GetBodyVertex(1, 0, 0, body);
+    SdrVertex* c = SdrModelMaker::GetBodyVertex(0, 1, 0, body);
+    SdrFace* face = SdrModelMaker::CreateFace(1, body);
+    SdrFacet* facet = SdrModelMaker::IssueGlobalFacet(body, id::invalidID);
+    ASSERT_TRUE(face && facet && SdrModelMaker::CreateCofacet(face, facet, 0));
+    SdrTriangle* t = SdrModelMaker::IssueBodyTriangle(a, b, c, facet, body);
+    ASSERT_NE(t, nullptr);
+    SdrEdge* edge = SdrAsEdge(body->GetMesh()->FindLineSeg(a, b, false));
+    ASSERT_NE(edge, nullptr);
+    EdgeStitcher stitcher(&model);
+    const double mind = model.GetMinD();
+    const struct Case {
+        bool triangle;
+        double x, y, z;
+        bool aligned;
+        const char* says;
+    } cases[] = {
+        {false, 1e-5, 0, 0, true, "aligned with FROM"},
+        {false, 1, 1e-5, 0, true, "aligned with TO"},
+        {false, 0.5, 0.2 * mind, 0, true, ""},
+        {false, 0.5, 20 * mind, 0, false, "Movable"},
+        {false, 0.5, 1, 0, false, ""},
+        {false, 1.5, 0, 0, false, ""},
+        {true, 0.2 * mind, 1, 0, true, "TRIVERT(2)"},
+        {true, 0.3, 0.3, 0.2 * mind, true, ""},
+        {true, 0.3, 0.31, 20 * mind, false, "could not be aligned with Tri Planen"},
+        {true, 0.3, 0.32, 1, true, "too far away!!"},
+        {true, 2, 2, 20 * mind, true, "not inside triangle. leave it alone"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << " " << k.y << " " << k.z);
+        SdrVertex* v = SdrModelMaker::GetGlobalVertex(k.x, k.y, k.z, &model);
+        ASSERT_NE(v, nullptr);
+        LogCapture log(L"SdrIM", 2);
+        EXPECT_EQ(k.triangle ? stitcher.BreakPointAlignedWithTriangle(t, v) : stitcher.BreakPointAlignedWithEdge(edge, v),
+                  k.aligned);
+        if (*k.says) {
+            EXPECT_TRUE(log.Contains(k.says)) << log.Text();
+        }
+    }
+}
+
 // The model mesh as text: the corners of each model triangle in the mesh's
 // order, with the faces of its facet; and what the stitching left behind.
 std::string StitchedModelText(SdrModel* model)
