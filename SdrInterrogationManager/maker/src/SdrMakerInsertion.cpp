@@ -8,6 +8,7 @@
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "SdrMakerInternal.h"
 #include "bsmmesh/bsm_predicates.h"
+#include "bsmmesh/bsm_refine.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "containers/small_vector.h"
 #include "halvane/Diagnostics.h"
@@ -564,25 +565,136 @@ bool SdrMakerOperations::InsertBodyVertexOnEdgeByHull(SdrEdge* edge, SdrVertex* 
     return false;
 }
 
-bool SdrMakerOperations::InsertGlobalVertexOnBodyEdgeAt(SdrEdge* edge, SdrBody* body, SdrVertex* g, SdrVertex* v,
-                                                        double tolSqr, bool verbose)
+namespace {
+
+enum class EdgeInsertionStart { Insert, NothingToDo, Failed };
+
+// The steps both edge insertions begin with: the call count, the body vertex
+// (found or made), an end of the edge needing nothing, the log of a split
+// triangle that exists already.
+EdgeInsertionStart BeginEdgeInsertion(SdrEdge* edge, SdrBody* body, SdrVertex* g, SdrVertex*& v, double tolSqr,
+                                      bool verbose)
 {
     if (!edge || !body)
-        return false;
+        return EdgeInsertionStart::Failed;
     const int calls = ++SdrStitcher().edgeInsertionCalls;
     if (verbose)
         TavDebug(L"SdrIM", 2, L"    BodyEdge %d [%d %d] on body %d GV= %d insert CC=%d\n", edge->GetId(),
                  edge->From->id, edge->To->id, body->GetId(), g ? g->id : -1, calls);
     if (!v)
-        v = BodyVertexForGlobalVertexOnEdge(edge, body, g);
+        v = SdrMakerOperations::BodyVertexForGlobalVertexOnEdge(edge, body, g);
     if (!v)
-        return false;
+        return EdgeInsertionStart::Failed;
     if (v == edge->From || v == edge->To) {
         TavDebug(L"SdrIM", 2, L"      bv= %d gv= %d, BdyEdge= [%d %d]. no action needed\n", v->id, g ? g->id : -1,
                  edge->From->id, edge->To->id);
-        return true;
+        return EdgeInsertionStart::NothingToDo;
     }
+    if (verbose) {
+        if (SdrTriangle* t = body->GetMesh()->FindSdrTriangle(edge->From, edge->To, v)) {
+            TavDebug(L"SdrIM", 2, L"      Triangle exists in body already. Problems?? TolSqr = %le\n", tolSqr);
+            TavDebug(L"SdrIM", 2, L"      PreExisting Tri [%d %d %d]GMM::IPOE\n", t->GetVertex(0)->id,
+                     t->GetVertex(1)->id, t->GetVertex(2)->id);
+        }
+        TavDebug(L"SdrIM", 2, L"      BodyVert %d for global vert %d\n", v->id, g ? g->id : -1);
+    }
+    return EdgeInsertionStart::Insert;
+}
+
+} // namespace
+
+bool SdrMakerOperations::InsertGlobalVertexOnBodyEdgeAt(SdrEdge* edge, SdrBody* body, SdrVertex* g, SdrVertex* v,
+                                                        double tolSqr, bool verbose)
+{
+    const EdgeInsertionStart start = BeginEdgeInsertion(edge, body, g, v, tolSqr, verbose);
+    if (start != EdgeInsertionStart::Insert)
+        return start == EdgeInsertionStart::NothingToDo;
     return InsertBodyVertexOnEdgeByHull(edge, v, body, tolSqr, verbose);
+}
+
+bool SdrMakerOperations::InsertGlobalVertexOnBodyEdge(SdrEdge* edge, SdrBody* body, SdrVertex* g, SdrVertex* v,
+                                                      double tolSqr, bool verbose)
+{
+    const EdgeInsertionStart start = BeginEdgeInsertion(edge, body, g, v, tolSqr, verbose);
+    if (start != EdgeInsertionStart::Insert)
+        return start == EdgeInsertionStart::NothingToDo;
+    SdrMesh* mesh = body->GetMesh();
+    SdrVertex* from = GlobalOf(SdrAsVertex(edge->From));
+    SdrVertex* to = GlobalOf(SdrAsVertex(edge->To));
+    const int32_t before = mesh->change_count;
+    const bool ok = mesh->DelaunayInsertOnEdge(*v, edge, false);
+    if (ok && verbose && body->GetModel()) {
+        if (SdrEdge* global = body->GetModel()->GetMesh()->FindEdge(from, to))
+            TavDebug(L"SdrIM", 2, L"    Global Edge [%d %d] Still Exists. NTE= %d\n", from->id, to->id,
+                     SdrLinkCount(global->mLink));
+    }
+    if (!ok && mesh->change_count != before)
+        TavDebug(L"SdrIM", 2, L"    Edge Insertion Failed. But Body mesh state changed!\n");
+    return ok;
+}
+
+bool SdrMakerOperations::InsertPointIntoBodyMesh(SdrTriangle* t, SdrBody* body, SdrVertex* v, int, int flag)
+{
+    return t && body && v && body->GetMesh()->DelaunayInsertInTriangle(*v, nullptr, t, false, flag != 0);
+}
+
+bool SdrMakerOperations::BreakBodyEdgeAtMidpoint(SdrBody* body, SdrVertex* p, SdrVertex* q)
+{
+    if (!body || !p || !q)
+        return false;
+    SdrMesh* mesh = body->GetMesh();
+    SdrEdge* edge = mesh->FindEdge(p, q);
+    if (!edge)
+        return false;
+    if (!edge->IsPreservedOrFacetBoundary())
+        edge = SdrAsEdge(SelectEdgeToBreakAround(edge));
+    if (!edge)
+        return false;
+    const int32_t before = mesh->change_count;
+    const bsm_pos m((edge->From->x() + edge->To->x()) / 2, (edge->From->y() + edge->To->y()) / 2,
+                    (edge->From->z() + edge->To->z()) / 2);
+    SdrTriangle* first = edge->elements.empty() ? nullptr : SdrAsTriangle(edge->elements.front());
+    const bool boundary = edge->IsPreservedOrFacetBoundary();
+    SdrVertex* mid = SdrModelMaker::GetBodyVertex(m.x(), m.y(), m.z(), body);
+    if (!mid)
+        return false;
+    const bool ok = boundary ? InsertGlobalVertexOnBodyEdge(edge, body, nullptr, mid, MindSqr(body->GetModel()), false)
+                             : InsertPointIntoBodyMesh(first, body, mid, 0, 0);
+    if (!ok && !mid->elem_link)
+        UnIssueBodyVertex(mid, body);
+    return mesh->change_count != before;
+}
+
+bool SdrMakerOperations::BreakTriangle(SdrBody* body, SdrVertex* v, SdrVertex* p, SdrVertex* q)
+{
+    if (!body || !v || !p || !q)
+        return false;
+    SdrMesh* mesh = body->GetMesh();
+    if (SdrEnvPresentOnce(SdrStitcher().useBsmBreakTri, "UseBsmBreakTri")) {
+        SdrTriangle* t = mesh->FindSdrTriangle(v, p, q);
+        return t && mesh->BreakTriangle(t);
+    }
+    int attempt = 0;
+    for (; attempt < 25; ++attempt) {
+        SdrTriangle* t = mesh->FindSdrTriangle(v, p, q);
+        if (!t)
+            return true;
+        bsm_lineseg* longest = nullptr;
+        for (int k = 0; k < 3; ++k) {
+            bsm_lineseg* e = t->GetLineSeg(static_cast<unsigned>(k));
+            if (e && (!longest || e->LengthSquared() > longest->LengthSquared()))
+                longest = e;
+        }
+        int steps = 0;
+        bsm_lineseg* terminal = longest ? FindTerminalLongestEdge(longest, steps, -1) : nullptr;
+        const int32_t before = mesh->change_count;
+        if (!terminal ||
+            !BreakBodyEdgeAtMidpoint(body, SdrAsVertex(terminal->From), SdrAsVertex(terminal->To)) ||
+            mesh->change_count == before)
+            break;
+    }
+    TavDebug(L"SdrIM", 2, L"      GMM::BBT      Tri NOT Broken. itry= %d\n", attempt);
+    return false;
 }
 
 bool SdrMakerOperations::InsertBodyVertex(SdrTriangle* t, SdrBody* body, SdrVertex* g, SdrVertex* v)

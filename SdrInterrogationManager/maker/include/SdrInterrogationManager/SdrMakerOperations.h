@@ -182,6 +182,20 @@ public:
     // Splits the body triangle into three at the vertex.
     static bool SplitBodyTriangleAt(SdrBody* body, SdrTriangle* t, SdrVertex* v);
     static SdrTriangle* IssueBodyTriangleOn(SdrBody* body, SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrFacet* facet);
+    // The global vertex onto the body edge by cavity insertion (the body
+    // vertex found or made when null); true when it is an end already.
+    static bool InsertGlobalVertexOnBodyEdge(SdrEdge* bodyEdge, SdrBody* body, SdrVertex* globalVertex,
+                                             SdrVertex* bodyVertex, double tolSqr, bool verbose);
+    // The vertex into the body mesh by cavity insertion from the triangle;
+    // flag non-zero logs the insertion. The fourth argument is not used.
+    static bool InsertPointIntoBodyMesh(SdrTriangle* t, SdrBody* body, SdrVertex* vertex, int ignored, int flag);
+    // Breaks the body edge p-q (or, for a swappable one, the edge chosen
+    // around it) at its midpoint; true when the body mesh changed.
+    static bool BreakBodyEdgeAtMidpoint(SdrBody* body, SdrVertex* p, SdrVertex* q);
+    // Breaks the body triangle (v, p, q) along its longest-edge path, up to 25
+    // breaks, until it no longer exists (true at once when it does not); with
+    // UseBsmBreakTri the surface mesh breaks it.
+    static bool BreakTriangle(SdrBody* body, SdrVertex* v, SdrVertex* p, SdrVertex* q);
     static bool InsertGlobalVertexOnBodyEdgeAt(SdrEdge* bodyEdge, SdrBody* body, SdrVertex* globalVertex,
                                                SdrVertex* bodyVertex, double tolSqr, bool verbose);
     static bool InsertBodyVertexOnEdgeByHull(SdrEdge* bodyEdge, SdrVertex* bodyVertex, SdrBody* body, double tolSqr,

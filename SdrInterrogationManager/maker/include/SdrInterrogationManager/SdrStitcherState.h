@@ -101,6 +101,7 @@ struct SdrStitcherState {
     std::optional<bool> setMaxSurfDevForModel;
     std::optional<bool> skipBodyMeshRepair;
     std::optional<bool> doFixFanMesh;
+    std::optional<bool> useBsmBreakTri;
     // Switches of the repair of analysis errors and of refaceting.
     std::optional<bool> skipIncompatibleFaceting;
     std::optional<bool> doSelfIntersectingBody;
