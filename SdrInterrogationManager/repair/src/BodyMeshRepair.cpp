@@ -76,11 +76,18 @@ SdrStack<SdrTeiRecord>& BodyMeshRepair::TeiStack()
     return stack;
 }
 
+SdrStack<BodyMeshRepair::FacetPair>& BodyMeshRepair::FacetPairList()
+{
+    static SdrStack<FacetPair> list;
+    return list;
+}
+
 void BodyMeshRepair::ClearStacks()
 {
     TavDebug(L"SdrIM", 2, L"BMR::CS   All stacks are Cleared and shrunk\n");
     EeiStack().Release();
     PieStack().Release();
+    FacetPairList().Release();
     TeiStack().Empty();
 }
 
