@@ -209,7 +209,10 @@ bool BodyMeshRepair::UnIssueTri(SdrEdge* edge)
         return false;
     SdrVertex* from = edge->GetFromVertex();
     SdrVertex* to = edge->GetToVertex();
-    for (SdrEdge* e = edge; e; e = mBody->FindEdge(from, to)) {
+    // An end that goes with its last edge takes the edge with it (and is not
+    // to be looked at again).
+    bool endGone = false;
+    for (SdrEdge* e = edge; e && !endGone; e = endGone ? nullptr : mBody->FindEdge(from, to)) {
         SdrTriangle* t = e->FirstTriangle();
         if (!t)
             break;
@@ -221,9 +224,11 @@ bool BodyMeshRepair::UnIssueTri(SdrEdge* edge)
         }
         for (int k = 0; k < 3; ++k) {
             const int id = v[k]->id;
+            const bool isEnd = v[k] == from || v[k] == to;
             switch (SettleVertex(v[k], mBody)) {
             case VertexLeft::Removed:
                 TavDebug(L"SdrIM", 2, L"    v%d %d got isolated. Remove it\n", k, id);
+                endGone = endGone || isEnd;
                 break;
             case VertexLeft::Restored:
                 TavDebug(L"SdrIM", 2, L"    v%d %d lost connected element. Restore it\n", k, id);
@@ -233,7 +238,7 @@ bool BodyMeshRepair::UnIssueTri(SdrEdge* edge)
             }
         }
     }
-    if (!mBody->FindEdge(from, to))
+    if (endGone || !mBody->FindEdge(from, to))
         return true;
     TavDebug(L"SdrIM", 2, L"How come it persists???\n");
     return false;

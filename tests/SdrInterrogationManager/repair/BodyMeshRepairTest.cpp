@@ -174,7 +174,6 @@ TEST(BodyMeshRepairFacets, TrianglesOfAnEdgeGoWithTheirLoneVertices)
     EXPECT_TRUE(repair.RemoveTriangle(t));
     EXPECT_TRUE(log.Contains("  BMR Removed Triangle ["));
     EXPECT_EQ(m.body->NumTriangles(), 1);
-    EXPECT_EQ(m.c->GetEdgeCount(), 0);
     EXPECT_EQ(m.body->GetMesh()->point_list.size(), 3u); // c went with its last edge
     EXPECT_TRUE(repair.UnIssueTri(m.body->FindEdge(m.a, m.b)));
     EXPECT_EQ(m.body->NumTriangles(), 0);
