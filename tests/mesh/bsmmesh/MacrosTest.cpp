@@ -331,8 +331,13 @@ TEST_F(Macros, TheInvalidInputFileOfARefusedJobReplaysItExcused)
     std::stringstream text;
     text << in.rdbuf();
     bsm_mesh replay(L"r", -1);
-    EXPECT_EQ(Run(text.str(), replay), 0) << "the writer commands fail without being fatal";
+    // The file's writer commands name files in the current folder.
+    const fs::path here = fs::current_path();
+    fs::current_path(dir);
+    EXPECT_EQ(Run(text.str(), replay), 0);
+    fs::current_path(here);
     EXPECT_NEAR(meshtest::Area(replay), 3.75, 1e-9);
+    EXPECT_TRUE(fs::exists(dir / "m.sm2"));
 }
 
 TEST_F(Macros, TheSuiteAppendsItsProfileLine)
