@@ -261,6 +261,9 @@ bool SdrModel::ReadBodyData(FILE* file)
             TavDebug(L"SdrIM", 2, L"  Failed to read body number %d\n", static_cast<int>(i));
             return false;
         }
+        // The name is the whole rest of the line: a name of two words ("left
+        // lung") read back as its first word would make the reopened model
+        // differ from the saved one.
         Fields f(line);
         if (!f.Int(id) || !f.Int(sheet) || !f.Name("# id name", name)) {
             TavDebug(L"SdrIM", 2, L"  Failed to read body number %d\n", static_cast<int>(i));

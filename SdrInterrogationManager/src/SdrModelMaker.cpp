@@ -8,7 +8,9 @@
 #include "bsmmesh/bsm_edgemesh.h"
 #include "bsmmesh/bsm_ids.h"
 #include "bsmmesh/bsm_initial_mesher.h"
+#include "bsmmesh/bsm_polygon.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "bsmmesh/bsm_util.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_text_error.h"
 #include "SdrInterrogationManager/SdrMakerInternal.h"
@@ -802,15 +804,22 @@ bool SdrModelMaker::ImprintSegmentIntoModel(SdrModel* model, const bsm_pos& a, c
     SdrMesh* mesh = model->GetMesh();
     bsm_point* pa = StitchPointAt(model, a);
     bsm_point* pb = StitchPointAt(model, b);
-    if (!pa || !pb)
-        return false; // only segments between mesh points are imprinted here
-    // Already present as a chain of mesh edges along the segment?
-    bsm_initial_mesher walker(mesh);
-    walker.SetManufTolRatio(ManufTolRatio(model));
-    walker.ApplyManufTolRatio();
-    std::vector<bsm_point*> chain;
-    if (walker.GetPointsOnLine(pa, pb, chain) && chain.size() >= 2)
-        return true;
-    // A flat mesh: make the segment an edge by swapping the edges it crosses.
-    return bsm_edgemeshing::ImprintSegment(mesh, *pa, *pb);
+    if (pa && pb) {
+        // Already present as a chain of mesh edges along the segment?
+        bsm_initial_mesher walker(mesh);
+        walker.SetManufTolRatio(ManufTolRatio(model));
+        walker.ApplyManufTolRatio();
+        std::vector<bsm_point*> chain;
+        if (walker.GetPointsOnLine(pa, pb, chain) && chain.size() >= 2)
+            return true;
+        // A flat mesh between mesh points: the edges the segment crosses are
+        // swapped, which adds no point.
+        if (bsm_edgemeshing::ImprintSegment(mesh, *pa, *pb))
+            return true;
+    }
+    // Else the segment is imprinted as an open polygon of its two ends: the
+    // ends become mesh points and the crossed edges are split.
+    bsm_polygon polygon, unused;
+    polygon.AddPoints({a, b});
+    return bsm_util().ImprintPolygon(*mesh, polygon, unused, ManufTolRatio(model), false, false, 0);
 }

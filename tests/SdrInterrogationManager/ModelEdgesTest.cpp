@@ -4,6 +4,8 @@
 
 #include "ModelFixture.h"
 #include "SdrInterrogationManager/SdrModel.h"
+#include "SdrInterrogationManager/SdrModelMaker.h"
+#include "threadlib/cmu_error_reporter.h"
 
 namespace {
 
@@ -78,6 +80,42 @@ TEST_F(SdrModelEdges, TheImprintPassMakesAFlatDiagonalAnEdge)
     ASSERT_EQ(mesh->FindEdge(mesh->FindPointAt(1, 0, 0), mesh->FindPointAt(0, 1, 0)), nullptr);
     ASSERT_TRUE(model.DefineEdgesAndVertices(box.body, nullptr, true));
     EXPECT_NE(mesh->FindEdge(mesh->FindPointAt(1, 0, 0), mesh->FindPointAt(0, 1, 0)), nullptr);
+}
+
+// A segment whose ends are not mesh points is imprinted as a polygon of its
+// two ends; one that cannot be imprinted raises user message 105.
+TEST_F(SdrModelEdges, TheImprintPassTakesSegmentsBetweenAnyPointsOfTheMesh)
+{
+    SdrMesh* mesh = model.GetMesh();
+    const CPos3D a(0.23, 0.37, 0), b(0.71, 0.52, 0);
+    ASSERT_EQ(mesh->FindPointAt(a.x(), a.y(), a.z())->SqrDistanceTo(bsm_pos(a.x(), a.y(), a.z())) <
+                  model.GetStitchMinDSqr(),
+              false);
+    Edge(10, {a, b});
+    ASSERT_TRUE(model.DefineEdgesAndVertices(box.body, nullptr, true));
+    for (const CPos3D& p : {a, b}) {
+        bsm_point* q = mesh->FindPointAt(p.x(), p.y(), p.z());
+        ASSERT_NE(q, nullptr);
+        EXPECT_LT(q->SqrDistanceTo(bsm_pos(p.x(), p.y(), p.z())), model.GetStitchMinDSqr());
+    }
+    std::vector<bsm_point*> along;
+    ASSERT_TRUE(SdrModelMaker::GetPointsBetweenPoints(box.body, bsm_pos(a.x(), a.y(), a.z()),
+                                                      bsm_pos(b.x(), b.y(), b.z()), along));
+    ASSERT_GE(along.size(), 2u);
+    for (size_t i = 0; i + 1 < along.size(); ++i)
+        EXPECT_NE(mesh->FindEdge(along[i], along[i + 1]), nullptr) << "a chain of mesh edges";
+    EXPECT_TRUE(mesh->VerifyMesh(true, 0, false));
+
+    // Inside the box, on no triangle of its mesh.
+    box.body->mModelEdges.clear();
+    Edge(11, {CPos3D(0.4, 0.5, 0.5), CPos3D(0.6, 0.5, 0.5)});
+    try {
+        model.DefineEdgesAndVertices(box.body, nullptr, true);
+        ADD_FAILURE() << "no user message";
+    } catch (cmu_error_reporter* r) {
+        EXPECT_EQ(r->GetErrorNumber(), 105);
+        delete r;
+    }
 }
 
 TEST_F(SdrModelEdges, TheLengthCheck)

@@ -169,28 +169,6 @@ bool PlyFileReader::ReadFace(int& i, int& j, int& k)
     return true;
 }
 
-bool PlyFileReader::ReadPolygon(int indices[4], int& count)
-{
-    count = 0;
-    if (!ReadLine())
-        return false;
-    if (mTokens.size() == 4 && mTokens[0] == "3")
-        count = 3;
-    else if (mTokens.size() == 5 && mTokens[0] == "4")
-        count = 4;
-    else
-        return false;
-    for (int n = 0; n < count; ++n) {
-        long v = 0;
-        if (!ToInt(mTokens[static_cast<size_t>(n + 1)], v) || v < -2147483647 || v > 2147483647) {
-            count = 0;
-            return false;
-        }
-        indices[n] = static_cast<int>(v);
-    }
-    return true;
-}
-
 bool PlyFileReader::IsTinyTriangle(const SdrVertex* a, const SdrVertex* b, const SdrVertex* c)
 {
     return TriangleArea(*a, *b, *c) < bsm::MinD * bsm::MinD;
@@ -219,10 +197,12 @@ bool SdrImportPlyFile(PlyFileReader& reader, SdrModel* model, SdrBody* body, dou
             reader.Close();
             return false;
         }
-        // A line without three numbers repeats the position before it (and
-        // is reported); one that is not finite gives no vertex.
-        if (!read && badVertices++ == 0)
-            firstBad = reader.GetLineNumber();
+        // A line without three numbers repeats the position before it (the
+        // same body vertex); that is no failure. One that is not finite gives
+        // no vertex, and the triangles on it are dropped and reported.
+        if (!read)
+            TavDebug(L"SdrIM", 2, L"  Vertex line %d has fewer than three numbers; the position before it is kept\n",
+                     reader.GetLineNumber());
         const CPos3D p(position[0] * scale, position[1] * scale, position[2] * scale);
         const bool finite = SdrIsFinitePosition(p);
         if (read && !finite && badVertices++ == 0)
@@ -254,21 +234,27 @@ bool SdrImportPlyFile(PlyFileReader& reader, SdrModel* model, SdrBody* body, dou
         }
         if (a == b || b == c || a == c || PlyFileReader::IsTinyTriangle(a, b, c))
             return;
-        SdrFace* face = SdrModelMaker::CreateFace(nextFaceId++, body);
+        // Each face takes the counter's next value (8 when it stands at 7).
+        SdrFace* face = SdrModelMaker::CreateFace(++nextFaceId, body);
         SdrFacet* facet = face ? SdrModelMaker::IssueGlobalFacet(body, id::invalidID) : nullptr;
         if (!facet || !SdrModelMaker::CreateCofacet(face, facet, 0))
             return;
         SdrModelMaker::IssueBodyTriangle(a, b, c, facet, body);
     };
-    int idx[4] = {0, 0, 0, 0}, count = 0;
+    const int firstFaceId = nextFaceId;
+    int idx[3] = {0, 0, 0};
+    const int count = 3;
     for (int n = 1; n <= faces; ++n) {
-        if (!reader.ReadPolygon(idx, count)) {
+        // The first face line that is not "3 i j k" ends the reading. Faces the
+        // header promised are then missing, so the answer is false with the
+        // line named: a true would hide a body with holes.
+        if (!reader.ReadFace(idx[0], idx[1], idx[2])) {
             if (reader.AtEnd())
                 SdrSetImportError("The ply file ends after " + std::to_string(read) + " of its " +
                                   std::to_string(faces) + " faces.");
             else
                 SdrSetImportError("The ply file's face line " + std::to_string(reader.GetLineNumber()) +
-                                  " is not a triangle or a quadrilateral (\"" +
+                                  " is not a triangle (\"" +
                                   (reader.Tokens().empty() ? std::string() : reader.Tokens()[0]) +
                                   "\" vertices, " + std::to_string(reader.Tokens().size()) +
                                   " words); the reading ended after " + std::to_string(read) + " of its " +
@@ -290,17 +276,16 @@ bool SdrImportPlyFile(PlyFileReader& reader, SdrModel* model, SdrBody* body, dou
             ok = false;
             break;
         }
-        SdrVertex* v[4] = {nullptr, nullptr, nullptr, nullptr};
-        for (int c = 0; c < count; ++c)
-            v[c] = vertices[static_cast<size_t>(idx[c])];
-        // A quadrilateral as a Nastran CQUAD4: (1, 2, 3) and (3, 4, 1).
-        issue(v[0], v[1], v[2]);
-        if (count == 4)
-            issue(v[2], v[3], v[0]);
+        issue(vertices[static_cast<size_t>(idx[0])], vertices[static_cast<size_t>(idx[1])],
+              vertices[static_cast<size_t>(idx[2])]);
     }
+    // The face ids were taken before use: the counter goes past the last one,
+    // so that the next reader's first face does not take it again.
+    if (nextFaceId != firstFaceId)
+        ++nextFaceId;
     if (badVertices > 0) {
         SdrSetImportError("The ply file has " + std::to_string(badVertices) +
-                          " vertex lines without three finite numbers (first at line " + std::to_string(firstBad) +
+                          " vertex lines that are not finite (first at line " + std::to_string(firstBad) +
                           "); " + std::to_string(unusable) + " triangles on them were dropped");
         ok = false;
     }

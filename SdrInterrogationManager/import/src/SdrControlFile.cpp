@@ -71,6 +71,29 @@ void ReadVoxelGroups(FILE* f, VoxelDataSet& set)
     }
 }
 
+// A line of the control file that was not taken as it stands: an import error
+// that names the line and what became of it.
+void ReportLine(int lineNumber, const std::string& what)
+{
+    SdrSetImportError("control file line " + std::to_string(lineNumber) + ": " + what);
+}
+
+// The positions of the data that lay outside the box of the bbox line and
+// were moved onto it, since `before`.
+bool DataInsideBox(SdrModel* model, long long before, int boxLine, const double* box, const std::string& data)
+{
+    const long long moved = model->PointsMovedOntoBox() - before;
+    if (moved <= 0)
+        return true;
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "the box [%g %g %g] [%g %g %g] does not hold the data of %s: %lld of its positions lay outside "
+                  "it and were moved onto the box",
+                  box[0], box[1], box[2], box[3], box[4], box[5], data.c_str(), moved);
+    ReportLine(boxLine, text);
+    return false;
+}
+
 } // namespace
 
 bool SdrParseImportLine(const std::string& line, std::string& word1, std::string& word2, double& number,
@@ -152,7 +175,8 @@ bool SdrReadControlFile(SdrModel* model, const std::string& path, SdrImportResul
     };
     double scale = 1.0, ratio = 1e-8;
     bool distTol = false, distTolRatio = false, boxSet = false, stlSeen = false, ok = true;
-    int nextFaceId = 1, lineNumber = 0;
+    int nextFaceId = 1, lineNumber = 0, boxLine = 0;
+    double box[6] = {0, 0, 0, 0, 0, 0};
     XModel stl;
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, f.get())) {
@@ -190,8 +214,16 @@ bool SdrReadControlFile(SdrModel* model, const std::string& path, SdrImportResul
             TavDebug(L"SdrIM", 2, L"  Scale Set to %lf\n", scale);
         } else if (EqualsNoCase(word1, "bbox")) {
             double b[6] = {0, 0, 0, 0, 0, 0};
-            std::sscanf(buffer, "%103s %lf %lf %lf %lf %lf %lf", w1, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]);
+            const int read =
+                std::sscanf(buffer, "%103s %lf %lf %lf %lf %lf %lf", w1, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]);
             TavDebug(L"SdrIM", 2, L"bbox at A: [%le %le %le] [%le %le %le]\n", b[0], b[1], b[2], b[3], b[4], b[5]);
+            if (read != 7) {
+                // A box of fewer numbers would be flat or made up: the box comes from the data instead.
+                ReportLine(lineNumber, "\"bbox\" needs six numbers (xmin ymin zmin xmax ymax zmax) and gives " +
+                                           std::to_string(std::max(read - 1, 0)) + "; the line was ignored");
+                ok = false;
+                continue;
+            }
             for (double& v : b)
                 v *= scale;
             if (!distTol)
@@ -204,6 +236,8 @@ bool SdrReadControlFile(SdrModel* model, const std::string& path, SdrImportResul
             TavDebug(L"SdrIM", 2, L"  BBox Set [%lf %lf %lf] [ %lf %lf %lf]\n", m[0], m[2], m[4], m[1], m[3], m[5]);
             SdrCreateBackgroundBody(model, 0, b[0], b[1], b[2], b[3], b[4], b[5], nextFaceId);
             boxSet = true;
+            boxLine = lineNumber;
+            std::copy(b, b + 6, box);
         } else if (EqualsNoCase(word2, "stl")) {
             stlSeen = true;
             if (!SdrImportStl(resolve(word4), stl, number, sheet != 0, priority, false))
@@ -217,7 +251,10 @@ bool SdrReadControlFile(SdrModel* model, const std::string& path, SdrImportResul
             }
             body->SetName("SdrPlyImport" + word4);
             PlyFileReader reader(resolve(word4));
+            const long long movedBefore = model->PointsMovedOntoBox();
             if (!SdrImportPlyFile(reader, model, body, scale, nextFaceId))
+                ok = false;
+            if (boxLine && !DataInsideBox(model, movedBefore, boxLine, box, "line " + std::to_string(lineNumber)))
                 ok = false;
             body->mDefeatureLength = number;
             ++out.plyBodies;
@@ -227,6 +264,8 @@ bool SdrReadControlFile(SdrModel* model, const std::string& path, SdrImportResul
             const bool meta = set.ReadMeta(resolve(word4));
             if (!meta && !set.metaFound)
                 ThrowMeshText("file ptr is null?");
+            if (set.malformedLines > 0)
+                ok = false;
             set.PrintMetaDataSummary();
             // The line's fifth word, when given, is the number of group lines that follow.
             for (int g = 0; g < std::max(sheet, 1); ++g)
@@ -243,11 +282,18 @@ bool SdrReadControlFile(SdrModel* model, const std::string& path, SdrImportResul
             }
         } else if (EqualsNoCase(word2, "nas") || EqualsNoCase(word2, "nastran")) {
             const int before = model->NumBodies() - (model->FindBody(0) ? 1 : 0);
+            const long long movedBefore = model->PointsMovedOntoBox();
             if (!SdrConvertNastranToBodies(resolve(word4), model, scale, number, ratio, nextFaceId, boxSet, sheet != 0,
-                                           false))
+                                           false, word4))
+                ok = false;
+            if (boxLine && !DataInsideBox(model, movedBefore, boxLine, box, "line " + std::to_string(lineNumber)))
                 ok = false;
             out.nastranBodies += model->NumBodies() - (model->FindBody(0) ? 1 : 0) - before;
             return ok;
+        } else if (EqualsNoCase(word1, "import") || EqualsNoCase(word1, "read")) {
+            ReportLine(lineNumber, "\"" + word2 + "\" is no file type of an import line (stl, ply, voxel..., nas or "
+                                   "nastran); the line was ignored");
+            ok = false;
         }
     }
     if (stlSeen) {
@@ -257,7 +303,10 @@ bool SdrReadControlFile(SdrModel* model, const std::string& path, SdrImportResul
         if (!SdrSetImportBox(model, stl, scale, boxSet, ratio, nextFaceId))
             ok = false;
         const int before = model->NumBodies();
+        const long long movedBefore = model->PointsMovedOntoBox();
         if (!SdrConvertStlToBodies(model, stl, scale, nextFaceId, false))
+            ok = false;
+        if (boxLine && !DataInsideBox(model, movedBefore, boxLine, box, "the STL files"))
             ok = false;
         out.stlBodies += model->NumBodies() - before;
         TavDebug(L"SdrIM", 2,

@@ -120,6 +120,23 @@ bool SdrCheckImportedTriangles(const std::string& what, int fileTriangles, int b
 
 void SdrClearImportError() { g_lastError.clear(); }
 
+void SdrSetImportedDefeatureLength(SdrBody* body, double v, const char* label)
+{
+    if (std::fabs(v) < bsm::zerotol) {
+        body->mDefeatureLength = 0.0;
+        body->mSkipDefeaturing = true;
+        TavDebug(L"SdrIM", 2, L"%s conversion:: Body %s: Setting skip_defeaturing flag to true\n", label,
+                 body->GetCName());
+    } else if (v < 0.0) {
+        body->mDefeatureLength = 0.0001;
+        TavDebug(L"SdrIM", 2, L"%s conversion:: Body %s: Setting dfl to %.12le (default)\n", label, body->GetCName(),
+                 0.0001);
+    } else {
+        body->mDefeatureLength = v;
+        TavDebug(L"SdrIM", 2, L"%s conversion:: Body %s: Setting dfl to %.12le\n", label, body->GetCName(), v);
+    }
+}
+
 bool SdrBodyEdgesStayLocal(const std::string& what, SdrBody* body, size_t read)
 {
     const SdrMesh* mesh = body ? body->GetMesh() : nullptr;

@@ -475,7 +475,8 @@ bool DropStrayGrids(const std::string& path, std::map<int, NastranGrid>& grids, 
 } // namespace
 
 bool SdrConvertNastranToBodies(const std::string& path, SdrModel* model, double scale, double defeatureLength,
-                               double ratio, int& nextFaceId, bool boxSet, bool sheet, bool debug)
+                               double ratio, int& nextFaceId, bool boxSet, bool sheet, bool debug,
+                               const std::string& writtenPath)
 {
     std::map<int, NastranGrid> grids;
     std::vector<std::array<int, 3>> triangles;
@@ -503,14 +504,8 @@ bool SdrConvertNastranToBodies(const std::string& path, SdrModel* model, double 
         SdrSetImportError("No body could be made for the Nastran file \"" + path + "\"");
         return false;
     }
-    body->SetName("SdrNastranImport_" + path);
-    const double v = defeatureLength;
-    if (std::fabs(v) < bsm::zerotol) {
-        body->mDefeatureLength = 0.0;
-        body->mSkipDefeaturing = true;
-    } else {
-        body->mDefeatureLength = v < 0.0 ? 0.0001 : v;
-    }
+    body->SetName("SdrNastranImport_" + (writtenPath.empty() ? path : writtenPath));
+    SdrSetImportedDefeatureLength(body, defeatureLength, "Nastran");
     SdrFace* face = SdrModelMaker::CreateFace(nextFaceId++, body);
     SdrFacet* facet = face ? SdrModelMaker::IssueGlobalFacet(body, id::invalidID) : nullptr;
     if (!facet || !SdrModelMaker::CreateCofacet(face, facet, 0))

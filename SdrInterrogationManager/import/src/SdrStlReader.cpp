@@ -626,28 +626,6 @@ bool SdrSetImportBox(SdrModel* model, XModel& list, double scale, bool& boxSet, 
     return clean;
 }
 
-namespace {
-
-// The defeature length of an imported body: 0 (and no defeaturing) below the
-// zero tolerance, 0.0001 when none was given.
-void SetDefeatureLength(SdrBody* body, double v, const char* label)
-{
-    if (std::fabs(v) < bsm::zerotol) {
-        body->mDefeatureLength = 0.0;
-        body->mSkipDefeaturing = true;
-        TavDebug(L"SdrIM", 2, L"%s conversion:: Body %s: Setting skip_defeaturing flag to true\n", label,
-                 body->GetCName());
-    } else if (v < 0.0) {
-        body->mDefeatureLength = 0.0001;
-        TavDebug(L"SdrIM", 2, L"%s conversion:: Body %s: Setting dfl to %.12le (default)\n", label, body->GetCName(),
-                 0.0001);
-    } else {
-        body->mDefeatureLength = v;
-        TavDebug(L"SdrIM", 2, L"%s conversion:: Body %s: Setting dfl to %.12le\n", label, body->GetCName(), v);
-    }
-}
-
-} // namespace
 
 namespace {
 
@@ -708,7 +686,7 @@ bool SdrConvertStlToBodies(SdrModel* model, const XModel& list, double scale, in
         ++bodyId;
         body->SetName(x.name);
         body->mInts[0] = x.priority;
-        SetDefeatureLength(body, x.defeatureLength, "Stl");
+        SdrSetImportedDefeatureLength(body, x.defeatureLength, "Stl");
         size_t read = 0;
         bool refused = false;
         for (const XSurface& s : x.surfaces) {

@@ -17,22 +17,41 @@
 
 namespace {
 
-// The meta file's tokens: white space ends a token except blanks inside double quotes.
-std::vector<std::string> Tokenize(const std::string& text)
+// The meta file's tokens: white space ends a token except blanks inside double
+// quotes. A tab or a line end inside double quotes cuts the value there; its
+// rest up to the closing quote is dropped (that quote opens nothing), and the
+// line is listed in `malformed`.
+std::vector<std::string> Tokenize(const std::string& text, std::vector<int>& malformed)
 {
     std::vector<std::string> tokens;
     std::string token;
-    bool quoted = false;
+    bool quoted = false, cut = false;
+    int line = 1;
     for (char c : text) {
+        if (c == '"' && cut) {
+            // The quote that closes a cut value: the tail of the value goes with it.
+            cut = false;
+            token.clear();
+            continue;
+        }
         if (c == '"')
             quoted = !quoted;
         const bool white = c == ' ' ? !quoted : (c == '\t' || c == '\n' || c == '\r');
         if (white) {
-            if (!token.empty())
+            if (quoted) {
+                // A tab or a line end inside the quotes: the value ends here.
+                token.push_back('"');
                 tokens.push_back(token);
+                if (malformed.empty() || malformed.back() != line)
+                    malformed.push_back(line);
+                cut = true;
+            } else if (!token.empty() && !cut) {
+                tokens.push_back(token);
+            }
             token.clear();
-            if (c != ' ')
-                quoted = false;
+            quoted = false;
+            if (c == '\n')
+                ++line;
             continue;
         }
         if (token.size() < 2047)
@@ -132,7 +151,13 @@ bool VoxelTagReader::ReadMeta(const std::string& path)
         SdrSetImportError("The voxel meta file \"" + file + "\" is too large.");
         return false;
     }
-    TagStream stream{Tokenize(text.str())};
+    std::vector<int> malformed;
+    TagStream stream{Tokenize(text.str(), malformed)};
+    for (int line : malformed)
+        SdrSetImportError("The voxel meta file \"" + file + "\": line " + std::to_string(line) +
+                          " is malformed: a value in double quotes holds a tab or a line end; the value was cut "
+                          "there and the rest of it up to its closing quote ignored.");
+    malformedLines = static_cast<int>(malformed.size());
     std::map<std::string, std::string> a;
     if (stream.ReadTag("TissueMeshData", a)) {
         dataFileName = Get(a, "FileName", 2047);

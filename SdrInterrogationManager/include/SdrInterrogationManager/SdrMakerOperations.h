@@ -182,11 +182,33 @@ public:
     // Splits the body triangle into three at the vertex.
     static bool SplitBodyTriangleAt(SdrBody* body, SdrTriangle* t, SdrVertex* v);
     static SdrTriangle* IssueBodyTriangleOn(SdrBody* body, SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrFacet* facet);
+    // The global vertex onto the body edge by cavity insertion (the body
+    // vertex found or made when null); true when it is an end already.
+    static bool InsertGlobalVertexOnBodyEdge(SdrEdge* bodyEdge, SdrBody* body, SdrVertex* globalVertex,
+                                             SdrVertex* bodyVertex, double tolSqr, bool verbose);
+    // The vertex into the body mesh by cavity insertion from the triangle;
+    // flag non-zero logs the insertion. The fourth argument is not used.
+    static bool InsertPointIntoBodyMesh(SdrTriangle* t, SdrBody* body, SdrVertex* vertex, int ignored, int flag);
+    // Breaks the body edge p-q (or, for a swappable one, the edge chosen
+    // around it) at its midpoint; true when the body mesh changed.
+    static bool BreakBodyEdgeAtMidpoint(SdrBody* body, SdrVertex* p, SdrVertex* q);
+    // Breaks the body triangle (v, p, q) along its longest-edge path, up to 25
+    // breaks, until it no longer exists (true at once when it does not); with
+    // UseBsmBreakTri the surface mesh breaks it.
+    static bool BreakTriangle(SdrBody* body, SdrVertex* v, SdrVertex* p, SdrVertex* q);
     static bool InsertGlobalVertexOnBodyEdgeAt(SdrEdge* bodyEdge, SdrBody* body, SdrVertex* globalVertex,
                                                SdrVertex* bodyVertex, double tolSqr, bool verbose);
     static bool InsertBodyVertexOnEdgeByHull(SdrEdge* bodyEdge, SdrVertex* bodyVertex, SdrBody* body, double tolSqr,
                                              bool verbose);
     static bool InsertBodyVertex(SdrTriangle* t, SdrBody* body, SdrVertex* globalVertex, SdrVertex* bodyVertex);
+    // The insertion of the vertex where an ordinary split would not do: on an
+    // edge of the triangle it goes onto that edge; where a triangle of the
+    // split already exists on another facet, one in the opposite sense is
+    // cancelled with it (true), one in the same sense refuses the split.
+    // False also when nothing special was needed.
+    static bool SpecialTreatmentDone(SdrVertex* bodyVertex, SdrBody* body, SdrTriangle* t);
+    enum class SpecialInsertion { NotNeeded, Done, Refused };
+    static SpecialInsertion SpecialTreatment(SdrVertex* bodyVertex, SdrBody* body, SdrTriangle* t);
 
     // ---- Mesh-wide edits ----
     static bool SwapEdgesOfBody(SdrBody* body);

@@ -122,6 +122,10 @@ public:
     void SetReadMarker(bool v) { mReadMarker = v; }
     bool GetReportMalformedBodies() const { return mReportMalformedBodies; }
     void SetReportMalformedBodies(bool v) { mReportMalformedBodies = v; }
+    // How many positions from outside the model box the clamp has moved onto
+    // it (farther out than the clamp distance): data that the box does not hold.
+    long long PointsMovedOntoBox() const { return mPointsMovedOntoBox; }
+    void CountPointMovedOntoBox() const { ++mPointsMovedOntoBox; }
     // The facet counter when it equals the facet list's length, else -1.
     int GetFacetCount() const;
     bool GetBodyIdMap(int32_t facetId, std::vector<int>& out) const;
@@ -290,6 +294,7 @@ public:
     bool mReadMarker = false;
     bool mSetupMarker = true;
     bool mReportMalformedBodies = false;
+    mutable long long mPointsMovedOntoBox = 0;
     bool mMarkPointsAndEdges = false;
     std::string mErrorFileName = "no_name_yet.sdrerr";
     std::string mFolder;

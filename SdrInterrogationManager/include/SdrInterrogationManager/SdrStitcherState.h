@@ -29,6 +29,7 @@ class SdrModel;
 
 using SdrEdgeListener = void (*)(SdrEdge* globalEdge);
 using SdrTriangleListener = void (*)(SdrTriangle* triangle, SdrBody* body);
+using SdrVertexListener = void (*)(SdrVertex* vertex);
 
 // A body triangle recorded by the stitcher's triangle listener: its three
 // vertices (held, so that they stay readable after they leave their mesh) and
@@ -44,6 +45,10 @@ struct SdrStitcherState {
     SdrVertex* pendingGlobalVertex = nullptr;
     SdrEdgeListener edgeListener = nullptr;
     SdrTriangleListener triangleListener = nullptr;
+    // Held, reported and cleared with the other two; no step installs one.
+    SdrVertexListener vertexListener = nullptr;
+    // Calls of the insertions of global vertices on body edges ("CC" in their log lines).
+    int edgeInsertionCalls = 0;
     // Body triangles unissued through the model maker.
     long bodyTrianglesUnissued = 0;
     // Body vertices taken off a model vertex's link, and vertex links untied
@@ -90,10 +95,13 @@ struct SdrStitcherState {
     std::optional<double> minMaxRatio;
     std::optional<bool> refineBodyMeshForQualitySet;
     std::optional<int> maxRipPasses;
+    // The text of NmaxRipPasses when it was set (read with maxRipPasses).
+    std::optional<std::string> maxRipPassesText;
     std::optional<bool> keepBodyMeshes;
     std::optional<bool> setMaxSurfDevForModel;
     std::optional<bool> skipBodyMeshRepair;
     std::optional<bool> doFixFanMesh;
+    std::optional<bool> useBsmBreakTri;
     // Switches of the repair of analysis errors and of refaceting.
     std::optional<bool> skipIncompatibleFaceting;
     std::optional<bool> doSelfIntersectingBody;

@@ -8,6 +8,7 @@
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "SdrInterrogationManager/SdrMakerInternal.h"
 #include "bsmmesh/bsm_predicates.h"
+#include "bsmmesh/bsm_refine.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "containers/small_vector.h"
 #include "halvane/Diagnostics.h"
@@ -546,10 +547,10 @@ bool SdrMakerOperations::InsertBodyVertexOnEdgeByHull(SdrEdge* edge, SdrVertex* 
     // re-meshes every triangle that carries the vertex on an edge.
     if (SplitBodyEdgeAt(body, edge, v) || SdrMesh::InsertEdgePoint(body->GetMesh(), v, edge, tolSqr, false, verbose)) {
         if (verbose && !body->BodyMeshIsOK(false, true, 0, false))
-            TavDebug(L"SdrIM", 2, L"        Verification fails at CC= %d\n", 0);
+            TavDebug(L"SdrIM", 2, L"        Verification fails at CC= %d\n", SdrStitcher().edgeInsertionCalls);
         return true;
     }
-    TavDebug(L"SdrIM", 2, L"        Insertion using Hull Method failed CC= %d\n", 0);
+    TavDebug(L"SdrIM", 2, L"        Insertion using Hull Method failed CC= %d\n", SdrStitcher().edgeInsertionCalls);
     if (v->GetEdgeCount() > 0) {
         TavDebug(L"SdrIM", 2, L"        Body vert has %d connections to mesh. cant unissue it\n", v->GetEdgeCount());
         if (SdrModel* model = body->GetModel()) {
@@ -564,24 +565,136 @@ bool SdrMakerOperations::InsertBodyVertexOnEdgeByHull(SdrEdge* edge, SdrVertex* 
     return false;
 }
 
-bool SdrMakerOperations::InsertGlobalVertexOnBodyEdgeAt(SdrEdge* edge, SdrBody* body, SdrVertex* g, SdrVertex* v,
-                                                        double tolSqr, bool verbose)
+namespace {
+
+enum class EdgeInsertionStart { Insert, NothingToDo, Failed };
+
+// The steps both edge insertions begin with: the call count, the body vertex
+// (found or made), an end of the edge needing nothing, the log of a split
+// triangle that exists already.
+EdgeInsertionStart BeginEdgeInsertion(SdrEdge* edge, SdrBody* body, SdrVertex* g, SdrVertex*& v, double tolSqr,
+                                      bool verbose)
 {
     if (!edge || !body)
-        return false;
+        return EdgeInsertionStart::Failed;
+    const int calls = ++SdrStitcher().edgeInsertionCalls;
     if (verbose)
-        TavDebug(L"SdrIM", 2, L"    BodyEdge %d [%d %d] on body %d GV= %d insert\n", edge->GetId(), edge->From->id,
-                 edge->To->id, body->GetId(), g ? g->id : -1);
+        TavDebug(L"SdrIM", 2, L"    BodyEdge %d [%d %d] on body %d GV= %d insert CC=%d\n", edge->GetId(),
+                 edge->From->id, edge->To->id, body->GetId(), g ? g->id : -1, calls);
     if (!v)
-        v = BodyVertexForGlobalVertexOnEdge(edge, body, g);
+        v = SdrMakerOperations::BodyVertexForGlobalVertexOnEdge(edge, body, g);
     if (!v)
-        return false;
+        return EdgeInsertionStart::Failed;
     if (v == edge->From || v == edge->To) {
         TavDebug(L"SdrIM", 2, L"      bv= %d gv= %d, BdyEdge= [%d %d]. no action needed\n", v->id, g ? g->id : -1,
                  edge->From->id, edge->To->id);
-        return true;
+        return EdgeInsertionStart::NothingToDo;
     }
+    if (verbose) {
+        if (SdrTriangle* t = body->GetMesh()->FindSdrTriangle(edge->From, edge->To, v)) {
+            TavDebug(L"SdrIM", 2, L"      Triangle exists in body already. Problems?? TolSqr = %le\n", tolSqr);
+            TavDebug(L"SdrIM", 2, L"      PreExisting Tri [%d %d %d]GMM::IPOE\n", t->GetVertex(0)->id,
+                     t->GetVertex(1)->id, t->GetVertex(2)->id);
+        }
+        TavDebug(L"SdrIM", 2, L"      BodyVert %d for global vert %d\n", v->id, g ? g->id : -1);
+    }
+    return EdgeInsertionStart::Insert;
+}
+
+} // namespace
+
+bool SdrMakerOperations::InsertGlobalVertexOnBodyEdgeAt(SdrEdge* edge, SdrBody* body, SdrVertex* g, SdrVertex* v,
+                                                        double tolSqr, bool verbose)
+{
+    const EdgeInsertionStart start = BeginEdgeInsertion(edge, body, g, v, tolSqr, verbose);
+    if (start != EdgeInsertionStart::Insert)
+        return start == EdgeInsertionStart::NothingToDo;
     return InsertBodyVertexOnEdgeByHull(edge, v, body, tolSqr, verbose);
+}
+
+bool SdrMakerOperations::InsertGlobalVertexOnBodyEdge(SdrEdge* edge, SdrBody* body, SdrVertex* g, SdrVertex* v,
+                                                      double tolSqr, bool verbose)
+{
+    const EdgeInsertionStart start = BeginEdgeInsertion(edge, body, g, v, tolSqr, verbose);
+    if (start != EdgeInsertionStart::Insert)
+        return start == EdgeInsertionStart::NothingToDo;
+    SdrMesh* mesh = body->GetMesh();
+    SdrVertex* from = GlobalOf(SdrAsVertex(edge->From));
+    SdrVertex* to = GlobalOf(SdrAsVertex(edge->To));
+    const int32_t before = mesh->change_count;
+    const bool ok = mesh->DelaunayInsertOnEdge(*v, edge, false);
+    if (ok && verbose && body->GetModel()) {
+        if (SdrEdge* global = body->GetModel()->GetMesh()->FindEdge(from, to))
+            TavDebug(L"SdrIM", 2, L"    Global Edge [%d %d] Still Exists. NTE= %d\n", from->id, to->id,
+                     SdrLinkCount(global->mLink));
+    }
+    if (!ok && mesh->change_count != before)
+        TavDebug(L"SdrIM", 2, L"    Edge Insertion Failed. But Body mesh state changed!\n");
+    return ok;
+}
+
+bool SdrMakerOperations::InsertPointIntoBodyMesh(SdrTriangle* t, SdrBody* body, SdrVertex* v, int, int flag)
+{
+    return t && body && v && body->GetMesh()->DelaunayInsertInTriangle(*v, nullptr, t, false, flag != 0);
+}
+
+bool SdrMakerOperations::BreakBodyEdgeAtMidpoint(SdrBody* body, SdrVertex* p, SdrVertex* q)
+{
+    if (!body || !p || !q)
+        return false;
+    SdrMesh* mesh = body->GetMesh();
+    SdrEdge* edge = mesh->FindEdge(p, q);
+    if (!edge)
+        return false;
+    if (!edge->IsPreservedOrFacetBoundary())
+        edge = SdrAsEdge(SelectEdgeToBreakAround(edge));
+    if (!edge)
+        return false;
+    const int32_t before = mesh->change_count;
+    const bsm_pos m((edge->From->x() + edge->To->x()) / 2, (edge->From->y() + edge->To->y()) / 2,
+                    (edge->From->z() + edge->To->z()) / 2);
+    SdrTriangle* first = edge->elements.empty() ? nullptr : SdrAsTriangle(edge->elements.front());
+    const bool boundary = edge->IsPreservedOrFacetBoundary();
+    SdrVertex* mid = SdrModelMaker::GetBodyVertex(m.x(), m.y(), m.z(), body);
+    if (!mid)
+        return false;
+    const bool ok = boundary ? InsertGlobalVertexOnBodyEdge(edge, body, nullptr, mid, MindSqr(body->GetModel()), false)
+                             : InsertPointIntoBodyMesh(first, body, mid, 0, 0);
+    if (!ok && !mid->elem_link)
+        UnIssueBodyVertex(mid, body);
+    return mesh->change_count != before;
+}
+
+bool SdrMakerOperations::BreakTriangle(SdrBody* body, SdrVertex* v, SdrVertex* p, SdrVertex* q)
+{
+    if (!body || !v || !p || !q)
+        return false;
+    SdrMesh* mesh = body->GetMesh();
+    if (SdrEnvPresentOnce(SdrStitcher().useBsmBreakTri, "UseBsmBreakTri")) {
+        SdrTriangle* t = mesh->FindSdrTriangle(v, p, q);
+        return t && mesh->BreakTriangle(t);
+    }
+    int attempt = 0;
+    for (; attempt < 25; ++attempt) {
+        SdrTriangle* t = mesh->FindSdrTriangle(v, p, q);
+        if (!t)
+            return true;
+        bsm_lineseg* longest = nullptr;
+        for (int k = 0; k < 3; ++k) {
+            bsm_lineseg* e = t->GetLineSeg(static_cast<unsigned>(k));
+            if (e && (!longest || e->LengthSquared() > longest->LengthSquared()))
+                longest = e;
+        }
+        int steps = 0;
+        bsm_lineseg* terminal = longest ? FindTerminalLongestEdge(longest, steps, -1) : nullptr;
+        const int32_t before = mesh->change_count;
+        if (!terminal ||
+            !BreakBodyEdgeAtMidpoint(body, SdrAsVertex(terminal->From), SdrAsVertex(terminal->To)) ||
+            mesh->change_count == before)
+            break;
+    }
+    TavDebug(L"SdrIM", 2, L"      GMM::BBT      Tri NOT Broken. itry= %d\n", attempt);
+    return false;
 }
 
 bool SdrMakerOperations::InsertBodyVertex(SdrTriangle* t, SdrBody* body, SdrVertex* g, SdrVertex* v)
@@ -596,6 +709,26 @@ bool SdrMakerOperations::InsertBodyVertex(SdrTriangle* t, SdrBody* body, SdrVert
     }
     if (v == t->GetVertex(0) || v == t->GetVertex(1) || v == t->GetVertex(2))
         return true;
+    switch (SpecialTreatment(v, body, t)) {
+    case SpecialInsertion::Done:
+        return true;
+    case SpecialInsertion::Refused:
+        return false;
+    case SpecialInsertion::NotNeeded:
+        break;
+    }
+    return SplitBodyTriangleAt(body, t, v);
+}
+
+bool SdrMakerOperations::SpecialTreatmentDone(SdrVertex* v, SdrBody* body, SdrTriangle* t)
+{
+    return SpecialTreatment(v, body, t) == SpecialInsertion::Done;
+}
+
+SdrMakerOperations::SpecialInsertion SdrMakerOperations::SpecialTreatment(SdrVertex* v, SdrBody* body, SdrTriangle* t)
+{
+    if (!v || !body || !t)
+        return SpecialInsertion::NotNeeded;
     // A vertex on an edge of the triangle goes onto that edge.
     const double m2 = MindSqr(body->GetModel());
     for (int i = 0; i < 3; ++i) {
@@ -605,12 +738,64 @@ bool SdrMakerOperations::InsertBodyVertex(SdrTriangle* t, SdrBody* body, SdrVert
         if (FootSqr(*a, *b, *v, mu) < m2 && mu > 0 && mu < 1) {
             TavDebug(L"SdrIM", 2, L"        PointOnTri is actually PointOnEdge\n");
             SdrEdge* e = body->FindEdge(a, b);
-            if (!e || !InsertGlobalVertexOnBodyEdgeAt(e, body, g, v, m2, false))
+            if (!e || !InsertGlobalVertexOnBodyEdgeAt(e, body, v->mLink ? v->mLink->mTarget : nullptr, v, m2, false))
                 ThrowMeshTextAt("Point insertion failed in SpecialTreatmentDone", __LINE__, "SdrModelMaker");
-            return true;
+            return SpecialInsertion::Done;
         }
     }
-    return SplitBodyTriangleAt(body, t, v);
+    // The three triangles of the split may exist already on another facet:
+    // one in the opposite sense is the other side of a fold and cancels with
+    // the new one; one in the same sense would be made twice.
+    SdrFacet* f = t->GetFacet();
+    SdrVertex* c[3] = {t->GetVertex(0), t->GetVertex(1), t->GetVertex(2)};
+    SdrTriangle* existing[3] = {nullptr, nullptr, nullptr};
+    bool cancel[3] = {false, false, false};
+    bool sameSense = false;
+    bool any = false;
+    for (int i = 0; i < 3; ++i) {
+        SdrVertex* a = c[i];
+        SdrVertex* b = c[(i + 1) % 3];
+        SdrTriangle* e = SdrAsTriangle(body->GetMesh()->FindTriangle(a, b, v));
+        if (!e || e->GetFacet() == f)
+            continue;
+        any = true;
+        existing[i] = e;
+        TavDebug(L"SdrIM", 2, L"    new%d [%d %d %d] Exists. But in facet %d, trifacet is %d\n", i + 1, a->id, b->id,
+                 v->id, e->GetFacet() ? e->GetFacet()->GetId() : -1, f ? f->GetId() : -1);
+        // The same sense: the existing triangle runs a, b, v in its own cyclic order.
+        int k = 0;
+        while (k < 3 && e->GetVertex(k) != a)
+            ++k;
+        if (k < 3 && e->GetVertex((k + 1) % 3) == b) {
+            TavDebug(L"SdrIM", 2, L"      In Same sense. Cant Cancel the triangle??\n");
+            if (i == 2)
+                return SpecialInsertion::Refused;
+            sameSense = true;
+        } else {
+            TavDebug(L"SdrIM", 2, L"      In opp sense. Cancel the triangle\n");
+            cancel[i] = true;
+        }
+    }
+    if (sameSense)
+        return SpecialInsertion::Refused;
+    if (!any)
+        return SpecialInsertion::NotNeeded;
+    for (int i = 0; i < 3; ++i)
+        if (!existing[i] && !IssueBodyTriangleOn(body, c[i], c[(i + 1) % 3], v, f))
+            return SpecialInsertion::Refused;
+    for (int i = 0; i < 3; ++i)
+        if (cancel[i]) {
+            UnIssueBodyTriangle(existing[i], body);
+            TavDebug(L"SdrIM", 2, L"    new%d unissued\n", i + 1);
+        }
+    UnIssueBodyTriangle(t, body);
+    SdrMesh* mesh = body->GetMesh();
+    for (int i = 0; i < 3; ++i)
+        mesh->AddSwapCandidate(c[i], c[(i + 1) % 3]);
+    mesh->SwapCandidates();
+    TavDebug(L"SdrIM", 2, L"    Pt %d added to [%d %d %d] on body %d using special treatment\n", v->id, c[0]->id,
+             c[1]->id, c[2]->id, body->GetId());
+    return SpecialInsertion::Done;
 }
 
 bool SdrMakerOperations::SwapEdgesOfBody(SdrBody* body)

@@ -127,7 +127,9 @@ bool SdrMakerOperations::ImportStlFileBodies(const std::string& path, double sca
         ++nextBodyId;
         if (!body)
             return false;
-        // The name is optional in STL: an unnamed solid is read all the same.
+        // The name is optional in STL and many writers leave it out: an
+        // unnamed solid is read all the same, since skipping it would drop its
+        // facets without a word.
         if (words == 1)
             TavDebug(L"SdrIM", 2, L"Body name missing...\n");
         body->SetName(words == 2 ? std::string(w2) : "MissingName_" + std::to_string(lineCounter));

@@ -86,11 +86,15 @@ void SdrMakerOperations::ClampToModelBox(const SdrModel* model, double& x, doubl
         return;
     const double c = BoxClampDistance(model);
     double* v[3] = {&x, &y, &z};
+    bool outside = false;
     for (int axis = 0; axis < 3; ++axis) {
         const double lo = b[2 * axis], hi = b[2 * axis + 1];
+        outside = outside || *v[axis] < lo - c || *v[axis] > hi + c;
         if (*v[axis] < lo + c)
             *v[axis] = lo;
         else if (*v[axis] > hi - c)
             *v[axis] = hi;
     }
+    if (outside)
+        model->CountPointMovedOntoBox();
 }

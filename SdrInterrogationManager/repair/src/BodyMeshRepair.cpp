@@ -5,6 +5,7 @@
 
 #include "SdrInterrogationManager/SdrBody.h"
 #include "SdrInterrogationManager/SdrModel.h"
+#include "SdrInterrogationManager/SdrModelMaker.h"
 #include "SdrInterrogationManager/SdrStitcherState.h"
 #include "SdrMesh/SdrMesh.h"
 #include "halvane/Diagnostics.h"
@@ -75,11 +76,18 @@ SdrStack<SdrTeiRecord>& BodyMeshRepair::TeiStack()
     return stack;
 }
 
+SdrStack<BodyMeshRepair::FacetPair>& BodyMeshRepair::FacetPairList()
+{
+    static SdrStack<FacetPair> list;
+    return list;
+}
+
 void BodyMeshRepair::ClearStacks()
 {
     TavDebug(L"SdrIM", 2, L"BMR::CS   All stacks are Cleared and shrunk\n");
     EeiStack().Release();
     PieStack().Release();
+    FacetPairList().Release();
     TeiStack().Empty();
 }
 
@@ -176,8 +184,6 @@ bool SdrModelPipelineState::RepairBodyMeshes()
         TavDebug(L"SdrIM", 2,
                  model->VerifyCrackedEdges() ? L"  NoCracked Edges Found On Entry!\n" : L"  Cracked Edges Found On Entry!\n");
     if (defeatureBodyMeshes) {
-        // Body-mesh defeaturing is not part of this library yet: the flag is
-        // reported and the bodies are left as they are.
         TavDebug(L"SdrIM", 2, L"Body mesh defeaturing flag is on\n");
         TavDebug(L"SdrIM", 2, L"Just before defeaturing. Time so far is %.2lf sec\n", GetThreadCpuSeconds());
         for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
@@ -186,6 +192,12 @@ bool SdrModelPipelineState::RepairBodyMeshes()
             else if (b->mSkipDefeaturing)
                 TavDebug(L"SdrIM", 2, L"SdrModel::RBMs  Defeaturing skipped in body %s due to flag.\n",
                          b->GetCName());
+            else {
+                SdrModelMaker::DefeatureBodyMesh(b, -1, -1);
+                TavDebug(L"SdrIM", 2,
+                         b->BodyMeshIsOK(true, true, 2, false) ? L"  Body mesh is ok after defeaturing\n"
+                                                               : L"  Body mesh not ok after defeaturing\n");
+            }
         }
         TavDebug(L"SdrIM", 2, L"Just after defeaturing body meshes. Time so far is %.2lf sec\n",
                  GetThreadCpuSeconds());

@@ -397,8 +397,10 @@ void IncompatibleFacetingFixer::InsertCommonVertices()
         if (!edge->IsFacetBoundary())
             continue;
         SdrVertex* bv = BodyVertexFor(r, target);
-        if (bv && SdrModelMaker::InsertGlobalVertexOnBodyEdgeAt(edge, target, iff::G(bv), bv, stitch::MindSqr(mModel),
-                                                                false))
+        // Cavity insertion: the edge's triangles and their Delaunay
+        // neighbours are remade around the new vertex.
+        if (bv && SdrModelMaker::InsertGlobalVertexOnBodyEdge(edge, target, iff::G(bv), bv, stitch::MindSqr(mModel),
+                                                              false))
             continue;
         ++failed;
         if (!bv)

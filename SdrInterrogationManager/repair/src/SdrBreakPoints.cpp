@@ -209,6 +209,62 @@ bool EdgeStitcher::VerifyAfterFailedInsertion(int level, const char* label)
     return ok;
 }
 
+bool EdgeStitcher::BreakPointAlignedWithPosition(SdrVertex* v, const bsm_pos& position)
+{
+    const double d2 = (position - *v).LengthSquared();
+    if (d2 <= MindSqr(model))
+        return true;
+    if (d2 > StitchSqr(model))
+        return false;
+    if (SdrModelMaker::GlobalVertexIsMovable(v, position, -1.0, -1.0, false))
+        TavDebug(L"SdrIM", 2, L"             Movable! But not moved\n");
+    else
+        TavDebug(L"SdrIM", 2, L"             Not Movable!\n");
+    return false;
+}
+
+bool EdgeStitcher::BreakPointAlignedWithEdge(SdrEdge* edge, SdrVertex* v)
+{
+    const double m2 = MindSqr(model);
+    if ((*edge->From - *v).LengthSquared() <= m2) {
+        TavDebug(L"SdrIM", 2, L"             Break point aligned with FROM\n");
+        return true;
+    }
+    if ((*edge->To - *v).LengthSquared() <= m2) {
+        TavDebug(L"SdrIM", 2, L"             Break point aligned with TO\n");
+        return true;
+    }
+    double mu = 0, d2 = 0;
+    const bsm_pos foot = Foot(*edge->From, *edge->To, *v, mu, d2);
+    if (!(mu > 0.0 && mu < 1.0))
+        return false;
+    return BreakPointAlignedWithPosition(v, foot);
+}
+
+bool EdgeStitcher::BreakPointAlignedWithTriangle(SdrTriangle* t, SdrVertex* v)
+{
+    const double m2 = MindSqr(model);
+    for (int k = 0; k < 3; ++k)
+        if ((*t->GetVertex(k) - *v).LengthSquared() <= m2) {
+            TavDebug(L"SdrIM", 2, L"             Break point aligned with TRIVERT(%d)\n", k);
+            return true;
+        }
+    const bsm_pos f = ProjectPointOntoPlane(*t->GetVertex(0), *t->GetVertex(1), *t->GetVertex(2), *v);
+    if ((f - *v).LengthSquared() > StitchSqr(model)) {
+        TavDebug(L"SdrIM", 2, L"             Break point too far away!!\n");
+        return true;
+    }
+    const int code = PointInTriangle(t->GetVertex(0), t->GetVertex(1), t->GetVertex(2), &f, false);
+    if (code == 1 || code == 3 || code == 4 || code == 5) {
+        if (BreakPointAlignedWithPosition(v, f))
+            return true;
+        TavDebug(L"SdrIM", 2, L"             Break point could not be aligned with Tri Planen\n");
+        return false;
+    }
+    TavDebug(L"SdrIM", 2, L"             Break point projection not inside triangle. leave it alone\n");
+    return true;
+}
+
 // ---- Breaking global edges ----
 
 bool EdgeStitcher::BreakEdge(SdrEdge* edge, SdrVertex* vv, bool verbose)

@@ -23,8 +23,14 @@ SdrTriangleListener SdrSetTriangleListener(SdrTriangleListener listener)
     return SdrModelMaker::SetTriangleListener(listener);
 }
 
+SdrVertexListener SdrSetVertexListener(SdrVertexListener listener)
+{
+    return std::exchange(SdrStitcher().vertexListener, listener);
+}
+
 bool SdrHasEdgeListener() { return SdrStitcher().edgeListener != nullptr; }
 bool SdrHasTriangleListener() { return SdrStitcher().triangleListener != nullptr; }
+bool SdrHasVertexListener() { return SdrStitcher().vertexListener != nullptr; }
 
 void SdrClearListeners()
 {
@@ -32,8 +38,11 @@ void SdrClearListeners()
         TavDebug(L"SdrIM", 2, L"    Clearing an EdgeListner\n");
     if (SdrHasTriangleListener())
         TavDebug(L"SdrIM", 2, L"    TriangleListener Cleared\n");
+    if (SdrHasVertexListener())
+        TavDebug(L"SdrIM", 2, L"    VertexListener Cleared\n");
     SdrSetEdgeListener(nullptr);
     SdrSetTriangleListener(nullptr);
+    SdrSetVertexListener(nullptr);
 }
 
 namespace {
@@ -377,14 +386,20 @@ bool SdrModelPipelineState::SdrFixEdges()
         if (!state.maxRipPasses) {
             state.maxRipPasses = 0;
             if (const char* text = std::getenv("NmaxRipPasses")) {
-                TavDebug(L"SdrIM", 2, L"SdrModel::MBMACTGMK  env found %s\n", text);
+                state.maxRipPassesText = text;
                 int n = 0;
                 if (std::sscanf(text, "%d", &n) == 1 && n > 0)
                     state.maxRipPasses = n;
             }
         }
         const int passes = *state.maxRipPasses > 0 ? *state.maxRipPasses : maxRipPasses;
-        TavDebug(L"SdrIM", 2, L"SdrModel::MBMACTGMK  Nmax= %d\n", passes);
+        if (state.maxRipPassesText) {
+            const char* text = state.maxRipPassesText->c_str();
+            TavDebug(L"SdrIM", 2, L"SdrModel::MBMACTGMK  env found %s\n", text);
+            TavDebug(L"SdrIM", 2, L"SdrModel::MBMACTGMK  env found %s. Nmax= %d\n", text, passes);
+        } else {
+            TavDebug(L"SdrIM", 2, L"SdrModel::MBMACTGMK  env NmaxRipPasses not found. Nmax= %d\n", passes);
+        }
         for (int i = 0; i < passes; ++i) {
             if (fatalError) {
                 result = false;
@@ -431,14 +446,10 @@ bool SdrModelPipelineState::SdrFixEdges()
         result = true;
     }
     m->GetMesh()->ClearCallbacks();
-    if (fatalError) {
-        // The stitch stopped where the body meshes could not be mended (the
-        // error list names the place): the user gets the error file all the
-        // same.
-        TavDebug(L"SdrIM", 2, L"Stitching stopped on a fatal error. Created sdrerr file before returning\n");
-        m->SaveErrorFile(true);
+    // A model beyond repair ends the stitch here: it is neither verified nor
+    // written to the error file, and the answer false tells the caller.
+    if (fatalError)
         return false;
-    }
     // The model verifications below pass over what the stitcher's last
     // searches found nothing for, while the mesh is as they found it.
     struct KnownClearScope {

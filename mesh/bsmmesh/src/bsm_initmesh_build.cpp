@@ -102,7 +102,8 @@ bool bsm_initial_mesher::SetupSuperHullBox()
 bool bsm_initial_mesher::SetBoxSize(double x0, double y0, double z0, double x1, double y1, double z1)
 {
     double b[6];
-    if (!FindMinMax(b))
+    if (!CheckInputCoordinates() || !bsm::IsUsableInput(x0, y0, z0) || !bsm::IsUsableInput(x1, y1, z1) ||
+        !FindMinMax(b))
         return false;
     const double given[6] = {x0, y0, z0, x1, y1, z1};
     for (int k = 0; k < 3; ++k) {
@@ -195,6 +196,12 @@ bool bsm_initial_mesher::MakeInitialMesh(bool swapOnly, bool checkPolygons)
     m_checkPolygons = checkPolygons;
     m_outsideLeftOut = false;
     m_insideRegions.known = false;
+    // Input that is not finite, or so large that the predicates overflow, is
+    // refused before the super hull: the mesh keeps what it had.
+    if (!CheckInputCoordinates()) {
+        m_totalTime = GetThreadCpuSeconds() - start;
+        return false;
+    }
     bool savedRecorded = m_mesh->command_recorded;
     InsertionToleranceScope tolerance;
     auto finish = [&](bool ok) {
@@ -1409,6 +1416,12 @@ bool bsm_initial_mesher::RetireSplitFacet(bsm_facet* old)
 bool bsm_initial_mesher::AddPolygonPoints(const std::vector<Segment>& segments, bool onlyExisting, bool swapOnly)
 {
     m_swapOnly = swapOnly;
+    for (const Segment& s : segments)
+        if (!bsm::IsUsableInput(s.first.x(), s.first.y(), s.first.z()) ||
+            !bsm::IsUsableInput(s.second.x(), s.second.y(), s.second.z())) {
+            TavDebug(L"BsmMesh", 1, L"  Unusable segment end: nothing inserted\n");
+            return false;
+        }
     bool collected = true;
     std::vector<bsm::refptr<bsm_point>> ends;
     for (const Segment& s : segments) {

@@ -24,6 +24,31 @@ double AreaOf(const Points& points)
 }
 } // namespace
 
+bool bsm_initial_mesher::CheckInputCoordinates()
+{
+    auto refuse = [this](const bsm_pos& p, const wchar_t* what, int index) {
+        TavDebug(L"BsmMesh", 1, L"  Unusable input point [%le %le %le]\n", p.x(), p.y(), p.z());
+        m_mesh->AddError(1330, AString::Format(L"The %s %d holds the point (%g, %g, %g), which is not a finite "
+                                               L"position within %g of the origin: nothing was meshed.\n",
+                                               what, index, p.x(), p.y(), p.z(), bsm::kMaxInputCoordinate));
+        return false;
+    };
+    int index = 0;
+    for (const auto& poly : m_polygons) {
+        ++index;
+        for (const auto& p : poly->points)
+            if (!bsm::IsUsableInput(p->x(), p->y(), p->z()))
+                return refuse(*p, L"input polygon", index);
+    }
+    index = 0;
+    for (const bsm_pos& v : m_viaPoints) {
+        ++index;
+        if (!bsm::IsUsableInput(v.x(), v.y(), v.z()))
+            return refuse(v, L"via point", index);
+    }
+    return true;
+}
+
 double bsm_initial_mesher::LoopArea(const std::vector<bsm_point*>& points, bool trace)
 {
     double a = AreaOf(points);
@@ -191,9 +216,34 @@ bool bsm_initial_mesher::CleanPointPairs(std::vector<bsm_point*>& list)
             bsm_point* P1 = list[q - 1];
             bsm_point* P2 = list[q - 2];
             bsm_point* N1 = list[q + 1];
+            // The list is cyclic: past its ends it wraps to the other end.
+            bsm_point* N2 = list[(q + 2) % n];
+            bsm_point* afterN2 = list[(q + 3) % n];
+            bsm_point* beforeP2 = list[(q + n - 3) % n];
+            auto erasePair = [&list](size_t first) {
+                list.erase(list.begin() + static_cast<long>(first), list.begin() + static_cast<long>(first + 2));
+            };
             if (P2 == Q && P1 == N1) {
                 TavDebug(L"BsmMesh", 2, L"Found matching pairs %d and %d, deleting 1 pair\n", P2->id, P1->id);
-                list.erase(list.begin() + static_cast<long>(q - 2), list.begin() + static_cast<long>(q));
+                erasePair(q - 2);
+                deleted = true;
+            } else if (Q == list.front() && Q == N2 && P1 == N1) {
+                // ..., P1, Q, P1 | Q, ...: the spike runs over the seam.
+                TavDebug(L"BsmMesh", 2, L"special case1: Found matching pairs %d and %d, deleting 1 pair\n", P1->id,
+                         Q->id);
+                erasePair(q - 1);
+                deleted = true;
+            } else if (Q == list.front() && Q == P2 && beforeP2 == P1) {
+                // ..., P1 | Q, P1, Q, ...
+                TavDebug(L"BsmMesh", 2, L"special case2: Found matching pairs %d and %d, deleting 1 pair\n", P1->id,
+                         Q->id);
+                erasePair(q - 1);
+                deleted = true;
+            } else if (Q == list.front() && Q == N2 && N1 == afterN2) {
+                // ..., Q, N1 | Q, N1, ...
+                TavDebug(L"BsmMesh", 2, L"special case3: Found matching pairs %d and %d, deleting 1 pair\n", Q->id,
+                         N1->id);
+                erasePair(q);
                 deleted = true;
             } else {
                 TavDebug(L"BsmMesh", 2, L"Did not find 2 pairs, must be a hanging edge to delete\n");

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "bsmmesh/bsm_command_recorder.h"
+#include "bsmmesh/bsm_facet_loops.h"
 #include "bsmmesh/bsm_initial_mesher.h"
 #include "bsmmesh/bsm_refine_points.h"
 #include "bsmmesh/bsm_tolerance.h"
@@ -17,50 +18,6 @@ std::string Narrow(const AString& s)
     for (wchar_t c : s)
         out += c > 31 && c < 127 ? static_cast<char>(c) : '_';
     return out;
-}
-
-// The boundary loops of a facet: chains of the edges that no second element
-// of the facet shares, each walked in the direction its element runs it.
-std::vector<std::vector<bsm_point*>> FacetLoops(bsm_facet* f)
-{
-    std::multimap<bsm_point*, bsm_point*> next;
-    for (bsm_element* e = f->FirstElement(); e; e = f->NextElement(e))
-        for (int i = 0; i < e->NumLineSegs(); ++i) {
-            bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(i));
-            if (!s)
-                continue;
-            int onFacet = 0;
-            for (bsm_element* x : s->elements)
-                onFacet += x->facet == f;
-            if (onFacet == 1)
-                next.emplace(e->GetPoint(static_cast<unsigned>(i)),
-                             e->GetPoint(static_cast<unsigned>((i + 1) % e->NumPoints())));
-        }
-    std::vector<std::vector<bsm_point*>> loops;
-    std::vector<bsm_point*> order;
-    for (bsm_element* e = f->FirstElement(); e; e = f->NextElement(e))
-        for (int i = 0; i < e->NumPoints(); ++i)
-            order.push_back(e->GetPoint(static_cast<unsigned>(i)));
-    for (bsm_point* start : order) {
-        auto it = next.find(start);
-        if (it == next.end())
-            continue;
-        std::vector<bsm_point*> loop{start};
-        bsm_point* cur = start;
-        while (true) {
-            auto step = next.find(cur);
-            if (step == next.end())
-                break;
-            bsm_point* to = step->second;
-            next.erase(step);
-            if (to == start)
-                break;
-            loop.push_back(to);
-            cur = to;
-        }
-        loops.push_back(loop);
-    }
-    return loops;
 }
 
 } // namespace
@@ -94,7 +51,9 @@ void bsm_initial_mesher::CloseInvalidInputFile()
     m_invalidInput = nullptr;
 }
 
-bool bsm_initial_mesher::WriteNonOverlappingLoops(const std::string& fileName)
+bool bsm_initial_mesher::WriteNonOverlappingLoops(const std::string& fileName, int loopMode,
+                                                  const bsm_facet* excluded, std::vector<std::pair<int, int>>* pairs,
+                                                  bool renumber)
 {
     bsm_command_recorder recorder(m_mesh);
     recorder.Record("COMMAND_write NonOverlappingLoops %s\n", fileName.c_str());
@@ -103,37 +62,52 @@ bool bsm_initial_mesher::WriteNonOverlappingLoops(const std::string& fileName)
     FILE* f = OpenFileChecked(OutputPath(fileName).c_str(), "w", true);
     if (!f)
         return false;
+    // The excluded facet sorts last; it is counted but not written.
     std::vector<std::pair<double, bsm_facet*>> facets;
     if (static_cast<int>(m_mesh->facet_list.size()) == m_mesh->facet_hash.Count())
         for (auto& fa : m_mesh->facet_list) {
             double area = 0.0;
             for (bsm_element* e = fa->FirstElement(); e; e = fa->NextElement(e))
                 area += e->GetArea();
-            facets.emplace_back(area, fa.get());
+            facets.emplace_back(fa.get() == excluded ? DBL_MAX : area, fa.get());
         }
     for (size_t j = 0; j < facets.size(); ++j)
         for (size_t k = j + 1; k < facets.size(); ++k)
             if (facets[k].first < facets[j].first)
                 std::swap(facets[j], facets[k]);
+    if (renumber) {
+        TavDebug(L"BsmMesh", 1, L"Resetting facet ids by area for facets...\n");
+        std::vector<bsm_facet*> order;
+        for (auto& [area, fa] : facets)
+            order.push_back(fa);
+        m_mesh->RenumberFacets(order);
+    }
+    int n = 0;
+    for (auto& [area, fa] : facets)
+        TavDebug(L"BsmMesh", 2, L"Loop %d (facet %d) has area %.16le\n", ++n, fa->id, area);
     bool ok = true;
     int k = 0;
     for (auto& [area, fa] : facets) {
-        TavDebug(L"BsmMesh", 2, L"Loop %d (facet %d) has area %.16le\n", k + 1, fa->id, area);
-        auto loops = FacetLoops(fa);
-        if (loops.empty()) {
+        bsm_loop_list loops;
+        if (!fa->CollectFacetLoops(loops, false, loopMode != 0, false)) {
             TavDebug(L"BsmMesh", 1, L" error collecting loops on facet %d\n", fa->id);
             ok = false;
             continue;
         }
         ++k;
+        if (pairs)
+            pairs->emplace_back(fa->id, k);
+        if (fa == excluded || loops.empty() || loops.front()->empty())
+            continue;
+        const bsm_loop& loop = *loops.front();
         std::fprintf(f, "B_LOOP #e facetid= %d, loop count= %d\n", fa->id, k);
-        for (bsm_point* p : loops.front())
+        for (bsm_point* p : loop)
             std::fprintf(f, "%.12le %.12le # pt id = %d\n", p->x(), p->y(), p->id);
-        bsm_point* first = loops.front().front();
-        std::fprintf(f, "%.12le %.12le # pt id = %d\n", first->x(), first->y(), first->id);
+        std::fprintf(f, "%.12le %.12le # pt id = %d\n", loop.front()->x(), loop.front()->y(), loop.front()->id);
         std::fprintf(f, "E_LOOP # end of loop count= %d\n", k);
     }
     CloseFileChecked(f);
+    FreeLoopCollectionStack();
     if (ok)
         TavDebug(L"BsmMesh", 2, L"WriteNonOverlappingLoops() good !! wrote out %d loops\n", k);
     else
@@ -183,32 +157,37 @@ bool bsm_initial_mesher::WritePolygonFacetMap(const std::string& path) const
     return true;
 }
 
-bool bsm_initial_mesher::WriteNewLoops(const std::string& path) const
+bool bsm_initial_mesher::WriteNewLoops()
 {
-    // The snapped coordinates go to the file; the input points stay as given.
-    std::vector<bsm_pos> all;
+    // Input points within manuf_tol of an earlier one in x (or y) take its x
+    // (or y), in place, so that the file and the builder agree.
+    std::vector<bsm_pos*> all;
     for (const auto& poly : m_polygons)
         for (const auto& p : poly->points)
-            all.push_back(*p);
+            all.push_back(p.get());
     for (size_t i = 0; i < all.size(); ++i)
         for (size_t j = i + 1; j < all.size(); ++j) {
-            if (std::fabs(all[i].x() - all[j].x()) <= m_manufTol)
-                all[j].Set(all[i].x(), all[j].y(), all[j].z());
-            if (std::fabs(all[i].y() - all[j].y()) <= m_manufTol)
-                all[j].Set(all[j].x(), all[i].y(), all[j].z());
+            if (std::fabs(all[i]->x() - all[j]->x()) <= m_manufTol)
+                all[j]->Set(all[i]->x(), all[j]->y(), all[j]->z());
+            if (std::fabs(all[i]->y() - all[j]->y()) <= m_manufTol)
+                all[j]->Set(all[j]->x(), all[i]->y(), all[j]->z());
         }
-    FILE* f = OpenFileChecked(OutputPath(path).c_str(), "w", true);
+    FILE* f = OpenFileChecked(OutputPath("new.loops").c_str(), "w", true);
     if (!f)
         return false;
-    size_t k = 0;
     for (const auto& poly : m_polygons) {
         std::fprintf(f, "B_LOOP #%d\n", poly->Serial());
-        for (size_t i = 0; i < poly->points.size(); ++i, ++k)
-            std::fprintf(f, "%.12lf %.12lf\n", all[k].x(), all[k].y());
+        for (const auto& p : poly->points)
+            std::fprintf(f, "%.12lf %.12lf\n", p->x(), p->y());
         std::fprintf(f, "E_LOOP #%d\n", poly->Serial());
     }
     CloseFileChecked(f);
     return true;
+}
+
+bool bsm_initial_mesher::WritePartiallyRecovered()
+{
+    return m_mesh->WriteMshFile(AString(OutputPath("partially_recovered.msh")), L"mesh", false, 1, false);
 }
 
 bool bsm_initial_mesher::WritePolygonsSm2(const std::string& baseName) const

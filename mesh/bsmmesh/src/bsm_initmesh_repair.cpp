@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <typeinfo>
 
 #include "bsm_id_pairs.h"
@@ -781,4 +782,171 @@ void bsm_initial_mesher::ClearPolygonMeshPoints()
 {
     for (auto& poly : m_polygons)
         poly->mesh_points.clear();
+}
+
+bool bsm_initial_mesher::TieFacetsToPolygon(TieFacetsRequest& request)
+{
+    ++m_tieCalls;
+    if (request.debug)
+        TavDebug(L"BsmMesh", 2, L"Tie facets to polygon CC= %d\n", m_tieCalls);
+    if (!request.polygon || !request.selector)
+        return false;
+    std::set<bsm_facet*> marked;
+    bool ok = true;
+    const auto& pts = request.polygon->points;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        if (IsSamePoint(*pts[i], *pts[i + 1]))
+            continue;
+        std::vector<bsm_lineseg*> segments;
+        if (!GetMeshEdgesOfPolygonEdge(*pts[i], *pts[i + 1], segments, request.debug)) {
+            TavDebug(L"BsmMesh", 1, L"  error in getting mesh edges.Call again with debugCC=%d\n", m_tieCalls);
+            segments.clear();
+            GetMeshEdgesOfPolygonEdge(*pts[i], *pts[i + 1], segments, true);
+            ok = false;
+            continue;
+        }
+        for (bsm_lineseg* seg : segments) {
+            bool held = false;
+            for (bsm_element* e : seg->elements)
+                held = held || marked.count(e->facet) != 0;
+            if (held)
+                continue;
+            bsm_element* e = request.selector(seg, *pts[i], *pts[i + 1], m_manufTol);
+            if (!e || !e->facet) {
+                if (request.debug)
+                    TavDebug(L"BsmMesh", 2, L"      user selects no element!\n");
+                continue;
+            }
+            request.facets.push_back(e->facet);
+            marked.insert(e->facet);
+            if (request.debug)
+                TavDebug(L"BsmMesh", 2, L"    Mesh Edge %d [%d %d] Selects elem %d, facet %d\n", seg->id,
+                         seg->From->id, seg->To->id, e->id, e->facet->id);
+            if (request.oneFacet)
+                return true;
+        }
+    }
+    if (request.facets.empty()) {
+        TavDebug(L"BsmMesh", 1, L" what no facets are found??\n");
+        ok = false;
+    }
+    return ok;
+}
+
+bool bsm_initial_mesher::GetMeshEdgesOfPolygonEdge(const bsm_pos& a, const bsm_pos& b,
+                                                   std::vector<bsm_lineseg*>& segments, bool debug)
+{
+    auto near = [this](const bsm_pos& p) {
+        bsm_point* q = NearestMeshPoint(p);
+        return q && (*q - p).LengthSquared() <= bsm::MinDSqr ? q : nullptr;
+    };
+    bsm_point* from = near(a);
+    bsm_point* to = near(b);
+    if (!from || !to) {
+        TavDebug(L"BsmMesh", 2, L"    error in input poly=[%le %le] mesh=[%d %d]\n", a.x(), b.x(), from ? from->id : -1,
+                 to ? to->id : -1);
+        return false;
+    }
+    if (from == to) {
+        if (debug)
+            TavDebug(L"BsmMesh", 2, L"    trivial input polygon edge ignored\n");
+        return true;
+    }
+    const size_t limit = m_mesh->lineseg_list.size();
+    for (bsm_point* at = from;;) {
+        if (bsm_lineseg* closing = m_mesh->FindLineSeg(at, to, false)) {
+            segments.push_back(closing);
+            if (debug)
+                TavDebug(L"BsmMesh", 2, L"  found the closing edge! %d [%d %d]\n", closing->id, at->id, to->id);
+            return true;
+        }
+        bsm_point* next = GetPointOnTheEdge(at, to);
+        if (!next) {
+            TavDebug(L"BsmMesh", 2, L"  error failed to find the point.\n");
+            return false;
+        }
+        bsm_lineseg* seg = m_mesh->FindLineSeg(at, next, false);
+        if (!seg) {
+            TavDebug(L"BsmMesh", 2, L" what! edge does not exist!?!?!?\n");
+            return false;
+        }
+        segments.push_back(seg);
+        if (debug)
+            TavDebug(L"BsmMesh", 2, L"  Found meshpt %d. Added lseg %d [%d %d]\n", next->id, seg->id, at->id, next->id);
+        if (segments.size() > limit) {
+            TavDebug(L"BsmMesh", 1, L"Endless loop detected. Bistable?\n");
+            return false;
+        }
+        at = next;
+    }
+}
+
+bsm_point* bsm_initial_mesher::GetPointOnTheEdge(bsm_point* p, bsm_point* q)
+{
+    if (!p || !q)
+        return nullptr;
+    const bsm_vec line = *q - *p;
+    const double length = line.Length();
+    if (!(length > 0.0))
+        return nullptr;
+    const bsm_vec along = line / length;
+    std::vector<bsm_element*> around;
+    m_mesh->GetConnectedElemList(around, p);
+    bsm_point* best = nullptr;
+    double bestAlign = -1.0, bestDistSqr = 0.0;
+    for (bsm_element* e : around)
+        for (int i = 0; i < e->NumPoints(); ++i) {
+            bsm_point* g = e->GetPoint(static_cast<unsigned>(i));
+            if (g == p)
+                continue;
+            if (g == q)
+                return q;
+            bsm_lineseg* seg = m_mesh->FindLineSeg(p, g, false);
+            if (!seg || !seg->IsPreservedOrFacetBoundary())
+                continue;
+            const double mu = (*g - *p).Dot(along) / length;
+            if (mu < 0.0 || mu > 1.0)
+                continue;
+            const bsm_pos foot = *p + line * mu;
+            const double distSqr = (*g - foot).LengthSquared();
+            if (distSqr > 10.0 * m_manufTolSqr)
+                continue;
+            const bsm_vec toG = *g - *p;
+            const double align = std::fabs(toG.Dot(along)) / toG.Length();
+            if (!best || align >= bestAlign) {
+                best = g;
+                bestAlign = align;
+                bestDistSqr = distSqr;
+            }
+        }
+    if (best && bestDistSqr > m_manufTolSqr)
+        TavDebug(L"BsmMesh", 1, L"    Cascading snaps point through %lf, %lf*manuf_tolsqr\n", std::sqrt(bestDistSqr),
+                 m_manufTolSqr > 0.0 ? bestDistSqr / m_manufTolSqr : 0.0);
+    else if (best)
+        TavDebug(L"BsmMesh", 2, L"GPOTE: point %d toward %d\n", best->id, q->id);
+    return best;
+}
+
+bsm_element* bsm_initial_mesher::SelectElementBySide(bsm_lineseg* seg, const bsm_pos& a, const bsm_pos& b, double tol)
+{
+    if (!seg || seg->elements.empty())
+        return nullptr;
+    if (seg->elements.size() == 1)
+        return seg->elements.front();
+    const bsm_vec wanted = b - a;
+    const double wantedLength = wanted.Length();
+    const double segLength = (*seg->To - *seg->From).Length();
+    if (!(wantedLength > 0.0) || !(segLength > 0.0))
+        return nullptr;
+    for (bsm_element* e : seg->elements) {
+        // The way the element runs the segment: From then To in its order, or back.
+        const int k = e->IndexOfPoint(seg->From);
+        if (k < 0)
+            continue;
+        const bool forward = e->GetPoint(static_cast<unsigned>((k + 1) % e->NumPoints())) == seg->To;
+        const bsm_vec runs = forward ? *seg->To - *seg->From : *seg->From - *seg->To;
+        if (runs.Dot(wanted) / (segLength * wantedLength) >= tol)
+            return e;
+    }
+    return nullptr;
 }

@@ -590,6 +590,12 @@ bsm_point* bsm_mesh::InsertMultipleEdgePoint(const bsm_pos& p, bsm_lineseg* seg,
         bsm_lineseg* part2 = FindLineSeg(n, e->To, false);
         if (!part1 || !part2) {
             TavDebug(L"", 2, L"  part1 null. newpt= %d old edge= [ %d %d]\n", n->id, PointId(e->From), PointId(e->To));
+            // The new triangles go with the point: left in place they would
+            // overlap the cut ones, which are still issued.
+            for (bsm_triangle* x : created)
+                UnissueElement(x);
+            if (!n->elem_link)
+                UnissuePoint(n);
             TavDebug(L"", 2, L" Error inheriting edge data, returning null\n");
             return nullptr;
         }

@@ -8,11 +8,12 @@
 #include <memory>
 
 #include "bsm_mesher_state.h"
-#include "bsmmesh/bsm_basic.h"
 #include "bsmmesh/bsm_initial_mesher.h"
 #include "bsmmesh/bsm_mesh.h"
 #include "bsmmesh/bsm_refine_points.h"
+#include "bsmmesh/bsm_polygon.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "bsmmesh/bsm_util.h"
 #include "containers/simple_hash.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_error_reporter.h"
@@ -84,14 +85,6 @@ void StripEnd(char* buffer)
 
 } // namespace
 
-bool BasicMacroVerify(bsm_mesh* mesh, bool level2) { return bsm_basic::VerifyMesh(mesh, level2, 1); }
-
-bsm_macro_services& MacroServices()
-{
-    static bsm_macro_services services;
-    return services;
-}
-
 void bsm::ResetMacroState()
 {
     MacroState& s = Macros();
@@ -99,7 +92,6 @@ void bsm::ResetMacroState()
     s.built = false;
     s.timing = true;
     s.fatal = false;
-    MacroServices() = bsm_macro_services();
 }
 
 // ---- Keyword table ----
@@ -199,7 +191,9 @@ bool bsm_macro_block::RunCommand(const char* line, FILE* file, bsm_initial_meshe
 
 int RunLoopsFile(FILE* file, const std::string& baseName, bsm_initial_mesher* mesher)
 {
-    // The fatal state belongs to this run.
+    // The fatal state belongs to this run: a make that failed in an earlier
+    // file says nothing about this one, and kept for the process it would
+    // stop every later file at its first failing line.
     Macros().fatal = false;
     char buffer[kLineBuffer];
     while (file && ReadLine(file, buffer)) {
@@ -400,7 +394,6 @@ bool RefineCommandHandler(const char* line, FILE*, bsm_initial_mesher* mesher, b
     bsm_mesh* mesh = MeshOf(mesher);
     if (!Word(line, 1, sub) || !mesh)
         return false;
-    const bsm_macro_services& services = MacroServices();
     if (Sub(sub, "quality", 8)) {
         double minAngle = -1, minAltitude = -1;
         int flag = 0, limit = -1;
@@ -409,7 +402,7 @@ bool RefineCommandHandler(const char* line, FILE*, bsm_initial_mesher* mesher, b
             return false;
         }
         mesh->background_facet_flag = flag != 0;
-        return services.refineQuality && services.refineQuality(mesh, minAngle, minAltitude, limit);
+        return mesh->RefineForQuality(minAngle, minAltitude, limit);
     }
     if (Sub(sub, "elem_length", 11)) {
         std::string third;
@@ -437,7 +430,7 @@ bool RefineCommandHandler(const char* line, FILE*, bsm_initial_mesher* mesher, b
             ratio = -1.0;
         int limit = -1;
         std::sscanf(After(line, 3), "%d", &limit);
-        return services.refineUniformity && services.refineUniformity(mesh, ratio, limit);
+        return mesh->RefineForUniformity(ratio, limit);
     }
     if (Sub(sub, "edge_mesh", 9)) {
         double belt = -1, ielt = -1;
@@ -469,19 +462,19 @@ bool WriteMeshHandler(const char* line, FILE*, bsm_initial_mesher* mesher, bsm_m
     bsm_mesh* mesh = MeshOf(mesher);
     if (!Word(line, 1, sub) || !Word(line, 2, base) || !mesh)
         return false;
-    const bsm_macro_services& s = MacroServices();
+    const AString name = AString::FromUtf8(base);
     if (Sub(sub, "mshfile", 7))
-        return s.writeMsh && s.writeMsh(mesh, base);
+        return mesh->WriteMshFile(name, L"mesh", false, 1, false);
     if (Sub(sub, "meshv6mesh", 10)) {
         const double width = mesh->box[1] - mesh->box[0];
         const double scale = width > 0 ? 300.0 / width : 1.0;
         TavDebug(L"BsmSuite", 2, L" Exporting meshv6 file with scale %lf\n", scale);
-        return s.writeMeshV6 && s.writeMeshV6(mesh, base, scale);
+        return mesh->WriteMeshV6(name, scale, -50, -50, 50, 50, 2);
     }
     if (Sub(sub, "pseudosm2file", 13))
-        return s.writePseudoSm2 && s.writePseudoSm2(mesh, base);
+        return mesh->WritePseudoSm2File(name, mesh->box[0], mesh->box[2], mesh->box[1], mesh->box[3]);
     if (Sub(sub, "oldmesh", 7))
-        return s.writeOldMesh && s.writeOldMesh(mesh, base);
+        return mesh->WriteOldMesh(name);
     if (Sub(sub, "NonOverlappingLoops", 19))
         return mesher->WriteNonOverlappingLoops(base);
     return false;
@@ -493,13 +486,13 @@ bool ReadMeshHandler(const char* line, FILE*, bsm_initial_mesher* mesher, bsm_ma
     bsm_mesh* mesh = MeshOf(mesher);
     if (!Word(line, 1, sub) || !Word(line, 2, base) || !mesh)
         return false;
-    const bsm_macro_services& s = MacroServices();
+    const AString name = AString::FromUtf8(base);
     if (Sub(sub, "meshv6mesh", 10))
-        return s.readMeshV6 && s.readMeshV6(mesh, base);
+        return mesh->ReadMeshV6(name, -1, 2);
     if (Sub(sub, "oldmesh", 7))
-        return s.readOldMesh && s.readOldMesh(mesh, base);
+        return mesh->ReadOldMesh(name);
     if (Sub(sub, "mshfile", 7))
-        return s.readMsh && s.readMsh(mesh, base) == 0;
+        return mesh->ReadMshFile(name, L"mesh") == 0;
     return false;
 }
 
@@ -507,12 +500,12 @@ bool VerifyMeshHandler(const char* line, FILE*, bsm_initial_mesher* mesher, bsm_
 {
     std::string sub;
     bsm_mesh* mesh = MeshOf(mesher);
-    if (!Word(line, 1, sub) || !mesh || !MacroServices().verify)
+    if (!Word(line, 1, sub) || !mesh)
         return false;
     if (Sub(sub, "level1", 6))
-        return MacroServices().verify(mesh, false);
+        return mesh->VerifyMesh(false, 1, false);
     if (Sub(sub, "level2", 6))
-        return MacroServices().verify(mesh, true);
+        return mesh->VerifyMesh(true, 1, false);
     return false;
 }
 
@@ -578,8 +571,12 @@ bool BsmUtilHandler(const char* line, FILE*, bsm_initial_mesher* mesher, bsm_mac
         const std::vector<double> z{0, 0, 1, 3, 3}, r{0, 5, 10, 15, 0};
         bsm::refptr<bsm_mesh> test(new bsm_mesh(L"test", -1));
         test->SetBoundingBox(-30, -30, -30, 30, 30, 30);
-        const auto& s = MacroServices();
-        return s.meshBodyOfRotation && s.meshBodyOfRotation(test.get(), z, r, 5);
+        bsm_rotation_body body;
+        body.mesh = test.get();
+        body.z = z;
+        body.r = r;
+        body.nseg = 5;
+        return bsm_util().MeshThisBodyOfRotation(body);
     }
     if (Sub(sub, "GetPointsOnLine", 14)) {
         char w1[kLineBuffer], w2[kLineBuffer];
@@ -650,9 +647,12 @@ bool ImprintBlockHandler(const char* line, FILE* file, bsm_initial_mesher* meshe
         TavDebug(L"BsmSuite", 2, L"  Expected end of block, but %s was found\n", buffer);
         return false;
     }
-    const auto& s = MacroServices();
-    bool imprinted = s.imprintPolygon && mesher &&
-                     s.imprintPolygon(mesher->GetMesh(), polygon, ratio, needed != 0, closed != 0);
+    bool imprinted = false;
+    if (bsm_mesh* mesh = MeshOf(mesher)) {
+        bsm_polygon input, output;
+        input.AddPoints(polygon);
+        imprinted = bsm_util().ImprintPolygon(*mesh, input, output, ratio, needed != 0, closed != 0, 0);
+    }
     TavDebug(L"BsmSuite", 2, imprinted ? L"  Imprint polygon returns true\n" : L"  Imprint polygon returns false\n");
     return true;
 }

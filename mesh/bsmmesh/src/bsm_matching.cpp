@@ -66,7 +66,9 @@ private:
     FILE* m_file;
 };
 
-// The mesh point within MinD of the scaled position, or null.
+// The mesh point within MinD of the scaled position, or null. Not merely the
+// nearest point: a file end far from every mesh point would then pair
+// whatever point lies closest and match boundaries that do not face.
 bsm_point* PointNear(bsm_mesh* mesh, double x, double y, double scale)
 {
     if (!(scale != 0.0))

@@ -81,7 +81,8 @@ std::vector<uint64_t> HilbertKeys(std::span<const bsm_pos> positions)
     for (size_t i = 0; i < n; ++i) {
         auto cell = [&](int k) {
             const double c = (positions[i][k] - lo[k]) * scale;
-            return static_cast<uint32_t>(std::clamp(c, 0.0, 65535.0));
+            // A position that is not finite goes to the first cell (its cast would be undefined).
+            return std::isnan(c) ? 0u : static_cast<uint32_t>(std::clamp(c, 0.0, 65535.0));
         };
         keyed[i] = static_cast<uint64_t>(HilbertIndex(cell(0), cell(1))) << 32 | static_cast<uint64_t>(i);
     }

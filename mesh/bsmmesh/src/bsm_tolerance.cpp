@@ -79,4 +79,10 @@ void UpdateManufTol()
     ManufTolSqr = ManufTol * ManufTol;
 }
 
+bool IsUsableInput(double x, double y, double z)
+{
+    return std::fabs(x) <= kMaxInputCoordinate && std::fabs(y) <= kMaxInputCoordinate &&
+           std::fabs(z) <= kMaxInputCoordinate;
+}
+
 } // namespace bsm

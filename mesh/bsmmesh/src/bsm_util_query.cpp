@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "bsmmesh/bsm_initial_mesher.h"
 #include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_mesh_cross_section.h"
+#include "bsmmesh/bsm_polygon.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "bsmmesh/bsm_util.h"
 #include "halvane/Diagnostics.h"
@@ -224,4 +227,31 @@ void bsm_util::SphericalToCartesian(const bsm_pos& centre, double r, double thet
     x = centre.x() + r * std::cos(theta) * std::sin(phi);
     y = centre.y() + r * std::sin(theta) * std::sin(phi);
     z = centre.z() + r * std::cos(phi);
+}
+
+bool bsm_util::CutCrossSection(bsm_mesh& mesh, const bsm_pos& normal, const bsm_pos& planePoint,
+                               std::list<bsm::refptr<bsm_polygon>>* polygons, int mode)
+{
+    if (mesh.element_list.empty())
+        return true;
+    bsm_mesh_cross_section cut(&mesh, normal, planePoint, polygons, mode);
+    if (!cut.InsertCrossingPoints())
+        return false;
+    if (cut.NumCrossingPoints() == 0)
+        return true;
+    return cut.CollectElementsAroundPoints() && cut.BuildPolygon() && cut.CollectCrossedLineSegs() &&
+           cut.CollectCrossedElements();
+}
+
+bool bsm_util::AddPolygonPointsWithMesher(bsm_mesh& mesh, const bsm_polygon& polygon, double ratio,
+                                          bool onlyExisting, bool swapOnly)
+{
+    bsm_initial_mesher mesher(&mesh);
+    if (ratio > 0)
+        mesher.SetManufTolRatio(ratio);
+    mesher.ApplyManufTolRatio();
+    std::vector<bsm_initial_mesher::Segment> segments;
+    for (int i = 0; i + 1 < polygon.NumPoints(); ++i)
+        segments.emplace_back(*polygon.GetPoint(i), *polygon.GetPoint(i + 1));
+    return mesher.AddPolygonPoints(segments, onlyExisting, swapOnly);
 }

@@ -1,10 +1,12 @@
 // bsm_util: flattening a nearly planar mesh onto its mean plane, local
 // refinement and the mesh points along a former segment.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <vector>
 
+#include "bsmmesh/bsm_initial_mesher.h"
 #include "bsmmesh/bsm_mesh.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "bsmmesh/bsm_util.h"
@@ -141,6 +143,11 @@ bool bsm_util::RefineEdgeList(bsm_mesh& mesh, const std::vector<bsm_point*>& lis
 template <class Touches>
 bool bsm_util::RefineRegion(bsm_mesh& mesh, const bsm_pos& centre, double L, int limit, Touches touches)
 {
+    // Every pass breaks the region's triangles again, so without a limit the
+    // count would double up to 50 times: no limit stands for the default one
+    // of the quality refinement, max(500 x elements, 2000).
+    if (limit <= 0)
+        limit = static_cast<int>(std::min<size_t>(std::max<size_t>(500 * mesh.element_list.size(), 2000), INT_MAX));
     for (int pass = 0; pass < kRefinePasses; ++pass) {
         bsm_element* start = mesh.FindElementContaining(centre);
         if (!start || !start->IsTriangle())
@@ -159,22 +166,19 @@ bool bsm_util::RefineRegion(bsm_mesh& mesh, const bsm_pos& centre, double L, int
                     region.push_back(n);
             }
         }
+        // The triangles of the region whose longest segment is at most L are
+        // broken, pass after pass.
         std::vector<bsm_point*> points;
         for (bsm_element* e : region)
-            if (e->MaxEdgeLengthSquared() > L * L)
+            if (e->MaxEdgeLengthSquared() <= L * L)
                 for (unsigned i = 0; i < 3; ++i)
                     points.push_back(e->GetPoint(i));
-        if (points.empty())
-            return true;
-        size_t before = mesh.element_list.size();
         RefineTriangleList(mesh, points, 0);
-        if (limit > 0 && static_cast<int>(mesh.element_list.size()) > limit) {
+        if (static_cast<int>(mesh.element_list.size()) > limit) {
             TavDebug(L"", 2, L"Mesh size limit has been reached. nelem=%d limit=%d \n",
                      static_cast<int>(mesh.element_list.size()), limit);
             return true;
         }
-        if (mesh.element_list.size() == before)
-            return true;
     }
     return true;
 }
@@ -231,25 +235,13 @@ bool bsm_util::GetPointsOnLine(bsm_mesh& mesh, bsm_point* p, bsm_point* q, std::
             return true;
         }
     }
-    // Without a kept chain: the mesh points along the straight segment, walked
-    // from p, else from q (and turned round).
-    auto walk = [&](bsm_point* from, bsm_point* to, std::vector<bsm_point*>& points) {
-        points.assign(1, from);
-        for (bsm_point* at = from; at != to;) {
-            bsm_point* next = NextMeshPointAlongSegment(at, mesh, bsm_lineseg(at, to));
-            if (!next || points.size() > mesh.point_list.size())
-                return false;
-            points.push_back(next);
-            at = next;
-        }
-        return true;
-    };
+    // Without a kept chain the initial mesher finds the points between the two
+    // (and records the command).
+    bsm_initial_mesher walker(&mesh);
+    walker.ApplyManufTolRatio();
     std::vector<bsm_point*> points;
-    if (!walk(p, q, points)) {
-        if (!walk(q, p, points))
-            return false;
-        std::reverse(points.begin(), points.end());
-    }
+    if (!walker.GetPointsOnLine(p, q, points))
+        return false;
     out.insert(out.end(), points.begin(), points.end());
     return true;
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "SdrInterrogationManager/SdrNastranReader.h"
 #include "SdrInterrogationManager/SdrStlReader.h"
+#include "SdrInterrogationManager/VoxelDataSet.h"
 #include "ImportSupport.h"
 #include "StitcherTestSupport.h"
 #include "threadlib/cmu_error_reporter.h"
@@ -109,8 +111,7 @@ protected:
 TEST_F(OutsideWriter, EveryFormatGivesTheSameBody)
 {
     for (const char* line : {"import nastran 0.1 block.nas\n", "import stl 0.1 block.stl\n",
-                             "import stl 0.1 block_binary.stl\n", "dist_tol 1e-9\nbbox -10 -10 -10 10 10 10\nimport ply 0.1 block.ply\n",
-                             "dist_tol 1e-9\nbbox -10 -10 -10 10 10 10\nimport ply 0.1 block_quads.ply\n"}) {
+                             "import stl 0.1 block_binary.stl\n", "dist_tol 1e-9\nbbox -10 -10 -10 10 10 10\nimport ply 0.1 block.ply\n"}) {
         SdrModel model;
         model.SetWorkingFolder(scratch.Dir());
         std::ofstream(scratch.Path("c.ctl")) << line;
@@ -123,6 +124,16 @@ TEST_F(OutsideWriter, EveryFormatGivesTheSameBody)
         EXPECT_EQ(f.triangles, e.triangles) << line;
         EXPECT_NEAR(f.area, e.area, 1e-9 * e.area) << line;
         EXPECT_NEAR(f.volume, e.volume, 1e-9 * std::fabs(e.volume)) << line;
+    }
+    // A PLY file of quadrilaterals is read up to its first one, and says so.
+    {
+        SdrModel model;
+        model.SetWorkingFolder(scratch.Dir());
+        std::ofstream(scratch.Path("c.ctl")) << "dist_tol 1e-9\nbbox -10 -10 -10 10 10 10\nimport ply 0.1 block_quads.ply\n";
+        EXPECT_FALSE(SdrReadControlFile(&model, scratch.Path("c.ctl")));
+        EXPECT_NE(SdrImportLastError().find("is not a triangle (\"4\" vertices"), std::string::npos)
+            << SdrImportLastError();
+        EXPECT_EQ(Imported(model).triangles, 72);
     }
     // A binary PLY file is refused as such.
     SdrModel model;
@@ -291,6 +302,96 @@ TEST(ControlFile, ImportsGetUniqueBodyIdsAndScaledLengths)
     EXPECT_NEAR(maxX, 0.001, 1e-12);
 }
 
+// The unit tetrahedron at the origin, outward normals.
+const char* kTetrahedronStl =
+    "solid t\nfacet normal 0 0 -1\nouter loop\nvertex 0 0 0\nvertex 0 1 0\nvertex 1 0 0\nendloop\nendfacet\n"
+    "facet normal 0 -1 0\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 0 1\nendloop\nendfacet\n"
+    "facet normal -1 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0 1\nvertex 0 1 0\nendloop\nendfacet\n"
+    "facet normal 1 1 1\nouter loop\nvertex 1 0 0\nvertex 0 1 0\nvertex 0 0 1\nendloop\nendfacet\nendsolid t\n";
+
+// A bbox line that does not hold the data, a bbox line of five numbers and an
+// import line of an unknown type are each reported with their line and what
+// became of it; the file's answer is false.
+TEST(ControlFile, LinesNotTakenAsTheyStandAreReported)
+{
+    Scratch scratch;
+    std::ofstream(scratch.Path("t.stl")) << kTetrahedronStl;
+    const struct Case {
+        const char* lines;
+        bool ok;
+        std::vector<const char*> says;
+        int triangles; // of the STL body, -1 for none
+    } cases[] = {
+        {"dist_tol 1e-6\nbbox -1 -1 -1 2 2 2\nimport stl -1 t.stl\n", true, {}, 4},
+        {"dist_tol 1e-6\nbbox -1 -1 -1 2 2 0.5\nimport stl -1 t.stl\n", false,
+         {"control file line 2", "does not hold the data", "moved onto the box"}, 4},
+        {"dist_tol 1e-6\nbbox -1 -1 -1 2 2\nimport stl -1 t.stl\n", false,
+         {"control file line 2", "six numbers", "gives 5", "ignored"}, 4},
+        {"dist_tol 1e-6\nimport stll -1 t.stl\n", false, {"control file line 2", "\"stll\"", "ignored"}, -1},
+    };
+    for (const Case& c : cases) {
+        SdrModel model;
+        std::ofstream(scratch.Path("c.ctl")) << c.lines;
+        SdrImportResult result;
+        EXPECT_EQ(SdrReadControlFile(&model, scratch.Path("c.ctl"), &result), c.ok) << c.lines << SdrImportLastError();
+        for (const char* text : c.says)
+            EXPECT_NE(SdrImportLastError().find(text), std::string::npos) << c.lines << SdrImportLastError();
+        if (c.ok) {
+            EXPECT_EQ(SdrImportLastError(), "") << c.lines;
+        }
+        SdrBody* body = model.FindBody(1);
+        EXPECT_EQ(body ? body->NumTriangles() : -1, c.triangles) << c.lines;
+        // The corners above a box that ends at z = 0.5 were moved onto it.
+        const double top = std::string(c.lines).find(" 0.5\n") == std::string::npos ? 1.0 : 0.5;
+        for (SdrVertex* v = body ? body->FirstVertex() : nullptr; v; v = body->NextVertex(v))
+            EXPECT_LE(v->z(), top) << c.lines;
+    }
+}
+
+// A Nastran body is named with the path as the control file writes it, and
+// its defeature length is logged as it is set.
+TEST(ControlFile, NastranBodyNameAndDefeatureLength)
+{
+    Scratch scratch;
+    std::filesystem::create_directories(scratch.Path("sub"));
+    std::ofstream(scratch.Path("sub/q.nas")) << "GRID    1       0       0.      0.      0.\n"
+                                                "GRID    2       0       1.      0.      0.\n"
+                                                "GRID    3       0       0.      1.      0.\n"
+                                                "GRID    4       0       0.      0.      1.\n"
+                                                "CTRIA3  1       1       1       3       2\n"
+                                                "CTRIA3  2       1       1       2       4\n"
+                                                "CTRIA3  3       1       2       3       4\n"
+                                                "CTRIA3  4       1       1       4       3\n"
+                                                "ENDDATA\n";
+    ::setenv("TARVEX_DEBUG_LOG", "1", 1);
+    const struct Case {
+        const char* number;
+        const char* says;
+        double length;
+        bool skip;
+    } cases[] = {
+        {"0.5", "Nastran conversion:: Body SdrNastranImport_sub/q.nas: Setting dfl to 5.000000000000e-01\n", 0.5, false},
+        {"-1", "Nastran conversion:: Body SdrNastranImport_sub/q.nas: Setting dfl to 1.000000000000e-04 (default)\n",
+         0.0001, false},
+        {"0", "Nastran conversion:: Body SdrNastranImport_sub/q.nas: Setting skip_defeaturing flag to true\n", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        SdrModel model;
+        model.SetWorkingFolder(scratch.Dir());
+        std::ofstream(scratch.Path("c.ctl")) << "import nas " << c.number << " sub/q.nas\n";
+        LogCapture log(L"SdrIM", 2);
+        EXPECT_TRUE(SdrReadControlFile(&model, scratch.Path("c.ctl"))) << SdrImportLastError();
+        SdrBody* body = model.FindBody(1);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->GetName(), "SdrNastranImport_sub/q.nas");
+        EXPECT_EQ(log.Count(c.says), 1) << log.Text();
+        EXPECT_DOUBLE_EQ(body->mDefeatureLength, c.length);
+        EXPECT_EQ(body->mSkipDefeaturing, c.skip);
+    }
+    ::unsetenv("TARVEX_DEBUG_LOG");
+}
+
 // Damaged files of each kind: a clear error and no crash.
 // A tolerance as large as the model (a damaged "1e-6" that reads as 1) snaps
 // the corners of a small STL body onto each other and onto the background
@@ -298,11 +399,7 @@ TEST(ControlFile, ImportsGetUniqueBodyIdsAndScaledLengths)
 TEST(ControlFile, AToleranceAsLargeAsTheModelImportsSafely)
 {
     Scratch scratch;
-    std::ofstream(scratch.Path("t.stl"))
-        << "solid t\nfacet normal 0 0 -1\nouter loop\nvertex 0 0 0\nvertex 0 1 0\nvertex 1 0 0\nendloop\nendfacet\n"
-           "facet normal 0 -1 0\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 0 1\nendloop\nendfacet\n"
-           "facet normal -1 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0 1\nvertex 0 1 0\nendloop\nendfacet\n"
-           "facet normal 1 1 1\nouter loop\nvertex 1 0 0\nvertex 0 1 0\nvertex 0 0 1\nendloop\nendfacet\nendsolid t\n";
+    std::ofstream(scratch.Path("t.stl")) << kTetrahedronStl;
     for (const char* tolerance : {"1e-`6", "0.3", "1e-6"}) {
         SdrModel model;
         std::ofstream(scratch.Path("c.ctl")) << "dist_tol " << tolerance << "\nbbox -1 -1 -1 6 6 6\n"
@@ -385,6 +482,20 @@ TEST(DamagedFiles, GiveAClearError)
     EXPECT_FALSE(SdrImportPlyFile(bad, &model, body, 1, face));
     EXPECT_NE(SdrImportLastError().find("vertex index"), std::string::npos);
     EXPECT_EQ(body->NumTriangles(), 0);
+    // Face ids follow the counter: at 7 the first PLY face is 8; a face with
+    // a repeated vertex takes none; the counter ends past the last one.
+    std::ofstream(scratch.Path("ids.ply")) << "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\n"
+                                              "property float y\nproperty float z\nelement face 3\n"
+                                              "property list uchar int vertex_indices\nend_header\n"
+                                              "0 0 0\n1 0 0\n0 1 0\n1 1 0\n3 0 1 2\n3 1 1 2\n3 1 3 2\n";
+    SdrBody* idsBody = SdrModelMaker::CreateBody(2, false, &model);
+    int counter = 7;
+    PlyFileReader ids(scratch.Path("ids.ply"));
+    EXPECT_TRUE(SdrImportPlyFile(ids, &model, idsBody, 1, counter)) << SdrImportLastError();
+    EXPECT_EQ(idsBody->NumFaces(), 2);
+    EXPECT_NE(idsBody->FindFace(8), nullptr);
+    EXPECT_NE(idsBody->FindFace(9), nullptr);
+    EXPECT_EQ(counter, 10);
     // A PLY header without its z property, and one that promises vertices it lacks.
     std::ofstream(scratch.Path("noz.ply")) << "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
                                               "property float y\nproperty float nz\nend_header\n";
@@ -404,14 +515,14 @@ TEST(DamagedFiles, GiveAClearError)
 // Voxel data: a meta file, the raw bytes and the groups of the control file.
 class Voxels : public ::testing::Test {
 protected:
-    void Write(int nx, int ny, int nz, const std::vector<uint8_t>& bytes)
+    void Write(int nx, int ny, int nz, const std::vector<uint8_t>& bytes, const std::string& firstTissue = "skin layer")
     {
         std::ofstream(scratch.Path("phantom.mmf"))
             << "<TissueMeshData FileName=\"phantom.raw\" DataType=\"byte\" Name=\"phantom\" >\n"
             << "<MeshData XCount=\"" << nx << "\" YCount=\"" << ny << "\" ZCount=\"" << nz << "\" />\n"
             << "<Resolution X=\"0.5\" Y=\"0.5\" Z=\"1\" Units=\"mm\" />\n"
             << "<TissueData Count=\"2\" >\n"
-            << "<Tissue Name=\"skin layer\" Value=\"1\" Visible=\"Yes\" Density=\"1.1\" />\n"
+            << "<Tissue Name=\"" << firstTissue << "\" Value=\"1\" Visible=\"Yes\" Density=\"1.1\" />\n"
             << "<Tissue Name=\"bone\" Value=\"2\" Visible=\"No\" Density=\"1.9\" />\n"
             << "</TissueData>\n</TissueMeshData>\n";
         std::ofstream raw(scratch.Path("phantom.raw"), std::ios::binary);
@@ -428,6 +539,22 @@ protected:
     }
     Scratch scratch;
 };
+
+// A dist_tol line after a voxel line sets the model given, not the voxel
+// model (which keeps the tolerance its meshing set).
+TEST_F(Voxels, LaterLinesActOnTheModelGiven)
+{
+    Write(3, 3, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    SdrModel model;
+    model.SetWorkingFolder(scratch.Dir());
+    std::ofstream(scratch.Path("c.ctl")) << "import voxel 2 phantom 1\nskin 1 1 1\ndist_tol 1e-4\n";
+    SdrImportResult result;
+    ASSERT_TRUE(SdrReadControlFile(&model, scratch.Path("c.ctl"), &result)) << SdrImportLastError();
+    ASSERT_EQ(result.voxelModels.size(), 1u);
+    EXPECT_DOUBLE_EQ(model.GetMinD(), 1e-4);
+    EXPECT_NE(result.voxelModels[0]->GetModel()->GetMinD(), 1e-4);
+    EXPECT_EQ(result.voxelModels[0]->GetModel()->GetMesh()->num_triangles, 12);
+}
 
 TEST_F(Voxels, GroupsBecomeBodiesThatReachTheCaller)
 {
@@ -460,6 +587,36 @@ TEST_F(Voxels, GroupsBecomeBodiesThatReachTheCaller)
     // A count of 0 puts every tissue in group 1.
     Write(2, 1, 1, {1, 2});
     EXPECT_EQ(Read("any 7 0\n").voxelModels[0]->GetModel()->FindBody(1)->GetName(), "humanbody");
+}
+
+// A tab inside a quoted tissue name cuts the name there; the line is reported
+// and the next tissue keeps its own attributes.
+TEST_F(Voxels, ATabInsideAQuotedNameIsAMalformedLine)
+{
+    Write(2, 1, 1, {1, 2}, "skin\tlayer");
+    SdrClearImportError();
+    VoxelDataSet set;
+    ASSERT_TRUE(set.ReadMeta(scratch.Path("phantom")));
+    ASSERT_EQ(set.tissues.size(), 2u);
+    EXPECT_EQ(set.tissues[0].name, "skin");
+    EXPECT_EQ(set.tissues[0].value, 1);
+    EXPECT_DOUBLE_EQ(set.tissues[0].density, 1.1);
+    EXPECT_EQ(set.tissues[1].name, "bone");
+    EXPECT_EQ(set.tissues[1].value, 2);
+    EXPECT_DOUBLE_EQ(set.tissues[1].density, 1.9);
+    EXPECT_NE(SdrImportLastError().find("line 5 is malformed"), std::string::npos) << SdrImportLastError();
+    // Through the control file: both groups are meshed, and the answer says the file was not sound.
+    SdrImportResult two = Read("skin 1 1 1\nbone 2 1 2\n", false, 2);
+    ASSERT_EQ(two.voxelModels.size(), 1u);
+    EXPECT_EQ(two.voxelModels[0]->GetModel()->GetMesh()->num_triangles, 22);
+    EXPECT_NE(SdrImportLastError().find("malformed"), std::string::npos) << SdrImportLastError();
+    // Blanks inside the quotes are part of the name, as before.
+    Write(2, 1, 1, {1, 2});
+    SdrClearImportError();
+    VoxelDataSet plain;
+    ASSERT_TRUE(plain.ReadMeta(scratch.Path("phantom")));
+    EXPECT_EQ(plain.tissues[0].name, "skin layer");
+    EXPECT_EQ(SdrImportLastError(), "");
 }
 
 TEST_F(Voxels, BadSizesAndGroupLinesAreRefused)
@@ -514,15 +671,25 @@ TEST(DamagedImports, AnswerFalseSayWhyAndKeepWhatWasRead)
         {"badreal.nas", grids + "GRID    5       0       1.0.0   0.      0.\nCTRIA3  1       1       1       2       3\nENDDATA\n",
          false, "not a finite number", 1},
         {"cut.ply", header + "3 0 1 2\n", false, "ends after 1 of its 2 faces", 1},
-        {"quad.ply", header + "4 0 1 2 3\n3 2 4 3\n", true, "", 3},
-        {"pentagon.ply", header + "5 0 1 2 4 3\n3 0 1 2\n", false, "not a triangle or a quadrilateral", 0},
+        // Any face line but "3 i j k" ends the reading: a quadrilateral, a
+        // pentagon, a line of three words.
+        {"quad.ply", header + "3 0 1 2\n4 0 1 2 3\n", false, "face line 16 is not a triangle (\"4\" vertices, 5", 1},
+        {"pentagon.ply", header + "5 0 1 2 4 3\n3 0 1 2\n", false, "ended after 0 of its 2 faces", 0},
+        {"three.ply", header + "3 0 1\n3 0 1 2\n", false, "not a triangle", 0},
+        // A vertex line of one number repeats the position before it: the
+        // face on it has a repeated vertex and is skipped without a failure.
+        {"short.ply",
+         "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+         "element face 2\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n1 1 0\n7\n"
+         "3 0 1 2\n3 1 2 3\n",
+         true, "", 1},
         {"points.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
                        "end_header\n0 0 0\n1 0 0\n0 1 0\n",
          false, "holds no face", 0},
         {"nan.ply", "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
                     "element face 2\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\nnan 1 0\n0 1 0\n"
                     "3 0 1 3\n3 1 2 3\n",
-         false, "without three finite numbers", 1},
+         false, "vertex lines that are not finite", 1},
         {"nan.stl", "solid n\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
                     "facet normal 0 0 1\nouter loop\nvertex 1 0 0\nvertex nan 1 0\nvertex 0 1 0\nendloop\nendfacet\n"
                     "endsolid n\n",

@@ -650,6 +650,112 @@ TEST_F(ModelMakerSplits, HullInsertionOfTheFarCornerOfASliverDropsTheSliver)
         EXPECT_NE(body->FindTriangle(t[0], t[1], t[2]), nullptr);
 }
 
+// The diamond's area from its body triangles.
+double BodyArea(SdrBody* body)
+{
+    double area = 0;
+    SdrMesh* mesh = body->GetMesh();
+    for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t)) {
+        const bsm_vec u = *t->GetVertex(1) - *t->GetVertex(0), w = *t->GetVertex(2) - *t->GetVertex(0);
+        area += 0.5 * std::fabs(u.x() * w.y() - u.y() * w.x());
+    }
+    return area;
+}
+
+// Cavity insertion on a body edge, the midpoint break of an edge and the
+// longest-edge break of a triangle, on the diamond (a, b, c) + (b, a, d).
+TEST_F(ModelMakerSplits, CavityInsertionsAndBreaks)
+{
+    auto [a, b, c, d] = corners;
+    ASSERT_NE(SdrModelMaker::IssueBodyTriangle(a, b, c, facet, body), nullptr);
+    ASSERT_NE(SdrModelMaker::IssueBodyTriangle(b, a, d, facet, body), nullptr);
+    const bool okBefore = body->BodyMeshIsOK(false, true, 0, false);
+    // An end of the edge needs nothing.
+    EXPECT_TRUE(SdrModelMaker::InsertGlobalVertexOnBodyEdge(body->FindEdge(a, b), body, nullptr, a, -1, false));
+    EXPECT_EQ(body->NumTriangles(), 2);
+    // A vertex on the edge splits both triangles.
+    SdrVertex* v = SdrModelMaker::GetBodyVertex(0.8, 0, 0, body);
+    ASSERT_TRUE(SdrModelMaker::InsertGlobalVertexOnBodyEdge(body->FindEdge(a, b), body, nullptr, v, -1, false));
+    EXPECT_EQ(body->NumTriangles(), 4);
+    EXPECT_EQ(body->FindEdge(a, b), nullptr);
+    EXPECT_NE(body->FindEdge(a, v), nullptr);
+    EXPECT_NE(body->FindEdge(v, b), nullptr);
+    EXPECT_NEAR(BodyArea(body), 2, 1e-12);
+    // The edge v-b broken at its midpoint (1.4, 0).
+    ASSERT_TRUE(SdrModelMaker::BreakBodyEdgeAtMidpoint(body, v, b));
+    EXPECT_EQ(body->NumTriangles(), 6);
+    EXPECT_NEAR(BodyArea(body), 2, 1e-12);
+    EXPECT_FALSE(SdrModelMaker::BreakBodyEdgeAtMidpoint(body, a, b)); // no such edge now
+    // A triangle broken until it is gone; one that does not exist is so already.
+    SdrVertex* m = nullptr;
+    for (SdrVertex* x = body->FirstVertex(); x; x = body->NextVertex(x))
+        if (std::fabs(x->x() - 1.4) < 1e-12 && std::fabs(x->y()) < 1e-12)
+            m = x;
+    ASSERT_NE(m, nullptr);
+    SdrTriangle* t = body->FindTriangle(a, v, c);
+    ASSERT_NE(t, nullptr);
+    LogCapture log;
+    EXPECT_TRUE(SdrModelMaker::BreakTriangle(body, a, v, c));
+    EXPECT_EQ(body->FindTriangle(a, v, c), nullptr);
+    EXPECT_GT(body->NumTriangles(), 6);
+    EXPECT_NEAR(BodyArea(body), 2, 1e-12);
+    EXPECT_TRUE(SdrModelMaker::BreakTriangle(body, a, b, c));
+    EXPECT_FALSE(log.Contains("Tri NOT Broken"));
+    EXPECT_EQ(body->BodyMeshIsOK(false, true, 0, false), okBefore);
+    // A vertex inside a triangle by cavity insertion.
+    SdrTriangle* inner = body->FindTriangle(m, b, c);
+    ASSERT_NE(inner, nullptr);
+    const int before = body->NumTriangles();
+    SdrVertex* p = SdrModelMaker::GetBodyVertex(1.5, 0.2, 0, body);
+    EXPECT_TRUE(SdrModelMaker::InsertPointIntoBodyMesh(inner, body, p, 0, 0));
+    EXPECT_GE(body->NumTriangles(), before + 2);
+    EXPECT_NEAR(BodyArea(body), 2, 1e-12);
+}
+
+// A vertex inserted into triangle (a, b, c) whose split part (c, a, B)
+// already exists on another facet: in the same sense the insertion is
+// refused and nothing changes; in the opposite sense that triangle is
+// cancelled with the split and two triangles are left.
+TEST(ModelMakerInsertion, ASplitPartOnAnotherFacetIsCancelledOrRefusedBySense)
+{
+    for (bool same : {true, false}) {
+        SCOPED_TRACE(same ? "same sense" : "opposite sense");
+        std::unique_ptr<SdrModel> model = NewModel();
+        SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+        SdrFacet* f1 = OneFacet(body);
+        SdrFace* face2 = SdrModelMaker::CreateFace(2, body);
+        SdrFacet* f2 = SdrModelMaker::IssueGlobalFacet(body, id::invalidID);
+        SdrModelMaker::CreateCofacet(face2, f2, 0);
+        auto [a, b, c, d] = Diamond(body);
+        SdrVertex* v = SdrModelMaker::GetBodyVertex(1, 0.4, 0, body);
+        SdrTriangle* t = SdrModelMaker::IssueBodyTriangle(a, b, c, f1, body);
+        ASSERT_NE(t, nullptr);
+        SdrTriangle* held = same ? SdrModelMaker::IssueBodyTriangle(c, a, v, f2, body)
+                                 : SdrModelMaker::IssueBodyTriangle(a, c, v, f2, body);
+        ASSERT_NE(held, nullptr);
+        LogCapture log;
+        EXPECT_EQ(SdrModelMaker::InsertBodyVertex(t, body, nullptr, v), !same);
+        EXPECT_TRUE(log.Contains("    new3 [" + std::to_string(c->id) + " " + std::to_string(a->id) + " " +
+                                 std::to_string(v->id) + "] Exists. But in facet"));
+        EXPECT_EQ(log.Contains("      In Same sense. Cant Cancel the triangle??"), same);
+        EXPECT_EQ(log.Contains("      In opp sense. Cancel the triangle"), !same);
+        if (same) {
+            EXPECT_EQ(body->NumTriangles(), 2);
+            EXPECT_EQ(body->FindTriangle(a, b, c), t);
+            EXPECT_EQ(body->FindTriangle(c, a, v), held);
+        } else {
+            EXPECT_TRUE(log.Contains("    new3 unissued"));
+            EXPECT_TRUE(log.Contains("using special treatment"));
+            EXPECT_EQ(body->NumTriangles(), 2);
+            EXPECT_EQ(body->FindTriangle(a, b, c), nullptr);
+            EXPECT_EQ(body->FindTriangle(a, c, v), nullptr);
+            EXPECT_NE(body->FindTriangle(a, b, v), nullptr);
+            EXPECT_NE(body->FindTriangle(b, c, v), nullptr);
+        }
+        (void)d;
+    }
+}
+
 TEST(ModelMakerTolerances, StitchTolerancesAndTheRelaxRatio)
 {
     Scratch scratch;

@@ -59,6 +59,36 @@ TEST(FeatureRemoval, ShortEdgeOfABodyMeshIsCollapsed)
     EXPECT_TRUE(b->BodyMeshIsOK(false, false, 0, false));
 }
 
+// The body-mesh repair before stitching defeatures each body when the
+// model's defeature flag is set, and checks the body after it.
+TEST(FeatureRemoval, BodyMeshRepairDefeaturesTheBodiesWhenTheFlagIsSet)
+{
+    SdrStitcher().skipDefeaturing.reset();
+    for (bool flag : {false, true}) {
+        NotchedBox m;
+        SdrBody* b = m.box.body;
+        b->SetMRL(0.01);
+        m.model.defeatureBodyMeshes = flag;
+        LogCapture log;
+        EXPECT_TRUE(m.model.RepairBodyMeshes());
+        EXPECT_EQ(b->NumTriangles(), flag ? 12 : 14) << flag;
+        EXPECT_EQ(log.Contains("  Body mesh is ok after defeaturing"), flag);
+        EXPECT_FALSE(log.Contains("not ok after defeaturing"));
+        EXPECT_EQ(log.Contains("Synchronized Defeaturing is on"), !flag);
+        b->mVolume = -1;
+        EXPECT_NEAR(b->GetVolume(), 1.0, 1e-9);
+    }
+    // A body that skips defeaturing keeps its short edge.
+    NotchedBox m;
+    m.box.body->SetMRL(0.01);
+    m.box.body->mSkipDefeaturing = true;
+    m.model.defeatureBodyMeshes = true;
+    LogCapture log;
+    EXPECT_TRUE(m.model.RepairBodyMeshes());
+    EXPECT_EQ(m.box.body->NumTriangles(), 14);
+    EXPECT_TRUE(log.Contains("Defeaturing skipped in body"));
+}
+
 // Defeaturing a model to a resolution length writes the model after it into
 // the working folder.
 TEST(FeatureRemoval, DefeatureForResolutionLengthWritesTheModel)

@@ -92,8 +92,9 @@ TEST_P(ScanFragment, StitchesOrStopsWithThePlaceRecorded)
         EXPECT_TRUE(model.VerifyModel(true, 0, false, false, false));
         return;
     }
-    // The place where the vertex stayed off its edge is in the error list
-    // and in the error file that the stopped stitch wrote.
+    // The place where the vertex stayed off its edge is in the error list;
+    // a stitch stopped by the fatal flag verifies nothing and writes no error
+    // file.
     const SdrModelMeshIntersection* place = nullptr;
     for (SdrError* e = model.FirstError(); e; e = model.NextError(e))
         if (e->GetErrorKind() == SdrModelMeshIntersection::kKind)
@@ -102,8 +103,9 @@ TEST_P(ScanFragment, StitchesOrStopsWithThePlaceRecorded)
     EXPECT_EQ(place->GetType(), 0);
     EXPECT_LT((place->GetPoint(SdrModelMeshIntersection::kPoint) - f.centre).Length(), 1e-4);
     EXPECT_GT(place->GetFaceCount(SdrModelMeshIntersection::kEdge1Faces), 0);
-    const std::string file = scratch.Read("fragment.sdrerr");
-    EXPECT_NE(file.find("6 Intersection found in stitched model mesh"), std::string::npos) << file;
+    // (The file the analysis wrote before the stitch stays as it was.)
+    const std::string file = fs::exists(scratch.Path("fragment.sdrerr")) ? scratch.Read("fragment.sdrerr") : "";
+    EXPECT_EQ(file.find("Intersection found in stitched model mesh"), std::string::npos) << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scans, ScanFragment,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <iomanip>
 #include <map>
@@ -32,6 +33,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using meshtest::ScopedEnv;
 using stitchtest::BodyPtr;
 using stitchtest::BodyVolumeInModel;
@@ -234,6 +236,120 @@ TEST_F(Stitch, SwitchesAndTheExcusedFailure)
     LogCapture log;
     EXPECT_TRUE(strict.GetModel()->MergeBodyMeshesAndCreateTheGlobalMesh());
     EXPECT_GT(strict.GetModel()->CountExcusedLocations(), 0);
+}
+
+// The number of RIP passes and where it came from are logged; a stitch whose
+// model is beyond repair (the fatal flag) answers false without verifying
+// and without an error file.
+TEST_F(Stitch, PassCountSwitchAndTheFatalFlag)
+{
+    touchingBoxes.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 100));
+    touchingBoxes.push_back(kernel.Box(CPos3D(1, 0.25, 0.25), CPos3D(2, 0.75, 0.75), 2, 200));
+    struct Case {
+        const char* env; // null: not set
+        bool fatal;
+        const char* says;
+    } cases[] = {{nullptr, false, "SdrModel::MBMACTGMK  env NmaxRipPasses not found. Nmax= 8\n"},
+                 {"3", false, "SdrModel::MBMACTGMK  env found 3. Nmax= 3\n"},
+                 {"none", false, "SdrModel::MBMACTGMK  env found none. Nmax= 8\n"},
+                 {nullptr, true, "SdrModel::MBMACTGMK  env NmaxRipPasses not found. Nmax= 8\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env ? c.env : "unset");
+        SdrStitcher().maxRipPasses.reset();
+        SdrStitcher().maxRipPassesText.reset();
+        std::unique_ptr<ScopedEnv> env(c.env ? new ScopedEnv("NmaxRipPasses", c.env) : nullptr);
+        SdrInterrogationManager local;
+        local.fcc = &settings;
+        local.use_irreg_union_in_ftm = false;
+        SdrModel* m = local.GetModel();
+        m->SetWorkingFolder(scratch.Dir());
+        ASSERT_TRUE(m->SetErrorFileName("fatal.sdrerr"));
+        ASSERT_TRUE(local.DefineBodies(Raw(touchingBoxes), false));
+        m->fatalError = c.fatal;
+        LogCapture log;
+        EXPECT_EQ(m->MergeBodyMeshesAndCreateTheGlobalMesh(), !c.fatal);
+        EXPECT_TRUE(log.Contains(c.says));
+        if (c.env) {
+            EXPECT_TRUE(log.Contains(std::string("SdrModel::MBMACTGMK  env found ") + c.env + "\n"));
+        }
+        if (c.fatal) {
+            EXPECT_FALSE(log.Contains("verifying the model"));
+            EXPECT_FALSE(log.Contains("SdrModel::RIP Pass 0 Begins"));
+            EXPECT_FALSE(fs::exists(scratch.Path("fatal.sdrerr")));
+        }
+    }
+}
+
+// The vertex listener is held, reported and cleared like the other two.
+TEST(StitchListeners, TheVertexListenerIsHeldAndClearedWithTheOthers)
+{
+    static int s_calls = 0;
+    auto listener = [](SdrVertex*) { ++s_calls; };
+    EXPECT_FALSE(SdrHasVertexListener());
+    EXPECT_EQ(SdrSetVertexListener(listener), nullptr);
+    EXPECT_TRUE(SdrHasVertexListener());
+    EXPECT_EQ(SdrSetVertexListener(listener), static_cast<SdrVertexListener>(listener));
+    LogCapture log;
+    SdrClearListeners();
+    EXPECT_TRUE(log.Contains("    VertexListener Cleared\n"));
+    EXPECT_FALSE(log.Contains("Clearing an EdgeListner"));
+    EXPECT_FALSE(SdrHasVertexListener());
+    LogCapture again;
+    SdrClearListeners();
+    EXPECT_FALSE(again.Contains("VertexListener Cleared"));
+    EXPECT_EQ(s_calls, 0);
+}
+
+// The break-point alignment checks on one body triangle (0,0,0) (1,0,0)
+// (0,1,0): within MinD aligned, beyond the stitch distance not (or, for a
+// triangle, left alone), in between not aligned with the reason logged.
+TEST(StitchBreakPoints, AlignmentWithEdgesAndTriangles)
+{
+    SdrModel model;
+    SdrModelMaker::ResetTolerances(1e-4, 1e-10, &model);
+    ASSERT_TRUE(SdrModelMaker::SetModelExtents(-1, -1, -1, 3, 3, 3, &model));
+    SdrBody* body = SdrModelMaker::CreateBody(1, false, &model);
+    SdrVertex* a = SdrModelMaker::GetBodyVertex(0, 0, 0, body);
+    SdrVertex* b = SdrModelMaker::GetBodyVertex(1, 0, 0, body);
+    SdrVertex* c = SdrModelMaker::GetBodyVertex(0, 1, 0, body);
+    SdrFace* face = SdrModelMaker::CreateFace(1, body);
+    SdrFacet* facet = SdrModelMaker::IssueGlobalFacet(body, id::invalidID);
+    ASSERT_TRUE(face && facet && SdrModelMaker::CreateCofacet(face, facet, 0));
+    SdrTriangle* t = SdrModelMaker::IssueBodyTriangle(a, b, c, facet, body);
+    ASSERT_NE(t, nullptr);
+    SdrEdge* edge = SdrAsEdge(body->GetMesh()->FindLineSeg(a, b, false));
+    ASSERT_NE(edge, nullptr);
+    EdgeStitcher stitcher(&model);
+    const double mind = model.GetMinD();
+    const struct Case {
+        bool triangle;
+        double x, y, z;
+        bool aligned;
+        const char* says;
+    } cases[] = {
+        {false, 1e-5, 0, 0, true, "aligned with FROM"},
+        {false, 1, 1e-5, 0, true, "aligned with TO"},
+        {false, 0.5, 0.2 * mind, 0, true, ""},
+        {false, 0.5, 20 * mind, 0, false, "Movable"},
+        {false, 0.5, 1, 0, false, ""},
+        {false, 1.5, 0, 0, false, ""},
+        {true, 0.2 * mind, 1, 0, true, "TRIVERT(2)"},
+        {true, 0.3, 0.3, 0.2 * mind, true, ""},
+        {true, 0.3, 0.31, 20 * mind, false, "could not be aligned with Tri Planen"},
+        {true, 0.3, 0.32, 1, true, "too far away!!"},
+        {true, 2, 2, 20 * mind, true, "not inside triangle. leave it alone"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << " " << k.y << " " << k.z);
+        SdrVertex* v = SdrModelMaker::GetGlobalVertex(k.x, k.y, k.z, &model);
+        ASSERT_NE(v, nullptr);
+        LogCapture log(L"SdrIM", 2);
+        EXPECT_EQ(k.triangle ? stitcher.BreakPointAlignedWithTriangle(t, v) : stitcher.BreakPointAlignedWithEdge(edge, v),
+                  k.aligned);
+        if (*k.says) {
+            EXPECT_TRUE(log.Contains(k.says)) << log.Text();
+        }
+    }
 }
 
 // The model mesh as text: the corners of each model triangle in the mesh's

@@ -2,8 +2,11 @@
 // preserved, one side removed as the mode says, and the plane queries.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "bsmmesh/bsm_basic.h"
 #include "bsmmesh/bsm_mesh_cross_section.h"
+#include "bsmmesh/bsm_util.h"
 #include "MesherSupport.h"
 
 namespace {
@@ -21,19 +24,10 @@ std::unique_ptr<bsm_mesh> Square()
     return mesh;
 }
 
-// Runs the steps as the mesh-cutting utility does.
-bool Cut(bsm_mesh& mesh, const bsm_pos& normal, const bsm_pos& point, int mode, bsm_polygon_list& polygons,
-         int* sectionPoints = nullptr)
+// The mesh-cutting utility.
+bool Cut(bsm_mesh& mesh, const bsm_pos& normal, const bsm_pos& point, int mode, bsm_polygon_list& polygons)
 {
-    bsm_mesh_cross_section cut(&mesh, normal, point, &polygons, mode);
-    if (!cut.InsertCrossingPoints())
-        return false;
-    if (sectionPoints)
-        *sectionPoints = cut.NumSectionPoints();
-    if (cut.NumCrossingPoints() == 0)
-        return true;
-    return cut.CollectElementsAroundPoints() && cut.BuildPolygon() && cut.CollectCrossedLineSegs() &&
-           cut.CollectCrossedElements();
+    return bsm_util().CutCrossSection(mesh, normal, point, &polygons, mode);
 }
 
 struct ModeCase {
@@ -75,10 +69,35 @@ TEST(CrossSection, APlaneMissingTheMeshChangesNothing)
     auto mesh = Square();
     const size_t points = mesh->point_list.size();
     bsm_polygon_list polygons;
-    int sectionPoints = -1;
-    ASSERT_TRUE(Cut(*mesh, bsm_pos(1, 0, 0), bsm_pos(9, 0, 0), 0, polygons, &sectionPoints));
-    EXPECT_EQ(sectionPoints, 0);
+    ASSERT_TRUE(Cut(*mesh, bsm_pos(1, 0, 0), bsm_pos(9, 0, 0), 0, polygons));
     EXPECT_TRUE(polygons.empty());
+    EXPECT_EQ(mesh->point_list.size(), points);
+}
+
+TEST(CrossSection, AnEmptyMeshIsCutAtOnce)
+{
+    bsm_mesh mesh(L"empty", -1);
+    bsm_polygon_list polygons;
+    EXPECT_TRUE(Cut(mesh, bsm_pos(1, 0, 0), bsm_pos(0, 0, 0), 0, polygons));
+    EXPECT_TRUE(polygons.empty());
+}
+
+// The polygon's points go into an existing mesh through the initial mesher.
+TEST(CrossSection, PolygonPointsAddedWithTheMesher)
+{
+    auto mesh = Square();
+    bsm_polygon polygon;
+    polygon.AddPoints({{0.3, 0.7, 0}, {1.3, 2.1, 0}, {3.1, 3.3, 0}});
+    EXPECT_TRUE(bsm_util().AddPolygonPointsWithMesher(*mesh, polygon, 10.0, false, false));
+    for (int k = 0; k < polygon.NumPoints(); ++k)
+        EXPECT_NE(PointAt(*mesh, *polygon.GetPoint(k)), nullptr) << k;
+    EXPECT_NEAR(Area(*mesh), 16.0, 1e-9);
+    EXPECT_TRUE(mesh->VerifyMesh(true, 0, false));
+    // A point that is no finite position is refused before anything is added.
+    bsm_polygon bad;
+    bad.AddPoints({{0.5, 0.5, 0}, {std::nan(""), 1, 0}});
+    const size_t points = mesh->point_list.size();
+    EXPECT_FALSE(bsm_util().AddPolygonPointsWithMesher(*mesh, bad, 0, false, false));
     EXPECT_EQ(mesh->point_list.size(), points);
 }
 

@@ -695,6 +695,41 @@ TEST(InitialMesher, EmptyAndDegenerateInputAreRefusedWithoutACrash)
     }
 }
 
+// A coordinate that is not a finite number, or one so large that the
+// predicates overflow, is refused before anything is built: the mesh stays
+// empty, its error list says why, and nothing is undefined on the way.
+TEST(InitialMesher, NonFiniteOrHugeCoordinatesAreRefusedBeforeAnyWork)
+{
+    const double bad[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e51};
+    for (double v : bad)
+        for (int where = 0; where < 3; ++where) {
+            bsm_mesh mesh(L"t", -1);
+            bsm_initial_mesher im(&mesh);
+            im.SetOutputFolder(testing::TempDir());
+            meshtest::Loop loop = meshtest::Rect(0, 0, 4, 4);
+            im.NewPolygon(meshtest::Rect(5, 0, 6, 3), false, true);
+            if (where == 0)
+                loop[2] = {v, 4, 0};
+            else if (where == 1)
+                loop[1] = {4, 0, v};
+            im.NewPolygon(loop, false, true);
+            if (where == 2)
+                im.AddViaPoint({1, v, 0});
+            EXPECT_FALSE(im.MakeInitialMesh(false, true)) << v << " " << where;
+            EXPECT_EQ(mesh.element_list.size(), 0u) << v << " " << where;
+            EXPECT_EQ(mesh.point_list.size(), 0u) << v << " " << where;
+            ASSERT_FALSE(mesh.error_list.empty());
+            EXPECT_EQ(mesh.error_list.back()->code, 1330);
+            EXPECT_NE(mesh.error_list.back()->text.ToUtf8().find("not a finite position"), std::string::npos);
+            EXPECT_FALSE(im.SetBoxSize(-10, -10, 0, 20, 20, 0)) << v << " " << where;
+        }
+    // The largest coordinate taken still meshes.
+    bsm_mesh mesh(L"t", -1);
+    bsm_initial_mesher im(&mesh);
+    im.NewPolygon(meshtest::Rect(0, 0, 1e50, 1e50), false, true);
+    EXPECT_TRUE(im.MakeInitialMesh(false, true));
+    EXPECT_EQ(mesh.element_list.size(), 2u);
+}
 
 // A mesh built at once lies in memory chunks of its own (the pool's bulk
 // scopes), which all go back when the mesh goes: nothing of the build is
@@ -844,6 +879,91 @@ TEST(InitialMesher, ThinSliversAmongCloseFreePointsAreMeshed)
         for (const bsm_pos& p : free)
             EXPECT_NE(meshtest::PointAt(mesh, p), nullptr) << p.x() << " " << p.y();
     }
+}
+
+// Back-and-forth spikes of a cyclic point list are removed, also where they
+// run over the list's seam; a list whose repeat reaches its end is left.
+TEST(InitialMesher, PointPairsAreCleanedAlsoOverTheSeam)
+{
+    const struct {
+        const char* list;
+        const char* cleaned;
+    } cases[] = {
+        {"abcbcd", "abcd"}, // X, Y, X, Y
+        {"abcdad", "abcd"}, // ..., d, a, d | a
+        {"adabcd", "abcd"}, // d | a, d, a, ...
+        {"adbcad", "adbc"}, // ..., a, d | a, d
+        {"abcd", "abcd"},
+        {"abca", "abca"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        bsm_mesh mesh(L"t", -1);
+        bsm_initial_mesher im(&mesh);
+        std::map<char, bsm_point*> points;
+        std::vector<bsm_point*> list;
+        for (const char* k = c.list; *k; ++k) {
+            if (!points.count(*k))
+                points[*k] = mesh.IssuePoint(*k - 'a', (*k - 'a') % 2, 0, false, true);
+            list.push_back(points[*k]);
+        }
+        EXPECT_TRUE(im.CleanPointPairs(list));
+        std::string cleaned;
+        for (bsm_point* p : list)
+            for (const auto& [name, q] : points)
+                if (q == p)
+                    cleaned += name;
+        EXPECT_EQ(cleaned, c.cleaned);
+    }
+}
+
+// Two squares side by side: the mesh edges under a polygon edge, and the
+// facets a polygon's edges select by the side they run.
+TEST(InitialMesher, PolygonEdgesFindTheirMeshEdgesAndFacets)
+{
+    bsm_mesh mesh(L"t", -1);
+    bsm_initial_mesher im(&mesh);
+    for (const Loop& l : {Rect(0, 0, 2, 2), Rect(2, 0, 4, 2)})
+        ASSERT_NE(im.NewPolygon(l, false, true), nullptr);
+    ASSERT_TRUE(im.MakeInitialMesh(false, true));
+    bsm_point* low = meshtest::PointAt(mesh, {2, 0, 0});
+    bsm_point* high = meshtest::PointAt(mesh, {2, 2, 0});
+    ASSERT_TRUE(low && high);
+
+    // Along the bottom: two segments through (2, 0).
+    std::vector<bsm_lineseg*> segments;
+    ASSERT_TRUE(im.GetMeshEdgesOfPolygonEdge({0, 0, 0}, {4, 0, 0}, segments, false));
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_TRUE(segments[0]->JoinsPoints(meshtest::PointAt(mesh, {0, 0, 0}), low));
+    EXPECT_TRUE(segments[1]->JoinsPoints(low, meshtest::PointAt(mesh, {4, 0, 0})));
+    EXPECT_EQ(im.GetPointOnTheEdge(meshtest::PointAt(mesh, {0, 0, 0}), meshtest::PointAt(mesh, {4, 0, 0})), low);
+    segments.clear();
+    EXPECT_TRUE(im.GetMeshEdgesOfPolygonEdge({1, 1e-12, 0}, {1, 0, 0}, segments, false) == false);
+    EXPECT_TRUE(im.GetMeshEdgesOfPolygonEdge({2, 0, 0}, {2, 0, 0}, segments, false));
+    EXPECT_TRUE(segments.empty());
+
+    // The shared edge: each way selects the element that runs it that way,
+    // one on each side.
+    bsm_lineseg* shared = mesh.FindLineSeg(low, high, false);
+    ASSERT_NE(shared, nullptr);
+    bsm_element* up = bsm_initial_mesher::SelectElementBySide(shared, {2, 0, 0}, {2, 2, 0}, 0.5);
+    bsm_element* down = bsm_initial_mesher::SelectElementBySide(shared, {2, 2, 0}, {2, 0, 0}, 0.5);
+    ASSERT_TRUE(up && down);
+    EXPECT_LT((up->Centroid().x() - 2) * (down->Centroid().x() - 2), 0);
+    const int k = up->IndexOfPoint(low);
+    EXPECT_EQ(up->GetPoint(static_cast<unsigned>((k + 1) % up->NumPoints())), high);
+    EXPECT_EQ(bsm_initial_mesher::SelectElementBySide(shared, {0, 0, 0}, {1, 0, 0}, 0.5), nullptr);
+    bsm_element* left = up->Centroid().x() < 2 ? up : down;
+
+    // The left square's edges all select its own facet, found once.
+    bsm_initial_mesher::TieFacetsRequest request;
+    request.polygon = im.GetPolygon(0)->points.front()->x() < 2 ? im.GetPolygon(0) : im.GetPolygon(1);
+    request.selector = [](bsm_lineseg* seg, const bsm_pos& a, const bsm_pos& b, double) {
+        return bsm_initial_mesher::SelectElementBySide(seg, a, b, 0.5);
+    };
+    ASSERT_TRUE(im.TieFacetsToPolygon(request));
+    ASSERT_EQ(request.facets.size(), 1u);
+    EXPECT_EQ(request.facets[0], left->facet);
 }
 
 } // namespace

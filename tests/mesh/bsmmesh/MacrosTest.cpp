@@ -8,13 +8,17 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
 #include "bsmmesh/bsm_command_recorder.h"
+#include "bsmmesh/bsm_ids.h"
 #include "bsmmesh/bsm_initial_mesher.h"
 #include "bsmmesh/bsm_macros.h"
+#include "bsmmesh/bsm_polygon.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "bsmmesh/bsm_util.h"
 #include "MesherSupport.h"
 #include "../ScratchDir.h"
 
@@ -57,6 +61,14 @@ std::vector<std::array<long long, 3>> SortedPoints(const bsm_mesh& mesh)
     return out;
 }
 
+std::string Contents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 const char* kSquare = "B_LOOP # one\n0 0 0\n4 0 0\n4 4 0\n0 4 0\nE_LOOP\n";
 
 TEST_F(Macros, ARecordedRunReplaysToTheSameMesh)
@@ -83,6 +95,93 @@ TEST_F(Macros, ARecordedRunReplaysToTheSameMesh)
     EXPECT_EQ(replay.element_list.size(), original.element_list.size());
     EXPECT_NEAR(meshtest::Area(replay), meshtest::Area(original), 1e-9);
     EXPECT_EQ(SortedPoints(replay), SortedPoints(original));
+}
+
+// Every command form the mesher records reaches its mesh operation on
+// replay: the same mesh, and the same files written again.
+TEST_F(Macros, EveryRecordedCommandFormReplaysToTheSameMeshAndFiles)
+{
+    // Facet ids come from a process-wide counter: both runs start it alike.
+    bsm::ResetIdCounters();
+    bsm_mesh original(L"o", -1);
+    ASSERT_TRUE(bsm_start_recording(&original, Path("rec")));
+    {
+        bsm_initial_mesher im(&original);
+        im.SetOutputFolder(dir.string());
+        im.SetManufTolRatio(1e-6);
+        im.NewPolygon(meshtest::Rect(0, 0, 4, 4), false, true);
+        im.NewPolygon(meshtest::Rect(5, 0, 6, 3), false, true);
+        ASSERT_TRUE(im.MakeInitialMesh(false, true));
+        std::vector<bsm_point*> along;
+        ASSERT_TRUE(im.GetPointsOnLine(meshtest::PointAt(original, {0, 0, 0}), meshtest::PointAt(original, {4, 0, 0}),
+                                       along));
+    }
+    ASSERT_TRUE(original.RefineForQuality(25, 0, 0));
+    ASSERT_TRUE(original.RefineForUniformity(1.5, 0));
+    ASSERT_TRUE(original.RefineForElemLength(1.5, 0, nullptr));
+    ASSERT_NE(original.InsertPoint(bsm_pos(5.5, 2.5, 0), original.LocateForRefinement(bsm_pos(5.5, 2.5, 0), nullptr),
+                                   true, nullptr),
+              nullptr);
+    {
+        bsm_polygon cut, out;
+        cut.AddPoints({{0.7, 1.3, 0}, {3.1, 2.9, 0}});
+        ASSERT_TRUE(bsm_util().ImprintPolygon(original, cut, out, 0, false, false, 0));
+    }
+    ASSERT_TRUE(original.VerifyMesh(true, 0, false));
+    const AString base = AString::FromUtf8(Path("out"));
+    ASSERT_TRUE(original.WriteMshFile(base, L"mesh", false, 1, false));
+    ASSERT_TRUE(original.WriteOldMesh(base));
+    ASSERT_TRUE(original.WriteMeshV6(base, 300.0 / (original.box[1] - original.box[0]), -50, -50, 50, 50, 2));
+    ASSERT_TRUE(original.WritePseudoSm2File(base, original.box[0], original.box[2], original.box[1], original.box[3]));
+    bsm_stop_recording(&original);
+
+    const std::string text = Contents(Path("rec_1.loops"));
+    for (const char* form : {"COMMAND_set manuf_tol_ratio", "B_LOOP", "COMMAND_make initial_mesh",
+                             "COMMAND_bsmutil GetPointsOnLine", "COMMAND_refine quality", "COMMAND_refine uniformity",
+                             "COMMAND_refine elem_length", "COMMAND_refine InsertPoint", "B_IMPRINT",
+                             "COMMAND_verify level2", "COMMAND_write mshfile", "COMMAND_write oldmesh",
+                             "COMMAND_write meshv6mesh", "COMMAND_write pseudosm2file"})
+        EXPECT_NE(text.find(form), std::string::npos) << form << " is not recorded";
+    const char* files[] = {"out.msh", "out.pnt", "out.fac", "out.mfc", "out.pts", "out.lin", "out.tri", "out.sm2"};
+    std::map<std::string, std::string> written;
+    for (const char* f : files) {
+        written[f] = Contents(Path(f));
+        EXPECT_FALSE(written[f].empty()) << f;
+        fs::remove(Path(f));
+    }
+    bsm::ResetIdCounters();
+    bsm_mesh replay(L"o", -1);
+    EXPECT_EQ(Run(text, replay), 0);
+    EXPECT_EQ(replay.element_list.size(), original.element_list.size());
+    EXPECT_EQ(SortedPoints(replay), SortedPoints(original));
+    EXPECT_NEAR(meshtest::Area(replay), meshtest::Area(original), 1e-9);
+    for (const char* f : files)
+        EXPECT_EQ(Contents(Path(f)), written[f]) << f << " written again differs";
+}
+
+// The reading commands and the body-of-rotation test reach their operations.
+TEST_F(Macros, ReadCommandsAndTheBodyOfRotationReachTheMesh)
+{
+    auto source = meshtest::Meshed({meshtest::Rect(0, 0, 4, 4), meshtest::Rect(5, 0, 6, 3)});
+    ASSERT_TRUE(source->RefineForQuality(25, 0, 0));
+    const AString base = AString::FromUtf8(Path("src"));
+    ASSERT_TRUE(source->WriteMshFile(base, L"mesh", false, 1, false));
+    ASSERT_TRUE(source->WriteOldMesh(base));
+    ASSERT_TRUE(source->WriteMeshV6(base, 1.0, -50, -50, 50, 50, 2));
+    for (const char* form : {"oldmesh", "meshv6mesh", "mshfile"}) {
+        bsm_mesh mesh(L"m", -1);
+        EXPECT_EQ(Run("COMMAND_read " + std::string(form) + " " + Path("src") + "\n", mesh), 0) << form;
+        EXPECT_EQ(mesh.element_list.size(), source->element_list.size()) << form;
+        EXPECT_EQ(SortedPoints(mesh), SortedPoints(*source)) << form;
+    }
+    bsm_mesh mesh(L"m", -1);
+    bsm_initial_mesher im(&mesh);
+    bsm_macro_block* row = nullptr;
+    ASSERT_TRUE(FindMacroBlock("COMMAND_bsmutil", row));
+    EXPECT_TRUE(row->RunCommand("COMMAND_bsmutil MeshThisBodyOfRotation\n", nullptr, &im));
+    EXPECT_EQ(mesh.element_list.size(), 0u) << "the test body has a mesh of its own";
+    ASSERT_TRUE(FindMacroBlock("COMMAND_read", row));
+    EXPECT_FALSE(row->RunCommand(("COMMAND_read oldmesh " + Path("absent") + "\n").c_str(), nullptr, &im));
 }
 
 TEST_F(Macros, KeywordsMatchAtTheStartOfTheLineInTableOrder)
@@ -161,14 +260,12 @@ TEST_F(Macros, RefusedCommands)
     EXPECT_FALSE(run("COMMAND_refine InsertPoint 50 50 0\n")) << "outside the mesh";
     EXPECT_TRUE(run("COMMAND_verify level2\n"));
     EXPECT_FALSE(run("COMMAND_verify level3\n"));
-    static std::string s_written;
-    MacroServices().writeMsh = [](bsm_mesh*, const std::string& base) {
-        s_written = base;
-        return true;
-    };
-    EXPECT_TRUE(run("COMMAND_write mshfile2 out\n")) << "a longer sub-word still matches";
-    EXPECT_EQ(s_written, "out");
-    EXPECT_FALSE(run("COMMAND_write oldmesh out\n")) << "no writer available";
+    EXPECT_TRUE(run(("COMMAND_write mshfile2 " + Path("out") + "\n").c_str())) << "a longer sub-word still matches";
+    EXPECT_TRUE(fs::exists(Path("out.msh")));
+    EXPECT_TRUE(run(("COMMAND_write oldmesh " + Path("out") + "\n").c_str()));
+    EXPECT_TRUE(fs::exists(Path("out.pnt")));
+    EXPECT_FALSE(run(("COMMAND_write oldmesh " + Path("no/such/folder/out") + "\n").c_str()));
+    EXPECT_FALSE(run("COMMAND_write oldmesh\n")) << "no base name";
 }
 
 TEST_F(Macros, OnlyAFailedMakeIsFatalAndOnlyForItsRun)
@@ -183,16 +280,32 @@ TEST_F(Macros, OnlyAFailedMakeIsFatalAndOnlyForItsRun)
     EXPECT_EQ(c.element_list.size(), 2u);
 }
 
+// A loop with a coordinate that is no finite number fails its make before
+// anything is built: no mesh is left behind.
+TEST_F(Macros, ANonFiniteLoopCoordinateLeavesNoMesh)
+{
+    for (const char* bad : {"nan", "inf", "1e300"}) {
+        bsm_mesh mesh(L"m", -1);
+        EXPECT_EQ(Run(std::string("B_LOOP\n0 0 0\n4 0 0\n") + bad + " 4 0\n0 4 0\nE_LOOP\nCOMMAND_make initial_mesh\n",
+                      mesh),
+                  3)
+            << bad;
+        EXPECT_EQ(mesh.element_list.size(), 0u) << bad;
+        EXPECT_EQ(mesh.point_list.size(), 0u) << bad;
+    }
+}
+
 TEST_F(Macros, ImprintBlocks)
 {
     bsm_mesh mesh(L"m", -1);
-    static int s_points = 0;
-    MacroServices().imprintPolygon = [](bsm_mesh*, const std::vector<bsm_pos>& p, double, bool, bool) {
-        s_points = static_cast<int>(p.size());
-        return false;
-    };
-    EXPECT_EQ(Run("B_IMPRINT 2 0 1 1.0 # poly\n0 0 0 # 1\n1 1 0 # 2\nE_IMPRINT\n", mesh), 0);
-    EXPECT_EQ(s_points, 2) << "read whole; the imprint's answer does not fail the block";
+    ASSERT_EQ(Run(std::string(kSquare) + "COMMAND_make initial_mesh\n", mesh), 0);
+    EXPECT_EQ(Run("B_IMPRINT 2 0 1 0 # poly\n1 1 0 # 1\n3 2 0 # 2\nE_IMPRINT\n", mesh), 0);
+    EXPECT_NE(meshtest::PointAt(mesh, {1, 1, 0}), nullptr) << "imprinted";
+    EXPECT_NE(meshtest::PointAt(mesh, {3, 2, 0}), nullptr) << "imprinted";
+    EXPECT_NEAR(meshtest::Area(mesh), 16.0, 1e-9);
+    // An imprint off the mesh fails; the block still succeeds.
+    EXPECT_EQ(Run("B_IMPRINT 2 0 1 0\n10 10 0\n12 10 0\nE_IMPRINT\n", mesh), 0);
+    EXPECT_EQ(meshtest::PointAt(mesh, {10, 10, 0}), nullptr);
     bsm_initial_mesher im(&mesh);
     Write("i.loops", "1 1 0\nE_IMPRINT\n");
     FILE* f = std::fopen(Path("i.loops").c_str(), "r");
@@ -218,8 +331,13 @@ TEST_F(Macros, TheInvalidInputFileOfARefusedJobReplaysItExcused)
     std::stringstream text;
     text << in.rdbuf();
     bsm_mesh replay(L"r", -1);
-    EXPECT_EQ(Run(text.str(), replay), 0) << "the writer commands fail without being fatal";
+    // The file's writer commands name files in the current folder.
+    const fs::path here = fs::current_path();
+    fs::current_path(dir);
+    EXPECT_EQ(Run(text.str(), replay), 0);
+    fs::current_path(here);
     EXPECT_NEAR(meshtest::Area(replay), 3.75, 1e-9);
+    EXPECT_TRUE(fs::exists(dir / "m.sm2"));
 }
 
 TEST_F(Macros, TheSuiteAppendsItsProfileLine)

@@ -3,13 +3,17 @@
 // refused job.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bsmmesh/bsm_command_recorder.h"
 #include "bsmmesh/bsm_initial_mesher.h"
+#include "bsmmesh/bsm_tolerance.h"
 #include "MesherSupport.h"
 #include "../ScratchDir.h"
 
@@ -91,6 +95,81 @@ TEST_F(MesherFiles, LoopsAndPolygonFacetMapDescribeTheMeshedPolygons)
     EXPECT_EQ(Count(text, "\nfacet "), 2);
 
     EXPECT_FALSE(im.WritePolygonFacetMap((dir / "no" / "such" / "folder.txt").string()));
+}
+
+// Three facets: the smallest loop first, each closed by its first point; the
+// excluded facet counted last but not written; the facets renumbered by area.
+TEST_F(MesherFiles, NonOverlappingLoopsGoSmallestFirst)
+{
+    bsm_mesh mesh(L"t", -1);
+    bsm_initial_mesher im(&mesh);
+    im.SetOutputFolder(dir.string());
+    for (const auto& loop : {Rect(0, 0, 4, 4), Rect(5, 0, 6, 1), Rect(7, 0, 9, 1)})
+        im.NewPolygon(loop, false, true);
+    ASSERT_TRUE(im.MakeInitialMesh(false, true));
+    auto areaOf = [](bsm_facet* f) {
+        double a = 0;
+        for (bsm_element* e = f->FirstElement(); e; e = f->NextElement(e))
+            a += e->GetArea();
+        return a;
+    };
+    bsm_facet* two = nullptr;
+    for (auto& f : mesh.facet_list)
+        if (std::fabs(areaOf(f.get()) - 2) < 1e-9)
+            two = f.get();
+    ASSERT_NE(two, nullptr);
+    ASSERT_EQ(mesh.facet_list.size(), 3u);
+
+    std::vector<std::pair<int, int>> pairs;
+    ASSERT_TRUE(im.WriteNonOverlappingLoops("nol.loops", 0, two, &pairs, true));
+    // Renumbered 2, 3, 4 by area (the excluded one last), each counted.
+    EXPECT_EQ(pairs, (std::vector<std::pair<int, int>>{{2, 1}, {3, 2}, {4, 3}}));
+    EXPECT_EQ(two->id, 4);
+    std::ifstream in(dir / "nol.loops");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), "B_LOOP #e facetid= 2, loop count= 1");
+    const std::string text = Slurp(dir / "nol.loops");
+    EXPECT_EQ(Count(text, "B_LOOP"), 2);
+    EXPECT_EQ(Count(text, "loop count= 3"), 0);
+    // The first loop: four corners of the unit square, the first again.
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[6], "E_LOOP # end of loop count= 1");
+    EXPECT_EQ(lines[1], lines[5]);
+    EXPECT_NE(lines[1].find("5.000000000000e+00"), std::string::npos);
+}
+
+// The new loops snap input points within manuf_tol of an earlier one, in
+// place; the partially recovered mesh reads back as it was.
+TEST_F(MesherFiles, NewLoopsAndThePartiallyRecoveredMesh)
+{
+    bsm_mesh mesh(L"t", -1);
+    bsm_initial_mesher im(&mesh);
+    im.SetOutputFolder(dir.string());
+    im.NewPolygon(Rect(0, 0, 4, 4), false, true);
+    im.NewPolygon(Rect(4.25, 0, 6, 1), false, true);
+    ASSERT_TRUE(im.MakeInitialMesh(false, true));
+    im.SetManufTolRatio(0.5 / bsm::MinD);
+    int near = 0, snapped = 0;
+    for (const auto& p : im.GetPolygon(1)->points)
+        near += p->x() == 4.25;
+    ASSERT_TRUE(im.WriteNewLoops());
+    for (const auto& p : im.GetPolygon(1)->points)
+        snapped += p->x() == 4.0;
+    EXPECT_GE(near, 2);
+    EXPECT_EQ(snapped, near);
+    const std::string text = Slurp(dir / "new.loops");
+    EXPECT_EQ(Count(text, "B_LOOP #"), 2);
+    EXPECT_EQ(Count(text, "4.250000000000"), 0);
+    EXPECT_EQ(Count(text, "6.000000000000 1.000000000000\n"), 1);
+
+    ASSERT_TRUE(im.WritePartiallyRecovered());
+    bsm_mesh back(L"back", -1);
+    EXPECT_EQ(back.ReadMshFile(AString((dir / "partially_recovered.msh").string()), L"mesh"), 0);
+    EXPECT_EQ(back.element_list.size(), mesh.element_list.size());
+    EXPECT_EQ(back.point_list.size(), mesh.point_list.size());
 }
 
 TEST_F(MesherFiles, ARefusedJobLeavesAReplayableInvalidInputFile)

@@ -91,6 +91,25 @@ TEST(PointInsertionRefusals, ALockedSegmentIsNotSplit)
     EXPECT_EQ(meshtest::PointAt(*mesh, {2, 0, 0}), nullptr);
 }
 
+// A point on two edges where one broken edge belongs only to a rectangle:
+// no new segment runs along it, and the insertion gives back everything it
+// issued (the point and the two new triangles).
+TEST(PointInsertionRefusals, AnUnsplittableEdgeLeavesTheMeshAsItWas)
+{
+    bsm_mesh mesh(L"cut", -1);
+    auto point = [&](double x, double y) { return mesh.IssuePoint(x, y, 0, false, true); };
+    bsm_point *a = point(0, 0), *b = point(2, 0), *c = point(1, 1);
+    bsm_point *x = point(4, 0), *y = point(4, -1), *z = point(0, -1);
+    ASSERT_NE(mesh.IssueTriangle(a, b, c, nullptr), nullptr);
+    ASSERT_NE(mesh.IssueRectangle(a, z, y, x, nullptr), nullptr);
+    bsm_lineseg* s = mesh.FindLineSeg(a, b, false);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(mesh.InsertMultipleEdgePoint(bsm_pos(1, 0, 0), s, false, nullptr), nullptr);
+    EXPECT_EQ(mesh.point_list.size(), 6u);
+    EXPECT_EQ(mesh.element_list.size(), 2u);
+    EXPECT_EQ(meshtest::PointAt(mesh, {1, 0, 0}), nullptr);
+}
+
 TEST(MasterSlavePairs, ASplitOfTheMasterSplitsTheSlaveAtTheSameFraction)
 {
     auto mesh = Meshed({Rect(0, 0, 4, 4), Rect(10, 0, 18, 4)});

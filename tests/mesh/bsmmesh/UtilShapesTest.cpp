@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../ScratchDir.h"
 #include "MeshTestUtil.h"
+#include "bsmmesh/bsm_command_recorder.h"
 #include "bsmmesh/bsm_mesh.h"
 #include "bsmmesh/bsm_polygon.h"
 #include "bsmmesh/bsm_tolerance.h"
@@ -349,27 +355,45 @@ TEST(UtilRefine, FlatteningOntoTheMeanPlane)
 
 // ---- Local refinement and points along a line ----
 
+// The near refinements break the region's triangles whose longest segment is
+// at most the length, pass by pass, up to the element limit; the rest of the
+// mesh is left alone.
 TEST(UtilRefine, LocalRefinement)
 {
     bsm_mesh mesh(L"grid", -1);
     meshtest::Grid g = meshtest::MakeGrid(mesh, 8, 8);
     bsm_util util;
+    const size_t grid = mesh.element_list.size();
     bsm_sphere_request near{&mesh, bsm_pos(4.2, 4.3, 0), 1.5, 0.5, 0};
+    // Every segment is longer than 0.5: nothing to break in any pass.
     EXPECT_TRUE(util.RefineNearPoint(near));
-    double longest = 0;
-    for (auto& e : mesh.element_list)
-        if (bsm_util::ElementTouchesSphere(e.get(), near.centre, near.radius))
-            longest = std::fmax(longest, e->MaxEdgeLengthSquared());
-    EXPECT_LE(longest, 0.25);
+    EXPECT_EQ(mesh.element_list.size(), grid);
+    near.length = 2.0;
+    near.limit = 400;
+    meshtest::LogCapture limitLog({L""});
+    EXPECT_TRUE(util.RefineNearPoint(near));
+    EXPECT_GT(mesh.element_list.size(), 400u);
+    EXPECT_TRUE(limitLog.Has(L"Mesh size limit has been reached. nelem=" + std::to_wstring(mesh.element_list.size()) +
+                             L" limit=400 \n"));
+    EXPECT_NE(mesh.FindLineSeg(g.At(0, 0), g.At(1, 0)), nullptr) << "far from the sphere: left alone";
     EXPECT_TRUE(mesh.VerifyMesh(true, 0, false));
-    size_t before = mesh.element_list.size();
-    near.length = 10.0; // every segment is shorter: nothing to break
-    EXPECT_TRUE(util.RefineNearPoint(near));
-    EXPECT_EQ(mesh.element_list.size(), before);
     near.centre = bsm_pos(20, 20, 0);
+    size_t before = mesh.element_list.size();
     EXPECT_FALSE(util.RefineNearPoint(near));
-
+    EXPECT_EQ(mesh.element_list.size(), before);
+    {
+        // Without a limit the passes stop at the default one.
+        bsm_mesh small(L"small", -1);
+        meshtest::MakeGrid(small, 2, 2);
+        const size_t cap = std::max<size_t>(500 * small.element_list.size(), 2000);
+        EXPECT_TRUE(util.RefineNearBox(small, bsm_pos(0, 0, -1), bsm_pos(1, 1, 1), 2.0, 0));
+        EXPECT_GT(small.element_list.size(), cap);
+        EXPECT_LT(small.element_list.size(), 4 * cap);
+        EXPECT_TRUE(small.VerifyMesh(true, 0, false));
+    }
+    before = mesh.element_list.size();
     EXPECT_TRUE(util.RefineNearBox(mesh, bsm_pos(0, 0, -1), bsm_pos(1, 1, 1), 0.5, 0));
+    EXPECT_EQ(mesh.element_list.size(), before) << "the box's triangles are longer than 0.5";
     EXPECT_TRUE(mesh.VerifyMesh(true, 0, false));
 
     // Edge list: a short pair is left alone; a limit below the count stops
@@ -408,11 +432,23 @@ TEST(UtilRefine, PointsAlongAFormerSegment)
     ASSERT_TRUE(util.GetPointsOnLine(mesh, g.At(1, 0), g.At(2, 0), out));
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(*out[1], bsm_pos(1.5, 0, 0));
-    // Without a map: the points on the straight segment.
+    // Without a map: the points the initial mesher finds on the straight
+    // segment, its command recorded.
     mesh.StopTrueMidPointMap();
+    const std::string base = meshtest::ProcessTempPath("getpoints").string();
+    ASSERT_TRUE(bsm_start_recording(&mesh, base));
     out.clear();
     ASSERT_TRUE(util.GetPointsOnLine(mesh, g.At(0, 0), g.At(4, 0), out));
+    bsm_stop_recording(&mesh);
     EXPECT_EQ(out.size(), 6u);
+    EXPECT_EQ(out.front(), g.At(0, 0));
+    EXPECT_EQ(out.back(), g.At(4, 0));
+    std::ifstream in(base + "_1.loops");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("COMMAND_bsmutil GetPointsOnLine 0.000000000000e+00"), std::string::npos) << text.str();
+    in.close();
+    std::filesystem::remove(base + "_1.loops");
 }
 
 } // namespace

@@ -26,11 +26,9 @@ public:
     bool ReadLine();
     bool ReadHeader();
     bool ReadVertex(double position[3]);
+    // A face line "3 i j k"; false for any other line (the words of the line
+    // stay in Tokens()).
     bool ReadFace(int& i, int& j, int& k);
-    // A face line of a triangle or a quadrilateral: its vertex count (3 or
-    // 4) and indices; false for any other line (the words of the line stay
-    // in Tokens()).
-    bool ReadPolygon(int indices[4], int& count);
     static bool IsTinyTriangle(const SdrVertex* a, const SdrVertex* b, const SdrVertex* c);
     void Close();
 

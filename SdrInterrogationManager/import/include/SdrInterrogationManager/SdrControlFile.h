@@ -33,6 +33,13 @@ struct SdrImportResult {
     int nastranBodies = 0;
 };
 
+// Reads a mesher control file into the model. The answer says whether every
+// line was taken as it stands and every import went well, also for a file
+// without a Nastran line (an answer of false there would report every good
+// STL or PLY import as a failure). Every line acts on the model given, also
+// after a voxel line: the voxel model lives in its own front end (result),
+// and a later dist_tol that reset it instead would leave the caller's bodies
+// on the old tolerance.
 bool SdrReadControlFile(SdrModel* model, const std::string& path, SdrImportResult* result = nullptr);
 
 // Splits an import line: verb, type, number, path (double quotes join words),

@@ -170,3 +170,7 @@ std::string SdrStrayMessage(const std::string& what, int dropped, const SdrStray
 // when none of the file's triangles became one of the body, or when more than
 // half were dropped as degenerate or thinner than the distance tolerance.
 bool SdrCheckImportedTriangles(const std::string& what, int fileTriangles, int bodyTriangles, double minD);
+// The defeature length of an imported body, logged under the reader's label
+// ("Stl", "Nastran"): 0 (and no defeaturing) below the zero tolerance, 0.0001
+// when none was given (a negative length), else the length.
+void SdrSetImportedDefeatureLength(SdrBody* body, double v, const char* label);

@@ -36,9 +36,11 @@ bool SdrImportNastranFile(const std::string& path, std::map<int, NastranGrid>& g
 // error) also when the reading was not clean, the file holds no triangle,
 // triangles name missing grid points, grid points far outside the rest were
 // dropped, or most triangles were lost as degenerate; the body keeps what
-// could be made.
+// could be made. The body is named "SdrNastranImport_" with the path as the
+// control file writes it (writtenPath; the opened path when that is empty).
 bool SdrConvertNastranToBodies(const std::string& path, SdrModel* model, double scale, double defeatureLength,
-                               double ratio, int& nextFaceId, bool boxSet, bool sheet, bool debug);
+                               double ratio, int& nextFaceId, bool boxSet, bool sheet, bool debug,
+                               const std::string& writtenPath = std::string());
 bool SdrSetNastranImportBox(const std::map<int, NastranGrid>& grids, SdrModel* model, double scale, double ratio,
                             int& nextFaceId);
 void SdrGetNastranPointsBox(const std::map<int, NastranGrid>& grids, double scale, SdrImportBox& box);

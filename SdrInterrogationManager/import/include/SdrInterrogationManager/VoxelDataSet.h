@@ -69,6 +69,8 @@ public:
     std::vector<uint8_t> data;
     std::string folder;
     bool metaFound = false;
+    // Lines of the meta file whose quoted values were cut (reported as import errors).
+    int malformedLines = 0;
 };
 
 class VoxelGrouping : public VoxelTagReader {

@@ -109,6 +109,17 @@ public:
     bool PointOnGlobalTrianglePlane(SdrVertex* g0, SdrVertex* g1, SdrVertex* g2, SdrVertex* vertex, int& code);
     bool BodyTriangleContainsPoint(SdrTriangle* t, const bsm_pos& position, bool strict, bool verbose);
     bool VerifyAfterFailedInsertion(int level, const char* label);
+    // Break-point alignment checks (offered; no pass calls them). A vertex is
+    // aligned with a position within the strict tolerance; beyond the stitch
+    // tolerance it is not, and in between it is not either, with a log line
+    // saying whether the vertex could move there.
+    bool BreakPointAlignedWithPosition(SdrVertex* vertex, const bsm_pos& position);
+    // Aligned with an end of the edge, or with its foot strictly inside it.
+    bool BreakPointAlignedWithEdge(SdrEdge* edge, SdrVertex* vertex);
+    // Aligned with a corner, or with its foot on the triangle's plane inside
+    // the triangle or on an edge; also true (left alone) for a foot farther
+    // than the stitch tolerance or outside the triangle.
+    bool BreakPointAlignedWithTriangle(SdrTriangle* t, SdrVertex* vertex);
 
     // ---- Crossing edges and edges through triangles ----
     bool ResolveIntersectingEdges(bool preserved, bool markErrors);
@@ -212,8 +223,10 @@ void SdrLogExcusedIntersections(SdrModel* model, const char* label);
 // ---- Listeners and the change lists they fill ----
 SdrEdgeListener SdrSetEdgeListener(SdrEdgeListener listener);
 SdrTriangleListener SdrSetTriangleListener(SdrTriangleListener listener);
+SdrVertexListener SdrSetVertexListener(SdrVertexListener listener);
 bool SdrHasEdgeListener();
 bool SdrHasTriangleListener();
+bool SdrHasVertexListener();
 void SdrClearListeners();
 void RecordChangedEdge(SdrEdge* edge);
 void RecordChangedTriangle(SdrTriangle* triangle, SdrBody* body);

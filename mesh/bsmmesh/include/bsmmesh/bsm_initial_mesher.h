@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
 #include <span>
 #include <unordered_map>
@@ -106,6 +107,10 @@ public:
     bool AddPolygonPoints(const std::vector<Segment>& segments, bool onlyExisting, bool swapOnly);
     bool SetSuperHullPoints(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, const bsm_pos& d);
     bool FindMinMax(double box[6]) const;
+    // False, with error 1330 in the mesh's error list, when a polygon or via
+    // point is not a finite position within bsm::kMaxInputCoordinate: such
+    // input is refused before anything is built.
+    bool CheckInputCoordinates();
     bool SetupSuperHullBox();
     bool MakeSuperHull();
     bool InsertPoints(bool fixInput);
@@ -262,12 +267,47 @@ public:
     static bool SegmentsCross(const bsm_lineseg& seg, const bsm_pos& p, const bsm_pos& q);
     void DrainSwapCandidates(std::vector<bsm::refptr<bsm_lineseg>>& list);
     void ClearPolygonMeshPoints();
+    // The facets along a polygon: for each mesh edge along each of its
+    // edges that no facet found so far holds, the selector's element gives
+    // its facet (with oneFacet, the first one ends the call). False when the
+    // mesh edges of a polygon edge cannot be found or no facet is found.
+    struct TieFacetsRequest {
+        bsm_polygon* polygon = nullptr;
+        std::vector<bsm_facet*> facets; // out
+        std::function<bsm_element*(bsm_lineseg* seg, const bsm_pos& a, const bsm_pos& b, double manufTol)> selector;
+        bool oneFacet = false;
+        bool debug = false;
+    };
+    bool TieFacetsToPolygon(TieFacetsRequest& request);
+    // The chain of mesh segments from the mesh point at a to the one at b,
+    // walking the preserved and facet-boundary segments that stay within
+    // sqrt(10) manufacturing tolerances of a-b. True for a and b at one point.
+    bool GetMeshEdgesOfPolygonEdge(const bsm_pos& a, const bsm_pos& b, std::vector<bsm_lineseg*>& segments,
+                                   bool debug);
+    // The next point from p toward q along a preserved or facet-boundary
+    // segment (q itself when it is a neighbour), the best aligned with p-q;
+    // null when none qualifies.
+    bsm_point* GetPointOnTheEdge(bsm_point* p, bsm_point* q);
+    // A default selector: the segment's only element, else the element that
+    // runs the segment the way a-b runs (the dot of the unit directions at
+    // least tol), else null.
+    static bsm_element* SelectElementBySide(bsm_lineseg* seg, const bsm_pos& a, const bsm_pos& b, double tol);
 
     // ---- Output files ----
-    bool WriteNonOverlappingLoops(const std::string& fileName);
+    // The first loop of every facet, smallest facet first, each closed by its
+    // first point. loopMode non-zero keeps the loop collection quiet; the
+    // excluded facet is counted but not written; pairs (when given) gets
+    // (facet id, loop count) per facet; renumber gives the facets the ids
+    // 2, 3, ... in that order.
+    bool WriteNonOverlappingLoops(const std::string& fileName, int loopMode = 0, const bsm_facet* excluded = nullptr,
+                                  std::vector<std::pair<int, int>>* pairs = nullptr, bool renumber = false);
     bool WriteOutLoops(const std::string& baseName) const;
     bool WritePolygonFacetMap(const std::string& path) const;
-    bool WriteNewLoops(const std::string& path) const;
+    // "new.loops": the input points, those within manuf_tol of an earlier one
+    // in x or y snapped onto it (the points are changed in place).
+    bool WriteNewLoops();
+    // The whole mesh into "partially_recovered.msh" (block "mesh").
+    bool WritePartiallyRecovered();
     bool WritePolygonsSm2(const std::string& baseName) const;
     bool WriteLoopsInBox(const std::string& path, const double box[4], const std::vector<bsm_pos>& vertices) const;
     // The folder into which the builder writes its own files (the invalid-input
@@ -327,6 +367,7 @@ private:
     double m_manufTolRatio = 1.0;
     double m_manufTol = -1.0;
     double m_manufTolSqr = -1.0;
+    int m_tieCalls = 0;
     std::vector<bsm::refptr<bsm_polygon>> m_polygons;
     bool m_meshMade = false;
     // In huge pages once large: filled one point at a time, a large input

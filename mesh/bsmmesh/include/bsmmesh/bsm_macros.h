@@ -13,11 +13,6 @@
 // A failed line is reported and the run goes on, unless the line is a failed
 // "COMMAND_make initial_mesh": that failure is fatal and stops the run. The
 // fatal state belongs to one run: the next run starts without it.
-//
-// Some commands reach operations of the mesh core that a host provides
-// through the services below (quality and uniformity refinement, the mesh
-// file writers and readers, the polygon imprint, the body of rotation); a
-// command whose service is not set fails like any other failed command.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -82,27 +77,3 @@ void ApplyManufTolRatioOverride(double& ratio);
 void ApplyMaxMinRatioOverride();
 void SetMaxMinRatio(double value);
 bool TestSimpleHashTiming();
-
-// ---- Services of the mesh core used by the commands ----
-// The basic verification of this library at level 1 or 2.
-bool BasicMacroVerify(bsm_mesh* mesh, bool level2);
-struct bsm_macro_services {
-    bool (*refineQuality)(bsm_mesh* mesh, double minAngle, double minAltitudeRatio, int sizeLimit) = nullptr;
-    bool (*refineUniformity)(bsm_mesh* mesh, double ratio, int sizeLimit) = nullptr;
-    bool (*writeMsh)(bsm_mesh* mesh, const std::string& base) = nullptr;
-    // 0 on success, like the mesh file reader.
-    int (*readMsh)(bsm_mesh* mesh, const std::string& base) = nullptr;
-    bool (*writeMeshV6)(bsm_mesh* mesh, const std::string& base, double scale) = nullptr;
-    bool (*readMeshV6)(bsm_mesh* mesh, const std::string& base) = nullptr;
-    bool (*writePseudoSm2)(bsm_mesh* mesh, const std::string& base) = nullptr;
-    bool (*writeOldMesh)(bsm_mesh* mesh, const std::string& base) = nullptr;
-    bool (*readOldMesh)(bsm_mesh* mesh, const std::string& base) = nullptr;
-    bool (*verify)(bsm_mesh* mesh, bool level2) = BasicMacroVerify;
-    bool (*imprintPolygon)(bsm_mesh* mesh, const std::vector<bsm_pos>& polygon, double ratio, bool imprintNeeded,
-                           bool closed) = nullptr;
-    bool (*meshBodyOfRotation)(bsm_mesh* mesh, const std::vector<double>& z, const std::vector<double>& r,
-                               int segments) = nullptr;
-};
-// The services the interpreter uses (verification is the basic one of this
-// library until a host sets another; the others are unset).
-bsm_macro_services& MacroServices();

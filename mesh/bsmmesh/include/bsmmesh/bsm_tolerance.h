@@ -23,6 +23,13 @@ extern double ManufTolSqr;   // 1e-14
 
 // MinD := the largest extent or coordinate magnitude of the box / MaxMinRatio.
 void RecalculateMinD(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax);
+// The largest coordinate magnitude the mesher takes as input: the exact
+// predicates multiply up to four coordinate differences, which must stay
+// finite. Larger or non-finite input is refused before any work.
+inline constexpr double kMaxInputCoordinate = 1e50;
+// Whether every coordinate is a finite number within kMaxInputCoordinate.
+bool IsUsableInput(double x, double y, double z);
+
 // Sets MinD when minD > 0 and the zero tolerance when zero > 0.
 void OverrideMinD(double minD, double zero);
 // Sets MinD and returns the previous value.

@@ -14,12 +14,14 @@
 // here only ever set it. Element marks are the elements' visit flags.
 #include <cstdio>
 #include <deque>
+#include <list>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "bsmmesh/bsm_facet_loops.h"
 #include "bsmmesh/bsm_point.h"
+#include "bsmmesh/bsm_refptr.h"
 #include "halvane/AString.h"
 
 class IProgressMonitor;
@@ -73,9 +75,9 @@ struct bsm_rotation_body {
 // A level of an interval subdivision and whether it is a break (a layer boundary).
 using bsm_level_entry = std::pair<double, bool>;
 
-// A region around a point: refine the triangles touching the sphere of the
-// radius about the centre until their longest segments are at most length;
-// a positive limit bounds the element count.
+// A region around a point: the triangles touching the sphere of the radius
+// about the centre whose longest segments are at most length are broken; a
+// positive limit bounds the element count.
 struct bsm_sphere_request {
     bsm_mesh* mesh = nullptr;
     bsm_pos centre;
@@ -196,6 +198,17 @@ public:
     static bool ExtendBounds(const bsm_pos& p, double bounds[6]);
     static void SphericalToCartesian(const bsm_pos& centre, double r, double thetaDeg, double phiDeg, double& x,
                                      double& y, double& z);
+    // Cuts the mesh with the plane through planePoint with the normal (a
+    // bsm_mesh_cross_section with the polygon list and the mode) and runs its
+    // stages in order, stopping at the first failure: true for an empty mesh
+    // and when no point crosses the plane.
+    bool CutCrossSection(bsm_mesh& mesh, const bsm_pos& normal, const bsm_pos& planePoint,
+                         std::list<bsm::refptr<bsm_polygon>>* polygons, int mode);
+    // The initial mesher's AddPolygonPoints for the polygon's segments (each
+    // point to the next) on the mesh; the manufacturing tolerance ratio is
+    // set when positive.
+    bool AddPolygonPointsWithMesher(bsm_mesh& mesh, const bsm_polygon& polygon, double ratio, bool onlyExisting,
+                                    bool swapOnly);
 
     // ---- Loop edges and points between loop points ----
     // The boundary loops of a set of facets (segments with exactly one
@@ -297,18 +310,20 @@ public:
     // Breaks the triangles on each segment of the list (pairs of points) until
     // it is shorter than the length (at most 15 breaks a segment). True.
     bool RefineEdgeList(bsm_mesh& mesh, const std::vector<bsm_point*>& list, double length, int limit);
-    // Breaks, pass by pass (at most 50), the triangles of the region grown
-    // from the one holding the centre whose longest segment is longer than
-    // the length, until none is left or a pass breaks nothing. False when the
-    // centre lies in no triangle.
+    // Breaks, pass by pass (50 passes), the triangles of the region grown
+    // from the one holding the centre whose longest segment is at most the
+    // length, until the element count passes the limit (0 or less: the
+    // quality refinement's default, max(500 x elements, 2000)). False when
+    // the centre lies in no triangle.
     bool RefineNearPoint(const bsm_sphere_request& request);
     bool RefineNearBox(bsm_mesh& mesh, const bsm_pos& low, const bsm_pos& high, double length, int limit);
     // The next mesh point after `point` along a straight segment with one end
     // at `point`: a neighbour that is the other end or lies inside the segment.
     bsm_point* NextMeshPointAlongSegment(bsm_point* point, bsm_mesh& mesh, const bsm_lineseg& segment);
     // The mesh points from p to q along the former segment p-q: the chain of
-    // the true-midpoint record when the mesh keeps one, else the points on the
-    // straight segment. An inconsistent chain raises error 1002.
+    // the true-midpoint record when the mesh keeps one, else the points the
+    // initial mesher finds between them (which records the command). An
+    // inconsistent chain raises error 1002.
     bool GetPointsOnLine(bsm_mesh& mesh, bsm_point* p, bsm_point* q, std::vector<bsm_point*>& out);
 
     // ---- Polygons against the mesh ----
