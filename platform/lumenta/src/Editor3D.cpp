@@ -85,8 +85,18 @@ void CEditor3D::AddDrawing(IDrawing3D* drawing, IDesignInstance* instance, bool 
         RefreshAllViews();
 }
 
+void CEditor3D::EndViewAnimations()
+{
+    if (!m_document)
+        return;
+    for (CView* view : m_document->GetViews())
+        if (auto* shown = dynamic_cast<BasicDocBased3DView*>(view); shown && shown->IsAnimating())
+            shown->EndAnimation();
+}
+
 void CEditor3D::RemoveDrawing(IDrawing3D* drawing, IDesignInstance* instance, bool refresh)
 {
+    EndViewAnimations();
     std::erase_if(m_drawings, [&](const Shown& s) { return s.drawing == drawing; });
     if (refresh)
         RefreshAllViews();
@@ -94,6 +104,8 @@ void CEditor3D::RemoveDrawing(IDrawing3D* drawing, IDesignInstance* instance, bo
 
 void CEditor3D::ReplaceDrawing(IDrawing3D* oldDrawing, IDrawing3D* newDrawing, IDesignInstance* instance, bool refresh)
 {
+    if (oldDrawing != newDrawing)
+        EndViewAnimations();
     for (Shown& s : m_drawings)
         if (s.drawing == oldDrawing)
             s.drawing = newDrawing;

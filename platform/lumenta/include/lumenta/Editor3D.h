@@ -63,6 +63,9 @@ public:
     // The editor holds the drawings, not their ownership: the module adds
     // one before the views may show it and removes it before it deletes it.
     // Show option 1 shows the drawing, 2 adds it hidden in every view.
+    // Removing a drawing, or putting another in its place, ends the
+    // animation of every view first: its frames go while their drawing
+    // lives.
     void AddDrawing(IDrawing3D* drawing, IDesignInstance* instance, bool refresh, int showOption);
     void RemoveDrawing(IDrawing3D* drawing, IDesignInstance* instance, bool refresh);
     // The views take the new drawing in the old one's place and read its
@@ -100,4 +103,5 @@ private:
     };
     std::vector<Shown> m_drawings;
     bool m_animating = false;
+    void EndViewAnimations();
 };
