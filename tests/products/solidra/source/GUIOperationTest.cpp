@@ -505,6 +505,11 @@ TEST_F(GUIOperationTest, ModesWithoutAnOperationAndTheLastViewGoing)
     Gui().SetDrawMode(27);
     EXPECT_FALSE(m_view->GetGUIOperation());
     EXPECT_TRUE(Gui().IsInGUIOperation(false));
+    // With no view active (the history tree has the focus, say) the mode still runs.
+    auto* active = Gui().GetActiveViewManager();
+    Gui().SetActiveViewManager(static_cast<CGUIOperationView*>(nullptr));
+    EXPECT_TRUE(Gui().IsInGUIOperation(true));
+    Gui().SetActiveViewManager(active);
     Gui().EndDrawMode(true, true);
     Doc().StartDrawOperation(1, true);
     Click(0, 0);
