@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <set>
 
 #include "drellix/DrawState.h"
 #include "drellix/Rasterizer.h"
@@ -80,14 +81,17 @@ bool BasicDocBased3DView::RefreshTo(IDraw3DDevice* device)
     return all;
 }
 
-bool BasicDocBased3DView::GetBoundingBox(double low[3], double high[3])
+namespace {
+// The box around the fit boxes of the visible drawings that can be fitted
+// (only those of `only` when given); false when none gives one.
+bool FitBoxOf(const std::vector<INamedDrawing3D*>& drawings, const std::set<const void*>* only, double low[3],
+              double high[3])
 {
-    std::vector<INamedDrawing3D*> drawings;
-    GetShownDrawings(drawings);
     bool any = false;
     for (INamedDrawing3D* drawing : drawings) {
         double lo[3], hi[3];
-        if (!drawing || !drawing->IsVisible() || !drawing->CanFit() || !drawing->GetFitBoundingBox(lo, hi))
+        if (!drawing || (only && !only->count(dynamic_cast<const void*>(drawing))) || !drawing->IsVisible() ||
+            !drawing->CanFit() || !drawing->GetFitBoundingBox(lo, hi))
             continue;
         for (int i = 0; i < 3; ++i) {
             low[i] = any ? std::min(low[i], lo[i]) : lo[i];
@@ -96,6 +100,51 @@ bool BasicDocBased3DView::GetBoundingBox(double low[3], double high[3])
         any = true;
     }
     return any;
+}
+} // namespace
+
+bool BasicDocBased3DView::GetBoundingBox(double low[3], double high[3])
+{
+    std::vector<INamedDrawing3D*> drawings;
+    GetShownDrawings(drawings);
+    return FitBoxOf(drawings, nullptr, low, high);
+}
+
+void BasicDocBased3DView::HideDrawing(const IDrawing3D* drawing)
+{
+    if (drawing)
+        m_hiddenDrawings.insert(dynamic_cast<const void*>(drawing));
+    Invalidate();
+}
+
+void BasicDocBased3DView::ShowDrawing(const IDrawing3D* drawing)
+{
+    if (drawing)
+        m_hiddenDrawings.erase(dynamic_cast<const void*>(drawing));
+    Invalidate();
+}
+
+bool BasicDocBased3DView::IsDrawingHidden(const IDrawing3D* drawing) const
+{
+    return drawing && m_hiddenDrawings.count(dynamic_cast<const void*>(drawing)) != 0;
+}
+
+bool BasicDocBased3DView::FitToDrawings(const std::vector<IDrawing3D*>& drawings)
+{
+    std::set<const void*> wanted;
+    for (const IDrawing3D* drawing : drawings)
+        if (drawing)
+            wanted.insert(dynamic_cast<const void*>(drawing));
+    std::vector<INamedDrawing3D*> shown;
+    GetShownDrawings(shown);
+    double low[3], high[3];
+    if (!FitBoxOf(shown, &wanted, low, high))
+        return false;
+    int width, height;
+    GetViewSize(width, height);
+    m_camera.Fit(low, high, double(width) / height);
+    Invalidate();
+    return true;
 }
 
 bool BasicDocBased3DView::Render(drellix::Rasterizer& raster)

@@ -85,8 +85,16 @@ void CEditor3D::AddDrawing(IDrawing3D* drawing, IDesignInstance* instance, bool 
         RefreshAllViews();
 }
 
+void CEditor3D::EndViewAnimations()
+{
+    for (BasicDocBased3DView* view : Views3D(true))
+        if (view->IsAnimating())
+            view->EndAnimation();
+}
+
 void CEditor3D::RemoveDrawing(IDrawing3D* drawing, IDesignInstance* instance, bool refresh)
 {
+    EndViewAnimations();
     std::erase_if(m_drawings, [&](const Shown& s) { return s.drawing == drawing; });
     if (refresh)
         RefreshAllViews();
@@ -94,6 +102,8 @@ void CEditor3D::RemoveDrawing(IDrawing3D* drawing, IDesignInstance* instance, bo
 
 void CEditor3D::ReplaceDrawing(IDrawing3D* oldDrawing, IDrawing3D* newDrawing, IDesignInstance* instance, bool refresh)
 {
+    if (oldDrawing != newDrawing)
+        EndViewAnimations();
     for (Shown& s : m_drawings)
         if (s.drawing == oldDrawing)
             s.drawing = newDrawing;
@@ -102,11 +112,60 @@ void CEditor3D::ReplaceDrawing(IDrawing3D* oldDrawing, IDrawing3D* newDrawing, I
         RefreshAllViews();
 }
 
-void CEditor3D::HideInAllViews(IDrawing3D* drawing)
+std::vector<BasicDocBased3DView*> CEditor3D::Views3D(bool all) const
 {
-    for (Shown& s : m_drawings)
-        if (s.drawing == drawing)
-            s.hidden = true;
+    std::vector<BasicDocBased3DView*> views;
+    if (!m_document)
+        return views;
+    if (!all) {
+        if (BasicDocBased3DView* active = GetActiveView3D())
+            views.push_back(active);
+        return views;
+    }
+    for (CView* view : m_document->GetViews())
+        if (auto* shown = dynamic_cast<BasicDocBased3DView*>(view))
+            views.push_back(shown);
+    return views;
+}
+
+BasicDocBased3DView* CEditor3D::GetActiveView3D() const
+{
+    BasicDocBased3DView* only = nullptr;
+    if (m_document)
+        for (CView* view : m_document->GetViews())
+            if (auto* shown = dynamic_cast<BasicDocBased3DView*>(view)) {
+                if (only)
+                    return nullptr;
+                only = shown;
+            }
+    return only;
+}
+
+void CEditor3D::SetShown(IDrawing3D* drawing, bool shown, bool allViews)
+{
+    if (allViews)
+        for (Shown& s : m_drawings)
+            if (s.drawing == drawing)
+                s.hidden = !shown;
+    for (BasicDocBased3DView* view : Views3D(allViews)) {
+        if (shown)
+            view->ShowDrawing(drawing);
+        else
+            view->HideDrawing(drawing);
+    }
+}
+
+void CEditor3D::HideInAllViews(IDrawing3D* drawing) { SetShown(drawing, false, true); }
+void CEditor3D::ShowInAllViews(IDrawing3D* drawing) { SetShown(drawing, true, true); }
+void CEditor3D::HideInActiveView(IDrawing3D* drawing) { SetShown(drawing, false, false); }
+void CEditor3D::ShowInActiveView(IDrawing3D* drawing) { SetShown(drawing, true, false); }
+
+bool CEditor3D::FitToDrawingsBBox(const std::vector<IDrawing3D*>& drawings, bool allViews)
+{
+    bool fitted = false;
+    for (BasicDocBased3DView* view : Views3D(allViews))
+        fitted = view->FitToDrawings(drawings) || fitted;
+    return fitted;
 }
 
 bool CEditor3D::HoldsDrawing(const IDrawing3D* drawing) const

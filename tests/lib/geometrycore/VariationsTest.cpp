@@ -9,7 +9,9 @@
 #include "brixel/IBody.h"
 #include "brixel/IFace.h"
 #include "brixel/INativeKernel.h"
+#include "geomkernel/CircleParameters.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/RectangleParameters.h"
 #include "geomkernel/TransformationParameters.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
@@ -147,6 +149,35 @@ TEST_F(VariationsTest, AnotherVariationHasItsOwnBodiesWhereItsValuesDiffer)
     EXPECT_FALSE(mgr->UpdateInstanceVariables(Values(5, 9))) << "the topology stays";
     EXPECT_EQ(mgr->GetInstanceCount(), 1u);
     EXPECT_EQ(main->GetPartBody(prism->GetID())->GetNumFaces(), 8);
+}
+
+// A covered sheet is its outline and a cover that uses no variable: a
+// variation of the outline's variable makes the cover again too.
+TEST_F(VariationsTest, AVariationMakesAgainWhatIsBuiltOnTheOperationsUsingIt)
+{
+    CPart* rectangle = nullptr;
+    CPart* circle = nullptr;
+    ASSERT_TRUE(Command([&] {
+        CRectangleParameters p(mgr, mm);
+        p.SetValues(MM(0), MM(0), MM(0), Value(L"h", mm), MM(2), 2);
+        rectangle = dynamic_cast<CPart*>(mgr->GetGeomOperationsManager()->CreateRectangle(p));
+        CCircleParameters c(mgr, mm);
+        c.SetValues(MM(40), MM(0), MM(0), Value(L"2*h", mm), 2);
+        circle = dynamic_cast<CPart*>(mgr->GetGeomOperationsManager()->CreateCircle(c));
+        return rectangle && circle;
+    }));
+    ASSERT_EQ(rectangle->GetOperationList().size(), 2u) << "outline and cover";
+    CGeometryManagerInstance* main = mgr->GetMainInstance();
+    EXPECT_NEAR(LengthIn(main, rectangle), 3, 1e-9);
+    EXPECT_NEAR(LengthIn(main, circle), 12, 1e-9);
+
+    CGeometryManagerInstance* wider = mgr->CreateInstance(Values(5, 1));
+    ASSERT_NE(wider, nullptr);
+    ASSERT_EQ(wider->GetPartBody(rectangle->GetID())->GetKind(), IBody::kSheet);
+    EXPECT_NEAR(LengthIn(wider, rectangle), 5, 1e-9);
+    EXPECT_NEAR(LengthIn(wider, circle), 20, 1e-9);
+    EXPECT_NEAR(LengthIn(main, rectangle), 3, 1e-9) << "the main instance keeps its own";
+    mgr->DeleteInstance(nullptr);
 }
 
 // Keys must be full: one of another length asserts; a stored length that

@@ -839,8 +839,15 @@ void CGeomOperationsManager::RegenerateForVariableValues(IModelInstance* instanc
         for (CGeometryDependencyObject* user : users)
             OperationEdit(user, false);
     } else {
+        // Whatever is built on a user goes with it: a part is made again
+        // only when its last body operation has no body (a covered sheet's
+        // cover, say, uses no variable itself).
+        std::unordered_set<DependencyObject*> forgotten;
         for (CGeometryDependencyObject* user : users)
-            instance->ForgetObject(user->GetID());
+            for (DependencyObject* node : user->CollectRelatives(DependencyObject::kDescendants))
+                if (auto* object = dynamic_cast<CGeometryDependencyObject*>(node);
+                    object && forgotten.insert(node).second)
+                    instance->ForgetObject(object->GetID());
     }
     RegenerateInstance(instance, renumber);
 }

@@ -25,6 +25,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@
 
 class AString;
 class IDesignInstance;
+class IDrawing3D;
 class IFrame3D;
 class INamedDrawing3D;
 class IDraw3DDevice;
@@ -107,6 +109,15 @@ public:
     virtual bool RefreshTo(IDraw3DDevice* device);
     // The box of the shown drawings that can be fitted; false without one.
     virtual bool GetBoundingBox(double low[3], double high[3]);
+    // Drawings hidden in this view only (the module's view leaves them out
+    // of the shown ones); a drawing is known by its object, whichever of its
+    // interfaces is given.
+    void HideDrawing(const IDrawing3D* drawing);
+    void ShowDrawing(const IDrawing3D* drawing);
+    bool IsDrawingHidden(const IDrawing3D* drawing) const;
+    // Fits the camera to the box of the given drawings that are shown and
+    // can be fitted; false (camera unchanged) when none gives a box.
+    bool FitToDrawings(const std::vector<IDrawing3D*>& drawings);
 
     // Draws the view into a rasteriser of any size: background, camera, scene.
     bool Render(drellix::Rasterizer& raster);
@@ -231,6 +242,7 @@ private:
     static void ReleaseAnimationFrames(AnimationFrames& frames);
     const AnimationFrames* m_animationFrames = nullptr;
     std::unique_ptr<Animation> m_animation;
+    std::set<const void*> m_hiddenDrawings;
     CCamera3D m_camera;
     std::unique_ptr<drellix::Rasterizer> m_picture;
     int m_paintedAt = -1;

@@ -63,12 +63,27 @@ public:
     // The editor holds the drawings, not their ownership: the module adds
     // one before the views may show it and removes it before it deletes it.
     // Show option 1 shows the drawing, 2 adds it hidden in every view.
+    // Removing a drawing, or putting another in its place, ends the
+    // animation of every view first: its frames go while their drawing
+    // lives.
     void AddDrawing(IDrawing3D* drawing, IDesignInstance* instance, bool refresh, int showOption);
     void RemoveDrawing(IDrawing3D* drawing, IDesignInstance* instance, bool refresh);
     // The views take the new drawing in the old one's place and read its
     // display data again (the two may be the same drawing).
     void ReplaceDrawing(IDrawing3D* oldDrawing, IDrawing3D* newDrawing, IDesignInstance* instance, bool refresh);
     void HideInAllViews(IDrawing3D* drawing);
+    // The drawing hidden or shown again in the document's active view, or
+    // in each of its views (hiding in all views also marks the drawing
+    // hidden for the views to come).
+    void HideInActiveView(IDrawing3D* drawing);
+    void ShowInActiveView(IDrawing3D* drawing);
+    void ShowInAllViews(IDrawing3D* drawing);
+    // Fits the active view (or every view) to the drawings' box; false when
+    // no view fitted.
+    bool FitToDrawingsBBox(const std::vector<IDrawing3D*>& drawings, bool allViews);
+    // The active 3D view of the document (here: its only 3D view, when it
+    // has one); a module's editor knows its document's active view.
+    virtual BasicDocBased3DView* GetActiveView3D() const;
     bool HoldsDrawing(const IDrawing3D* drawing) const;
     bool IsHiddenInAllViews(const IDrawing3D* drawing) const;
     int GetReplaceCount() const { return m_replacements; }
@@ -100,4 +115,8 @@ private:
     };
     std::vector<Shown> m_drawings;
     bool m_animating = false;
+    void EndViewAnimations();
+    // The document's 3D views: the active one only, or all.
+    std::vector<BasicDocBased3DView*> Views3D(bool all) const;
+    void SetShown(IDrawing3D* drawing, bool shown, bool allViews);
 };

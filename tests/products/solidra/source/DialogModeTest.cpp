@@ -407,6 +407,34 @@ TEST_F(EditModeDialogTest, EditFromTheDialogIsTheScriptedEditAndUndoes)
     }
 }
 
+// Two parts selected: the typed vector goes into the record of each, so both
+// move, as the scripted Move of both does.
+TEST_F(EditModeDialogTest, TheTypedVectorMovesEverySelectedPart)
+{
+    IHistoryPart* slab = HubOf(m_design).FindPartByName(L"Slab");
+    IHistoryPart* sheet = HubOf(m_design).FindPartByName(L"Sheet");
+    ASSERT_TRUE(slab && sheet);
+    HubOf(m_design).GetDataManager()->SelectPartList({slab->GetID(), sheet->GetID()});
+    CommandInDialog(47021);
+    ASSERT_TRUE(Dialog());
+    TypePoints({{L"Move Vector", {L"h", L"0mm", L"5mm"}}});
+    Dialog()->OnOK();
+    ASSERT_FALSE(Run().IsRunning());
+    const AString line = Executor().GetScriptLines().back();
+    const std::string after = Stored();
+
+    CloseDesign();
+    OpenDesign();
+    CallResult scripted =
+        Call(m_object, L"Move", {EditSelections(L"Slab,Sheet"),
+                                 Block(L"TranslateParameters", {{L"TranslateVectorX", S(L"h")},
+                                                                {L"TranslateVectorY", S(L"0mm")},
+                                                                {L"TranslateVectorZ", S(L"5mm")}})});
+    ASSERT_EQ(scripted.hr, S_OK) << AString(scripted.description).ToUtf8();
+    EXPECT_EQ(Executor().GetScriptLines().back(), line);
+    EXPECT_TRUE(Stored() == after) << "the sheet moved as well";
+}
+
 TEST_F(EditModeDialogTest, EscapeAndCancelLeaveDesignAndPictureAsTheyWere)
 {
     SelectPart(L"Slab");

@@ -196,6 +196,33 @@ TEST_F(GUIOperationTest, ThreeClicksAndATypedHeightMakeTheScriptedBox)
     EXPECT_TRUE(Stored() == stored) << "the same stored design";
 }
 
+// A position typed as expressions of a variable keeps them: the box's
+// position follows w.
+TEST_F(GUIOperationTest, ATypedPositionKeepsItsVariables)
+{
+    ASSERT_TRUE(m_design->SetVariable(L"w", Value(L"2mm", Units::kMillimeter)));
+    Doc().StartDrawOperation(1, true);
+    ASSERT_TRUE(dynamic_cast<CBoxGUIOperation*>(m_view->GetGUIOperation()));
+    Gui().TakeTypedPoint(Value(L"w+1mm", Units::kMillimeter), Value(L"2*w", Units::kMillimeter), Mm(0), true);
+    Click(5.9, 7.1);
+    Gui().TakeTypedPoint(Mm(6), Mm(7), Mm(1), true);
+    ASSERT_EQ(HubOf(m_design).GetPartCount(), 1);
+    const AString line = Executor().GetScriptLines().back();
+    EXPECT_NE(line.find(L"\"XPosition:=\", \"w+1mm\", \"YPosition:=\", \"2*w\", \"ZPosition:=\", \"0mm\", "
+                        L"\"XSize:=\", \"3mm\", \"YSize:=\", \"3mm\", \"ZSize:=\", \"1mm\""),
+              AString::npos)
+        << line.ToUtf8();
+    ASSERT_TRUE(m_design->SetVariable(L"w", Value(L"3mm", Units::kMillimeter)));
+    std::vector<IPart*> parts;
+    HubOf(m_design).GetAllParts(parts, false);
+    ASSERT_EQ(parts.size(), 1u);
+    CPos3D low, high;
+    ASSERT_TRUE(HubOf(m_design).GetGeometryManager()->GetInterrogationManager(nullptr)->GetBodyBoundingBox(
+        parts.front()->GetID(), low, high, false));
+    EXPECT_NEAR(low.x(), 4, 1e-6) << "w + 1mm at w = 3mm";
+    EXPECT_NEAR(low.y(), 6, 1e-6);
+}
+
 TEST_F(GUIOperationTest, EscapeAtEachStageLeavesDesignAndImageAsTheyWere)
 {
     ScriptedBox(L"Base", L"-5mm", L"-5mm", L"0mm", L"2mm", L"2mm", L"2mm");
@@ -478,6 +505,11 @@ TEST_F(GUIOperationTest, ModesWithoutAnOperationAndTheLastViewGoing)
     Gui().SetDrawMode(27);
     EXPECT_FALSE(m_view->GetGUIOperation());
     EXPECT_TRUE(Gui().IsInGUIOperation(false));
+    // With no view active (the history tree has the focus, say) the mode still runs.
+    auto* active = Gui().GetActiveViewManager();
+    Gui().SetActiveViewManager(static_cast<CGUIOperationView*>(nullptr));
+    EXPECT_TRUE(Gui().IsInGUIOperation(true));
+    Gui().SetActiveViewManager(active);
     Gui().EndDrawMode(true, true);
     Doc().StartDrawOperation(1, true);
     Click(0, 0);

@@ -7,6 +7,7 @@
 
 #include "ShellTestSupport.h"
 #include "brixel/IBody.h"
+#include "drellix/Rasterizer.h"
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/CoordinateSystemParameters.h"
@@ -27,6 +28,8 @@
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraResources.h"
+#include "solidra/SolidraEditor.h"
+#include "solidra/SolidraViews.h"
 
 namespace {
 
@@ -698,10 +701,74 @@ TEST_F(HistoryTreeTest, ContextMenusOfFoldersGroupsAndOperations)
     tree.OnLButtonDown(block, false);
     view.OnContextMenu();
     ids = commands();
-    for (int id : {47363, 47024, 57634, 47125})
+    // The edit menu: arrange, duplicate, surface, boolean, sweep and "&Delete Last Operation" too.
+    for (int id : {47363, 47024, 57634, 47125, 47021, 47072, 47068, 47459, 47028, 47115, 47043})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
     // The menu's tree commands reach the view.
     EXPECT_FALSE(tree.GetItemState(block, TVIS_EXPANDED));
     EXPECT_TRUE(view.OnCmdMsg(47125, CN_COMMAND, nullptr, nullptr));
     EXPECT_TRUE(tree.GetItemState(block, TVIS_EXPANDED));
+}
+
+// Show, hide and fit of the tree's part menu act on the selected parts'
+// drawings in the active view or in every view; hiding clears the selection.
+TEST_F(HistoryTreeTest, PartMenuShowsHidesAndFitsTheSelectedParts)
+{
+    CDesign* design = NewDesign(L"Design1");
+    ASSERT_TRUE(MakeBox(design, L"A", Mm(0), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
+    ASSERT_TRUE(MakeBox(design, L"B", Mm(8), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
+    CSolidraEditor& editor = EditorOf(design);
+    IDesignInstance* instance = design->GetDesignInstances().front();
+    // A second window of the design (opened hidden, so not the active one).
+    auto* first = dynamic_cast<CSolidraChildFrame*>(editor.OpenWindow(instance, false));
+    auto* second = dynamic_cast<CSolidraChildFrame*>(editor.OpenWindow(instance, true));
+    ASSERT_TRUE(first && second && first != second && first->Get3DView() && second->Get3DView());
+    CSolidraView& active = *first->Get3DView();
+    CSolidraView& other = *second->Get3DView();
+    ASSERT_EQ(editor.GetActiveView3D(), &active);
+    CSolidraDataManager& data = *HubOf(design).GetDataManager();
+    CHistoryTreeView& view = OpenTree(design);
+    const int a = IDOf(design, L"A");
+    INamedDrawing3D* drawingA = data.FindDrawing(a);
+    const auto shows = [&](CSolidraView& v) {
+        std::vector<INamedDrawing3D*> shown;
+        v.GetShownDrawings(shown);
+        return std::find(shown.begin(), shown.end(), drawingA) != shown.end();
+    };
+    const auto run = [&](UINT command) {
+        view.GetTree().OnLButtonDown(view.GetItemMap().FindItem(kTreePart, a), false);
+        ASSERT_EQ(data.m_SelectedParts, std::vector<int>{a});
+        EXPECT_TRUE(view.OnCmdMsg(command, CN_COMMAND, nullptr, nullptr)) << command;
+    };
+    struct Step {
+        UINT command;
+        bool inActive, inOther, selected;
+    } steps[] = {
+        {47362, false, true, false}, // hide in the active view
+        {47360, true, true, true},   // show in the active view
+        {47365, false, false, false}, // hide in all views
+        {47361, true, true, true},   // show in all views
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command);
+        run(step.command);
+        EXPECT_EQ(shows(active), step.inActive);
+        EXPECT_EQ(shows(other), step.inOther);
+        EXPECT_EQ(!data.m_SelectedParts.empty(), step.selected);
+    }
+
+    // Fitting to A leaves B out of the picture; in the active view only, or in both.
+    active.FitAll();
+    other.FitAll();
+    const auto picture = [](CSolidraView& v) {
+        drellix::Rasterizer& raster = v.GetPicture();
+        return std::vector<uint32_t>(raster.Colors().begin(), raster.Colors().end());
+    };
+    const std::vector<uint32_t> whole = picture(active);
+    run(47363);
+    const std::vector<uint32_t> fitted = picture(active);
+    EXPECT_NE(fitted, whole);
+    EXPECT_EQ(picture(other), whole) << "the other view keeps its camera";
+    run(47364);
+    EXPECT_EQ(picture(other), fitted);
 }

@@ -846,6 +846,36 @@ TEST_F(PropertyServersTest, RefusedValuesChangeNothingAndAnswerWithTheReason)
     }
 }
 
+// A transparency beyond the range 0 to 1 is refused with the record's
+// message, without an assertion and without a recorded line; 1 is taken.
+TEST_F(PropertyServersTest, ATransparencyOutsideZeroToOneIsRefused)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(BuildBox(design, HubOf(design)));
+    const std::string before = Stored(design);
+    CCommandExecutor& executor = design->GetExecutor();
+    const size_t steps = executor.GetUndoCount();
+    const size_t lines = executor.GetScriptLines().size();
+    for (double value : {1.5, -0.25}) {
+        SCOPED_TRACE(value);
+        const int messagesBefore = MessageCount(7, 39);
+        AssertCapture asserts;
+        AString error;
+        EXPECT_EQ(Edit(design, L"Box1", L"Transparent", {io::CBlock_item(L"Value", value)}, error), 514);
+        EXPECT_NE(error.find(L"Box1"), AString::npos) << error.ToUtf8();
+        EXPECT_TRUE(asserts.Failures().empty());
+        EXPECT_EQ(MessageCount(7, 39), messagesBefore + 1) << "the record's own message";
+        EXPECT_EQ(executor.GetUndoCount(), steps);
+        EXPECT_EQ(executor.GetScriptLines().size(), lines);
+        EXPECT_TRUE(Stored(design) == before);
+    }
+    AString error;
+    ASSERT_EQ(Edit(design, L"Box1", L"Transparent", {io::CBlock_item(L"Value", 1.0)}, error), 0) << error.ToUtf8();
+    auto* box = dynamic_cast<CPart*>(HubOf(design).FindPartByName(L"Box1"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetTransparency(), 1.0);
+}
+
 TEST_F(PropertyServersTest, RowsFlagsAndNamesOfTheServers)
 {
     CDesign* design = NewDesignWithH();

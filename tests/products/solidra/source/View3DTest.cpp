@@ -14,6 +14,8 @@
 #include "desktop/CommandExecutor.h"
 #include "geometrycore/GeometryManager.h"
 #include "drellix/Rasterizer.h"
+#include "geomkernel/IGeomOperationsManager.h"
+#include "geomkernel/RectangleParameters.h"
 #include "halvane/Block.h"
 #include "halvane/Variables.h"
 #include "lumenta/Draw3DDevice.h"
@@ -853,6 +855,64 @@ TEST_F(ViewAnimationTest, RefusedSweepsLeaveTheViewAlone)
     std::string error;
     EXPECT_FALSE(m_view->Animate(L"h", one, five, 3, &error)) << "one animation at a time";
     EXPECT_EQ(m_view->GetAnimationFrameCount(), 1);
+    m_view->EndAnimation();
+    ExpectDesignAsItWas();
+}
+
+// A covered rectangle of width h in the XY modeller: each frame is the sheet
+// at its own width, and drawing the frames reads no body of the instances
+// made for them, which are gone by then.
+TEST_F(ViewAnimationTest, SheetFramesInThePlaneModellerHaveTheirOwnWidths)
+{
+    m_geometry->SetModelerType(0);
+    IPart* patch = MakeShape(m_design, L"Patch", [](CGeometryManager& m, int u) {
+        CRectangleParameters p(&m, u);
+        p.SetValues(Mm(-20), Mm(0), Mm(0), Value(L"h", Units::kMillimeter), Mm(2), 2);
+        return m.GetGeomOperationsManager()->CreateRectangle(p);
+    });
+    ASSERT_TRUE(patch);
+    CSolidraDrawing* drawing = DrawingOf(patch->GetID());
+    ASSERT_TRUE(drawing);
+    const std::vector<uint32_t> design = Colors(m_view->GetPicture());
+    std::string error;
+    ASSERT_TRUE(m_view->Animate(L"h", Value(L"1mm", Units::kMillimeter), Value(L"5mm", Units::kMillimeter), 3, &error))
+        << error;
+    std::vector<std::vector<uint32_t>> pictures;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        double low[3], high[3];
+        ASSERT_TRUE(m_view->GetAnimationFrameBox(drawing, i, low, high));
+        EXPECT_NEAR(high[0] - low[0], 1.0 + 2 * i, 1e-6) << "the sheet regenerated at h";
+        EXPECT_NEAR(high[1] - low[1], 2.0, 1e-6);
+        ASSERT_TRUE(i == 0 || m_view->StepAnimation());
+        pictures.push_back(Colors(m_view->GetPicture()));
+    }
+    EXPECT_NE(pictures[0], pictures[2]);
+    EXPECT_EQ(pictures[1], design) << "the middle frame is h = 3mm";
+    ASSERT_TRUE(m_view->StepAnimation());
+    EXPECT_EQ(Colors(m_view->GetPicture()), pictures[0]);
+    m_view->EndAnimation();
+    EXPECT_EQ(Colors(m_view->GetPicture()), design);
+}
+
+// Edit > Undo while the view animates takes the post away: the animation
+// ends before its drawing goes, and redo brings the design's picture back.
+TEST_F(ViewAnimationTest, UndoWhileAnimatingEndsTheAnimationFirst)
+{
+    const int postID = m_post->GetID();
+    ASSERT_TRUE(m_view->Animate(L"h", Value(L"1mm", Units::kMillimeter), Value(L"5mm", Units::kMillimeter), 3));
+    ASSERT_TRUE(m_view->StepAnimation());
+    CCommandExecutor& executor = m_design->GetExecutor();
+    ASSERT_TRUE(executor.Undo());
+    ASSERT_EQ(DrawingOf(postID), nullptr) << "the undo took the post";
+    EXPECT_FALSE(m_view->IsAnimating());
+    EXPECT_FALSE(m_view->StepAnimation());
+    EXPECT_FALSE(m_view->EndAnimation());
+    EXPECT_EQ(m_geometry->GetInstanceCount(), m_instances);
+    EXPECT_NE(Colors(m_view->GetPicture()), m_before);
+    ASSERT_TRUE(executor.Redo());
+    EXPECT_EQ(Colors(m_view->GetPicture()), m_before);
+    EXPECT_TRUE(m_view->Animate(L"h", Value(L"1mm", Units::kMillimeter), Value(L"5mm", Units::kMillimeter), 2));
     m_view->EndAnimation();
     ExpectDesignAsItWas();
 }

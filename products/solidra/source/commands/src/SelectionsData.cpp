@@ -74,6 +74,15 @@ COperationParameter* CSelectionsData::GetParameters()
     return m_parameters.empty() ? nullptr : m_parameters.front().get();
 }
 
+std::vector<COperationParameter*> CSelectionsData::GetParameterRecords()
+{
+    std::vector<COperationParameter*> records;
+    for (const auto& record : m_parameters)
+        if (record)
+            records.push_back(record.get());
+    return records;
+}
+
 std::unique_ptr<CGeometryData> CSelectionsData::Clone() const
 {
     std::unique_ptr<CGeometryData> clone = CGeometryData::Clone();

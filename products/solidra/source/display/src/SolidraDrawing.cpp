@@ -85,6 +85,7 @@ CSolidraDrawing::CSolidraDrawing(int partID, CSolidraManager* manager, CPart* pa
 
 CSolidraDrawing::~CSolidraDrawing()
 {
+    ReleaseFrames();
     ClearCache();
 }
 
@@ -197,8 +198,17 @@ bool CSolidraDrawing::DoesBodyExistForDesign(IDesignInstance* design) const
 
 bool CSolidraDrawing::HasNullBody(IDesignInstance* design) const
 {
+    // A frame's cache holds no body, yet its part had one.
+    if (m_frameInModelerPlane)
+        return false;
     auto found = Cache().iBody.find(design);
     return found != Cache().iBody.end() && found->second == nullptr;
+}
+
+IBody* CSolidraDrawing::CachedBody(IDesignInstance* design) const
+{
+    auto found = Cache().iBody.find(design);
+    return found == Cache().iBody.end() ? nullptr : found->second;
 }
 
 bool CSolidraDrawing::IsCacheCurrent(IDesignInstance* design) const
@@ -308,8 +318,9 @@ void CSolidraDrawing::BuildFacePolylines(IDesignInstance* design)
 {
     if (!DoesBodyExistForDesign(design) || HasNullBody(design))
         return;
-    IBody* body = Cache().iBody[design];
-    TAV_ASSERT_TEXT(body, "theBody");
+    IBody* body = CachedBody(design);
+    if (!body)
+        return;
     std::map<int, std::unique_ptr<CPolylinelist>> map;
     auto edgeMap = Cache().edgePolylines.find(design);
     std::vector<FaceHandle> faces;
@@ -337,11 +348,12 @@ void CSolidraDrawing::BuildFacePolylines(IDesignInstance* design)
 void CSolidraDrawing::CacheFaceAreas(IDesignInstance* design)
 {
     TAV_ASSERT_TEXT(DoesBodyExistForDesign(design), "DoesBodyExistForDesign(m_iBody, iDesignInst) == true");
-    if (!DoesBodyExistForDesign(design) || HasNullBody(design))
+    IBody* body = CachedBody(design);
+    if (!body)
         return;
     std::map<int, double> areas;
     std::vector<FaceHandle> faces;
-    Cache().iBody[design]->GetFaceHandles(faces);
+    body->GetFaceHandles(faces);
     for (const FaceHandle& face : faces)
         areas[face->GetID()] = face->GetArea();
     Cache().faceAreas[design] = std::move(areas);
@@ -485,9 +497,12 @@ void CSolidraDrawing::GetArcCentres(IDesignInstance* design, std::map<int, CPos3
         return;
     auto found = Cache().edgeCenters.find(design);
     if (found == Cache().edgeCenters.end()) {
+        IBody* body = CachedBody(design);
+        if (!body)
+            return;
         std::map<int, CPos3D> map;
         std::vector<EdgeHandle> edges;
-        Cache().iBody[design]->GetEdgeHandles(edges);
+        body->GetEdgeHandles(edges);
         for (const EdgeHandle& edge : edges) {
             CPos3D centre;
             if (edge->GetArcCenter(centre))
@@ -505,9 +520,12 @@ void CSolidraDrawing::GetFaceCentres(IDesignInstance* design, std::map<int, CPos
         return;
     auto found = Cache().faceCenters.find(design);
     if (found == Cache().faceCenters.end()) {
+        IBody* body = CachedBody(design);
+        if (!body)
+            return;
         std::map<int, CPos3D> map;
         std::vector<FaceHandle> faces;
-        Cache().iBody[design]->GetFaceHandles(faces);
+        body->GetFaceHandles(faces);
         for (const FaceHandle& face : faces) {
             CPos3D centre;
             if (face->IsPlanar() && face->GetCenter(centre))
@@ -584,6 +602,8 @@ bool CSolidraDrawing::IsInModelerPlane(IBody* body) const
 
 bool CSolidraDrawing::IsVisibleInDesign(IDesignInstance* design)
 {
+    if (m_frameInModelerPlane)
+        return *m_frameInModelerPlane;
     const int modeler = GetModelerType();
     if (modeler == 2)
         return true;

@@ -170,14 +170,21 @@ void CSolidraDrawing::CreateAnimationFrame(const CAnimationContext& context, CAn
         CacheMesh(design);
         m_frameBody = nullptr;
         Draw(design);
-        // Everything that reads the body is built now: a made instance goes
-        // before the frame is drawn.
+        // Everything that reads the body is built now, the plane filter's
+        // answers and the face areas with it: a made instance goes before
+        // the frame is drawn, and the frame keeps no pointer to its body.
         BuildFacePolylines(design);
         BuildSelectedFaceWireList(design);
         BuildSelectedEdgesList(design);
         BuildSelectedVerticesList(design);
+        CacheFaceAreas(design);
+        Cache().planeClass[design] = ClassifyPlanarSheet(body);
+        const bool inModelerPlane = IsInModelerPlane(body);
+        Cache().iBody[design] = nullptr;
         SwapCache(frame, design);
-        record.frame = new CGeomFrame3D(this, design, std::move(frame));
+        auto* made = new CGeomFrame3D(this, design, std::move(frame), inModelerPlane);
+        m_frames.push_back(made);
+        record.frame = made;
 
         IInterrogationManager* im = manager->GetInterrogationManager(&variation);
         TAV_ASSERT(im);
@@ -192,17 +199,20 @@ void CSolidraDrawing::CreateAnimationFrame(const CAnimationContext& context, CAn
         manager->DeleteInstance(&variation);
 }
 
-bool CSolidraDrawing::DrawFrame(DesignCache& frame, IDesignInstance* design, IDraw3DDevice* device,
-                                ILumentaContext* context, bool opaque)
+bool CSolidraDrawing::DrawFrame(DesignCache& frame, IDesignInstance* design, bool inModelerPlane,
+                                IDraw3DDevice* device, ILumentaContext* context, bool opaque)
 {
     SwapCache(frame, design);
+    m_frameInModelerPlane = inModelerPlane;
     const bool drawn = DrawPass(device, context, opaque);
+    m_frameInModelerPlane.reset();
     SwapCache(frame, design);
     return drawn;
 }
 
-void CSolidraDrawing::ReleaseFrame(DesignCache& frame, IDesignInstance* design)
+void CSolidraDrawing::ReleaseFrame(CGeomFrame3D* owner, DesignCache& frame, IDesignInstance* design)
 {
+    std::erase(m_frames, owner);
     SwapCache(frame, design);
     for (ListMap* lists : AllListMaps()) {
         auto found = lists->find(design);
@@ -216,9 +226,16 @@ void CSolidraDrawing::ReleaseFrame(DesignCache& frame, IDesignInstance* design)
     frame = DesignCache();
 }
 
+void CSolidraDrawing::ReleaseFrames()
+{
+    // Each release takes its frame off the list.
+    while (!m_frames.empty())
+        m_frames.back()->OwnerGone();
+}
+
 bool CGeomFrame3D::Draw(IDraw3DDevice* device, ILumentaContext* context, bool opaque)
 {
-    return m_released || m_owner->DrawFrame(m_cache, m_design, device, context, opaque);
+    return m_released || m_owner->DrawFrame(m_cache, m_design, m_inModelerPlane, device, context, opaque);
 }
 
 void CGeomFrame3D::Release()
@@ -226,5 +243,11 @@ void CGeomFrame3D::Release()
     if (m_released)
         return;
     m_released = true;
-    m_owner->ReleaseFrame(m_cache, m_design);
+    m_owner->ReleaseFrame(this, m_cache, m_design);
+}
+
+void CGeomFrame3D::OwnerGone()
+{
+    Release();
+    m_owner = nullptr;
 }

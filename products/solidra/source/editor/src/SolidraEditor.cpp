@@ -601,6 +601,12 @@ IDesignEditorInstance* CSolidraEditor::GetActiveDesignEditorInstance()
     return nullptr;
 }
 
+BasicDocBased3DView* CSolidraEditor::GetActiveView3D() const
+{
+    CSolidraDoc* doc = GetSolidraDoc();
+    return doc ? dynamic_cast<BasicDocBased3DView*>(doc->GetActiveView()) : nullptr;
+}
+
 void CSolidraEditor::InvalidateActiveView()
 {
     if (CSolidraDoc* doc = GetSolidraDoc(); doc && doc->GetActiveView())

@@ -369,9 +369,9 @@ void CSolidraGUIManager::SetEditPolylineTarget(IPolylineOperation* polyline, int
 
 bool CSolidraGUIManager::IsInGUIOperation(bool check) const
 {
-    if (!check)
-        return m_inDrawingMode;
-    return m_pActiveViewManager && (m_pActiveViewManager->GetGUIOperation() || m_inDrawingMode);
+    // The check adds the active view's operation; a mode runs whichever
+    // view is active, or none.
+    return m_inDrawingMode || (check && m_pActiveViewManager && m_pActiveViewManager->GetGUIOperation());
 }
 
 bool CSolidraGUIManager::IsMousePointEntry() const

@@ -324,7 +324,7 @@ void CSolidraView::GetShownDrawings(std::vector<INamedDrawing3D*>& drawings)
     if (!data || !instance)
         return;
     for (const auto& drawing : data->GetPartDrawings())
-        if (drawing && drawing->IsVisible()) {
+        if (drawing && drawing->IsVisible() && !IsDrawingHidden(drawing.get())) {
             drawing->Render(instance);
             drawings.push_back(drawing.get());
         }

@@ -19,6 +19,7 @@ void CSnapPosition::SetGlobal(const CPos3D& p)
     m_global = p;
     m_working = m_hub ? m_hub->GlobalToWorkingCS(p) : p;
     m_relative = false;
+    m_typed.reset();
 }
 
 void CSnapPosition::SetWorking(const CPos3D& p)
@@ -26,6 +27,7 @@ void CSnapPosition::SetWorking(const CPos3D& p)
     m_working = p;
     m_global = m_hub ? m_hub->WorkingCSToGlobal(p) : p;
     m_relative = true;
+    m_typed.reset();
 }
 
 namespace {
@@ -43,15 +45,31 @@ Value SnapValue(CSolidraManager* hub, double length)
 void CSnapPosition::SetCartesian(const Value& x, const Value& y, const Value& z)
 {
     SetGlobal(CPos3D(SnapLength(m_hub, x), SnapLength(m_hub, y), SnapLength(m_hub, z)));
+    m_typed = {x, y, z};
 }
 
 void CSnapPosition::SetRelativeCartesian(const Value& x, const Value& y, const Value& z)
 {
     SetWorking(CPos3D(SnapLength(m_hub, x), SnapLength(m_hub, y), SnapLength(m_hub, z)));
+    m_typed = {x, y, z};
+}
+
+bool CSnapPosition::TypedAnswers(bool working) const
+{
+    if (!m_typed)
+        return false;
+    if (working == m_relative)
+        return true;
+    const CTransf3D* transform = m_hub ? m_hub->GetWorkingCSTransform() : nullptr;
+    return !transform || transform->IsIdentity();
 }
 
 void CSnapPosition::GetValues0(Value& x, Value& y, Value& z) const
 {
+    if (TypedAnswers(false)) {
+        x = (*m_typed)[0], y = (*m_typed)[1], z = (*m_typed)[2];
+        return;
+    }
     x = SnapValue(m_hub, m_global.x());
     y = SnapValue(m_hub, m_global.y());
     z = SnapValue(m_hub, m_global.z());
@@ -59,6 +77,10 @@ void CSnapPosition::GetValues0(Value& x, Value& y, Value& z) const
 
 void CSnapPosition::GetValues1(Value& x, Value& y, Value& z) const
 {
+    if (TypedAnswers(true)) {
+        x = (*m_typed)[0], y = (*m_typed)[1], z = (*m_typed)[2];
+        return;
+    }
     x = SnapValue(m_hub, m_working.x());
     y = SnapValue(m_hub, m_working.y());
     z = SnapValue(m_hub, m_working.z());

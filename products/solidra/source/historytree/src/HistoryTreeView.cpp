@@ -14,6 +14,7 @@
 #include "solidra/HistoryTreeReferenceHelpers.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
+#include "solidra/SolidraDrawing.h"
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
@@ -35,6 +36,12 @@ ON_COMMAND(47125, OnExpandAll)
 ON_COMMAND(47124, OnCollapseAll)
 ON_COMMAND(47121, OnMaterialProperties)
 ON_UPDATE_COMMAND_UI(47121, OnUpdateMaterialProperties)
+ON_COMMAND(47360, OnShowInActiveView)
+ON_COMMAND(47361, OnShowInAllViews)
+ON_COMMAND(47362, OnHideInActiveView)
+ON_COMMAND(47365, OnHideInAllViews)
+ON_COMMAND(47363, OnFitInActiveView)
+ON_COMMAND(47364, OnFitInAllViews)
 END_MESSAGE_MAP()
 
 namespace {
@@ -641,6 +648,51 @@ void CHistoryTreeView::OnSelectAll()
     ForOtherTrees([&](CHistoryTreeView& other) { other.SelectParts(all, true, true); });
     if (CSolidraDoc* doc = GetSolidraDoc())
         doc->RefreshViews();
+}
+
+std::vector<IDrawing3D*> CHistoryTreeView::SelectedPartDrawings() const
+{
+    std::vector<IDrawing3D*> drawings;
+    CSolidraManager* hub = GetManager();
+    CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
+    if (!data)
+        return drawings;
+    std::vector<int> ids;
+    data->GetSelectedPartIDs(ids, false, true);
+    for (int id : ids)
+        if (CSolidraDrawing* drawing = data->FindDrawing(id))
+            drawings.push_back(drawing);
+    return drawings;
+}
+
+void CHistoryTreeView::ForSelectedDrawings(void (CEditor3D::*step)(IDrawing3D*), bool hides)
+{
+    const std::vector<IDrawing3D*> drawings = SelectedPartDrawings();
+    if (!m_editor || drawings.empty())
+        return;
+    for (IDrawing3D* drawing : drawings)
+        (m_editor->*step)(drawing);
+    if (hides)
+        if (CSolidraDataManager* data = GetManager() ? GetManager()->GetDataManager() : nullptr)
+            data->ClearSelectionThroughDocument();
+    m_editor->RefreshAllViews();
+}
+
+void CHistoryTreeView::OnShowInActiveView() { ForSelectedDrawings(&CEditor3D::ShowInActiveView, false); }
+void CHistoryTreeView::OnShowInAllViews() { ForSelectedDrawings(&CEditor3D::ShowInAllViews, false); }
+void CHistoryTreeView::OnHideInActiveView() { ForSelectedDrawings(&CEditor3D::HideInActiveView, true); }
+void CHistoryTreeView::OnHideInAllViews() { ForSelectedDrawings(&CEditor3D::HideInAllViews, true); }
+
+void CHistoryTreeView::OnFitInActiveView()
+{
+    if (m_editor)
+        m_editor->FitToDrawingsBBox(SelectedPartDrawings(), false);
+}
+
+void CHistoryTreeView::OnFitInAllViews()
+{
+    if (m_editor)
+        m_editor->FitToDrawingsBBox(SelectedPartDrawings(), true);
 }
 
 void CHistoryTreeView::OnMaterialProperties()

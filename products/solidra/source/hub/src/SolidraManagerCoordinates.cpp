@@ -2,6 +2,8 @@
 // A coordinate system's transform maps its local coordinates to global ones:
 // column i of its rotation is its i-th axis in global coordinates and the
 // translation column is its origin.
+#include <optional>
+
 #include "brixel/IBody.h"
 #include "brixel/IEdge.h"
 #include "brixel/IFace.h"
@@ -10,6 +12,7 @@
 #include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/Part.h"
+#include "halvane/Variables.h"
 #include "geomkernel/OperationKind.h"
 #include "solidra/ModelCommands.h"
 #include "solidra/SolidraCommand.h"
@@ -37,6 +40,14 @@ Value CSolidraManager::LengthToValue(double length) const
 
 double CSolidraManager::ValueToLength(const Value& value) const
 {
+    // A typed expression's names resolve through the design's values when
+    // the caller has none in force.
+    const VariableValues* values = !value.IsConstant() && !VariableValuesContext::GetCurrent() && m_pGeometryManager
+                                       ? m_pGeometryManager->GetMainVariableValues()
+                                       : nullptr;
+    std::optional<VariableValuesContext> context;
+    if (values)
+        context.emplace(*values);
     return Units::ConvertFromSI(value.GetValue(), GetModelLengthUnits());
 }
 

@@ -227,8 +227,13 @@ bool CPartProperty::SetDataProp(const Property* property, int tabType)
         else if (name == kWireframeRow)
             m_data->SetPartFlags(WithFlag(m_data->GetPartFlags(), CPartAttributes::kWireframe, box->GetCheckboxValue()));
     } else if (auto* button = dynamic_cast<const ButtonProp*>(property)) {
-        if (auto* trans = dynamic_cast<const CTransButtonClient*>(button->GetIButtonPropClient()))
-            m_data->SetTransparency(trans->GetValue());
+        if (auto* trans = dynamic_cast<const CTransButtonClient*>(button->GetIButtonPropClient())) {
+            // Out of range it is not taken (the part could not hold it).
+            const double value = trans->GetValue();
+            if (!(value >= 0 && value <= 1))
+                return false;
+            m_data->SetTransparency(value);
+        }
         else if (auto* color = dynamic_cast<const CColorButtonClient*>(button->GetIButtonPropClient())) {
             int r = 0, g = 0, b = 0;
             color->GetColor(r, g, b);
@@ -311,6 +316,12 @@ bool CPartProperty::ChangeProps(TarvexCommand* command, const std::vector<const 
     if ((plan.materialChanged || plan.solveInsideChanged || plan.csChanged) &&
         !record.ValidatePartAttributes(true, false))
         return false;
+    // A transparency outside 0 to 1 is refused with the record's message.
+    if (const double value = plan.transparency ? plan.transparency->GetValue() : 0; !(value >= 0 && value <= 1)) {
+        record.SetTransparency(value);
+        record.ValidatePartAttributes(true, false);
+        return false;
+    }
 
     m_hub->SetUndoCommand(command);
     CProgressMonitor* monitor = m_hub->GetUIManager()->BeginOperation(L"Change Property", false);

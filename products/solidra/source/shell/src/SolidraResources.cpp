@@ -158,6 +158,43 @@ void AddContextMenu(winsys::ModuleResources& r, int id, const wchar_t* name, con
     r.AddMenu(id, std::move(menu));
 }
 
+// Pop-ups that more than one menu holds.
+MenuEntry ArrangePopup()
+{
+    return {-1,
+            L"A&rrange",
+            {{47021, L"&Move", {}}, {47023, L"&Rotate", {}}, {47020, L"M&irror", {}}, {47072, L"&Scale", {}}}};
+}
+
+MenuEntry DuplicatePopup()
+{
+    return {-1, L"D&uplicate", {{47068, L"Along &Line", {}}, {47067, L"Around &Axis...", {}}, {47069, L"&Mirror", {}}}};
+}
+
+MenuEntry BooleanPopup()
+{
+    return {-1,
+            L"&Boolean",
+            {{47028, L"&Unite", {}},
+             {47027, L"&Subtract...", {}},
+             {47025, L"&Intersect", {}},
+             {47473, L"I&mprint...", {}},
+             {47026, L"S&plit...", {}},
+             {47112, L"S&ection...", {}}}};
+}
+
+MenuEntry SweepPopup()
+{
+    return {-1, L"S&weep", {{47115, L"Around &Axis...", {}}, {47116, L"Along &Path...", {}}}};
+}
+
+MenuEntry SurfacePopup()
+{
+    return {-1,
+            L"&Surface",
+            {{47459, L"Move &Edges...", {}}, {47022, L"&Offset...", {}}, {47457, L"&Stitch Sheets...", {}}}};
+}
+
 // The design window's Draw menu: the base pop-up (25181) and the solids
 // merged into it (25295).
 void AddDrawMenus(winsys::ModuleResources& r)
@@ -230,12 +267,8 @@ void AddEditorMenus(winsys::ModuleResources& r)
                     {47099, L"Select All &Visible\tCtrl+A", {}},
                     {47044, L"&Deselect All\tCtrl+Shift+A", {}},
                     {0, L"", {}},
-                    {-1,
-                     L"A&rrange",
-                     {{47021, L"&Move", {}}, {47023, L"&Rotate", {}}, {47020, L"M&irror", {}}, {47072, L"&Scale", {}}}},
-                    {-1,
-                     L"D&uplicate",
-                     {{47068, L"Along &Line", {}}, {47067, L"Around &Axis...", {}}, {47069, L"&Mirror", {}}}},
+                    ArrangePopup(),
+                    DuplicatePopup(),
                     {0, L"", {}},
                     {47071, L"&Properties...", {}}});
     AddContextMenu(r, 25307, L"Selection",
@@ -298,18 +331,9 @@ void AddEditorMenus(winsys::ModuleResources& r)
 void AddModelerMenu(winsys::ModuleResources& r)
 {
     AddContextMenu(r, 25188, L"&Modeler",
-                   {{-1,
-                     L"&Boolean",
-                     {{47028, L"&Unite", {}},
-                      {47027, L"&Subtract...", {}},
-                      {47025, L"&Intersect", {}},
-                      {47473, L"I&mprint...", {}},
-                      {47026, L"S&plit...", {}},
-                      {47112, L"S&ection...", {}}}},
-                    {-1, L"S&weep", {{47115, L"Around &Axis...", {}}, {47116, L"Along &Path...", {}}}},
-                    {-1,
-                     L"&Surface",
-                     {{47459, L"Move &Edges...", {}}, {47022, L"&Offset...", {}}, {47457, L"&Stitch Sheets...", {}}}},
+                   {BooleanPopup(),
+                    SweepPopup(),
+                    SurfacePopup(),
                     {-1,
                      L"&Coordinate System",
                      {{-1,
@@ -381,7 +405,14 @@ void AddHistoryTreeMenus(winsys::ModuleResources& r)
                      {{57634, L"&Copy\tCtrl+C", {}},
                       {57637, L"&Paste\tCtrl+V", {}},
                       {57632, L"&Delete\tDel", {}},
-                      {47071, L"&Properties...", {}}}},
+                      {47071, L"&Properties...", {}},
+                      {0, L"", {}},
+                      ArrangePopup(),
+                      DuplicatePopup(),
+                      SurfacePopup(),
+                      BooleanPopup(),
+                      SweepPopup(),
+                      {47043, L"&Delete Last Operation", {}}}},
                     {0, L"", {}},
                     {47024, L"&Assign Material...", {}}});
     AddContextMenu(r, 25179, L"Copy", {{57634, L"&Copy\tCtrl+C", {}}});

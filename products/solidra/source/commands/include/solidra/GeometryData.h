@@ -57,6 +57,13 @@ public:
     virtual bool SetFromScriptArgument(const ScriptArgInfo& argument);
     virtual const COperationParameter* GetParameters() const { return nullptr; }
     virtual COperationParameter* GetParameters() { return nullptr; }
+    // Every parameter record of the command: one per selected part for a
+    // command on several parts, else the one record (none without).
+    virtual std::vector<COperationParameter*> GetParameterRecords()
+    {
+        COperationParameter* record = GetParameters();
+        return record ? std::vector<COperationParameter*>{record} : std::vector<COperationParameter*>{};
+    }
     // A new record equal to this one, bound to the same design.
     virtual std::unique_ptr<CGeometryData> Clone() const;
     // Sets and checks the selected part names (messages 30, 22, 87, 81).

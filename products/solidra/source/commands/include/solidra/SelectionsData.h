@@ -63,6 +63,7 @@ public:
     bool SetFromScriptArgument(const ScriptArgInfo& argument) override;
     const COperationParameter* GetParameters() const override;
     COperationParameter* GetParameters() override;
+    std::vector<COperationParameter*> GetParameterRecords() override;
     std::unique_ptr<CGeometryData> Clone() const override;
     bool SetSelections(const std::vector<AString>& names) override;
     AString GetDefaultPartName(int sourcePartID) const override;

@@ -5,7 +5,8 @@
 // instance of the animating view, and draws it through the drawing, so a
 // frame looks exactly like the part drawn with the design at those values.
 // The view owns the frame; Release ends its display lists (the destructor
-// does so when the view did not).
+// does so when the view did not). A drawing that goes before its frames
+// releases them itself (OwnerGone), and they draw nothing from then on.
 #include <utility>
 
 #include "lumenta/Frame3D.h"
@@ -13,8 +14,11 @@
 
 class CGeomFrame3D : public IFrame3D {
 public:
-    CGeomFrame3D(CSolidraDrawing* owner, IDesignInstance* design, CSolidraDrawing::DesignCache cache)
-        : m_owner(owner), m_design(design), m_cache(std::move(cache))
+    // `inModelerPlane`: whether the frame's body is drawn in the modeller
+    // type in force when the frame was made.
+    CGeomFrame3D(CSolidraDrawing* owner, IDesignInstance* design, CSolidraDrawing::DesignCache cache,
+                 bool inModelerPlane)
+        : m_owner(owner), m_design(design), m_cache(std::move(cache)), m_inModelerPlane(inModelerPlane)
     {
     }
     ~CGeomFrame3D() override { Release(); }
@@ -23,10 +27,15 @@ public:
 
     bool Draw(IDraw3DDevice* device, ILumentaContext* context, bool opaque) override;
     void Release() override;
+    // Called by the owner drawing as it goes: the frame is released and
+    // forgets it.
+    void OwnerGone();
+    bool IsInModelerPlane() const { return m_inModelerPlane; }
 
 private:
     CSolidraDrawing* m_owner;
     IDesignInstance* m_design;
     CSolidraDrawing::DesignCache m_cache;
+    bool m_inModelerPlane;
     bool m_released = false;
 };

@@ -34,6 +34,7 @@
 #include "solidra/Render.h"
 #include "solidra/UIBodyMesh.h"
 
+class CGeomFrame3D;
 class CPart;
 namespace lumenta {
 class GfxProbe;
@@ -282,10 +283,13 @@ public:
 
     // One pass of a frame's picture for the design; the design's own cache
     // is back in place afterwards, and the frame keeps what the pass built.
-    bool DrawFrame(DesignCache& frame, IDesignInstance* design, IDraw3DDevice* device, ILumentaContext* context,
-                   bool opaque);
-    // Ends the frame's display lists and caps and drops its data.
-    void ReleaseFrame(DesignCache& frame, IDesignInstance* design);
+    // `inModelerPlane` is the frame's answer to the modeller-plane filter,
+    // taken when it was made.
+    bool DrawFrame(DesignCache& frame, IDesignInstance* design, bool inModelerPlane, IDraw3DDevice* device,
+                   ILumentaContext* context, bool opaque);
+    // Ends the frame's display lists and caps and drops its data; the
+    // drawing no longer knows the frame.
+    void ReleaseFrame(CGeomFrame3D* owner, DesignCache& frame, IDesignInstance* design);
 
     // ---- counters (how often the expensive steps ran) ----
     int GetMeshBuildCount() const { return m_meshBuilds; }
@@ -389,6 +393,17 @@ private:
     // The body CacheMesh takes while an animation frame is built (null: the
     // part's current body).
     IBody* m_frameBody = nullptr;
+    // Set while a frame's cache is in place for drawing: the frame's answer
+    // to the modeller-plane filter. A frame's cache holds no body (the
+    // instance it came from may be gone), so nothing reads one meanwhile.
+    std::optional<bool> m_frameInModelerPlane;
+    // The frames made and not yet released: a drawing that goes first
+    // releases them, and they draw nothing afterwards.
+    std::vector<CGeomFrame3D*> m_frames;
+    void ReleaseFrames();
+    // The cached body of the design, null when there is none (or a frame's
+    // cache is in place).
+    IBody* CachedBody(IDesignInstance* design) const;
     CSolidraManager* GetAnimationManager() const override { return m_manager; }
 
     int m_PartID;

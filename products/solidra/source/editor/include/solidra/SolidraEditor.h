@@ -176,6 +176,7 @@ public:
 
     // ---- IAnimationDisplay ----
     bool EndAnimation() override;
+    BasicDocBased3DView* GetActiveView3D() const override;
 
     // ---- IMesh3DStatusReceiver ----
     void OnMeshStatus() override {}

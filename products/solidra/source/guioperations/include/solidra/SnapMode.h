@@ -13,7 +13,9 @@
 // snaps to the edge's centre however far away that lies. The grid lives in
 // the working coordinate system: its nodes are the multiples of the
 // spacing, counted from the working origin.
+#include <array>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "halvane/Geometry3D.h"
@@ -52,11 +54,15 @@ public:
 
     void SetGlobal(const CPos3D& p);
     void SetWorking(const CPos3D& p);
+    // A typed point: the Values are kept as typed (their variables and
+    // expressions with them) and answer for the form they were typed in.
     void SetCartesian(const Value& x, const Value& y, const Value& z);
     void SetRelativeCartesian(const Value& x, const Value& y, const Value& z);
     const CPos3D& GetGlobal() const { return m_global; }
     const CPos3D& GetWorking() const { return m_working; }
-    // The global (0) and working (1) cartesian Values.
+    // The global (0) and working (1) cartesian Values: the typed ones for
+    // the form they were typed in (for both while the working coordinate
+    // system is the global one), else the lengths in model units.
     void GetValues0(Value& x, Value& y, Value& z) const;
     void GetValues1(Value& x, Value& y, Value& z) const;
     // Whether the point was last set through its working form.
@@ -68,6 +74,9 @@ private:
     CPos3D m_global{0, 0, 0};
     CPos3D m_working{0, 0, 0};
     bool m_relative = false;
+    // The typed Values, until the point is set from lengths.
+    std::optional<std::array<Value, 3>> m_typed;
+    bool TypedAnswers(bool working) const;
 };
 
 class CSnappedStatusData {

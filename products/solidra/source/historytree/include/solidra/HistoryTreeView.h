@@ -20,6 +20,7 @@
 #include "solidra/HistoryTreeData.h"
 #include "solidra/HistoryTreeSelection.h"
 
+class CEditor3D;
 class CEntityIDList;
 class CHistoryTreeCSHelper;
 class CHistoryTreeEntityListHelper;
@@ -32,6 +33,7 @@ class CHistoryTreeView;
 class CSolidraDoc;
 class CSolidraEditor;
 class CSolidraManager;
+class IDrawing3D;
 class IGeometryOperation;
 class TarvexCommand;
 
@@ -104,6 +106,14 @@ public:
     // group's; enabled for two groups or more, or one real material.
     void OnMaterialProperties();
     void OnUpdateMaterialProperties(CCmdUI* ui);
+    // The selected parts' drawings shown, hidden or fitted in the active
+    // view or in every view; hiding clears the design's selection.
+    void OnShowInActiveView();
+    void OnShowInAllViews();
+    void OnHideInActiveView();
+    void OnHideInAllViews();
+    void OnFitInActiveView();
+    void OnFitInAllViews();
     // The context menu of the selected items; shown (kept as the last
     // context menu) when it has the tree's own entries.
     void OnContextMenu();
@@ -152,6 +162,10 @@ protected:
     std::unique_ptr<CMultiSelectableTreeCtrl> CreateTreeControl() override;
 
 private:
+    // The drawings of the design's selected parts.
+    std::vector<IDrawing3D*> SelectedPartDrawings() const;
+    // Each selected part's drawing through the editor; hiding clears the selection.
+    void ForSelectedDrawings(void (CEditor3D::*step)(IDrawing3D*), bool hides);
     void ExpandRememberedItems();
     void RestoreSelection();
     template <class F>

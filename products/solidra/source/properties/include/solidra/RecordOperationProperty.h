@@ -25,6 +25,7 @@
 #include "geomkernel/OperationParameter.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Units.h"
+#include "solidra/GeometryData.h"
 #include "solidra/OperationProperty.h"
 
 template <class R>
@@ -109,8 +110,11 @@ public:
         PropFlag flags;
         if (tabType != kCommandTab || !property || !MatchProp(*property, tabType, flags))
             return false;
-        if (R* record = GetDataRecord())
-            ApplyRow(*record, *property, true);
+        // A command on several parts keeps a record per part: each takes the edit.
+        if (CGeometryData* data = GetData())
+            for (COperationParameter* each : data->GetParameterRecords())
+                if (R* record = dynamic_cast<R*>(each))
+                    ApplyRow(*record, *property, true);
         return true;
     }
     bool ChangeProp(TarvexCommand* command, const Property* property, int tabType) override
