@@ -22,7 +22,10 @@
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraResourceIDs.h"
+#include "solidra/SelectionModeDlgs.h"
 #include "solidra/SolidraViews.h"
+#include "winsys/Events.h"
+#include "winsys/SystemDialogs.h"
 #include "winsys/Resources.h"
 #include "winsys/Window.h"
 
@@ -229,9 +232,12 @@ TEST_F(DocumentCommandsTest, EveryMappedCommandAndEveryAcceleratorIsHandled)
     EXPECT_EQ(ids.size(), mapped.size()) << "a command id is mapped twice";
     const int before = MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage);
     EXPECT_TRUE(m_doc->OnCmdMsg(47028, CN_COMMAND, nullptr, nullptr)); // unite with nothing selected
-    EXPECT_TRUE(m_doc->OnCmdMsg(47461, CN_COMMAND, nullptr, nullptr)); // the area filter: not here
     EXPECT_EQ(MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage),
-              before + 2);
+              before + 1);
+    // The area filter opens its dialog (cancelled here): nothing to report.
+    EXPECT_TRUE(m_doc->OnCmdMsg(47461, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage),
+              before + 1);
     // The accelerators' commands are the document's, but for the view's own (render modes, next behind).
     const std::set<UINT> viewCommands = {ID_SMOOTH_SHADED, ID_WIRE_FRAME, ID_NEXT_BEHIND};
     HACCEL table = EditorOf(m_design).GetSolidraFactory()->GetModelerAccelerators();
@@ -486,20 +492,9 @@ public:
         rescale = m_rescale;
         return true;
     }
-    bool AskSnapMode(int& flags) override
-    {
-        if (m_snap < 0)
-            return false;
-        flags = m_snap;
-        return true;
-    }
-    bool AskMultiSelectMode(short& mask) override
-    {
-        if (m_mask < 0)
-            return false;
-        mask = m_mask;
-        return true;
-    }
+    // The module's own dialogs answer these (DialogCommandsApplyTheValuesOnOKOnly).
+    bool AskSnapMode(int&) override { return false; }
+    bool AskMultiSelectMode(short&) override { return false; }
     bool AskSubtract(std::vector<int>&, std::vector<int>&, bool& keep) override
     {
         keep = false;
@@ -542,14 +537,30 @@ public:
     double m_filletRadius = 0;
     AString m_unit, m_shownUnit;
     bool m_rescale = false;
-    int m_snap = -1;
-    short m_mask = -1;
 };
+
+// The user ticks (clears) a check box of a dialog.
+void Tick(winsys::Window& dialog, int id, bool checked)
+{
+    winsys::Window* box = dialog.FindChild(id);
+    ASSERT_TRUE(box) << id;
+    winsys::EventQueue::Dispatch(winsys::Event::Check(box, checked ? BST_CHECKED : BST_UNCHECKED));
+}
+void Press(winsys::Window& dialog, int button)
+{
+    winsys::EventQueue::Dispatch(winsys::Event::Command(&dialog, button, BN_CLICKED));
+}
+bool Ticked(winsys::Window& dialog, int id)
+{
+    winsys::Window* box = dialog.FindChild(id);
+    return box && box->GetCheck() == BST_CHECKED;
+}
 
 } // namespace
 
 TEST_F(DocumentCommandsTest, DialogCommandsApplyTheValuesOnOKOnly)
 {
+    IDocumentDialogs* moduleDialogs = m_doc->GetDialogs();
     ScriptedDialogs dialogs;
     m_doc->SetDialogs(&dialogs);
     CSolidraManager& hub = HubOf(m_design);
@@ -563,18 +574,51 @@ TEST_F(DocumentCommandsTest, DialogCommandsApplyTheValuesOnOKOnly)
     ASSERT_TRUE(m_design->Undo());
     EXPECT_EQ(hub.GetModelLengthUnits(), Units::kMillimeter);
 
+    // Snap Mode and Multi Select Mode Settings: the module's dialogs, on their check boxes.
+    m_doc->SetDialogs(moduleDialogs);
+    winsys::CQueuedAnswerProvider answers;
+    winsys::ScopedAnswerProvider answering(&answers);
     CSolidraGUIManager& gui = *hub.GetGUIManager();
-    const int snap = gui.GetSnapMode();
+    gui.SetSnapFlags(1 | 2);
+    answers.QueueDialogAnswer([](winsys::Window& d) {
+        EXPECT_TRUE(Ticked(d, IDC_SNAP_GRID) && Ticked(d, IDC_SNAP_VERTEX));
+        EXPECT_FALSE(Ticked(d, IDC_SNAP_EDGE_CENTER) || Ticked(d, IDC_SNAP_QUADRANT));
+        Tick(d, IDC_SNAP_QUADRANT, true);
+        Press(d, IDCANCEL);
+    });
     Run(47090);
-    EXPECT_EQ(gui.GetSnapMode(), snap);
-    dialogs.m_snap = 2 | 32;
+    EXPECT_EQ(gui.GetSnapMode(), 3) << "Cancel changes nothing";
+    answers.QueueDialogAnswer([](winsys::Window& d) {
+        Tick(d, IDC_SNAP_GRID, false);
+        Tick(d, IDC_SNAP_VERTEX, false);
+        Tick(d, IDC_SNAP_QUADRANT, true);
+        Tick(d, IDC_SNAP_ARC_CENTER, true);
+        Press(d, IDOK);
+    });
     Run(47090);
-    EXPECT_EQ(gui.GetSnapMode(), 34);
+    EXPECT_EQ(gui.GetSnapMode(), 48);
 
     Run(47411);
-    dialogs.m_mask = 5;
+    m_gui->SetMultiSelectionTypes(5);
+    answers.QueueDialogAnswer([](winsys::Window& d) {
+        EXPECT_TRUE(Ticked(d, IDC_MULTI_OBJECT) && Ticked(d, IDC_MULTI_EDGE));
+        EXPECT_FALSE(Ticked(d, IDC_MULTI_FACE) || Ticked(d, IDC_MULTI_VERTEX));
+        Press(d, IDCANCEL);
+    });
     Run(47410);
-    EXPECT_EQ(m_gui->GetSelectionType(), 5) << "in multi mode the current type follows the mask";
+    EXPECT_EQ(m_gui->GetMultiSelectionTypes(), 5);
+    answers.QueueDialogAnswer([](winsys::Window& d) {
+        Tick(d, IDC_MULTI_OBJECT, false);
+        Tick(d, IDC_MULTI_EDGE, false);
+        Tick(d, IDC_MULTI_FACE, true);
+        Press(d, IDOK);
+    });
+    Run(47410);
+    EXPECT_EQ(m_gui->GetMultiSelectionTypes(), 2);
+    EXPECT_EQ(m_gui->GetSelectionType(), 2) << "in multi mode the current type follows the mask";
+    EXPECT_EQ(answers.GetDialogsShown(),
+              (std::vector<std::wstring>{L"Snap Mode", L"Snap Mode", L"Multi Select Mode Settings",
+                                         L"Multi Select Mode Settings"}));
 }
 
 // Menu commands on the real kernel, through the real interaction: each either

@@ -650,11 +650,6 @@ struct CSolidraDocCommands {
         ShowModelAnalysisWindow(doc.m_pAnalysisDialog, hub, &doc, CHealingDialog::kSurfaceMeshPage, true);
     }
 
-    static Run NotYet()
-    {
-        return [](CSolidraDoc& doc, UINT id) { Gui(doc).ReportNotAvailable(int(id)); };
-    }
-
     // ---- handlers with more than one step ----
     static void SetSelectionType(CSolidraDoc& doc, short type)
     {
@@ -1084,8 +1079,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
          }), nullptr},
         {47090, 47090, [](D d, UINT) { d.OnSnapModeDialog(); }, nullptr},
         {47410, 47410, [](D d, UINT) { d.OnMultiSelectModeDialog(); }, multiMode},
-        {47461, 47461, NotYet(), nullptr},
-        {47479, 47479, NotYet(), nullptr},
+        {47461, 47461, [](D d, UINT) { d.OnSelectByAreaFilter(); }, nullptr},
+        {47479, 47479, [](D d, UINT) { d.OnSelectByVariable(); }, nullptr},
         {47100, 47100, SelectByName(), Enabled([](D d, S s) {
              return (IsType(d, 1) || IsType(d, 2)) && s.modelParts >= 1;
          })},

@@ -6,6 +6,7 @@
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/SheetDialogIDs.h"
 #include "solidra/DialogResourceIDs.h"
+#include "solidra/SelectionModeDlgs.h"
 #include "solidra/SolidraResourceIDs.h"
 
 namespace {
@@ -452,6 +453,7 @@ std::unique_ptr<winsys::ModuleResources> Make()
     r->AddCustom(L"REGISTRY", IDR_APPID_REGISTRY, kAppIDRegistryScript);
     r->AddDialog(IDD_TRANSPARENCY, TransparencyDialog());
     AddCommandDialogTemplates(*r);
+    AddSelectionModeDialogTemplates(*r);
     AddAnalysisDialogTemplates(*r);
     AddSheetDialogResources(*r);
     // The toolbar images (their pixels come with the display).

@@ -94,6 +94,8 @@ public:
 
 // The modal dialogs that document commands open before they run. Each
 // answers true on OK with the values the user gave; Cancel changes nothing.
+class CSelectByAreaFilterSettings;
+
 class IDocumentDialogs {
 public:
     virtual ~IDocumentDialogs() = default;
@@ -107,6 +109,14 @@ public:
     virtual void SelectObjectsByName() {}
     // Selects faces of the model's objects by name (the selection is the result).
     virtual void SelectFacesByName() {}
+    // The area-selection filter, edited on a copy; false (unchanged) on Cancel.
+    virtual bool AskAreaFilter(CSelectByAreaFilterSettings& settings)
+    {
+        (void)settings;
+        return false;
+    }
+    // Selects the parts that use the variables the user chooses (the selection is the result).
+    virtual void SelectByVariable() {}
     // The commands on the selection that take values first. A dialog set
     // that does not offer one cancels it.
     // Subtract: blank and tool parts (they start as the first selected part

@@ -55,6 +55,14 @@ public:
     CHistoryTreeView* GetActiveHistoryTree() const { return m_pActiveHistoryTree; }
     void UpdateFromUndoableObjects(const std::vector<const MUndoableObject*>& objects, int ignored, int fitInfo);
     bool SelectPartsUsingVariables(const std::vector<AString>& variables);
+    // The design's variables (project variables are those whose name starts
+    // with "$"), replacing the list; its size.
+    int GetDesignVariables(std::vector<AString>& names) const;
+    // Appends the variables the desktop's properties refer to; the list's size.
+    int GetPropertyVariables(std::vector<AString>& names) const;
+    // Select by Area Filter and Select by Variable (their modal dialogs).
+    void OnSelectByAreaFilter();
+    void OnSelectByVariable();
 
     // ---- history-tree fan-out ----
     void UpdateHistoryTrees(TarvexCommand* command, int flag);
