@@ -169,6 +169,10 @@ TEST_F(DocumentCommandsTest, EnableStatesFollowTheSelection)
         {47090, "11111111"}, // snap mode
         {47450, "11111111"}, // validation settings
         {47105, "11111111"}, // select objects: the model has parts
+        {47024, "01100000"}, // assign material: model solids in the 3D editor
+        {47075, "00001110"}, // generate history: no solid, each sheet one planar face
+        {47456, "00000000"}, // upgrade version: no operation of an older kernel selected
+        {47070, "01111111"}, // reassign: parts only, or faces only (no list of another kind selected)
     };
     for (size_t column = 0; column < selections.size(); ++column) {
         Select(selections[column]);
@@ -878,4 +882,73 @@ TEST_F(DocumentCommandsTest, EveryToolbarButtonOfTheDocumentIsMapped)
                 missing.insert(button.commandID);
     EXPECT_EQ(missing, std::set<int>{});
     EXPECT_FALSE(Desktop().GetToolbars().GetToolbars().empty());
+}
+
+// Separate Bodies, Purge History (asked first when the purge takes more with
+// it) and Wrap Sheet from their menu items: each one undo step on the real
+// kernel, nothing reported as not run; a purge answered No changes nothing.
+TEST_F(DocumentCommandsTest, SeparatePurgeAndWrapRunAsOneUndoStepEach)
+{
+    m_doc->SetInteraction(nullptr);
+    m_gui = nullptr;
+    winsys::CQueuedAnswerProvider answers;
+    winsys::ScopedAnswerProvider answering(&answers);
+    CSolidraManager& hub = HubOf(m_design);
+    CCommandExecutor& executor = m_design->GetExecutor();
+    const auto post = [&](UINT id) {
+        EXPECT_TRUE(Enabled(id)) << id;
+        EXPECT_TRUE(m_doc->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id;
+    };
+    const auto failures = [&] {
+        return MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage);
+    };
+    const int failed = failures();
+
+    // The two boxes apart, united: one part of two lumps, separated again.
+    Select({L"Box1", L"Box2"});
+    post(47028);
+    ASSERT_EQ(hub.FindPartByName(L"Box2"), nullptr);
+    Select({L"Box1"});
+    const int parts = hub.GetPartCount();
+    size_t steps = executor.GetUndoCount();
+    post(47113);
+    EXPECT_EQ(executor.GetUndoCount(), steps + 1);
+    EXPECT_EQ(hub.GetPartCount(), parts + 1);
+    ASSERT_TRUE(m_design->Undo());
+    EXPECT_EQ(hub.GetPartCount(), parts);
+
+    // A face coordinate system on Box1 goes with its history: the purge asks first.
+    Select({L"face"});
+    int cs = 0;
+    ASSERT_TRUE(hub.GetOrCreateFaceCS(cs));
+    Select({L"Box1"});
+    const std::string stored = StoredDesign(m_design);
+    steps = executor.GetUndoCount();
+    answers.QueueMessageBoxAnswer(IDNO);
+    post(47267);
+    ASSERT_EQ(answers.GetMessageBoxesShown().size(), 1u);
+    const winsys::MessageBoxRequest& question = answers.GetMessageBoxesShown()[0];
+    EXPECT_EQ(question.text.rfind(L"Purge History:\n", 0), 0u) << AString(question.text).ToUtf8();
+    EXPECT_NE(question.text.find(L"\nDo you want to continue?"), std::wstring::npos);
+    EXPECT_EQ(question.style, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(executor.GetUndoCount(), steps) << "No runs nothing";
+    EXPECT_TRUE(StoredDesign(m_design) == stored);
+    answers.QueueMessageBoxAnswer(IDYES);
+    post(47267);
+    EXPECT_EQ(executor.GetUndoCount(), steps + 1);
+    EXPECT_EQ(hub.GetPart(IDOf(L"Box1"))->GetOperationList().size(), 1u) << "the history purged";
+    ASSERT_TRUE(m_design->Undo());
+    EXPECT_TRUE(StoredDesign(m_design) == stored);
+
+    // A small sheet on Box1's top face, wrapped onto it.
+    ASSERT_TRUE(MakeShape(m_design, L"Label", [](CGeometryManager& m, int u) {
+        CRectangleParameters p(&m, u);
+        p.SetValues(Mm(0.2), Mm(0.2), Mm(1), Mm(0.5), Mm(0.5), 2);
+        return m.GetGeomOperationsManager()->CreateRectangle(p);
+    }));
+    Select({L"Box1", L"Label"});
+    steps = executor.GetUndoCount();
+    post(47471);
+    EXPECT_EQ(executor.GetUndoCount(), steps + 1);
+    EXPECT_EQ(failures(), failed) << "nothing reported as not run";
 }

@@ -194,6 +194,21 @@ struct CSolidraDocCommands {
     {
         return [command](CSolidraDoc& doc, UINT id) { Gui(doc).RunSelectionCommand(int(id), command); };
     }
+    // The data manager's own enable state of the command.
+    static Update DataTest(bool (CSolidraDataManager::*test)() const)
+    {
+        return [test](CSolidraDoc& doc, CCmdUI& ui) {
+            CSolidraDataManager* data = Data(doc);
+            ui.Enable(data && (data->*test)() ? TRUE : FALSE);
+        };
+    }
+    static Update DataTest(bool (CSolidraDataManager::*test)(IDesignInstance*) const)
+    {
+        return [test](CSolidraDoc& doc, CCmdUI& ui) {
+            CSolidraDataManager* data = Data(doc);
+            ui.Enable(data && (data->*test)(nullptr) ? TRUE : FALSE);
+        };
+    }
     // The selection command builder's own enable state of the command.
     static Update Builder(int commandID)
     {
@@ -948,7 +963,6 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
     const Update sheetsOnly = Enabled([](D, S s) { return s.SheetsOnly(); });
     const Update modelParts = Enabled([](D, S s) { return s.modelParts >= 1; });
     const Update multiMode = Enabled([](D d, S) { return !Gui(d).IsSingleSelectionType(); });
-    const Update never = Enabled([](D, S) { return false; });
     const Update oneSegment = Enabled([](D d, S) {
         const CSolidraDataManager* data = Data(d);
         return data && data->m_SelectedSegments.size() == 1 && Idle(d);
@@ -1027,12 +1041,10 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47040, 47040, Build("CEntityListCmdEd"), Enabled([](D, S s) { return s.allFaces >= 1; })},
         {47043, 47043, Build("CDeleteLastOperationCmdEd"), Enabled([](D, S s) { return s.multiOperationPart; })},
         {47267, 47267, Build("CPurgeHistoryCmdEd"), parts(1)},
-        // The history generation test belongs to the builder; nothing qualifies until it exists.
-        {47075, 47075, Build("CGenerateHistoryCmdEd"), never},
+        {47075, 47075, Build("CGenerateHistoryCmdEd"), DataTest(&CSolidraDataManager::CanGenerateHistory)},
         {47471, 47471, Build("CWrapSheetCmdEd"), Enabled([](D, S s) { return s.parts == 2; })},
         {47477, 47477, Build("CProjectCmdEd"), parts(2)},
-        // Every operation is of the current kernel version here.
-        {47456, 47456, Build("CUpgradeVersionCmdEd"), never},
+        {47456, 47456, Build("CUpgradeVersionCmdEd"), DataTest(&CSolidraDataManager::CanUpgradeVersion)},
         {47016, 47016, DeletePolylinePoint(true), DeletePolylinePointEnabled(true)},
         {47015, 47015, DeletePolylinePoint(false), DeletePolylinePointEnabled(false)},
         {57632, 57632, Build("CDeleteCmdEd"), Enabled([](D d, S s) {
@@ -1090,17 +1102,11 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47027, 47027, Subtract(), Builder(CSelectionCommandBuilder::kSubtract)},
         {47473, 47473, Imprint(), parts(2)},
         {47035, 47035, [](D d, UINT) { d.OnSetWorkingCoordinateSystem(); }, Enabled([](D d, S) { return NoGUIOperation(d); })},
-        {47070, 47070, [](D d, UINT) { d.OnReassignEntityLists(); }, Enabled([](D d, S s) {
-             CSolidraDataManager* data = Data(d);
-             const bool lists = data && !data->GetKnownEntityLists().empty();
-             const bool partsOnly = s.partsWithRegion >= 1 && s.allFaces + s.edges + s.vertices == 0;
-             const bool facesOnly = s.allFaces >= 1 && s.partsWithRegion + s.edges + s.vertices == 0;
-             return lists && (partsOnly || facesOnly);
-         })},
+        {47070, 47070, [](D d, UINT) { d.OnReassignEntityLists(); }, DataTest(&CSolidraDataManager::CanReassignEntityList)},
         {47110, 47110, MoveAlongNormal(false), nullptr},
         {47459, 47459, MoveAlongNormal(true), nullptr},
         {47385, 47385, Import(), nullptr},
-        {47024, 47024, [](D d, UINT) { d.AssignMaterial(nullptr); }, Enabled([](D, S s) { return s.parts >= 1; })},
+        {47024, 47024, [](D d, UINT) { d.AssignMaterial(nullptr); }, DataTest(&CSolidraDataManager::CanAssignMaterial)},
         {47071, 47071, [](D d, UINT) { d.EditSelectionProperties(); },
          Enabled([](D, S s) { return s.partsWithRegion + s.operations + s.referenceObjects + s.entityLists > 0; })},
         // Commands of the selection-based family without a dialog of their own.
