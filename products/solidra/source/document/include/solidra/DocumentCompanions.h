@@ -45,6 +45,15 @@ public:
     virtual void OnInputModeChanged() = 0;
     // Switches the typed entry to cartesian (0) or cylindrical (1) values.
     virtual void SetEntrySystem(int kind) { (void)kind; }
+    // A key pressed in the view while points are taken by mouse: the field
+    // (the first that does not read, else `fieldIndex`) takes the focus with
+    // its text selected, and a digit, "-" or "." replaces it. True when the
+    // key was taken.
+    virtual bool TakeKey(int fieldIndex, int key, unsigned modifiers)
+    {
+        (void)fieldIndex, (void)key, (void)modifiers;
+        return false;
+    }
     // The bar's own windows (its fields and selectors): input for them goes
     // on while a script waits for a picked point.
     virtual void CollectWindows(std::vector<HWND>& windows) const { (void)windows; }
