@@ -1525,26 +1525,34 @@ TEST_F(EditCommandsTest, AlignedFacesMoveTheirPart)
     EXPECT_TRUE(Stored() == before);
 }
 
-// The hub makes the command of a face, edge, join or helix record, as the
-// drawing operations and property servers ask it to; a record of no known
-// class gives none.
+// The hub makes the command of a record whose operation dialog mode makes
+// (a helix, a spiral, moved faces); the records of other operations (moved
+// edges, offset, stitch, connect, uncover) and of no operation give none.
 TEST_F(EditCommandsTest, TheHubMakesTheCommandOfEachRecordKind)
 {
     CSolidraManager* hub = &Hub();
     struct Row {
         std::unique_ptr<CGeometryData> data;
-        const wchar_t* script;
+        const wchar_t* script; // null: no command
     };
     std::vector<Row> rows;
     rows.push_back({std::make_unique<CHelixData>(hub), L"CreateHelix"});
+    auto spiral = std::make_unique<CHelixData>(hub);
+    spiral->SetSpiral(true);
+    EXPECT_EQ(spiral->GetOperationType(), 14) << "a spiral with nothing selected";
+    rows.push_back({std::move(spiral), L"CreateSpiral"});
     rows.push_back({std::make_unique<CMoveFacesData>(hub), L"MoveFaces"});
-    rows.push_back({std::make_unique<CMoveEdgesData>(hub), L"MoveEdges"});
-    rows.push_back({std::make_unique<COffsetData>(hub), L"OffsetFaces"});
-    rows.push_back({std::make_unique<CStitchData>(hub), L"Stitch"});
-    rows.push_back({std::make_unique<CConnectData>(hub), L"Connect"});
-    rows.push_back({std::make_unique<CUncoverFacesData>(hub), L"UncoverFaces"});
+    rows.push_back({std::make_unique<CMoveEdgesData>(hub), nullptr});
+    rows.push_back({std::make_unique<COffsetData>(hub), nullptr});
+    rows.push_back({std::make_unique<CStitchData>(hub), nullptr});
+    rows.push_back({std::make_unique<CConnectData>(hub), nullptr});
+    rows.push_back({std::make_unique<CUncoverFacesData>(hub), nullptr});
     for (const Row& row : rows) {
         std::unique_ptr<TarvexCommand> command(hub->MakeCommandForData(*row.data));
+        if (!row.script) {
+            EXPECT_FALSE(command) << row.data->GetOperationType();
+            continue;
+        }
         ASSERT_TRUE(command) << row.data->GetOperationType();
         EXPECT_EQ(command->GetScriptCommand(), row.script);
     }
