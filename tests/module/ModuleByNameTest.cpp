@@ -237,3 +237,55 @@ TEST_F(ModuleByNameTest, SavedReopenedAndReplayedDesignsAreTheLiveOne)
     replayed.SetVariable("w", "4mm");
     EXPECT_NEAR(replayed.Volume("Block"), 400.0 - 64.0, 1e-9);
 }
+
+// The operations of parts a unite consumed keep their own names: the box of
+// Y, united into X, is "Y:CreateBox:1" (counted in Y's history), and a
+// property edit by that name changes the united part, live, reopened and
+// replayed alike.
+TEST_F(ModuleByNameTest, AConsumedPartsOperationIsEditedByItsOwnName)
+{
+    CDesktop desktop(Options());
+    CProject& project = desktop.NewProject(L"Project1");
+    AString error;
+    std::string liveText;
+    std::vector<AString> lines;
+    {
+        Editor live(project, project.InsertDesign(L"Live", L"Solidra", error));
+        ASSERT_TRUE(live.Object()) << error.ToUtf8();
+        ASSERT_TRUE(live.Run("CreateBox", Box("X", "1mm", "1mm", "1mm")).ok());
+        ASSERT_TRUE(live.Run("CreateBox", Box("Y", "2mm", "1mm", "1mm")).ok());
+        ASSERT_TRUE(live.Run("CreateBox", Box("Z", "1mm", "3mm", "1mm")).ok());
+        const scriptcalls::CallResult united =
+            live.Run("Unite", "[\"NAME:Selections\", \"Selections:=\", \"X,Y,Z\"], "
+                              "[\"NAME:UniteParameters\", \"KeepOriginals:=\", False]");
+        ASSERT_TRUE(united.ok()) << united.text;
+        EXPECT_NEAR(live.Volume("X"), 2.0 + 3.0 - 1.0, 1e-9);
+        const scriptcalls::CallResult edited =
+            live.Run("ChangeProperty", "[\"NAME:ChangedProps\", \"Tab:=\", \"Command\", \"Server:=\", \"Y:CreateBox:1\", "
+                                       "\"XSize:=\", [\"NAME:XSize\", \"Value:=\", \"4mm\"]]");
+        ASSERT_TRUE(edited.ok()) << edited.code << " " << edited.text;
+        EXPECT_NEAR(live.Volume("X"), 4.0 + 3.0 - 1.0, 1e-9) << "Y's box grew inside X";
+        // The box of Z is Z's first, not X's third.
+        const scriptcalls::CallResult z =
+            live.Run("ChangeProperty", "[\"NAME:ChangedProps\", \"Tab:=\", \"Command\", \"Server:=\", \"Z:CreateBox:1\", "
+                                       "\"YSize:=\", [\"NAME:YSize\", \"Value:=\", \"1mm\"]]");
+        ASSERT_TRUE(z.ok()) << z.code << " " << z.text;
+        EXPECT_NEAR(live.Volume("X"), 4.0, 1e-9) << "Z now lies inside Y's box";
+        EXPECT_EQ(live.Run("ChangeProperty", "[\"NAME:ChangedProps\", \"Tab:=\", \"Command\", \"Server:=\", "
+                                             "\"X:CreateBox:2\", \"XSize:=\", [\"NAME:XSize\", \"Value:=\", \"4mm\"]]")
+                      .code,
+                  514);
+        liveText = live.SavedText(PathOf("live.design"));
+        lines = live.Design().GetExecutor().GetScriptLines();
+        ASSERT_TRUE(project.CloseDesign(&live.Design()));
+    }
+    io::ReadError status;
+    Editor reopened(project, project.OpenDesign(PathOf("live.design"), error, &status));
+    ASSERT_TRUE(reopened.Object()) << error.ToUtf8();
+    EXPECT_NEAR(reopened.Volume("X"), 4.0, 1e-9);
+    EXPECT_EQ(reopened.SavedText(PathOf("reopened.design")), liveText);
+    Editor replayed(project, project.InsertDesign(L"Live2", L"Solidra", error));
+    ASSERT_TRUE(replayed.Object()) << error.ToUtf8();
+    Replay(lines, replayed);
+    EXPECT_NEAR(replayed.Volume("X"), 4.0, 1e-9);
+}
