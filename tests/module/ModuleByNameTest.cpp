@@ -289,3 +289,39 @@ TEST_F(ModuleByNameTest, AConsumedPartsOperationIsEditedByItsOwnName)
     Replay(lines, replayed);
     EXPECT_NEAR(replayed.Volume("X"), 4.0, 1e-9);
 }
+
+// A model has one region: a second "CreateRegion" is refused before its
+// arguments are read (even arguments that would not read), and the first
+// region, the history and the recorded lines stay as they were.
+TEST_F(ModuleByNameTest, ASecondRegionIsRefusedAndTheFirstKept)
+{
+    CDesktop desktop(Options());
+    CProject& project = desktop.NewProject(L"Project1");
+    AString error;
+    Editor editor(project, project.InsertDesign(L"Regions", L"Solidra", error));
+    ASSERT_TRUE(editor.Object()) << error.ToUtf8();
+    ASSERT_TRUE(editor.Run("CreateBox", Box("B", "2mm", "2mm", "2mm")).ok());
+    std::string paddings = "[\"NAME:RegionParameters\"";
+    for (const char* direction : {"+X", "-X", "+Y", "-Y", "+Z", "-Z"})
+        paddings += std::string(", \"") + direction + "PaddingType:=\", \"Absolute Offset\", \"" + direction +
+                    "Padding:=\", \"1mm\"";
+    paddings += "], " + Attributes("Region");
+    const scriptcalls::CallResult first = editor.Run("CreateRegion", paddings);
+    ASSERT_TRUE(first.ok()) << first.code << " " << first.text;
+    ASSERT_EQ(first.Texts(), std::vector<std::string>{"Region"});
+    const double volume = editor.Volume("Region");
+    EXPECT_NEAR(volume, 64.0, 1e-4);
+    const size_t lines = editor.Design().GetExecutor().GetScriptLines().size();
+    const size_t steps = editor.Design().GetExecutor().GetUndoCount();
+    for (const std::string& arguments : {paddings, std::string("\"no\", \"block\"")}) {
+        const scriptcalls::CallResult second = editor.Run("CreateRegion", arguments);
+        EXPECT_EQ(second.code, 515) << second.text;
+        EXPECT_FALSE(second.text.empty());
+    }
+    EXPECT_EQ(editor.Design().GetExecutor().GetScriptLines().size(), lines);
+    EXPECT_EQ(editor.Design().GetExecutor().GetUndoCount(), steps);
+    EXPECT_NEAR(editor.Volume("Region"), volume, 1e-9);
+    ASSERT_TRUE(editor.Design().Undo());
+    EXPECT_FALSE(editor.Run("GetObjectVolume", "\"Region\"").ok()) << "one undo removes the one region";
+    EXPECT_NEAR(editor.Volume("B"), 8.0, 1e-9);
+}

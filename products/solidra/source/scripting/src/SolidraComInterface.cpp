@@ -722,6 +722,13 @@ HRESULT CSolidraComInterface::CreatePrimitive(const PrimitiveKind& kind, const S
     if (!hub || !design)
         return ComReturn(kScriptCommandFailed, L"the scripting object has no design");
     StartScriptCommand(design);
+    // A model has one region: a second is refused before its arguments are read.
+    if (&kind == &kRegionKind && hub->HasRegion()) {
+        AString text = hub->GetScriptErrorText();
+        if (text.empty())
+            text = L"the model already has a region\n";
+        return ComReturn(kScriptBadArguments, std::wstring(text.begin(), text.end()));
+    }
     MethodNameSpace names(design);
     // The script gives every attribute (an empty name gets the default one
     // when the record is validated), so no defaults are worked out first.
