@@ -375,6 +375,26 @@ TEST_F(MenusTest, TheDesignWindowsMenusHoldTheModulesCommandsWithTheirStates)
     const auto behind = std::find(selectIDs.begin(), selectIDs.end(), 47104);
     ASSERT_NE(behind, selectIDs.end());
     EXPECT_EQ(std::vector<int>(behind + 1, behind + 5), (std::vector<int>{47098, 47436, 47435, 47103}));
+    // Then the selections along the topology, with their status texts; the
+    // commands on the selection have their items with the Parts' mnemonics.
+    ASSERT_GE(selectIDs.end() - behind, 11);
+    EXPECT_EQ(std::vector<int>(behind + 5, behind + 11), (std::vector<int>{47269, 47270, 47271, 47272, 47273, 47274}));
+    const std::pair<int, const wchar_t*> texts[] = {
+        {47269, L"Select Connected Ve&rtices"}, {47272, L"Selec&t Edge Chain"}, {47274, L"Select &Sheet Edges"},
+        {47026, L"&Split..."},                  {47473, L"Im&print..."},        {47108, L"&Connect"},
+        {47113, L"&Separate Bodies"},           {47471, L"&Wrap Sheet"},        {47267, L"&Purge History"},
+        {47075, L"&Generate History"},          {47456, L"Upg&rade Version"}};
+    for (const auto& [id, text] : texts)
+        EXPECT_EQ(Item(edit, id) ? TextOf(edit, id) : TextOf(modeler, id), text) << id;
+    const std::pair<int, const wchar_t*> strings[] = {
+        {47274, L"Select edges of sheet portions of objects\nSelect sheet edges of objects"},
+        {47091, L"Switch to status bar for point entry"},
+        {47127, L"9999.9999"},
+        {47131, L"Input absolute value or relative to the reference point\nInput"}};
+    for (const auto& [id, text] : strings) {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        EXPECT_EQ(AfxLoadString(id), AString(text)) << id;
+    }
     for (int id : {47468, 47470, 47095, 47431})
         EXPECT_TRUE(Item(view, id)) << id;
     EXPECT_TRUE(Item(view, 47427)->flags & MF_CHECKED) << "the triad's Auto is marked in the resource";
