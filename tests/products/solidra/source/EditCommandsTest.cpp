@@ -1170,6 +1170,7 @@ TEST_F(EditCommandsTest, LocalEditsJoinsAndCurveSweepsRefuseWhatDoesNotFit)
     const auto stitch = [](const wchar_t* names) {
         return std::vector<VARIANT>{Selections(names), Block(L"StitchParameters", {{L"MaxTol", D(-1)}})};
     };
+    const int edge = EdgeAt(L"Base", L"6mm", L"0mm", L"3mm");
     struct Refused {
         const char* what;
         const wchar_t* method;
@@ -1206,6 +1207,35 @@ TEST_F(EditCommandsTest, LocalEditsJoinsAndCurveSweepsRefuseWhatDoesNotFit)
         {"a connect of one part named twice", L"Connect",
          [] { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Ring,Ring")}})}; },
          kScriptCommandFailed, L"", nullptr},
+        // A value naming a variable the design lacks is refused as CreateBox refuses it.
+        {"a fillet radius of no variable", L"Fillet",
+         [&] {
+             return std::vector<VARIANT>{
+                 Selections(L"Base"),
+                 Block(L"Parameters", {{L"FilletParameters", Block(L"FilletParameters", {{L"Edges", IDs({edge})},
+                                                                                         {L"Vertices", IDs({})},
+                                                                                         {L"Radius", S(L"zz")},
+                                                                                         {L"Setback", S(L"0mm")}})}})};
+         },
+         kScriptBadArguments, L": zz: ", nullptr},
+        {"a chamfer range of no variable", L"Chamfer",
+         [&] {
+             return std::vector<VARIANT>{
+                 Selections(L"Base"),
+                 Block(L"Parameters", {{L"ChamferParameters", Block(L"ChamferParameters", {{L"Edges", IDs({edge})},
+                                                                                          {L"Vertices", IDs({})},
+                                                                                          {L"LeftRange", S(L"zz")}})}})};
+         },
+         kScriptBadArguments, L": zz: ", nullptr},
+        {"an offset of no variable", L"OffsetFaces",
+         [] { return std::vector<VARIANT>{Selections(L"Base"), Block(L"OffsetParameters", {{L"OffsetDistance", S(L"zz")}})}; },
+         kScriptBadArguments, L": zz: ", nullptr},
+        {"a thickness of no variable", L"ThickenSheet",
+         [] {
+             return std::vector<VARIANT>{
+                 Selections(L"Sheet"), Block(L"SheetThickenParameters", {{L"Thickness", S(L"zz")}, {L"BothSides", B(false)}})};
+         },
+         kScriptBadArguments, L": zz: ", nullptr},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1559,4 +1589,3 @@ TEST_F(EditCommandsTest, TheHubMakesTheCommandOfEachRecordKind)
     CNamedPartsData other(hub);
     EXPECT_FALSE(hub->MakeCommandForData(other));
 }
-
