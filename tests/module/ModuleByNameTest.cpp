@@ -4,6 +4,7 @@
 // as a script host does, and the live model is compared with the saved and
 // reopened one and with a replay of the recorded lines.
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -324,4 +325,62 @@ TEST_F(ModuleByNameTest, ASecondRegionIsRefusedAndTheFirstKept)
     ASSERT_TRUE(editor.Design().Undo());
     EXPECT_FALSE(editor.Run("GetObjectVolume", "\"Region\"").ok()) << "one undo removes the one region";
     EXPECT_NEAR(editor.Volume("B"), 8.0, 1e-9);
+}
+
+// A script host that asks the scripting object for its type information
+// gets the members the object binds: names, dispatch ids and argument
+// counts agree with GetIDsOfNames and Invoke.
+TEST_F(ModuleByNameTest, TheTypeInformationListsTheMethodsTheObjectBinds)
+{
+    CDesktop desktop(Options());
+    CProject& project = desktop.NewProject(L"Project1");
+    AString error;
+    Editor editor(project, project.InsertDesign(L"Typed", L"Solidra", error));
+    IDispatch* object = editor.Object();
+    ASSERT_TRUE(object) << error.ToUtf8();
+    uint32_t infos = 0;
+    ASSERT_EQ(object->GetTypeInfoCount(&infos), S_OK);
+    EXPECT_EQ(infos, 1u);
+    EXPECT_EQ(object->GetTypeInfoCount(nullptr), E_POINTER);
+    EXPECT_EQ(object->GetTypeInfo(0, 0, nullptr), E_POINTER);
+    ITypeInfo* info = nullptr;
+    ASSERT_EQ(object->GetTypeInfo(5, 0, &info), S_OK) << "any index gives the interface's";
+    ASSERT_TRUE(info);
+    uint32_t count = 0;
+    ASSERT_EQ(info->GetFuncCount(&count), S_OK);
+    ASSERT_GT(count, 100u);
+    std::map<std::string, std::pair<DISPID, uint32_t>> members;
+    for (uint32_t i = 0; i < count; ++i) {
+        DISPID id = 0;
+        BSTR name = nullptr;
+        uint32_t arguments = 0;
+        ASSERT_EQ(info->GetFuncDesc(i, &id, &name, &arguments), S_OK);
+        members[Utf8FromBstr(name)] = {id, arguments};
+        SysFreeString(name);
+    }
+    EXPECT_EQ(info->GetFuncDesc(count, nullptr, nullptr, nullptr), DISP_E_BADINDEX);
+    EXPECT_EQ(members.size(), size_t(count)) << "each name once";
+    for (const auto& [method, arguments] :
+         std::vector<std::pair<std::string, uint32_t>>{{"CreateBox", 2}, {"GetObjectVolume", 1}, {"Unite", 2}}) {
+        ASSERT_TRUE(members.count(method)) << method;
+        EXPECT_EQ(members[method].second, arguments) << method;
+        std::u16string name(method.begin(), method.end());
+        LPOLESTR names[] = {name.data()};
+        DISPID bound = 0, typed = 0;
+        ASSERT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &bound), S_OK);
+        ASSERT_EQ(info->GetIDsOfNames(names, 1, &typed), S_OK);
+        EXPECT_EQ(typed, bound) << method;
+        EXPECT_EQ(members[method].first, bound) << method;
+    }
+    std::u16string lower = u"createbox", unknown = u"NoSuchMethod";
+    LPOLESTR names[] = {lower.data(), unknown.data()};
+    DISPID ids[2] = {0, 0};
+    EXPECT_EQ(info->GetIDsOfNames(names, 2, ids), DISP_E_UNKNOWNNAME) << "a parameter name is not known";
+    EXPECT_EQ(ids[0], members["CreateBox"].first);
+    EXPECT_EQ(ids[1], DISPID_UNKNOWN);
+    EXPECT_EQ(info->GetIDsOfNames(&names[1], 1, ids), DISP_E_UNKNOWNNAME);
+    info->Release();
+    // The member taken from the type information runs.
+    ASSERT_TRUE(editor.Run("CreateBox", Box("B", "2mm", "1mm", "1mm")).ok());
+    EXPECT_NEAR(editor.Volume("B"), 2.0, 1e-9);
 }

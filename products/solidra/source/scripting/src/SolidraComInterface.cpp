@@ -524,7 +524,7 @@ HRESULT CSolidraComInterface::GetTypeInfoCount(uint32_t* count)
 {
     if (!count)
         return E_POINTER;
-    *count = 0; // names are bound through the object's own table
+    *count = 1;
     return S_OK;
 }
 
@@ -532,8 +532,17 @@ HRESULT CSolidraComInterface::GetTypeInfo(uint32_t, LCID, ITypeInfo** info)
 {
     if (!info)
         return E_POINTER;
-    *info = nullptr;
-    return E_NOTIMPL;
+    // One for the process, made from the method table on the first call
+    // (the index is not examined: the interface has one).
+    static ITypeInfo* const shared = [] {
+        std::vector<std::pair<std::wstring, uint32_t>> members;
+        for (const Method& method : Methods())
+            members.emplace_back(method.name, uint32_t(method.argumentCount));
+        return CreateMethodTableTypeInfo(std::move(members));
+    }();
+    shared->AddRef();
+    *info = shared;
+    return S_OK;
 }
 
 HRESULT CSolidraComInterface::GetIDsOfNames(REFIID, LPOLESTR* names, uint32_t count, LCID, DISPID* ids)
