@@ -952,3 +952,56 @@ TEST_F(DocumentCommandsTest, SeparatePurgeAndWrapRunAsOneUndoStepEach)
     EXPECT_EQ(executor.GetUndoCount(), steps + 1);
     EXPECT_EQ(failures(), failed) << "nothing reported as not run";
 }
+
+// An editor of non-model objects asks before each creating command while
+// new objects are model ones (message 130, Yes/No/Cancel): Cancel starts
+// nothing, No draws a model object and asks again, Yes makes new objects
+// non-model and stops the asking. A face coordinate system needs one
+// planar face: posted without one, it shows message 25 and starts nothing.
+TEST_F(DocumentCommandsTest, NonModelQuestionAndFaceCSWithoutAFace)
+{
+    m_doc->SetInteraction(nullptr);
+    m_gui = nullptr;
+    winsys::CQueuedAnswerProvider answers;
+    winsys::ScopedAnswerProvider answering(&answers);
+    CSolidraManager& hub = HubOf(m_design);
+    CSolidraGUIManager& gui = *hub.GetGUIManager();
+    EditorOf(m_design).SetModelerTypeValue(1);
+    ASSERT_FALSE(hub.GetNewPartsModelFlag());
+    const struct {
+        int answer;
+        int mode;     // the drawing mode after the box command
+        bool nonModel; // new objects non-model afterwards
+    } rows[] = {{IDCANCEL, 0, false}, {IDNO, 1, false}, {IDYES, 1, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.answer);
+        const size_t asked = answers.GetMessageBoxesShown().size();
+        const int posted = MessageCount(7, 130);
+        answers.QueueMessageBoxAnswer(row.answer);
+        EXPECT_TRUE(m_doc->OnCmdMsg(47047, CN_COMMAND, nullptr, nullptr)); // draw a box
+        ASSERT_EQ(answers.GetMessageBoxesShown().size(), asked + 1);
+        EXPECT_EQ(answers.GetMessageBoxesShown().back().style, UINT(MB_YESNOCANCEL | MB_ICONQUESTION));
+        EXPECT_EQ(MessageCount(7, 130), posted + 1);
+        EXPECT_EQ(gui.GetDrawMode(), row.mode);
+        EXPECT_EQ(hub.GetNewPartsModelFlag(), row.nonModel);
+        m_doc->EndGUIOperation(true, true);
+    }
+    const size_t asked = answers.GetMessageBoxesShown().size();
+    EXPECT_TRUE(m_doc->OnCmdMsg(47047, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(answers.GetMessageBoxesShown().size(), asked) << "new objects are non-model now";
+    EXPECT_EQ(gui.GetDrawMode(), 1);
+    m_doc->EndGUIOperation(true, true);
+    EditorOf(m_design).SetModelerTypeValue(0);
+
+    for (const std::vector<AString>& selection : {std::vector<AString>{}, std::vector<AString>{L"Box1"}}) {
+        Select(selection);
+        const int posted = MessageCount(7, 25);
+        EXPECT_TRUE(m_doc->OnCmdMsg(47031, CN_COMMAND, nullptr, nullptr));
+        EXPECT_EQ(MessageCount(7, 25), posted + 1);
+        EXPECT_EQ(gui.GetDrawMode(), 0);
+    }
+    Select({L"face"});
+    EXPECT_TRUE(m_doc->OnCmdMsg(47031, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(gui.GetDrawMode(), 24);
+    m_doc->EndGUIOperation(true, true);
+}

@@ -190,6 +190,18 @@ struct CSolidraDocCommands {
     {
         return [mode](CSolidraDoc& doc, UINT) { Gui(doc).StartSelectionOperation(mode); };
     }
+    // A face coordinate system on the one selected planar face; without
+    // one, message 25 and nothing starts (also when posted while disabled).
+    static Run FaceCS()
+    {
+        return [](CSolidraDoc& doc, UINT) {
+            CSolidraManager* hub = Hub(doc);
+            if (hub && hub->IsSinglePlanarFaceSelected())
+                Gui(doc).StartSelectionOperation(24);
+            else
+                doc.ReportMessage(25, 1200010, 1, {});
+        };
+    }
     static Run Build(const char* command)
     {
         return [command](CSolidraDoc& doc, UINT id) { Gui(doc).RunSelectionCommand(int(id), command); };
@@ -1013,7 +1025,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47033, 47033, Edit(17), idle},
         {47034, 47034, Edit(18), idle},
         {47032, 47032, Edit(23), idle},
-        {47031, 47031, Edit(24), Enabled([](D d, S s) { return Idle(d) && s.faces == 1; })}, // face CS
+        {47031, 47031, FaceCS(), Enabled([](D d, S s) { return Idle(d) && s.faces == 1; })},
         {47030, 47030, [](D d, UINT) { d.OnEditCoordinateSystem(); },
          Enabled([](D d, S) { return d.CanEditCoordinateSystem(); })},
         {47117, 47117, Edit(28), Enabled([](D d, S s) { return s.NoSolids() && Idle(d); })},

@@ -81,9 +81,10 @@ public:
     double GetTransparencyPreview() const { return m_transparencyPreview; }
 
     // ---- messages of the document's commands ----
-    // Posts a catalog-7 message for the design and shows it in a warning box.
-    void ReportMessage(int messageID, int contextCode, int severity, const std::vector<AString>& arguments,
-                       UINT style = MB_OK | MB_ICONWARNING);
+    // Posts a catalog-7 message for the design and shows it in a warning box
+    // (or one of `style`); the button the user pressed, 0 without a desktop.
+    int ReportMessage(int messageID, int contextCode, int severity, const std::vector<AString>& arguments,
+                      UINT style = MB_OK | MB_ICONWARNING);
 
     // ---- interactive state and commands ----
     // The design's interactive state as the commands see it (made on first use over the hub).
