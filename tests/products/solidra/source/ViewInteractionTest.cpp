@@ -667,15 +667,18 @@ TEST_F(ViewInteractionTest, TheEditorModeTurnsTheViewAndSetsItsPlaneAndMovement)
     }
 }
 
-// While a point is awaited by mouse, a digit typed on the view goes to the
-// coordinate bar's first field, and command 47091 gives that field the
-// focus; a double click on the view finishes an open polyline.
+// An operation gives the view the focus; while a point is awaited by mouse,
+// a digit typed on the view goes to the coordinate bar's first field, and
+// command 47091 gives that field the focus; a double click on the view
+// finishes an open polyline.
 TEST_F(ViewInteractionTest, DigitsTypedOnTheViewGoToTheBarAndADoubleClickEndsThePolyline)
 {
     OpenWindow();
     CSolidraPreferences::GetInstance().SetPointEntryMode(1);
+    m_bar->GetField(2)->SetFocus();
     Doc().StartDrawOperation(1, true);
     ASSERT_TRUE(Gui().IsInGUIOperation(true));
+    EXPECT_TRUE(m_view->GetSafeHwnd()->HasFocus()) << "the operation's keys go to the view";
     TypeInBar(L"1", L"2", L"0");
     Send(winsys::Event::Key(nullptr, '7'));
     EXPECT_EQ(m_bar->GetField(0)->GetText(), L"7");

@@ -517,8 +517,12 @@ bool CSolidraDoc::StartSelectionOperation(int mode, bool coordinateBar)
         EndGUIOperation(true, false);
     m_dragMode = kSelectDragMode;
     ShowCoordinateBar(coordinateBar);
+    // Keys (Escape, X, Y, Z, typed digits) go to the view the operation runs in.
+    FocusActiveView();
     gui->SetDrawMode(mode);
-    // The mode runs by mouse all the same when it has no dialog-mode record.
+    // The mode runs by mouse all the same when it has no dialog-mode record,
+    // so the answer is that the operation started rather than the dialog
+    // mode's: the callers that wait for a pick or a line depend on it.
     StartDialogMode(mode);
     return true;
 }
