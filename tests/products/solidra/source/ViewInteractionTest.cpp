@@ -712,3 +712,17 @@ TEST_F(ViewInteractionTest, DigitsTypedOnTheViewGoToTheBarAndADoubleClickEndsThe
     EXPECT_NE(line.find(L"CreatePolyline"), AString::npos) << line.ToUtf8();
     EXPECT_NE(line.find(L"\"X:=\", \"3mm\", \"Y:=\", \"2mm\""), AString::npos) << line.ToUtf8();
 }
+
+// The editor's ActivateActiveView brings the active instance's window
+// forward (no second window) and gives its view the keyboard focus.
+TEST_F(ViewInteractionTest, ActivatingTheActiveViewGivesItTheFocus)
+{
+    OpenWindow();
+    CSolidraEditor& editor = EditorOf(m_design);
+    const size_t frames = editor.GetFrameCount();
+    m_bar->GetField(1)->SetFocus();
+    ASSERT_FALSE(m_view->GetSafeHwnd()->HasFocus());
+    editor.ActivateActiveView();
+    EXPECT_TRUE(m_view->GetSafeHwnd()->HasFocus());
+    EXPECT_EQ(editor.GetFrameCount(), frames);
+}

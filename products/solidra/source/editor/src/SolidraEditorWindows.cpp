@@ -118,6 +118,16 @@ void CSolidraEditor::DestroyFrame(CSolidraChildFrame* frame)
     std::erase_if(m_frames, [&](const auto& f) { return f.get() == frame; });
 }
 
+void CSolidraEditor::ActivateActiveView()
+{
+    IDesignEditorInstance* active = m_pManager ? m_pManager->GetActiveDesignEditorInstance() : nullptr;
+    if (IDesignInstance* instance = active ? active->GetDesignInstance() : nullptr)
+        OpenWindow(instance, false);
+    CSolidraDoc* doc = GetSolidraDoc();
+    if (CWnd* view = doc ? doc->GetActiveView() : nullptr)
+        view->SetFocus();
+}
+
 CFrameWnd* CSolidraEditor::OpenWindow(IDesignInstance* instance, bool hidden)
 {
     TavProfileScope profile(L"CSolidraEditor::OpenWindow_IDesignInstance");
