@@ -238,6 +238,7 @@ public:
     // Opens (or brings forward) the window of the active design instance
     // and gives its view the keyboard focus.
     void ActivateActiveView() override;
+    int CreateRegion(const Value (&paddings)[6], bool asRegion, IDesignEditorInstance* instance) override;
     bool UpdateInstanceVariables() override;
     bool IsModelCorrupted() override;
     bool RepairModel(TarvexCommand* command) override;
