@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -624,4 +625,150 @@ TEST_F(ModuleByNameTest, DamagedVariantsOfADesignNeverOpenAsAnotherDesign)
     EXPECT_GT(refused, 0);
     EXPECT_GT(warned, 0);
     EXPECT_GT(whole, 0);
+}
+
+// The operations of parts a unite consumed keep their own names: the box of
+// Y, united into X, is "Y:CreateBox:1" (counted in Y's history), and a
+// property edit by that name changes the united part, live, reopened and
+// replayed alike.
+TEST_F(ModuleByNameTest, AConsumedPartsOperationIsEditedByItsOwnName)
+{
+    CDesktop desktop(Options());
+    CProject& project = desktop.NewProject(L"Project1");
+    AString error;
+    std::string liveText;
+    std::vector<AString> lines;
+    {
+        Editor live(project, project.InsertDesign(L"Live", L"Solidra", error));
+        ASSERT_TRUE(live.Object()) << error.ToUtf8();
+        ASSERT_TRUE(live.Run("CreateBox", Box("X", "1mm", "1mm", "1mm")).ok());
+        ASSERT_TRUE(live.Run("CreateBox", Box("Y", "2mm", "1mm", "1mm")).ok());
+        ASSERT_TRUE(live.Run("CreateBox", Box("Z", "1mm", "3mm", "1mm")).ok());
+        const scriptcalls::CallResult united =
+            live.Run("Unite", "[\"NAME:Selections\", \"Selections:=\", \"X,Y,Z\"], "
+                              "[\"NAME:UniteParameters\", \"KeepOriginals:=\", False]");
+        ASSERT_TRUE(united.ok()) << united.text;
+        EXPECT_NEAR(live.Volume("X"), 2.0 + 3.0 - 1.0, 1e-9);
+        const scriptcalls::CallResult edited =
+            live.Run("ChangeProperty", "[\"NAME:ChangedProps\", \"Tab:=\", \"Command\", \"Server:=\", \"Y:CreateBox:1\", "
+                                       "\"XSize:=\", [\"NAME:XSize\", \"Value:=\", \"4mm\"]]");
+        ASSERT_TRUE(edited.ok()) << edited.code << " " << edited.text;
+        EXPECT_NEAR(live.Volume("X"), 4.0 + 3.0 - 1.0, 1e-9) << "Y's box grew inside X";
+        // The box of Z is Z's first, not X's third.
+        const scriptcalls::CallResult z =
+            live.Run("ChangeProperty", "[\"NAME:ChangedProps\", \"Tab:=\", \"Command\", \"Server:=\", \"Z:CreateBox:1\", "
+                                       "\"YSize:=\", [\"NAME:YSize\", \"Value:=\", \"1mm\"]]");
+        ASSERT_TRUE(z.ok()) << z.code << " " << z.text;
+        EXPECT_NEAR(live.Volume("X"), 4.0, 1e-9) << "Z now lies inside Y's box";
+        EXPECT_EQ(live.Run("ChangeProperty", "[\"NAME:ChangedProps\", \"Tab:=\", \"Command\", \"Server:=\", "
+                                             "\"X:CreateBox:2\", \"XSize:=\", [\"NAME:XSize\", \"Value:=\", \"4mm\"]]")
+                      .code,
+                  514);
+        liveText = live.SavedText(PathOf("live.design"));
+        lines = live.Design().GetExecutor().GetScriptLines();
+        ASSERT_TRUE(project.CloseDesign(&live.Design()));
+    }
+    io::ReadError status;
+    Editor reopened(project, project.OpenDesign(PathOf("live.design"), error, &status));
+    ASSERT_TRUE(reopened.Object()) << error.ToUtf8();
+    EXPECT_NEAR(reopened.Volume("X"), 4.0, 1e-9);
+    EXPECT_EQ(reopened.SavedText(PathOf("reopened.design")), liveText);
+    Editor replayed(project, project.InsertDesign(L"Live2", L"Solidra", error));
+    ASSERT_TRUE(replayed.Object()) << error.ToUtf8();
+    Replay(lines, replayed);
+    EXPECT_NEAR(replayed.Volume("X"), 4.0, 1e-9);
+}
+
+// A model has one region: a second "CreateRegion" is refused before its
+// arguments are read (even arguments that would not read), and the first
+// region, the history and the recorded lines stay as they were.
+TEST_F(ModuleByNameTest, ASecondRegionIsRefusedAndTheFirstKept)
+{
+    CDesktop desktop(Options());
+    CProject& project = desktop.NewProject(L"Project1");
+    AString error;
+    Editor editor(project, project.InsertDesign(L"Regions", L"Solidra", error));
+    ASSERT_TRUE(editor.Object()) << error.ToUtf8();
+    ASSERT_TRUE(editor.Run("CreateBox", Box("B", "2mm", "2mm", "2mm")).ok());
+    std::string paddings = "[\"NAME:RegionParameters\"";
+    for (const char* direction : {"+X", "-X", "+Y", "-Y", "+Z", "-Z"})
+        paddings += std::string(", \"") + direction + "PaddingType:=\", \"Absolute Offset\", \"" + direction +
+                    "Padding:=\", \"1mm\"";
+    paddings += "], " + Attributes("Region");
+    const scriptcalls::CallResult first = editor.Run("CreateRegion", paddings);
+    ASSERT_TRUE(first.ok()) << first.code << " " << first.text;
+    ASSERT_EQ(first.Texts(), std::vector<std::string>{"Region"});
+    const double volume = editor.Volume("Region");
+    EXPECT_NEAR(volume, 64.0, 1e-4);
+    const size_t lines = editor.Design().GetExecutor().GetScriptLines().size();
+    const size_t steps = editor.Design().GetExecutor().GetUndoCount();
+    for (const std::string& arguments : {paddings, std::string("\"no\", \"block\"")}) {
+        const scriptcalls::CallResult second = editor.Run("CreateRegion", arguments);
+        EXPECT_EQ(second.code, 515) << second.text;
+        EXPECT_FALSE(second.text.empty());
+    }
+    EXPECT_EQ(editor.Design().GetExecutor().GetScriptLines().size(), lines);
+    EXPECT_EQ(editor.Design().GetExecutor().GetUndoCount(), steps);
+    EXPECT_NEAR(editor.Volume("Region"), volume, 1e-9);
+    ASSERT_TRUE(editor.Design().Undo());
+    EXPECT_FALSE(editor.Run("GetObjectVolume", "\"Region\"").ok()) << "one undo removes the one region";
+    EXPECT_NEAR(editor.Volume("B"), 8.0, 1e-9);
+}
+
+// A script host that asks the scripting object for its type information
+// gets the members the object binds: names, dispatch ids and argument
+// counts agree with GetIDsOfNames and Invoke.
+TEST_F(ModuleByNameTest, TheTypeInformationListsTheMethodsTheObjectBinds)
+{
+    CDesktop desktop(Options());
+    CProject& project = desktop.NewProject(L"Project1");
+    AString error;
+    Editor editor(project, project.InsertDesign(L"Typed", L"Solidra", error));
+    IDispatch* object = editor.Object();
+    ASSERT_TRUE(object) << error.ToUtf8();
+    uint32_t infos = 0;
+    ASSERT_EQ(object->GetTypeInfoCount(&infos), S_OK);
+    EXPECT_EQ(infos, 1u);
+    EXPECT_EQ(object->GetTypeInfoCount(nullptr), E_POINTER);
+    EXPECT_EQ(object->GetTypeInfo(0, 0, nullptr), E_POINTER);
+    ITypeInfo* info = nullptr;
+    ASSERT_EQ(object->GetTypeInfo(5, 0, &info), S_OK) << "any index gives the interface's";
+    ASSERT_TRUE(info);
+    uint32_t count = 0;
+    ASSERT_EQ(info->GetFuncCount(&count), S_OK);
+    ASSERT_GT(count, 100u);
+    std::map<std::string, std::pair<DISPID, uint32_t>> members;
+    for (uint32_t i = 0; i < count; ++i) {
+        DISPID id = 0;
+        BSTR name = nullptr;
+        uint32_t arguments = 0;
+        ASSERT_EQ(info->GetFuncDesc(i, &id, &name, &arguments), S_OK);
+        members[Utf8FromBstr(name)] = {id, arguments};
+        SysFreeString(name);
+    }
+    EXPECT_EQ(info->GetFuncDesc(count, nullptr, nullptr, nullptr), DISP_E_BADINDEX);
+    EXPECT_EQ(members.size(), size_t(count)) << "each name once";
+    for (const auto& [method, arguments] :
+         std::vector<std::pair<std::string, uint32_t>>{{"CreateBox", 2}, {"GetObjectVolume", 1}, {"Unite", 2}}) {
+        ASSERT_TRUE(members.count(method)) << method;
+        EXPECT_EQ(members[method].second, arguments) << method;
+        std::u16string name(method.begin(), method.end());
+        LPOLESTR names[] = {name.data()};
+        DISPID bound = 0, typed = 0;
+        ASSERT_EQ(object->GetIDsOfNames(IID_NULL, names, 1, 0, &bound), S_OK);
+        ASSERT_EQ(info->GetIDsOfNames(names, 1, &typed), S_OK);
+        EXPECT_EQ(typed, bound) << method;
+        EXPECT_EQ(members[method].first, bound) << method;
+    }
+    std::u16string lower = u"createbox", unknown = u"NoSuchMethod";
+    LPOLESTR names[] = {lower.data(), unknown.data()};
+    DISPID ids[2] = {0, 0};
+    EXPECT_EQ(info->GetIDsOfNames(names, 2, ids), DISP_E_UNKNOWNNAME) << "a parameter name is not known";
+    EXPECT_EQ(ids[0], members["CreateBox"].first);
+    EXPECT_EQ(ids[1], DISPID_UNKNOWN);
+    EXPECT_EQ(info->GetIDsOfNames(&names[1], 1, ids), DISP_E_UNKNOWNNAME);
+    info->Release();
+    // The member taken from the type information runs.
+    ASSERT_TRUE(editor.Run("CreateBox", Box("B", "2mm", "1mm", "1mm")).ok());
+    EXPECT_NEAR(editor.Volume("B"), 2.0, 1e-9);
 }

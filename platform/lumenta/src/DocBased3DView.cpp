@@ -470,6 +470,10 @@ bool BasicDocBased3DView::OnEvent(winsys::Window& window, const winsys::Event& e
         else if (event.key == kRightButton)
             OnRButtonUp(flags, event.x, event.y);
         return true;
+    case winsys::EventKind::kButtonDoubleClick:
+        if (event.key == kLeftButton)
+            OnLButtonDblClk(flags, event.x, event.y);
+        return true;
     case winsys::EventKind::kMouseWheel:
         OnMouseWheel(flags, event.code, event.x, event.y);
         return true;

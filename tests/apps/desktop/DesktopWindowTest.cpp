@@ -383,6 +383,17 @@ TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing
             }
         }
 
+    // The multi-mode settings are offered in multi-selection mode only.
+    for (int id : {47411, 47410}) {
+        QAction* action = m_window->FindCommandAction(id);
+        ASSERT_TRUE(action && action->isEnabled()) << id;
+        action->trigger();
+        QApplication::processEvents();
+    }
+    for (int dialog : user.TakeCancelled())
+        opened[dialog].push_back(47410);
+    QTest::keyClick(&Widget(), Qt::Key_Escape);
+
     // The modeless dialogs come with the drawing operations that show them
     // through the dialog manager: each kind the manager makes (the drawing
     // modes), shown as an operation shows it, is drawn after the command;

@@ -19,6 +19,7 @@
 //   automation passes them.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/Com.h"
@@ -146,7 +147,31 @@ struct EXCEPINFO {
     SCODE scode = 0;
 };
 
-class ITypeInfo;
+// ---- type information ----
+// What a dispatch interface tells about its members: there are no type
+// libraries here, so it is the object's own method table, member by member
+// (dispatch id, name, argument count).
+extern const IID IID_ITypeInfo;
+
+class ITypeInfo : public IUnknown {
+public:
+    // The number of members.
+    virtual HRESULT GetFuncCount(uint32_t* count) = 0;
+    // The index-th member: its dispatch id, its name (the caller frees it)
+    // and how many arguments it takes; DISP_E_BADINDEX past the last.
+    virtual HRESULT GetFuncDesc(uint32_t index, DISPID* id, BSTR* name, uint32_t* argumentCount) = 0;
+    // The dispatch id of the first name (exact, else without regard to
+    // case); the further names (parameters) are not known: DISPID_UNKNOWN
+    // and DISP_E_UNKNOWNNAME.
+    virtual HRESULT GetIDsOfNames(LPOLESTR* names, uint32_t count, DISPID* ids) = 0;
+
+protected:
+    ~ITypeInfo() = default;
+};
+
+// The type information of a method table: the members in order, dispatch
+// ids 1, 2, ...; one reference, for the caller.
+ITypeInfo* CreateMethodTableTypeInfo(std::vector<std::pair<std::wstring, uint32_t>> members);
 
 class IDispatch : public IUnknown {
 public:

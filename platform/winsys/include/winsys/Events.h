@@ -27,6 +27,7 @@ enum class EventKind {
     kMouseMove,  // x, y, modifiers
     kButtonDown, // x, y, key = button (1 left, 2 right, 3 middle)
     kButtonUp,
+    kButtonDoubleClick, // x, y, key = button: the second press of a double click (after its first down and up)
     kMouseWheel, // x, y, modifiers, code = wheel delta (120 a notch, away from the user positive)
     kSetText,    // text into the target control (an edit box)
     kSetCheck,   // code = BST_... for the target check box

@@ -22,7 +22,10 @@
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraResourceIDs.h"
+#include "solidra/SelectionModeDlgs.h"
 #include "solidra/SolidraViews.h"
+#include "winsys/Events.h"
+#include "winsys/SystemDialogs.h"
 #include "winsys/Resources.h"
 #include "winsys/Window.h"
 
@@ -166,6 +169,10 @@ TEST_F(DocumentCommandsTest, EnableStatesFollowTheSelection)
         {47090, "11111111"}, // snap mode
         {47450, "11111111"}, // validation settings
         {47105, "11111111"}, // select objects: the model has parts
+        {47024, "01100000"}, // assign material: model solids in the 3D editor
+        {47075, "00001110"}, // generate history: no solid, each sheet one planar face
+        {47456, "00000000"}, // upgrade version: no operation of an older kernel selected
+        {47070, "01111111"}, // reassign: parts only, or faces only (no list of another kind selected)
     };
     for (size_t column = 0; column < selections.size(); ++column) {
         Select(selections[column]);
@@ -229,9 +236,12 @@ TEST_F(DocumentCommandsTest, EveryMappedCommandAndEveryAcceleratorIsHandled)
     EXPECT_EQ(ids.size(), mapped.size()) << "a command id is mapped twice";
     const int before = MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage);
     EXPECT_TRUE(m_doc->OnCmdMsg(47028, CN_COMMAND, nullptr, nullptr)); // unite with nothing selected
-    EXPECT_TRUE(m_doc->OnCmdMsg(47461, CN_COMMAND, nullptr, nullptr)); // the area filter: not here
     EXPECT_EQ(MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage),
-              before + 2);
+              before + 1);
+    // The area filter opens its dialog (cancelled here): nothing to report.
+    EXPECT_TRUE(m_doc->OnCmdMsg(47461, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage),
+              before + 1);
     // The accelerators' commands are the document's, but for the view's own (render modes, next behind).
     const std::set<UINT> viewCommands = {ID_SMOOTH_SHADED, ID_WIRE_FRAME, ID_NEXT_BEHIND};
     HACCEL table = EditorOf(m_design).GetSolidraFactory()->GetModelerAccelerators();
@@ -486,20 +496,9 @@ public:
         rescale = m_rescale;
         return true;
     }
-    bool AskSnapMode(int& flags) override
-    {
-        if (m_snap < 0)
-            return false;
-        flags = m_snap;
-        return true;
-    }
-    bool AskMultiSelectMode(short& mask) override
-    {
-        if (m_mask < 0)
-            return false;
-        mask = m_mask;
-        return true;
-    }
+    // The module's own dialogs answer these (DialogCommandsApplyTheValuesOnOKOnly).
+    bool AskSnapMode(int&) override { return false; }
+    bool AskMultiSelectMode(short&) override { return false; }
     bool AskSubtract(std::vector<int>&, std::vector<int>&, bool& keep) override
     {
         keep = false;
@@ -542,14 +541,30 @@ public:
     double m_filletRadius = 0;
     AString m_unit, m_shownUnit;
     bool m_rescale = false;
-    int m_snap = -1;
-    short m_mask = -1;
 };
+
+// The user ticks (clears) a check box of a dialog.
+void Tick(winsys::Window& dialog, int id, bool checked)
+{
+    winsys::Window* box = dialog.FindChild(id);
+    ASSERT_TRUE(box) << id;
+    winsys::EventQueue::Dispatch(winsys::Event::Check(box, checked ? BST_CHECKED : BST_UNCHECKED));
+}
+void Press(winsys::Window& dialog, int button)
+{
+    winsys::EventQueue::Dispatch(winsys::Event::Command(&dialog, button, BN_CLICKED));
+}
+bool Ticked(winsys::Window& dialog, int id)
+{
+    winsys::Window* box = dialog.FindChild(id);
+    return box && box->GetCheck() == BST_CHECKED;
+}
 
 } // namespace
 
 TEST_F(DocumentCommandsTest, DialogCommandsApplyTheValuesOnOKOnly)
 {
+    IDocumentDialogs* moduleDialogs = m_doc->GetDialogs();
     ScriptedDialogs dialogs;
     m_doc->SetDialogs(&dialogs);
     CSolidraManager& hub = HubOf(m_design);
@@ -563,18 +578,51 @@ TEST_F(DocumentCommandsTest, DialogCommandsApplyTheValuesOnOKOnly)
     ASSERT_TRUE(m_design->Undo());
     EXPECT_EQ(hub.GetModelLengthUnits(), Units::kMillimeter);
 
+    // Snap Mode and Multi Select Mode Settings: the module's dialogs, on their check boxes.
+    m_doc->SetDialogs(moduleDialogs);
+    winsys::CQueuedAnswerProvider answers;
+    winsys::ScopedAnswerProvider answering(&answers);
     CSolidraGUIManager& gui = *hub.GetGUIManager();
-    const int snap = gui.GetSnapMode();
+    gui.SetSnapFlags(1 | 2);
+    answers.QueueDialogAnswer([](winsys::Window& d) {
+        EXPECT_TRUE(Ticked(d, IDC_SNAP_GRID) && Ticked(d, IDC_SNAP_VERTEX));
+        EXPECT_FALSE(Ticked(d, IDC_SNAP_EDGE_CENTER) || Ticked(d, IDC_SNAP_QUADRANT));
+        Tick(d, IDC_SNAP_QUADRANT, true);
+        Press(d, IDCANCEL);
+    });
     Run(47090);
-    EXPECT_EQ(gui.GetSnapMode(), snap);
-    dialogs.m_snap = 2 | 32;
+    EXPECT_EQ(gui.GetSnapMode(), 3) << "Cancel changes nothing";
+    answers.QueueDialogAnswer([](winsys::Window& d) {
+        Tick(d, IDC_SNAP_GRID, false);
+        Tick(d, IDC_SNAP_VERTEX, false);
+        Tick(d, IDC_SNAP_QUADRANT, true);
+        Tick(d, IDC_SNAP_ARC_CENTER, true);
+        Press(d, IDOK);
+    });
     Run(47090);
-    EXPECT_EQ(gui.GetSnapMode(), 34);
+    EXPECT_EQ(gui.GetSnapMode(), 48);
 
     Run(47411);
-    dialogs.m_mask = 5;
+    m_gui->SetMultiSelectionTypes(5);
+    answers.QueueDialogAnswer([](winsys::Window& d) {
+        EXPECT_TRUE(Ticked(d, IDC_MULTI_OBJECT) && Ticked(d, IDC_MULTI_EDGE));
+        EXPECT_FALSE(Ticked(d, IDC_MULTI_FACE) || Ticked(d, IDC_MULTI_VERTEX));
+        Press(d, IDCANCEL);
+    });
     Run(47410);
-    EXPECT_EQ(m_gui->GetSelectionType(), 5) << "in multi mode the current type follows the mask";
+    EXPECT_EQ(m_gui->GetMultiSelectionTypes(), 5);
+    answers.QueueDialogAnswer([](winsys::Window& d) {
+        Tick(d, IDC_MULTI_OBJECT, false);
+        Tick(d, IDC_MULTI_EDGE, false);
+        Tick(d, IDC_MULTI_FACE, true);
+        Press(d, IDOK);
+    });
+    Run(47410);
+    EXPECT_EQ(m_gui->GetMultiSelectionTypes(), 2);
+    EXPECT_EQ(m_gui->GetSelectionType(), 2) << "in multi mode the current type follows the mask";
+    EXPECT_EQ(answers.GetDialogsShown(),
+              (std::vector<std::wstring>{L"Snap Mode", L"Snap Mode", L"Multi Select Mode Settings",
+                                         L"Multi Select Mode Settings"}));
 }
 
 // Menu commands on the real kernel, through the real interaction: each either
@@ -834,4 +882,126 @@ TEST_F(DocumentCommandsTest, EveryToolbarButtonOfTheDocumentIsMapped)
                 missing.insert(button.commandID);
     EXPECT_EQ(missing, std::set<int>{});
     EXPECT_FALSE(Desktop().GetToolbars().GetToolbars().empty());
+}
+
+// Separate Bodies, Purge History (asked first when the purge takes more with
+// it) and Wrap Sheet from their menu items: each one undo step on the real
+// kernel, nothing reported as not run; a purge answered No changes nothing.
+TEST_F(DocumentCommandsTest, SeparatePurgeAndWrapRunAsOneUndoStepEach)
+{
+    m_doc->SetInteraction(nullptr);
+    m_gui = nullptr;
+    winsys::CQueuedAnswerProvider answers;
+    winsys::ScopedAnswerProvider answering(&answers);
+    CSolidraManager& hub = HubOf(m_design);
+    CCommandExecutor& executor = m_design->GetExecutor();
+    const auto post = [&](UINT id) {
+        EXPECT_TRUE(Enabled(id)) << id;
+        EXPECT_TRUE(m_doc->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id;
+    };
+    const auto failures = [&] {
+        return MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage);
+    };
+    const int failed = failures();
+
+    // The two boxes apart, united: one part of two lumps, separated again.
+    Select({L"Box1", L"Box2"});
+    post(47028);
+    ASSERT_EQ(hub.FindPartByName(L"Box2"), nullptr);
+    Select({L"Box1"});
+    const int parts = hub.GetPartCount();
+    size_t steps = executor.GetUndoCount();
+    post(47113);
+    EXPECT_EQ(executor.GetUndoCount(), steps + 1);
+    EXPECT_EQ(hub.GetPartCount(), parts + 1);
+    ASSERT_TRUE(m_design->Undo());
+    EXPECT_EQ(hub.GetPartCount(), parts);
+
+    // A face coordinate system on Box1 goes with its history: the purge asks first.
+    Select({L"face"});
+    int cs = 0;
+    ASSERT_TRUE(hub.GetOrCreateFaceCS(cs));
+    Select({L"Box1"});
+    const std::string stored = StoredDesign(m_design);
+    steps = executor.GetUndoCount();
+    answers.QueueMessageBoxAnswer(IDNO);
+    post(47267);
+    ASSERT_EQ(answers.GetMessageBoxesShown().size(), 1u);
+    const winsys::MessageBoxRequest& question = answers.GetMessageBoxesShown()[0];
+    EXPECT_EQ(question.text.rfind(L"Purge History:\n", 0), 0u) << AString(question.text).ToUtf8();
+    EXPECT_NE(question.text.find(L"\nDo you want to continue?"), std::wstring::npos);
+    EXPECT_EQ(question.style, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(executor.GetUndoCount(), steps) << "No runs nothing";
+    EXPECT_TRUE(StoredDesign(m_design) == stored);
+    answers.QueueMessageBoxAnswer(IDYES);
+    post(47267);
+    EXPECT_EQ(executor.GetUndoCount(), steps + 1);
+    EXPECT_EQ(hub.GetPart(IDOf(L"Box1"))->GetOperationList().size(), 1u) << "the history purged";
+    ASSERT_TRUE(m_design->Undo());
+    EXPECT_TRUE(StoredDesign(m_design) == stored);
+
+    // A small sheet on Box1's top face, wrapped onto it.
+    ASSERT_TRUE(MakeShape(m_design, L"Label", [](CGeometryManager& m, int u) {
+        CRectangleParameters p(&m, u);
+        p.SetValues(Mm(0.2), Mm(0.2), Mm(1), Mm(0.5), Mm(0.5), 2);
+        return m.GetGeomOperationsManager()->CreateRectangle(p);
+    }));
+    Select({L"Box1", L"Label"});
+    steps = executor.GetUndoCount();
+    post(47471);
+    EXPECT_EQ(executor.GetUndoCount(), steps + 1);
+    EXPECT_EQ(failures(), failed) << "nothing reported as not run";
+}
+
+// An editor of non-model objects asks before each creating command while
+// new objects are model ones (message 130, Yes/No/Cancel): Cancel starts
+// nothing, No draws a model object and asks again, Yes makes new objects
+// non-model and stops the asking. A face coordinate system needs one
+// planar face: posted without one, it shows message 25 and starts nothing.
+TEST_F(DocumentCommandsTest, NonModelQuestionAndFaceCSWithoutAFace)
+{
+    m_doc->SetInteraction(nullptr);
+    m_gui = nullptr;
+    winsys::CQueuedAnswerProvider answers;
+    winsys::ScopedAnswerProvider answering(&answers);
+    CSolidraManager& hub = HubOf(m_design);
+    CSolidraGUIManager& gui = *hub.GetGUIManager();
+    EditorOf(m_design).SetModelerTypeValue(1);
+    ASSERT_FALSE(hub.GetNewPartsModelFlag());
+    const struct {
+        int answer;
+        int mode;     // the drawing mode after the box command
+        bool nonModel; // new objects non-model afterwards
+    } rows[] = {{IDCANCEL, 0, false}, {IDNO, 1, false}, {IDYES, 1, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.answer);
+        const size_t asked = answers.GetMessageBoxesShown().size();
+        const int posted = MessageCount(7, 130);
+        answers.QueueMessageBoxAnswer(row.answer);
+        EXPECT_TRUE(m_doc->OnCmdMsg(47047, CN_COMMAND, nullptr, nullptr)); // draw a box
+        ASSERT_EQ(answers.GetMessageBoxesShown().size(), asked + 1);
+        EXPECT_EQ(answers.GetMessageBoxesShown().back().style, UINT(MB_YESNOCANCEL | MB_ICONQUESTION));
+        EXPECT_EQ(MessageCount(7, 130), posted + 1);
+        EXPECT_EQ(gui.GetDrawMode(), row.mode);
+        EXPECT_EQ(hub.GetNewPartsModelFlag(), row.nonModel);
+        m_doc->EndGUIOperation(true, true);
+    }
+    const size_t asked = answers.GetMessageBoxesShown().size();
+    EXPECT_TRUE(m_doc->OnCmdMsg(47047, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(answers.GetMessageBoxesShown().size(), asked) << "new objects are non-model now";
+    EXPECT_EQ(gui.GetDrawMode(), 1);
+    m_doc->EndGUIOperation(true, true);
+    EditorOf(m_design).SetModelerTypeValue(0);
+
+    for (const std::vector<AString>& selection : {std::vector<AString>{}, std::vector<AString>{L"Box1"}}) {
+        Select(selection);
+        const int posted = MessageCount(7, 25);
+        EXPECT_TRUE(m_doc->OnCmdMsg(47031, CN_COMMAND, nullptr, nullptr));
+        EXPECT_EQ(MessageCount(7, 25), posted + 1);
+        EXPECT_EQ(gui.GetDrawMode(), 0);
+    }
+    Select({L"face"});
+    EXPECT_TRUE(m_doc->OnCmdMsg(47031, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(gui.GetDrawMode(), 24);
+    m_doc->EndGUIOperation(true, true);
 }

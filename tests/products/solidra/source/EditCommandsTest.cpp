@@ -1170,6 +1170,7 @@ TEST_F(EditCommandsTest, LocalEditsJoinsAndCurveSweepsRefuseWhatDoesNotFit)
     const auto stitch = [](const wchar_t* names) {
         return std::vector<VARIANT>{Selections(names), Block(L"StitchParameters", {{L"MaxTol", D(-1)}})};
     };
+    const int edge = EdgeAt(L"Base", L"6mm", L"0mm", L"3mm");
     struct Refused {
         const char* what;
         const wchar_t* method;
@@ -1206,6 +1207,35 @@ TEST_F(EditCommandsTest, LocalEditsJoinsAndCurveSweepsRefuseWhatDoesNotFit)
         {"a connect of one part named twice", L"Connect",
          [] { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Ring,Ring")}})}; },
          kScriptCommandFailed, L"", nullptr},
+        // A value naming a variable the design lacks is refused as CreateBox refuses it.
+        {"a fillet radius of no variable", L"Fillet",
+         [&] {
+             return std::vector<VARIANT>{
+                 Selections(L"Base"),
+                 Block(L"Parameters", {{L"FilletParameters", Block(L"FilletParameters", {{L"Edges", IDs({edge})},
+                                                                                         {L"Vertices", IDs({})},
+                                                                                         {L"Radius", S(L"zz")},
+                                                                                         {L"Setback", S(L"0mm")}})}})};
+         },
+         kScriptBadArguments, L": zz: ", nullptr},
+        {"a chamfer range of no variable", L"Chamfer",
+         [&] {
+             return std::vector<VARIANT>{
+                 Selections(L"Base"),
+                 Block(L"Parameters", {{L"ChamferParameters", Block(L"ChamferParameters", {{L"Edges", IDs({edge})},
+                                                                                          {L"Vertices", IDs({})},
+                                                                                          {L"LeftRange", S(L"zz")}})}})};
+         },
+         kScriptBadArguments, L": zz: ", nullptr},
+        {"an offset of no variable", L"OffsetFaces",
+         [] { return std::vector<VARIANT>{Selections(L"Base"), Block(L"OffsetParameters", {{L"OffsetDistance", S(L"zz")}})}; },
+         kScriptBadArguments, L": zz: ", nullptr},
+        {"a thickness of no variable", L"ThickenSheet",
+         [] {
+             return std::vector<VARIANT>{
+                 Selections(L"Sheet"), Block(L"SheetThickenParameters", {{L"Thickness", S(L"zz")}, {L"BothSides", B(false)}})};
+         },
+         kScriptBadArguments, L": zz: ", nullptr},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1525,30 +1555,37 @@ TEST_F(EditCommandsTest, AlignedFacesMoveTheirPart)
     EXPECT_TRUE(Stored() == before);
 }
 
-// The hub makes the command of a face, edge, join or helix record, as the
-// drawing operations and property servers ask it to; a record of no known
-// class gives none.
+// The hub makes the command of a record whose operation dialog mode makes
+// (a helix, a spiral, moved faces); the records of other operations (moved
+// edges, offset, stitch, connect, uncover) and of no operation give none.
 TEST_F(EditCommandsTest, TheHubMakesTheCommandOfEachRecordKind)
 {
     CSolidraManager* hub = &Hub();
     struct Row {
         std::unique_ptr<CGeometryData> data;
-        const wchar_t* script;
+        const wchar_t* script; // null: no command
     };
     std::vector<Row> rows;
     rows.push_back({std::make_unique<CHelixData>(hub), L"CreateHelix"});
+    auto spiral = std::make_unique<CHelixData>(hub);
+    spiral->SetSpiral(true);
+    EXPECT_EQ(spiral->GetOperationType(), 14) << "a spiral with nothing selected";
+    rows.push_back({std::move(spiral), L"CreateSpiral"});
     rows.push_back({std::make_unique<CMoveFacesData>(hub), L"MoveFaces"});
-    rows.push_back({std::make_unique<CMoveEdgesData>(hub), L"MoveEdges"});
-    rows.push_back({std::make_unique<COffsetData>(hub), L"OffsetFaces"});
-    rows.push_back({std::make_unique<CStitchData>(hub), L"Stitch"});
-    rows.push_back({std::make_unique<CConnectData>(hub), L"Connect"});
-    rows.push_back({std::make_unique<CUncoverFacesData>(hub), L"UncoverFaces"});
+    rows.push_back({std::make_unique<CMoveEdgesData>(hub), nullptr});
+    rows.push_back({std::make_unique<COffsetData>(hub), nullptr});
+    rows.push_back({std::make_unique<CStitchData>(hub), nullptr});
+    rows.push_back({std::make_unique<CConnectData>(hub), nullptr});
+    rows.push_back({std::make_unique<CUncoverFacesData>(hub), nullptr});
     for (const Row& row : rows) {
         std::unique_ptr<TarvexCommand> command(hub->MakeCommandForData(*row.data));
+        if (!row.script) {
+            EXPECT_FALSE(command) << row.data->GetOperationType();
+            continue;
+        }
         ASSERT_TRUE(command) << row.data->GetOperationType();
         EXPECT_EQ(command->GetScriptCommand(), row.script);
     }
     CNamedPartsData other(hub);
     EXPECT_FALSE(hub->MakeCommandForData(other));
 }
-

@@ -11,6 +11,7 @@
 #include "geomkernel/UserDefinedPrimitiveParameters.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/IHistoryPart.h"
+#include "solidra/ISolidra.h"
 #include "solidra/PrimitiveCommands.h"
 
 namespace {
@@ -80,15 +81,17 @@ TEST_F(HubRunnersTest, ARegionOrAPaddedBoxEnclosesTheModel)
     ExpectBox(Hub().GetPart(Hub().CreateRegion(uneven, false)), CPos3D(0, -3, 0), CPos3D(12, 10, 11));
     ASSERT_TRUE(m_design->GetExecutor().Undo());
 
-    // The region: once only.
+    // The region, through the editor's interface as the host asks for it: once only.
     steps = Steps();
-    const int region = Hub().CreateRegion(pad, true);
+    ISolidra* editor = Hub().GetDesignContext();
+    ASSERT_TRUE(editor);
+    const int region = editor->CreateRegion(pad, true, nullptr);
     ASSERT_NE(region, int(id::invalidID));
     EXPECT_EQ(region, Hub().GetRegionPartID());
     ExpectBox(Hub().GetPart(region), CPos3D(-1, -1, -1), CPos3D(11, 11, 11));
     EXPECT_EQ(Steps(), steps + 1);
     const int failures = Failures();
-    EXPECT_EQ(Hub().CreateRegion(pad, true), int(id::invalidID));
+    EXPECT_EQ(editor->CreateRegion(pad, true, nullptr), int(id::invalidID));
     EXPECT_EQ(Steps(), steps + 1) << "no second region, and no command";
     EXPECT_EQ(Failures(), failures);
 }

@@ -28,6 +28,7 @@
 #include "halvane/Message.h"
 #include "mfc/Menu.h"
 #include "solidra/DialogResourceIDs.h"
+#include "solidra/DocumentInteraction.h"
 #include "solidra/ModelerOptionsLink.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/ScriptArgVariant.h"
@@ -150,6 +151,15 @@ protected:
         CMenu* pointer = &menu;
         std::vector<CCmdTarget*> targets;
         ASSERT_TRUE(EditorOf(m_design).GetMenu(type, nullptr, pointer, targets)) << type;
+    }
+    // A new design and its window's Edit, View, Draw and Modeler menus.
+    void OpenWithMenus(CMenu& edit, CMenu& view, CMenu& draw, CMenu& modeler)
+    {
+        Open();
+        MenuOf(1, edit);
+        MenuOf(2, view);
+        MenuOf(4, draw);
+        MenuOf(5, modeler);
     }
     // Fills the plug-in's parameter dialog with the values and presses OK.
     void AnswerPrimitiveDialog(std::vector<std::pair<std::wstring, std::wstring>> values)
@@ -349,12 +359,8 @@ TEST_F(MenusTest, APlugInPrimitiveHasOneToolbarButtonPerEditorTitle)
 
 TEST_F(MenusTest, TheDesignWindowsMenusHoldTheModulesCommandsWithTheirStates)
 {
-    Open();
     CMenu edit, view, draw, modeler;
-    MenuOf(1, edit);
-    MenuOf(2, view);
-    MenuOf(4, draw);
-    MenuOf(5, modeler);
+    OpenWithMenus(edit, view, draw, modeler);
     ASSERT_FALSE(HasFatalFailure());
     CMenu* none = &edit;
     std::vector<CCmdTarget*> targets;
@@ -369,6 +375,26 @@ TEST_F(MenusTest, TheDesignWindowsMenusHoldTheModulesCommandsWithTheirStates)
     const auto behind = std::find(selectIDs.begin(), selectIDs.end(), 47104);
     ASSERT_NE(behind, selectIDs.end());
     EXPECT_EQ(std::vector<int>(behind + 1, behind + 5), (std::vector<int>{47098, 47436, 47435, 47103}));
+    // Then the selections along the topology, with their status texts; the
+    // commands on the selection have their items with the Parts' mnemonics.
+    ASSERT_GE(selectIDs.end() - behind, 11);
+    EXPECT_EQ(std::vector<int>(behind + 5, behind + 11), (std::vector<int>{47269, 47270, 47271, 47272, 47273, 47274}));
+    const std::pair<int, const wchar_t*> texts[] = {
+        {47269, L"Select Connected Ve&rtices"}, {47272, L"Selec&t Edge Chain"}, {47274, L"Select &Sheet Edges"},
+        {47026, L"&Split..."},                  {47473, L"Im&print..."},        {47108, L"&Connect"},
+        {47113, L"&Separate Bodies"},           {47471, L"&Wrap Sheet"},        {47267, L"&Purge History"},
+        {47075, L"&Generate History"},          {47456, L"Upg&rade Version"}};
+    for (const auto& [id, text] : texts)
+        EXPECT_EQ(Item(edit, id) ? TextOf(edit, id) : TextOf(modeler, id), text) << id;
+    const std::pair<int, const wchar_t*> strings[] = {
+        {47274, L"Select edges of sheet portions of objects\nSelect sheet edges of objects"},
+        {47091, L"Switch to status bar for point entry"},
+        {47127, L"9999.9999"},
+        {47131, L"Input absolute value or relative to the reference point\nInput"}};
+    for (const auto& [id, text] : strings) {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        EXPECT_EQ(AfxLoadString(id), AString(text)) << id;
+    }
     for (int id : {47468, 47470, 47095, 47431})
         EXPECT_TRUE(Item(view, id)) << id;
     EXPECT_TRUE(Item(view, 47427)->flags & MF_CHECKED) << "the triad's Auto is marked in the resource";
@@ -955,4 +981,100 @@ TEST_F(MenusTest, ADesignsViewContextHasItsItemAndTheViewRunsIt)
         EXPECT_EQ(m_design->GetViewContextEdits(), edits + 1);
         EXPECT_EQ(view3D.GetSafeHwnd()->GetInvalidateCount() > repaints, changes);
     }
+}
+
+// The host's property dialog, as the desktop window gives it: the user cancels.
+class CancelledPropertyDialog : public IDocumentPropertyWindow {
+public:
+    void BeginUpdate(IPropOwner*) override {}
+    bool IsOwner(IPropOwner* owner) const override { return m_owner == owner; }
+    void SetOwner(IPropOwner* owner) override { m_owner = owner; }
+    bool HasTab(int type) const override { return std::count(m_tabs.begin(), m_tabs.end(), type) > 0; }
+    void AddTab(const DocumentPropertyTab& tab) override { m_tabs.push_back(tab.type); }
+    IPropEditor* GetEditor() override { return nullptr; }
+    void RefreshOwnerTabs() override {}
+    bool Run(int, int) override { return false; }
+
+private:
+    IPropOwner* m_owner = nullptr;
+    std::vector<int> m_tabs;
+};
+
+// Every command of the design window's menus, of the module's toolbars and
+// of the document's command map, under a few selections (nothing, a part, a face, two parts): it either is
+// disabled by its enable rule or runs; none answers "not available"
+// (message 24552 without a command having been tried). Dialogs and
+// questions are cancelled, operations ended and commands undone after each,
+// so every command starts from the same model. A command the kernel
+// refuses (an intersection of two boxes apart) is a run, reported as the
+// design's refusal.
+TEST_F(MenusTest, EveryMenuAndToolbarCommandRunsOrIsDisabled)
+{
+    CMenu edit, view, draw, modeler;
+    OpenWithMenus(edit, view, draw, modeler);
+    ASSERT_FALSE(HasFatalFailure());
+    EditorOf(m_design).OpenWindow(m_design->GetDesignInstances().front(), true);
+    CSolidraView* solidraView = nullptr;
+    for (CView* v : m_doc->GetViews())
+        if (auto* found = dynamic_cast<CSolidraView*>(v))
+            solidraView = found;
+    ASSERT_TRUE(solidraView);
+    CancelledPropertyDialog properties;
+    m_doc->SetPropertyWindows(nullptr, &properties);
+    auto* interaction = dynamic_cast<CDocumentInteraction*>(m_doc->GetInteraction());
+    ASSERT_TRUE(interaction);
+    std::set<int> ids;
+    for (const CMenu* menu : {&edit, &view, &draw, &modeler})
+        for (int id : CommandsOf(*menu))
+            ids.insert(id);
+    for (const CToolbarService::Toolbar& toolbar : Desktop().GetToolbars().GetToolbars())
+        for (const ToolBarIDs& button : toolbar.buttons)
+            if (button.commandID > 0)
+                ids.insert(button.commandID);
+    // And the commands of the document's map that no menu or toolbar holds (keys, combos).
+    for (UINT id : CSolidraDoc::GetMappedCommands())
+        ids.insert(int(id));
+    ASSERT_GT(ids.size(), 100u);
+
+    ASSERT_TRUE(MakeBox(m_design, L"Box1", Mm(0), Mm(0), Mm(0), Mm(1), Mm(2), Mm(3)));
+    ASSERT_TRUE(MakeBox(m_design, L"Box2", Mm(5), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
+    CSolidraManager& hub = HubOf(m_design);
+    CSolidraDataManager& data = *hub.GetDataManager();
+    const auto select = [&](int column) {
+        data.ClearSelection();
+        CEntityIDList list;
+        if (column == 1 || column == 3)
+            list.AddBody(hub.FindPartByName(L"Box1")->GetID());
+        if (column == 3)
+            list.AddBody(hub.FindPartByName(L"Box2")->GetID());
+        if (column == 2) {
+            std::vector<FaceHandle> faces;
+            hub.GetBody(nullptr, hub.FindPartByName(L"Box1")->GetID())->GetFaceHandles(faces);
+            list.AddFace(int(faces.at(0)->GetID()));
+        }
+        data.SelectEntities(list, true, true, true, false);
+    };
+    CCommandExecutor& executor = m_design->GetExecutor();
+    const char* const names[] = {"nothing", "a part", "a face", "two parts"};
+    std::set<std::pair<int, int>> notAvailable;
+    for (int column = 0; column < 4; ++column)
+        for (int id : ids) {
+            select(column);
+            CCmdUI ui{UINT(id)};
+            if (solidraView->OnCmdMsg(UINT(id), CN_UPDATE_COMMAND_UI, &ui, nullptr) && !ui.m_enabled)
+                continue;
+            const int before = interaction->GetNotAvailableCount();
+            const size_t steps = executor.GetUndoCount();
+            solidraView->OnCmdMsg(UINT(id), CN_COMMAND, nullptr, nullptr);
+            Desktop().Pump();
+            if (interaction->GetNotAvailableCount() != before)
+                notAvailable.insert({id, column});
+            if (m_doc->GetInteraction()->IsInGUIOperation(false))
+                m_doc->EndGUIOperation(true, true);
+            while (executor.GetUndoCount() > steps && m_design->Undo()) {
+            }
+        }
+    for (const auto& [id, column] : notAvailable)
+        ADD_FAILURE() << "command " << id << " with " << names[column] << " selected: not available";
+    m_doc->SetPropertyWindows(nullptr, nullptr);
 }

@@ -20,6 +20,7 @@
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/ReferenceCommands.h"
 #include "solidra/SelectionDlgs.h"
+#include "solidra/SelectionModeDlgs.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
@@ -476,6 +477,84 @@ TEST_F(SelectionDialogsTest, SelectObjectShowsAndTakesSeveralParts)
                     Press(IDCANCEL)});
     EXPECT_TRUE(Same(Selection(), before));
     EXPECT_EQ(parts(), sorted({PartID(L"Box1"), PartID(L"Box2")}));
+}
+
+Step Tick(int id, bool checked)
+{
+    return [=](Window& d) {
+        Window* box = d.FindChild(id);
+        ASSERT_TRUE(box) << id;
+        Deliver(Event::Check(box, checked ? BST_CHECKED : BST_UNCHECKED));
+    };
+}
+
+Step Type(int id, const AString& text)
+{
+    return [=](Window& d) { Deliver(Event::Text(d.FindChild(id), text)); };
+}
+
+// "Select By Area Filters": the sections' switches enable their controls;
+// OK and "Save As Default" refuse a filter that cannot filter and keep the
+// dialog open; Cancel leaves the filter in use as it was, also after "Save
+// As Default".
+TEST_F(SelectionDialogsTest, TheAreaFilterDialogValidatesAndAppliesOnOKOnly)
+{
+    CSelectByAreaFilterSettings& filter = *Hub().GetGUIManager()->GetAreaFilterSettings();
+    filter = CSelectByAreaFilterSettings(filter.GetRegistryRoot());
+    const auto enabled = [](Window& d, int id) { return d.FindChild(id)->IsEnabled(); };
+    RunWith(47461, {[&](Window& d) {
+                        EXPECT_FALSE(enabled(d, IDC_AREA_HIDE_UNFILTERED)) << "every section off";
+                        EXPECT_FALSE(enabled(d, IDC_AREA_SOLIDS));
+                    },
+                    Tick(IDC_AREA_TYPE_FILTERS, true),
+                    [&](Window& d) {
+                        EXPECT_TRUE(enabled(d, IDC_AREA_HIDE_UNFILTERED));
+                        EXPECT_TRUE(enabled(d, IDC_AREA_SOLIDS));
+                        EXPECT_FALSE(enabled(d, IDC_AREA_INCLUDE_TEXT));
+                    },
+                    Tick(IDC_AREA_SOLIDS, false), Tick(IDC_AREA_SHEETS, false), Tick(IDC_AREA_LINES, false),
+                    Press(IDOK),
+                    [&](Window& d) { EXPECT_TRUE(Window::IsWindow(&d)) << "refused: the dialog stays open"; },
+                    Tick(IDC_AREA_SOLIDS, true), Press(IDC_AREA_SAVE_DEFAULT), Press(IDCANCEL)});
+    ASSERT_FALSE(m_answers.GetMessageBoxesShown().empty());
+    EXPECT_EQ(m_answers.GetMessageBoxesShown().back().text, L"At least one object type needs to be checked.");
+    EXPECT_FALSE(filter.GetTypeFilterOn()) << "Cancel after Save As Default";
+    CSelectByAreaFilterSettings defaults(filter.GetRegistryRoot());
+    defaults.Load();
+    EXPECT_TRUE(defaults.GetIncludeSolids());
+    EXPECT_FALSE(defaults.GetIncludeSheets()) << "the defaults were saved";
+
+    // Names: an empty include pattern is refused; with one, OK applies it.
+    const size_t boxes = m_answers.GetMessageBoxesShown().size();
+    RunWith(47461, {Tick(IDC_AREA_NAME_FILTERS, true), Tick(IDC_AREA_INCLUDE_NAME, true),
+                    [&](Window& d) { EXPECT_TRUE(enabled(d, IDC_AREA_INCLUDE_TEXT)); }, Press(IDOK),
+                    Type(IDC_AREA_INCLUDE_TEXT, L"Box*"), Press(IDOK)});
+    ASSERT_EQ(m_answers.GetMessageBoxesShown().size(), boxes + 1);
+    EXPECT_EQ(m_answers.GetMessageBoxesShown().back().text, L"Please type include name to filter.");
+    bool on = false;
+    AString pattern;
+    filter.GetIncludeName(on, pattern);
+    EXPECT_TRUE(filter.GetNameFilterOn());
+    EXPECT_TRUE(on);
+    EXPECT_EQ(pattern, L"Box*");
+}
+
+// "Select by Variable": the design's variables; OK selects the parts whose
+// history uses a chosen one and says which (message 288); Cancel selects nothing.
+TEST_F(SelectionDialogsTest, SelectByVariableSelectsThePartsUsingTheChosenVariables)
+{
+    Select({L"Box2"});
+    const CEntityIDList before = Selection();
+    RunWith(47479, {[](Window& d) {
+                        const std::vector<std::wstring>& items = d.FindChild(IDC_VARIABLE_LIST)->GetItems();
+                        EXPECT_NE(std::find(items.begin(), items.end(), L"h  (Local)"), items.end());
+                    },
+                    Press(IDCANCEL)});
+    EXPECT_TRUE(Same(Selection(), before));
+    const int told = MessageCount(7, 288);
+    RunWith(47479, {Choose(IDC_VARIABLE_LIST, L"h  (Local)"), Press(IDOK)});
+    EXPECT_EQ(Data().m_SelectedParts, std::vector<int>{PartID(L"Box1")});
+    EXPECT_EQ(MessageCount(7, 288), told + 1);
 }
 
 } // namespace selectiondialogstest

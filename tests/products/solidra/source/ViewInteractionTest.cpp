@@ -666,3 +666,63 @@ TEST_F(ViewInteractionTest, TheEditorModeTurnsTheViewAndSetsItsPlaneAndMovement)
         EXPECT_TRUE(Doc().OnEditorUpdated());
     }
 }
+
+// An operation gives the view the focus; while a point is awaited by mouse,
+// a digit typed on the view goes to the coordinate bar's first field, and
+// command 47091 gives that field the focus; a double click on the view
+// finishes an open polyline.
+TEST_F(ViewInteractionTest, DigitsTypedOnTheViewGoToTheBarAndADoubleClickEndsThePolyline)
+{
+    OpenWindow();
+    CSolidraPreferences::GetInstance().SetPointEntryMode(1);
+    m_bar->GetField(2)->SetFocus();
+    Doc().StartDrawOperation(1, true);
+    ASSERT_TRUE(Gui().IsInGUIOperation(true));
+    EXPECT_TRUE(m_view->GetSafeHwnd()->HasFocus()) << "the operation's keys go to the view";
+    TypeInBar(L"1", L"2", L"0");
+    Send(winsys::Event::Key(nullptr, '7'));
+    EXPECT_EQ(m_bar->GetField(0)->GetText(), L"7");
+    EXPECT_TRUE(m_bar->GetField(0)->HasFocus());
+    m_bar->GetField(2)->SetFocus();
+    EXPECT_TRUE(Send(winsys::Event::Command(nullptr, 47091)));
+    EXPECT_TRUE(m_bar->GetField(0)->HasFocus()) << "switch to the status bar";
+    EXPECT_EQ(m_bar->GetField(0)->GetText(), L"7") << "the focus only: nothing typed";
+    // A field that does not read takes the key instead.
+    TypeInBar(L"1", L"", L"0");
+    Send(winsys::Event::Key(nullptr, '4'));
+    EXPECT_TRUE(m_bar->GetField(1)->HasFocus());
+    EXPECT_EQ(m_bar->GetField(1)->GetText(), L"4");
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), 0);
+    Doc().EndGUIOperation(true, true);
+
+    // A polyline of two clicks and a double click on its third point.
+    Doc().StartDrawOperation(12, true);
+    ClickAt(0, 0);
+    ClickAt(3, 0);
+    const auto [cx, cy] = ClientOf(CPos3D(3, 2, 0));
+    Send(Mouse(winsys::EventKind::kMouseMove, cx, cy));
+    Send(Mouse(winsys::EventKind::kButtonDown, cx, cy, kLeftButtonOfView));
+    Send(Mouse(winsys::EventKind::kButtonUp, cx, cy, kLeftButtonOfView));
+    ASSERT_EQ(HubOf(m_design).GetPartCount(), 0) << "still drawing";
+    Send(Mouse(winsys::EventKind::kButtonDoubleClick, cx, cy, kLeftButtonOfView));
+    Send(Mouse(winsys::EventKind::kButtonUp, cx, cy, kLeftButtonOfView));
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    ASSERT_EQ(HubOf(m_design).GetPartCount(), 1);
+    const AString line = Executor().GetScriptLines().back();
+    EXPECT_NE(line.find(L"CreatePolyline"), AString::npos) << line.ToUtf8();
+    EXPECT_NE(line.find(L"\"X:=\", \"3mm\", \"Y:=\", \"2mm\""), AString::npos) << line.ToUtf8();
+}
+
+// The editor's ActivateActiveView brings the active instance's window
+// forward (no second window) and gives its view the keyboard focus.
+TEST_F(ViewInteractionTest, ActivatingTheActiveViewGivesItTheFocus)
+{
+    OpenWindow();
+    CSolidraEditor& editor = EditorOf(m_design);
+    const size_t frames = editor.GetFrameCount();
+    m_bar->GetField(1)->SetFocus();
+    ASSERT_FALSE(m_view->GetSafeHwnd()->HasFocus());
+    editor.ActivateActiveView();
+    EXPECT_TRUE(m_view->GetSafeHwnd()->HasFocus());
+    EXPECT_EQ(editor.GetFrameCount(), frames);
+}

@@ -68,12 +68,16 @@ int CHelixData::GetOperationType() const
 
 std::unique_ptr<CGeometryData> CHelixData::NewInstance() const
 {
-    return std::make_unique<CHelixData>(m_pManager, GetDesignEditorInstance());
+    auto made = std::make_unique<CHelixData>(m_pManager, GetDesignEditorInstance());
+    made->m_spiral = m_spiral;
+    return made;
 }
 
 std::unique_ptr<COperationParameter> CHelixData::NewOperationParameters(int) const
 {
-    return std::make_unique<CHelixParameters>(GeometryManager(), ModelLengthUnits());
+    auto record = std::make_unique<CHelixParameters>(GeometryManager(), ModelLengthUnits());
+    record->SetSpiral(m_spiral);
+    return record;
 }
 
 void CHelixData::ResetParameters(int partID)
@@ -92,13 +96,17 @@ SOLIDRA_SET_EACH(CHelixData, CHelixParameters, SetNumThread, const Value&, p.Set
 SOLIDRA_SET_EACH(CHelixData, CHelixParameters, SetRadiusIncrement, const Value&, p.SetRadiusIncrement(v))
 SOLIDRA_SET_EACH(CHelixData, CHelixParameters, SetNumSegmentsPerTurn, const Value&, p.SetNumSegmentsPerTurn(v))
 SOLIDRA_SET_EACH(CHelixData, CHelixParameters, SetRightHand, bool, p.SetRightHand(v))
-SOLIDRA_SET_EACH(CHelixData, CHelixParameters, SetSpiral, bool, p.SetSpiral(v))
+void CHelixData::SetSpiral(bool spiral)
+{
+    m_spiral = spiral;
+    ForEachRecord<CHelixParameters>([&](CHelixParameters& p) { p.SetSpiral(spiral); });
+}
 SOLIDRA_GET_FIRST(CHelixData, CHelixParameters, GetThread, Value, GetThread, Value())
 SOLIDRA_GET_FIRST(CHelixData, CHelixParameters, GetNumThread, Value, GetNumThread, Value())
 SOLIDRA_GET_FIRST(CHelixData, CHelixParameters, GetRadiusIncrement, Value, GetRadiusIncrement, Value())
 SOLIDRA_GET_FIRST(CHelixData, CHelixParameters, GetNumSegmentsPerTurn, Value, GetNumSegmentsPerTurn, Value())
 SOLIDRA_GET_FIRST(CHelixData, CHelixParameters, GetRightHand, bool, GetRightHand, true)
-SOLIDRA_GET_FIRST(CHelixData, CHelixParameters, IsSpiral, bool, IsSpiral, false)
+SOLIDRA_GET_FIRST(CHelixData, CHelixParameters, IsSpiral, bool, IsSpiral, m_spiral)
 
 AString CHelixCmdEd::GetUndoString() const
 {

@@ -133,6 +133,7 @@ bool CPurgeHistoryCmdEd::DoIt()
 {
     if (!m_pData->ValidatePartAttributes(false, true))
         return false;
+    m_workingCS.Keep(m_pManager, false);
     RunInGeometryOperation(*m_pManager, *this, GetScriptCommand(), [&](CGeomOperationsManager& operations) {
         std::vector<int> ids;
         for (IPart* part : ExistingSelectedParts(*m_pData))
@@ -140,5 +141,18 @@ bool CPurgeHistoryCmdEd::DoIt()
         operations.PurgeHistory(ids);
         return true;
     });
+    m_workingCS.Keep(m_pManager, true);
     return true;
+}
+
+void CPurgeHistoryCmdEd::UndoIt()
+{
+    CSolidraCommandEd::UndoIt();
+    m_workingCS.Restore(m_pManager, false);
+}
+
+void CPurgeHistoryCmdEd::RedoIt()
+{
+    CSolidraCommandEd::RedoIt();
+    m_workingCS.Restore(m_pManager, true);
 }

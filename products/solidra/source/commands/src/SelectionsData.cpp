@@ -5,7 +5,11 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/Part.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "halvane/DataExchange.h"
+#include "halvane/Message.h"
+#include "halvane/Value.h"
+#include "solidra/CommandRecordHelpers.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
@@ -149,11 +153,37 @@ std::unique_ptr<CGeometryData> CSelectionsData::NewInstance() const
                                              m_hasPartAttributes, m_hasParameters, m_takeNamesUnchecked);
 }
 
+namespace {
+// Every value of the record names only variables of the scope in force (a
+// script's design while its method runs): a name the design lacks would
+// otherwise evaluate to nothing and the edit would change nothing. The
+// first such value is reported.
+bool NamesKnownVariables(COperationParameter& record)
+{
+    std::vector<Value*> values;
+    record.GetValueList(values);
+    for (const Value* value : values) {
+        if (!value || value->IsString())
+            continue;
+        Value check(value->GetUnits());
+        AString error;
+        if (!check.SetValueText(value->GetValueText(), value->GetUnits(), error)) {
+            PostCommandMessage(kMsgBadScriptArgument, kMessageError, -1,
+                               {record.GetBlockName() + L": " + value->GetValueText() + L": " + error});
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
 bool CSelectionsData::AreParametersValid() const
 {
     bool valid = true;
-    for (const auto& record : m_parameters)
+    for (const auto& record : m_parameters) {
         valid = record->Validate() && valid; // every record posts its own messages
+        valid = NamesKnownVariables(*record) && valid;
+    }
     return valid;
 }
 

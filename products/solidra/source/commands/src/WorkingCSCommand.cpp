@@ -3,14 +3,16 @@
 #include "geometrycore/GeometryManager.h"
 #include "solidra/SolidraManager.h"
 
-void CWorkingCSCommand::KeepWorkingCS(bool after)
+void CWorkingCSKeeper::Keep(const CSolidraManager* hub, bool after)
 {
-    (after ? m_csAfter : m_csBefore) = m_pManager->GetWorkingCS();
+    if (hub)
+        (after ? m_csAfter : m_csBefore) = hub->GetWorkingCS();
 }
 
-void CWorkingCSCommand::RestoreWorkingCS(int csID)
+void CWorkingCSKeeper::Restore(CSolidraManager* hub, bool after) const
 {
-    CGeometryManager* manager = m_pManager ? m_pManager->GetGeometryManager() : nullptr;
+    const int csID = after ? m_csAfter : m_csBefore;
+    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
     if (manager && manager->GetCoordinateSystem(csID))
         manager->SetCurrentCoordSystem(csID);
 }
@@ -18,11 +20,11 @@ void CWorkingCSCommand::RestoreWorkingCS(int csID)
 void CWorkingCSCommand::UndoIt()
 {
     CSolidraCommandBase::UndoIt();
-    RestoreWorkingCS(m_csBefore);
+    m_keeper.Restore(m_pManager, false);
 }
 
 void CWorkingCSCommand::RedoIt()
 {
     CSolidraCommandBase::RedoIt();
-    RestoreWorkingCS(m_csAfter);
+    m_keeper.Restore(m_pManager, true);
 }

@@ -16,8 +16,14 @@
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
+#include "desktop/IDesktop.h"
 #include "solidra/BlendCommands.h"
 #include "solidra/DeleteCommands.h"
+#include "solidra/ISolidra.h"
+#include "solidra/MaterialHistoryCommands.h"
+#include "solidra/SelectionCommandBuilder.h"
+#include "solidra/SolidraCommand.h"
+#include "solidra/ValidationUpgradeCommands.h"
 #include "solidra/ModelCommands.h"
 #include "solidra/PolylineCommands.h"
 #include "solidra/ReferenceCommands.h"
@@ -349,4 +355,67 @@ bool CSolidraDataManager::ReassignEntityList(const std::vector<int>& listIDs)
         return false;
     // The hub reports a refusal (message 24552).
     return m_hub->RunCommand(new CEditEntityListCmdEd(record, m_hub));
+}
+
+// ---- history commands ----
+
+namespace {
+// The question before a purge that deletes more than the purged histories.
+constexpr UINT kPurgeQuestionStyle = MB_YESNO | MB_ICONQUESTION;
+} // namespace
+
+void CSolidraDataManager::PurgeHistory()
+{
+    std::vector<AString> names;
+    std::vector<int> ids;
+    for (int id : m_SelectedParts)
+        if (IHistoryPart* part = m_hub->GetPart(id, false)) {
+            names.push_back(part->GetName());
+            ids.push_back(id);
+        }
+    CNamedPartsData data(m_hub);
+    data.SetSelections(names);
+    if (!data.ValidatePartAttributes(true, true))
+        return;
+    CGeometryManager* geometry = m_hub->GetGeometryManager();
+    IGeomOperationsManager* operations = geometry ? geometry->GetGeomOperationsManager() : nullptr;
+    AString effects;
+    if (operations)
+        operations->GetPurgeHistoryMessage(effects, ids);
+    ISolidra* editor = m_hub->GetDesignContext();
+    IDesktop* desktop = editor ? editor->GetDesktop() : nullptr;
+    if (!effects.empty() && desktop) {
+        const TarvexCommandContext context = MakeCommandContext(m_hub);
+        const AString question = L"Purge History:\n" + effects + L"\nDo you want to continue?";
+        if (desktop->MessageBox(question, kPurgeQuestionStyle, &context) == IDNO)
+            return;
+    }
+    // Made only now: a command points the undo manager at itself when it is made.
+    m_hub->RunCommand(new CPurgeHistoryCmdEd(data, m_hub));
+}
+
+void CSolidraDataManager::GenerateHistory()
+{
+    CGenerateHistoryData data(m_hub);
+    CSelectionCommandBuilder(*m_hub).SetSelectionsFromSelectedParts(data);
+    if (data.ValidatePartAttributes(true, true))
+        m_hub->RunCommand(new CGenerateHistoryCmdEd(data, m_hub));
+}
+
+void CSolidraDataManager::UpgradeVersion()
+{
+    CUpgradeVersionData data(m_hub);
+    std::vector<IGeometryOperation*> selected;
+    GetSelectedOperationObjects(selected);
+    for (IGeometryOperation* operation : selected) {
+        TAV_ASSERT_TEXT(operation, "oper");
+        if (!operation || operation->IsKernelVersionCurrent())
+            continue;
+        IPart* part = operation->GetReferencePart();
+        TAV_ASSERT_TEXT(part, "part");
+        if (part)
+            data.AddOperation(part->GetID(), operation->GetID());
+    }
+    if (data.IsValid(true))
+        m_hub->RunCommand(new CUpgradeVersionCmdEd(data));
 }

@@ -39,9 +39,10 @@ IPropServer* CSolidraDataManager::FindPropServerByName(const AString& name) cons
     for (const auto& p : m_PartProperties)
         if (p->GetName() == name)
             return p.get();
-    // "<part>:<script command>:<n>": the operation of the part's history that the name gives.
+    // "<part>:<script command>:<n>": the operation of the part's history that
+    // the name gives; the part may be one an operation consumed.
     const std::vector<AString> fields = name.TokenizeString(L":", true);
-    auto* part = fields.size() == 3 ? dynamic_cast<CPart*>(m_hub->FindPartByName(fields[0], false)) : nullptr;
+    auto* part = fields.size() == 3 ? dynamic_cast<CPart*>(m_hub->FindPartByName(fields[0], true)) : nullptr;
     if (part) {
         std::vector<IGeometryOperation*> operations;
         part->CollectOperations(operations);

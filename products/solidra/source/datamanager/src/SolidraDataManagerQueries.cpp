@@ -4,10 +4,35 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "brixel/IBody.h"
+#include "brixel/IFace.h"
+#include "geomkernel/GeometryEntityListParameters.h"
 #include "geomkernel/PartAttributes.h"
+#include "geometrycore/GeometryEntityListOperation.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/IGeometryOperation.h"
 #include "geometrycore/IHistoryPart.h"
+#include "halvane/Diagnostics.h"
+#include "solidra/GeometryEditorUIManager.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
+
+namespace {
+// Entity-list kinds by what they hold.
+constexpr int kFaceListKind = 0, kObjectListKind = 3, kUnknownListKind = 4;
+
+// One face, and that face planar.
+bool IsOnePlanarFaceBody(const IBody& body)
+{
+    std::vector<IEditableFace*> faces;
+    body.GetFaces(faces);
+    const bool planar = faces.size() == 1 && faces.front()->IsPlanar();
+    for (IEditableFace* face : faces)
+        face->Release();
+    return planar;
+}
+} // namespace
 
 void CSolidraDataManager::GetSelectedPartIDs(std::vector<int>& out, bool includeRegion,
                                              bool includeWithoutBody) const
@@ -96,4 +121,75 @@ void CSolidraDataManager::GetContrastColor(int partID, const float color[3], flo
         const auto b = static_cast<std::int16_t>(display[i] * 255.0);
         contrast[i] = float((a ^ b) / 255.0);
     }
+}
+
+// ---- enable states of the commands on the selection ----
+
+bool CSolidraDataManager::CanGenerateHistory(IDesignInstance* instance) const
+{
+    if (CountSelectedParts(false, false) == 0)
+        return false;
+    for (int id : m_SelectedParts) {
+        int kind = 0;
+        if (!GetBodyKind(id, instance, kind) || kind == IBody::kSolid)
+            return false;
+        const IHistoryPart* part = m_hub->GetPart(id, true);
+        const IBody* body = part ? part->GetCurrentBody() : nullptr;
+        if (kind == IBody::kSheet && (!body || !IsOnePlanarFaceBody(*body)))
+            return false;
+    }
+    return true;
+}
+
+bool CSolidraDataManager::CanUpgradeVersion() const
+{
+    std::vector<IGeometryOperation*> operations;
+    GetSelectedOperationObjects(operations);
+    for (IGeometryOperation* operation : operations) {
+        TAV_ASSERT_TEXT(operation, "oper");
+        if (operation && !operation->IsKernelVersionCurrent())
+            return true;
+    }
+    return false;
+}
+
+bool CSolidraDataManager::CanAssignMaterial() const
+{
+    if (m_SelectedParts.empty())
+        return false;
+    const IGeometryEditorUIManager* ui = m_hub->GetCurrentEditorUIManager();
+    for (int id : m_SelectedParts) {
+        const IHistoryPart* part = m_hub->GetPart(id, false);
+        const IBody* body = part ? part->GetCurrentBody() : nullptr;
+        if (!body || !part->IsModel())
+            return false;
+        const int kind = body->GetKind();
+        if (kind == IBody::kSolid ? !(ui && ui->DoSolidsCarryMaterials())
+                               : kind != IBody::kSheet || !(ui && ui->DoSheetsCarryMaterials()))
+            return false;
+    }
+    return true;
+}
+
+bool CSolidraDataManager::CanReassignEntityList() const
+{
+    const auto allOfKind = [this](int kind) {
+        return std::all_of(m_SelectedEntityLists.begin(), m_SelectedEntityLists.end(),
+                           [&](int list) { return GetEntityListKind(list) == kind; });
+    };
+    const bool noEdgesOrVertices = m_SelectedEdges.empty() && m_SelectedVertices.empty();
+    if (CountSelectedParts(true, false) >= 1)
+        return m_SelectedFaces.empty() && noEdgesOrVertices && allOfKind(kObjectListKind);
+    if (!m_SelectedFaces.empty() && noEdgesOrVertices)
+        return allOfKind(kFaceListKind);
+    return false;
+}
+
+int CSolidraDataManager::GetEntityListKind(int listID) const
+{
+    CGeometryManager* geometry = m_hub->GetGeometryManager();
+    IGeomOperationsManager* operations = geometry ? geometry->GetGeomOperationsManager() : nullptr;
+    IGeometryEntityListOperation* list = operations ? operations->GetEntityList(listID) : nullptr;
+    const CGeometryEntityListParameters* parameters = list ? list->GetParameters() : nullptr;
+    return parameters ? parameters->GetEntityType() : kUnknownListKind;
 }

@@ -12,6 +12,7 @@
 #include "solidra/HealingToleranceDlg.h"
 #include "solidra/RegionDialog.h"
 #include "solidra/SelectionDlgs.h"
+#include "solidra/SelectionModeDlgs.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditor.h"
@@ -33,14 +34,42 @@ bool CDocumentDialogs::AskUnits(AString& unit, bool& rescale)
     return true;
 }
 
-bool CDocumentDialogs::AskSnapMode(int&)
+bool CDocumentDialogs::AskSnapMode(int& flags)
 {
-    return false;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSnapModeDlg dialog(flags);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    flags = dialog.GetSnapFlags();
+    return true;
 }
 
-bool CDocumentDialogs::AskMultiSelectMode(short&)
+bool CDocumentDialogs::AskMultiSelectMode(short& mask)
 {
-    return false;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CMultiSelectModeDlg dialog(mask);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    mask = dialog.GetMask();
+    return true;
+}
+
+bool CDocumentDialogs::AskAreaFilter(CSelectByAreaFilterSettings& settings)
+{
+    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSelectByAreaFilterDialog dialog(settings, editor ? editor->GetManager() : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    settings = dialog.GetSettings();
+    return true;
+}
+
+void CDocumentDialogs::SelectByVariable()
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSelectByVariableDlg dialog(m_document);
+    dialog.DoModal();
 }
 
 void CDocumentDialogs::SelectObjectsByName()

@@ -7,6 +7,7 @@
 #include "solidra/MeasureData.h"
 #include "solidra/PolylineGUIOperation.h"
 #include "solidra/ClipboardCommandBuilder.h"
+#include "solidra/RepairCommandBuilder.h"
 #include "solidra/SelectionCommandBuilder.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
@@ -312,10 +313,33 @@ bool CDocumentInteraction::RunSelectionCommand(int commandID, const char* comman
             data->CreateEntityList(commandID == kCreateObjectListCommand);
             return true;
         }
-        if (is("CDeleteLastOperationCmdEd")) {
-            data->DeleteLastOperation();
-            return true;
-        }
+        const struct {
+            const char* name;
+            void (CSolidraDataManager::*run)();
+        } onData[] = {
+            {"CDeleteLastOperationCmdEd", &CSolidraDataManager::DeleteLastOperation},
+            {"CPurgeHistoryCmdEd", &CSolidraDataManager::PurgeHistory},
+            {"CGenerateHistoryCmdEd", &CSolidraDataManager::GenerateHistory},
+            {"CUpgradeVersionCmdEd", &CSolidraDataManager::UpgradeVersion},
+        };
+        for (const auto& entry : onData)
+            if (is(entry.name)) {
+                (data->*entry.run)();
+                return true;
+            }
+        const struct {
+            const char* name;
+            void (CRepairCommandBuilder::*run)();
+        } repairs[] = {
+            {"CSeparateBodyCmdEd", &CRepairCommandBuilder::ExecuteSeparateBody},
+            {"CWrapSheetCmdEd", &CRepairCommandBuilder::ExecuteWrapSheet},
+        };
+        for (const auto& entry : repairs)
+            if (is(entry.name)) {
+                CRepairCommandBuilder repair(*hub);
+                (repair.*entry.run)();
+                return true;
+            }
     }
     ReportNotAvailable(commandID);
     return false;

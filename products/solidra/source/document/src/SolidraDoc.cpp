@@ -259,8 +259,8 @@ void CSolidraDoc::ClearTransparencyPreview()
     RefreshViews();
 }
 
-void CSolidraDoc::ReportMessage(int messageID, int contextCode, int severity, const std::vector<AString>& arguments,
-                                UINT style)
+int CSolidraDoc::ReportMessage(int messageID, int contextCode, int severity, const std::vector<AString>& arguments,
+                               UINT style)
 {
     CSolidraEditor* editor = GetSolidraEditor();
     TarvexMessage message(severity, kGeometryMessageCatalog, messageID, contextCode);
@@ -271,10 +271,10 @@ void CSolidraDoc::ReportMessage(int messageID, int contextCode, int severity, co
         messages->AddMessage(message);
     IDesktop* desktop = editor ? editor->GetDesktop() : nullptr;
     if (!desktop)
-        return;
+        return 0;
     const TarvexCommandContext context = MakeCommandContext(editor->GetManager());
     const AString text = messages ? messages->FormatMessageText(message) : AString::Format(L"7/%d", messageID);
-    desktop->MessageBox(text, style, &context);
+    return desktop->MessageBox(text, style, &context);
 }
 
 // ---- framework overrides ----
@@ -485,6 +485,21 @@ void CSolidraDoc::StartDrawOperation(int mode, bool coordinateBar)
     // The running operation ends before the working system may change.
     if (gui->IsInGUIOperation(true) || gui->GetDrawMode() != 0)
         EndGUIOperation(true, false);
+    // An editor of non-model objects (modeller type 1) asks whether the new
+    // object is one while new objects are model objects; Cancel starts nothing.
+    CSolidraEditor* editor = GetSolidraEditor();
+    CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
+    if (hub && editor->GetModelerTypeValue() == 1 && !hub->GetNewPartsModelFlag()) {
+        constexpr int kNonModelQuestion = 130, kNonModelContext = 120072, kQuestionSeverity = 3;
+        const int answer =
+            ReportMessage(kNonModelQuestion, kNonModelContext, kQuestionSeverity, {}, MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return;
+        if (answer == IDYES) {
+            hub->SetNewPartsModelFlag(true);
+            FillModelTypeCombo();
+        }
+    }
     SwitchToFaceCoordinateSystem();
     StartSelectionOperation(mode, coordinateBar);
 }
@@ -502,8 +517,12 @@ bool CSolidraDoc::StartSelectionOperation(int mode, bool coordinateBar)
         EndGUIOperation(true, false);
     m_dragMode = kSelectDragMode;
     ShowCoordinateBar(coordinateBar);
+    // Keys (Escape, X, Y, Z, typed digits) go to the view the operation runs in.
+    FocusActiveView();
     gui->SetDrawMode(mode);
-    // The mode runs by mouse all the same when it has no dialog-mode record.
+    // The mode runs by mouse all the same when it has no dialog-mode record,
+    // so the answer is that the operation started rather than the dialog
+    // mode's: the callers that wait for a pick or a line depend on it.
     StartDialogMode(mode);
     return true;
 }

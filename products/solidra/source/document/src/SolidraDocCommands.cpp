@@ -190,9 +190,36 @@ struct CSolidraDocCommands {
     {
         return [mode](CSolidraDoc& doc, UINT) { Gui(doc).StartSelectionOperation(mode); };
     }
+    // A face coordinate system on the one selected planar face; without
+    // one, message 25 and nothing starts (also when posted while disabled).
+    static Run FaceCS()
+    {
+        return [](CSolidraDoc& doc, UINT) {
+            CSolidraManager* hub = Hub(doc);
+            if (hub && hub->IsSinglePlanarFaceSelected())
+                Gui(doc).StartSelectionOperation(24);
+            else
+                doc.ReportMessage(25, 1200010, 1, {});
+        };
+    }
     static Run Build(const char* command)
     {
         return [command](CSolidraDoc& doc, UINT id) { Gui(doc).RunSelectionCommand(int(id), command); };
+    }
+    // The data manager's own enable state of the command.
+    static Update DataTest(bool (CSolidraDataManager::*test)() const)
+    {
+        return [test](CSolidraDoc& doc, CCmdUI& ui) {
+            CSolidraDataManager* data = Data(doc);
+            ui.Enable(data && (data->*test)() ? TRUE : FALSE);
+        };
+    }
+    static Update DataTest(bool (CSolidraDataManager::*test)(IDesignInstance*) const)
+    {
+        return [test](CSolidraDoc& doc, CCmdUI& ui) {
+            CSolidraDataManager* data = Data(doc);
+            ui.Enable(data && (data->*test)(nullptr) ? TRUE : FALSE);
+        };
     }
     // The selection command builder's own enable state of the command.
     static Update Builder(int commandID)
@@ -650,11 +677,6 @@ struct CSolidraDocCommands {
         ShowModelAnalysisWindow(doc.m_pAnalysisDialog, hub, &doc, CHealingDialog::kSurfaceMeshPage, true);
     }
 
-    static Run NotYet()
-    {
-        return [](CSolidraDoc& doc, UINT id) { Gui(doc).ReportNotAvailable(int(id)); };
-    }
-
     // ---- handlers with more than one step ----
     static void SetSelectionType(CSolidraDoc& doc, short type)
     {
@@ -953,7 +975,6 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
     const Update sheetsOnly = Enabled([](D, S s) { return s.SheetsOnly(); });
     const Update modelParts = Enabled([](D, S s) { return s.modelParts >= 1; });
     const Update multiMode = Enabled([](D d, S) { return !Gui(d).IsSingleSelectionType(); });
-    const Update never = Enabled([](D, S) { return false; });
     const Update oneSegment = Enabled([](D d, S) {
         const CSolidraDataManager* data = Data(d);
         return data && data->m_SelectedSegments.size() == 1 && Idle(d);
@@ -1004,7 +1025,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47033, 47033, Edit(17), idle},
         {47034, 47034, Edit(18), idle},
         {47032, 47032, Edit(23), idle},
-        {47031, 47031, Edit(24), Enabled([](D d, S s) { return Idle(d) && s.faces == 1; })}, // face CS
+        {47031, 47031, FaceCS(), Enabled([](D d, S s) { return Idle(d) && s.faces == 1; })},
         {47030, 47030, [](D d, UINT) { d.OnEditCoordinateSystem(); },
          Enabled([](D d, S) { return d.CanEditCoordinateSystem(); })},
         {47117, 47117, Edit(28), Enabled([](D d, S s) { return s.NoSolids() && Idle(d); })},
@@ -1032,12 +1053,10 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47040, 47040, Build("CEntityListCmdEd"), Enabled([](D, S s) { return s.allFaces >= 1; })},
         {47043, 47043, Build("CDeleteLastOperationCmdEd"), Enabled([](D, S s) { return s.multiOperationPart; })},
         {47267, 47267, Build("CPurgeHistoryCmdEd"), parts(1)},
-        // The history generation test belongs to the builder; nothing qualifies until it exists.
-        {47075, 47075, Build("CGenerateHistoryCmdEd"), never},
+        {47075, 47075, Build("CGenerateHistoryCmdEd"), DataTest(&CSolidraDataManager::CanGenerateHistory)},
         {47471, 47471, Build("CWrapSheetCmdEd"), Enabled([](D, S s) { return s.parts == 2; })},
         {47477, 47477, Build("CProjectCmdEd"), parts(2)},
-        // Every operation is of the current kernel version here.
-        {47456, 47456, Build("CUpgradeVersionCmdEd"), never},
+        {47456, 47456, Build("CUpgradeVersionCmdEd"), DataTest(&CSolidraDataManager::CanUpgradeVersion)},
         {47016, 47016, DeletePolylinePoint(true), DeletePolylinePointEnabled(true)},
         {47015, 47015, DeletePolylinePoint(false), DeletePolylinePointEnabled(false)},
         {57632, 57632, Build("CDeleteCmdEd"), Enabled([](D d, S s) {
@@ -1084,8 +1103,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
          }), nullptr},
         {47090, 47090, [](D d, UINT) { d.OnSnapModeDialog(); }, nullptr},
         {47410, 47410, [](D d, UINT) { d.OnMultiSelectModeDialog(); }, multiMode},
-        {47461, 47461, NotYet(), nullptr},
-        {47479, 47479, NotYet(), nullptr},
+        {47461, 47461, [](D d, UINT) { d.OnSelectByAreaFilter(); }, nullptr},
+        {47479, 47479, [](D d, UINT) { d.OnSelectByVariable(); }, nullptr},
         {47100, 47100, SelectByName(), Enabled([](D d, S s) {
              return (IsType(d, 1) || IsType(d, 2)) && s.modelParts >= 1;
          })},
@@ -1095,17 +1114,11 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47027, 47027, Subtract(), Builder(CSelectionCommandBuilder::kSubtract)},
         {47473, 47473, Imprint(), parts(2)},
         {47035, 47035, [](D d, UINT) { d.OnSetWorkingCoordinateSystem(); }, Enabled([](D d, S) { return NoGUIOperation(d); })},
-        {47070, 47070, [](D d, UINT) { d.OnReassignEntityLists(); }, Enabled([](D d, S s) {
-             CSolidraDataManager* data = Data(d);
-             const bool lists = data && !data->GetKnownEntityLists().empty();
-             const bool partsOnly = s.partsWithRegion >= 1 && s.allFaces + s.edges + s.vertices == 0;
-             const bool facesOnly = s.allFaces >= 1 && s.partsWithRegion + s.edges + s.vertices == 0;
-             return lists && (partsOnly || facesOnly);
-         })},
+        {47070, 47070, [](D d, UINT) { d.OnReassignEntityLists(); }, DataTest(&CSolidraDataManager::CanReassignEntityList)},
         {47110, 47110, MoveAlongNormal(false), nullptr},
         {47459, 47459, MoveAlongNormal(true), nullptr},
         {47385, 47385, Import(), nullptr},
-        {47024, 47024, [](D d, UINT) { d.AssignMaterial(nullptr); }, Enabled([](D, S s) { return s.parts >= 1; })},
+        {47024, 47024, [](D d, UINT) { d.AssignMaterial(nullptr); }, DataTest(&CSolidraDataManager::CanAssignMaterial)},
         {47071, 47071, [](D d, UINT) { d.EditSelectionProperties(); },
          Enabled([](D, S s) { return s.partsWithRegion + s.operations + s.referenceObjects + s.entityLists > 0; })},
         // Commands of the selection-based family without a dialog of their own.

@@ -7,6 +7,8 @@
 #include "solidra/SolidraDoc.h"
 #include "halvane/Files.h"
 #include "halvane/Units.h"
+#include "halvane/Variables.h"
+#include "desktop/IDesign.h"
 #include "mfc/WinApp.h"
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraGUIManager.h"
@@ -240,6 +242,47 @@ void CSolidraDoc::OnMultiSelectModeDialog()
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     if (m_dialogs->AskMultiSelectMode(mask) && mask != state->GetMultiSelectionTypes())
         state->SetMultiSelectionTypes(mask);
+}
+
+void CSolidraDoc::OnSelectByAreaFilter()
+{
+    CSolidraGUIManager* gui = GetGUIManager();
+    if (!m_dialogs || !gui) {
+        GetInteraction()->ReportNotAvailable(47461);
+        return;
+    }
+    CSelectByAreaFilterSettings settings = *gui->GetAreaFilterSettings();
+    if (m_dialogs->AskAreaFilter(settings))
+        *gui->GetAreaFilterSettings() = settings;
+}
+
+void CSolidraDoc::OnSelectByVariable()
+{
+    if (!m_dialogs) {
+        GetInteraction()->ReportNotAvailable(47479);
+        return;
+    }
+    m_dialogs->SelectByVariable();
+    SetSelectionStatusText();
+    RefreshViews();
+}
+
+int CSolidraDoc::GetDesignVariables(std::vector<AString>& names) const
+{
+    names.clear();
+    CSolidraEditor* editor = GetSolidraEditor();
+    IDesign* design = editor ? editor->GetDesign() : nullptr;
+    if (design)
+        for (const Variable* variable : design->GetVariables())
+            if (variable)
+                names.push_back(variable->GetName());
+    return int(names.size());
+}
+
+int CSolidraDoc::GetPropertyVariables(std::vector<AString>& names) const
+{
+    // The host's property manager lists no variables of its own.
+    return int(names.size());
 }
 
 // ---- import ----

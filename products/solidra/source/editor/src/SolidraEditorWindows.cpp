@@ -118,6 +118,21 @@ void CSolidraEditor::DestroyFrame(CSolidraChildFrame* frame)
     std::erase_if(m_frames, [&](const auto& f) { return f.get() == frame; });
 }
 
+int CSolidraEditor::CreateRegion(const Value (&paddings)[6], bool asRegion, IDesignEditorInstance* instance)
+{
+    return m_pManager ? m_pManager->CreateRegion(paddings, asRegion, instance) : int(id::invalidID);
+}
+
+void CSolidraEditor::ActivateActiveView()
+{
+    IDesignEditorInstance* active = m_pManager ? m_pManager->GetActiveDesignEditorInstance() : nullptr;
+    if (IDesignInstance* instance = active ? active->GetDesignInstance() : nullptr)
+        OpenWindow(instance, false);
+    CSolidraDoc* doc = GetSolidraDoc();
+    if (CWnd* view = doc ? doc->GetActiveView() : nullptr)
+        view->SetFocus();
+}
+
 CFrameWnd* CSolidraEditor::OpenWindow(IDesignInstance* instance, bool hidden)
 {
     TavProfileScope profile(L"CSolidraEditor::OpenWindow_IDesignInstance");

@@ -16,6 +16,7 @@
 #include "mfc/Afx.h"
 #include "solidra/DialogManager.h"
 #include "solidra/DocumentCompanions.h"
+#include "solidra/DocumentInteraction.h"
 #include "solidra/GeometryEditorUIManager.h"
 #include "solidra/GridSpaceDlg.h"
 #include "solidra/VersionDlg.h"
@@ -77,12 +78,15 @@ ON_UPDATE_COMMAND_UI(47103, OnUpdateSelectFacesOnPlane)
 ON_COMMAND(47470, OnAddClipPlane)
 ON_UPDATE_COMMAND_UI(47470, OnUpdateAddClipPlane)
 ON_COMMAND(47089, OnSetReferencePoint)
+ON_COMMAND(47091, OnSwitchToStatusBar)
 ON_COMMAND(kViewContext, OnSetViewContext)
 ON_COMMAND_RANGE(47269, 47274, OnSelectAlongTopology)
 ON_UPDATE_COMMAND_UI_RANGE(47269, 47274, OnUpdateSelectAlongTopology)
 END_MESSAGE_MAP()
 
 namespace {
+// The drawing modes a double click finishes: drawing a polyline, editing one.
+constexpr int kPolylineDrawMode = 12, kEditPolylineDrawMode = 35;
 constexpr const wchar_t* kViewDataBlock = L"View Data";
 constexpr const wchar_t* kRenderModeKey = L"Render Mode";
 // Frame borders around the drawing area.
@@ -651,6 +655,25 @@ void CSolidraView::OnLButtonDown(UINT flags, int x, int y)
         GetGUIManager()->OnViewLButtonDown(GetViewManager(), flags, x, y);
 }
 
+void CSolidraView::OnLButtonDblClk(UINT flags, int x, int y)
+{
+    BasicDocBased3DView::OnLButtonDblClk(flags, x, y);
+    CSolidraDoc* doc = GetSolidraDoc();
+    IDocumentInteraction* interaction = doc ? doc->GetInteraction() : nullptr;
+    if (!interaction || !InGUIOperation())
+        return;
+    const int mode = interaction->GetDrawMode();
+    if (mode == kPolylineDrawMode || mode == kEditPolylineDrawMode)
+        interaction->FinishPolyline();
+}
+
+void CSolidraView::OnSwitchToStatusBar()
+{
+    CSolidraDoc* doc = GetSolidraDoc();
+    if (IDocumentCoordinateBar* bar = doc ? doc->GetCoordinateBar() : nullptr)
+        bar->TakeKey(0, VK_TAB, 0);
+}
+
 void CSolidraView::OnLButtonUp(UINT flags, int x, int y)
 {
     const bool normal = IsNormalState();
@@ -692,7 +715,12 @@ bool CSolidraView::ProcessKey(UINT key, UINT repeat, UINT flags)
                 doc->EndGUIOperation(true, true);
             return true;
         }
-        return gui->OnViewKeyDown(GetViewManager(), key, flags);
+        if (gui->OnViewKeyDown(GetViewManager(), key, flags))
+            return true;
+        // A digit typed while points are taken by mouse goes to the coordinate bar.
+        CSolidraDoc* doc = GetSolidraDoc();
+        IDocumentCoordinateBar* bar = doc ? doc->GetCoordinateBar() : nullptr;
+        return bar && CSolidraPreferences::GetInstance().GetPointEntryMode() == 1 && bar->TakeKey(0, int(key), flags);
     }
     if (int(key) == 'B') {
         OnSelectNextBehind();

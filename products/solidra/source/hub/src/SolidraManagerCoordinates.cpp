@@ -133,7 +133,9 @@ bool CSolidraManager::SetWorkingCS(int csID, bool asCommand, bool force, IDesign
         data.SetCoordinateSystemName(m_pGeometryManager->GetCoordinateSystemName(csID));
         if (!data.IsValid(true))
             return false;
-        // Answers whether the command ran and the system is the working one now.
+        // Answers whether the command ran and the system is the working one
+        // now: the document and the history tree mark the new working system
+        // on true, so a command that ran is not answered as refused.
         return RunCommand(new CSetWCSCmdEd(data, this)) && GetWorkingCS() == csID;
     }
     return m_pGeometryManager->GetCoordinateSystem(csID) && m_pGeometryManager->SetCurrentCoordSystem(csID);

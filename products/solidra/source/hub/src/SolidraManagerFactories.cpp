@@ -177,26 +177,32 @@ std::unique_ptr<CGeometryData> CSolidraManager::MakeDataForDrawMode(int drawMode
 
 TarvexCommand* CSolidraManager::MakeCommandForData(CGeometryData& data)
 {
+    const int type = data.GetOperationType();
     auto* primitive = dynamic_cast<const CPrimitiveData*>(&data);
     for (const DrawModeRow& row : kDrawModeRows)
-        if (primitive && row.operationType == data.GetOperationType())
+        if (primitive && row.operationType == type)
             return new CPrimitiveCmd(*primitive, this);
-    // The duplicate's design-level argument comes from the design.
-    if (auto* duplicate = dynamic_cast<CDuplicateData*>(&data))
-        duplicate->FillDesignArguments();
+    // Only the operations that dialog mode makes have a command here.
     using Maker = TarvexCommand* (*)(const CGeometryData&, CSolidraManager*);
-    static constexpr Maker kMakers[] = {
-        &CommandOf<CMoveData, CMoveCmdEd>,             &CommandOf<CMirrorData, CMirrorCmdEd>,
-        &CommandOf<CDupMirrorData, CDupMirrorCmdEd>,   &CommandOf<CDupLineData, CDupLineCmdEd>,
-        &CommandOf<CSweepVectorData, CSweepVectorCmdEd>,
-        &CommandOf<CHelixData, CHelixCmdEd>,           &CommandOf<CMoveFacesData, CMoveFacesCmdEd>,
-        &CommandOf<CMoveEdgesData, CMoveEdgesCmdEd>,   &CommandOf<COffsetData, COffsetCmdEd>,
-        &CommandOf<CStitchData, CStitchCmdEd>,         &CommandOf<CConnectData, CConnectCmdEd>,
-        &CommandOf<CUncoverFacesData, CUncoverFacesCmdEd>, &CommandOf<CProjectData, CProjectCmdEd>,
+    static const std::pair<int, Maker> kMakers[] = {
+        {Kinds::kMove, &CommandOf<CMoveData, CMoveCmdEd>},
+        {Kinds::kMirror, &CommandOf<CMirrorData, CMirrorCmdEd>},
+        {Kinds::kDuplicateMirror, &CommandOf<CDupMirrorData, CDupMirrorCmdEd>},
+        {Kinds::kDuplicateAlongLine, &CommandOf<CDupLineData, CDupLineCmdEd>},
+        {Kinds::kSweepAlongVector, &CommandOf<CSweepVectorData, CSweepVectorCmdEd>},
+        {Kinds::kHelix, &CommandOf<CHelixData, CHelixCmdEd>},
+        {Kinds::kSpiral, &CommandOf<CHelixData, CHelixCmdEd>},
+        {Kinds::kMoveFaces, &CommandOf<CMoveFacesData, CMoveFacesCmdEd>},
+        {Kinds::kImprintProjection, &CommandOf<CProjectData, CProjectCmdEd>},
     };
-    for (Maker make : kMakers)
-        if (TarvexCommand* command = make(data, this))
-            return command;
+    for (const auto& [rowType, make] : kMakers) {
+        if (rowType != type)
+            continue;
+        // The duplicate's design-level argument comes from the design.
+        if (auto* duplicate = dynamic_cast<CDuplicateData*>(&data))
+            duplicate->FillDesignArguments();
+        return make(data, this);
+    }
     return nullptr;
 }
 

@@ -460,25 +460,30 @@ void CSolidraManager::GetPartsByAssignment(std::vector<std::pair<AString, int>>&
 
 namespace {
 // The 1-based position of the operation among those of its command in the
-// part's history (and the histories of the parts its body operations take); -1.
-int SearchPart(const CPart& part, const IGeometryOperation* sought, const AString& command, int& count,
-               CSolidraManager const& hub, int depth)
+// history of the part that holds it (the parts a body operation takes are
+// searched in turn, each counted on its own); -1. The holder's name goes to
+// `holder`.
+int SearchPart(const CPart& part, const IGeometryOperation* sought, const AString& command, AString& holder,
+               int depth)
 {
     if (depth > 64)
         return -1;
     std::vector<IGeometryOperation*> operations;
     part.GetOperations(operations);
+    int count = 0;
     for (IGeometryOperation* op : operations) {
         if (ScriptNameOfOperationType(op->GetOperationType()) == command)
             ++count;
-        if (op == sought)
+        if (op == sought) {
+            holder = part.GetName();
             return count;
+        }
         if (auto* body = dynamic_cast<IGeometryBodyOperation*>(op)) {
             std::vector<IPart*> parents;
             body->CollectParentParts(parents);
             for (IPart* parent : parents)
                 if (auto* p = dynamic_cast<const CPart*>(parent)) {
-                    const int found = SearchPart(*p, sought, command, count, hub, depth + 1);
+                    const int found = SearchPart(*p, sought, command, holder, depth + 1);
                     if (found != -1)
                         return found;
                 }
@@ -497,9 +502,7 @@ int CSolidraManager::GetOperationOrdinal(const IGeometryOperation* operation, AS
     GetAllParts(parts, false);
     for (IPart* p : parts)
         if (auto* part = dynamic_cast<const CPart*>(p)) {
-            int count = 0;
-            partName = part->GetName();
-            const int found = SearchPart(*part, operation, command, count, *this, 0);
+            const int found = SearchPart(*part, operation, command, partName, 0);
             if (found != -1)
                 return found;
         }
@@ -515,9 +518,7 @@ int CSolidraManager::GetOperationOrdinal(const IGeometryOperation* operation, AS
             part = dynamic_cast<const CPart*>(GetPart(partID, true));
         if (!part)
             continue;
-        int count = 0;
-        partName = part->GetName();
-        const int found = SearchPart(*part, operation, command, count, *this, 0);
+        const int found = SearchPart(*part, operation, command, partName, 0);
         if (found != -1)
             return found;
     }

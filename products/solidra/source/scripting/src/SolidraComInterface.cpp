@@ -570,7 +570,7 @@ HRESULT CSolidraComInterface::GetTypeInfoCount(uint32_t* count)
 {
     if (!count)
         return E_POINTER;
-    *count = 0; // names are bound through the object's own table
+    *count = 1;
     return S_OK;
 }
 
@@ -578,8 +578,17 @@ HRESULT CSolidraComInterface::GetTypeInfo(uint32_t, LCID, ITypeInfo** info)
 {
     if (!info)
         return E_POINTER;
-    *info = nullptr;
-    return E_NOTIMPL;
+    // One for the process, made from the method table on the first call
+    // (the index is not examined: the interface has one).
+    static ITypeInfo* const shared = [] {
+        std::vector<std::pair<std::wstring, uint32_t>> members;
+        for (const Method& method : Methods())
+            members.emplace_back(method.name, uint32_t(method.argumentCount));
+        return CreateMethodTableTypeInfo(std::move(members));
+    }();
+    shared->AddRef();
+    *info = shared;
+    return S_OK;
 }
 
 HRESULT CSolidraComInterface::GetIDsOfNames(REFIID, LPOLESTR* names, uint32_t count, LCID, DISPID* ids)
@@ -768,6 +777,13 @@ HRESULT CSolidraComInterface::CreatePrimitive(const PrimitiveKind& kind, const S
     if (!hub || !design)
         return ComReturn(kScriptCommandFailed, L"the scripting object has no design");
     StartScriptCommand(design);
+    // A model has one region: a second is refused before its arguments are read.
+    if (&kind == &kRegionKind && hub->HasRegion()) {
+        AString text = hub->GetScriptErrorText();
+        if (text.empty())
+            text = L"the model already has a region\n";
+        return ComReturn(kScriptBadArguments, std::wstring(text.begin(), text.end()));
+    }
     MethodNameSpace names(design);
     // The script gives every attribute (an empty name gets the default one
     // when the record is validated), so no defaults are worked out first.

@@ -34,7 +34,8 @@ struct HotKeyPrefix {
     std::initializer_list<int> commands;
 };
 const HotKeyPrefix kHotKeyPrefixes[] = {
-    {kEditMenuType, L"Select ", {47105, 47102, 47101, 47106, 47411, 47410, 47104, 47100, 47098, 47436, 47435, 47103}},
+    {kEditMenuType, L"Select ", {47105, 47102, 47101, 47106, 47411, 47410, 47104, 47100, 47098, 47436, 47435, 47103,
+                                47269, 47270, 47271, 47272, 47273, 47274}},
     {kEditMenuType, L"Arrange ", {47021, 47023, 47020, 47022}},
     {kEditMenuType, L"Duplicate ", {47068, 47067, 47069}},
     {kViewMenuType, L"Coordinate System ", {47431, 47432, 47433}},

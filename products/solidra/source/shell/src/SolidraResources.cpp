@@ -7,6 +7,7 @@
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/SheetDialogIDs.h"
 #include "solidra/DialogResourceIDs.h"
+#include "solidra/SelectionModeDlgs.h"
 #include "solidra/SolidraResourceIDs.h"
 
 namespace {
@@ -178,9 +179,11 @@ MenuEntry BooleanPopup()
             {{47028, L"&Unite", {}},
              {47027, L"&Subtract...", {}},
              {47025, L"&Intersect", {}},
-             {47473, L"I&mprint...", {}},
-             {47026, L"S&plit...", {}},
-             {47112, L"S&ection...", {}}}};
+             {47473, L"Im&print...", {}},
+             {47026, L"&Split...", {}},
+             {47112, L"S&ection...", {}},
+             {0, L"", {}},
+             {47113, L"&Separate Bodies", {}}}};
 }
 
 MenuEntry SweepPopup()
@@ -192,7 +195,11 @@ MenuEntry SurfacePopup()
 {
     return {-1,
             L"&Surface",
-            {{47459, L"Move &Edges...", {}}, {47022, L"&Offset...", {}}, {47457, L"&Stitch Sheets...", {}}}};
+            {{47459, L"Move &Edges...", {}},
+             {47022, L"&Offset...", {}},
+             {47457, L"&Stitch Sheets...", {}},
+             {47108, L"&Connect", {}},
+             {47471, L"&Wrap Sheet", {}}}};
 }
 
 // The design window's Draw menu: the base pop-up (25181) and the solids
@@ -271,12 +278,22 @@ void AddEditorMenus(winsys::ModuleResources& r)
                     DuplicatePopup(),
                     {0, L"", {}},
                     {47071, L"&Properties...", {}}});
-    AddContextMenu(r, 25307, L"Selection",
-                   {{47098, L"All &Object Faces", {}},
-                    {47436, L"All O&bject Edges", {}},
-                    {47435, L"All &Face Edges", {}},
-                    {47103, L"Faces On &Plane", {}}});
-    AddContextMenu(r, 25305, L"Selection", {{47436, L"All O&bject Edges", {}}, {47435, L"All &Face Edges", {}}});
+    const std::vector<MenuEntry> topological = {{0, L"", {}},
+                                                {47269, L"Select Connected Ve&rtices", {}},
+                                                {47270, L"Select Connected E&dges", {}},
+                                                {47271, L"Select Connected Fa&ces", {}},
+                                                {47272, L"Selec&t Edge Chain", {}},
+                                                {47273, L"Select Face Chai&n", {}},
+                                                {47274, L"Select &Sheet Edges", {}}};
+    std::vector<MenuEntry> helpers3D = {{47098, L"All &Object Faces", {}},
+                                        {47436, L"All O&bject Edges", {}},
+                                        {47435, L"All &Face Edges", {}},
+                                        {47103, L"Faces On &Plane", {}}};
+    std::vector<MenuEntry> helpers2D = {{47436, L"All O&bject Edges", {}}, {47435, L"All &Face Edges", {}}};
+    helpers3D.insert(helpers3D.end(), topological.begin(), topological.end());
+    helpers2D.insert(helpers2D.end(), topological.begin(), topological.end());
+    AddContextMenu(r, 25307, L"Selection", helpers3D);
+    AddContextMenu(r, 25305, L"Selection", helpers2D);
     // "&Auto" is marked in the resource; the view's update handlers set the marks at run time.
     std::unique_ptr<winsys::Menu> viewItems = MakePopup({{47095, L"&Smooth Shaded\tF7", {}},
                     {47096, L"&Wire Frame\tF6", {}},
@@ -354,6 +371,10 @@ void AddModelerMenu(winsys::ModuleResources& r)
                      {{47407, L"&Position", {}}, {47441, L"&Edge", {}}, {47442, L"&Face", {}}, {47443, L"&Object", {}}}},
                     {0, L"", {}},
                     {47024, L"&Assign Material...", {}},
+                    {0, L"", {}},
+                    {47267, L"&Purge History", {}},
+                    {47075, L"&Generate History", {}},
+                    {47456, L"Upg&rade Version", {}},
                     {0, L"", {}},
                     {47090, L"&Snap Mode...", {}},
                     {47119, L"&Grid Settings...", {}},
@@ -461,12 +482,55 @@ void AddViewContextMenus(winsys::ModuleResources& r)
                     {0, L"", {}}});
 }
 
+// The status-bar texts (after "\n" the tooltips) of the view's commands,
+// and the coordinate bar's field sizes, selectors and labels.
+void AddCommandStrings(winsys::ModuleResources& r)
+{
+    const std::pair<int, const wchar_t*> strings[] = {
+        {47029, L"Cancel drawing\nCancel drawing"},
+        {47089, L"Set current point as reference point."},
+        {47091, L"Switch to status bar for point entry"},
+        {47095, L"Draw all objects in the current view using smooth shading\nSmooth Shaded"},
+        {47096, L"Draw all objects in the current view in wire frame mode\nWire Frame"},
+        {47103, L"Select faces on the selected planes\nSelect faces on plane"},
+        {47104, L"Select next behind\nSelect next behind"},
+        {47119, L"Modify the grid settings in the current view\nGrid Settings"},
+        {47123, L"Toggle grid visibility\nToggle grid visibility"},
+        {47269, L"Select connected vertices\nSelect connected vertices"},
+        {47270, L"Select connected edges\nSelect connected edges"},
+        {47271, L"Select connected faces\nSelect connected faces"},
+        {47272, L"Select Edge Chain\nSelect Edge Chain"},
+        {47273, L"Select Face Chain\nSelect Face Chain"},
+        {47274, L"Select edges of sheet portions of objects\nSelect sheet edges of objects"},
+        {47380, L"Toggle between shade and wireframe\nShade or Wireframe"},
+        {47408, L"Toggle hint text"},
+        {47427, L"Show triad automatically at the lower right corner\nAutomatically Show Triad"},
+        {47428, L"Show triad at the lower right corner\nShow Triad"},
+        {47430, L"Hide triad\nHide Triad"},
+        {47431, L"Show large coordinate system\nShow Large Coordinate System"},
+        {47432, L"Show small coordinate system\nShow Small Coordinate System"},
+        {47433, L"Hide coordinate system\nHide Coordinate System"},
+        {47470, L"Add selected faces or planes as clip planes\nAdd selection as clip plane"},
+        {47127, L"9999.9999"},
+        {47128, L"9999.9999"},
+        {47129, L"9999.9999"},
+        {47130, L"Coordinate System"},
+        {47131, L"Input absolute value or relative to the reference point\nInput"},
+        {47132, L"X:"},
+        {47133, L"Y:"},
+        {47134, L"Z:"},
+    };
+    for (const auto& [id, text] : strings)
+        r.AddString(id, text);
+}
+
 std::unique_ptr<winsys::ModuleResources> Make()
 {
     auto r = std::make_unique<winsys::ModuleResources>(L"Solidra", reinterpret_cast<const void*>(&GetSolidraResources));
     r->AddString(IDS_EDITOR_NAME, L"Modeler");
     r->AddString(IDS_UDP_TOOLBAR, L"User Defined Primitivies");
     r->AddString(IDS_UDP_MENU, L"&User Defined Primitive");
+    AddCommandStrings(*r);
     const wchar_t* const movement[] = {L"3D", L"In Plane", L"Out Of Plane", L"Along X Axis", L"Along Y Axis",
                                        L"Along Z Axis"};
     for (int i = 0; i < 6; ++i)
@@ -484,6 +548,7 @@ std::unique_ptr<winsys::ModuleResources> Make()
     r->AddCustom(L"REGISTRY", IDR_APPID_REGISTRY, kAppIDRegistryScript);
     r->AddDialog(IDD_TRANSPARENCY, TransparencyDialog());
     AddCommandDialogTemplates(*r);
+    AddSelectionModeDialogTemplates(*r);
     AddAnalysisDialogTemplates(*r);
     AddSheetDialogResources(*r);
     // The toolbar images (their pixels come with the display).

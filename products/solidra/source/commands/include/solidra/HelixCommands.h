@@ -44,7 +44,12 @@ public:
     Value GetRadiusIncrement() const;
     Value GetNumSegmentsPerTurn() const;
     bool GetRightHand() const;
+    // The first record's form; without a record, the form last set (a
+    // spiral made with nothing selected is still a spiral).
     bool IsSpiral() const;
+
+private:
+    bool m_spiral = false;
 };
 
 class CHelixCmdEd : public CSelectionsCmdEd {

@@ -19,6 +19,7 @@
 #include "solidra/GeometryData.h"
 #include "solidra/SelectionsData.h"
 #include "solidra/SolidraCommandEd.h"
+#include "solidra/WorkingCSCommand.h"
 
 // The record of "AssignMaterial": selected names and the material-only part attributes.
 class CMaterialAssignmentData : public CGeometryData {
@@ -56,10 +57,17 @@ public:
     AString GetScriptCommand() const override { return L"GenerateHistory"; }
 };
 
+// A purge that deletes the working coordinate system (a face system on a
+// purged part) leaves the global one working; undo gives it back.
 class CPurgeHistoryCmdEd : public CSolidraCommandEd {
 public:
     CPurgeHistoryCmdEd(const CGeometryData& data, CSolidraManager* hub) : CSolidraCommandEd(hub, data) {}
     bool DoIt() override;
+    void UndoIt() override;
+    void RedoIt() override;
     AString GetUndoString() const override { return L"Purge History"; }
     AString GetScriptCommand() const override { return L"PurgeHistory"; }
+
+private:
+    CWorkingCSKeeper m_workingCS;
 };

@@ -6,7 +6,23 @@
 // so the command keeps the one it found and the one it left: undo gives
 // back the first and redo the second, and undo and redo restore the stored
 // design exactly.
+//
+// CWorkingCSKeeper: the two working systems of such a command, for a
+// command of another base (a history purge that deletes the working face
+// coordinate system).
 #include "solidra/SolidraCommand.h"
+
+class CWorkingCSKeeper {
+public:
+    // The working system now, as the one before (after) the command.
+    void Keep(const CSolidraManager* hub, bool after);
+    // The one before (after) becomes the working one again, when it exists.
+    void Restore(CSolidraManager* hub, bool after) const;
+
+private:
+    int m_csBefore = -1;
+    int m_csAfter = -1;
+};
 
 class CWorkingCSCommand : public CSolidraCommandBase {
 public:
@@ -18,10 +34,8 @@ protected:
         : CSolidraCommandBase(hub, context)
     {
     }
-    void KeepWorkingCS(bool after);
+    void KeepWorkingCS(bool after) { m_keeper.Keep(m_pManager, after); }
 
 private:
-    void RestoreWorkingCS(int csID);
-    int m_csBefore = -1;
-    int m_csAfter = -1;
+    CWorkingCSKeeper m_keeper;
 };

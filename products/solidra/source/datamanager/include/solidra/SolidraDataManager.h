@@ -10,9 +10,8 @@
 // edges, vertices, operations, coordinate systems, planes, points, entity
 // lists), recorded into commands as their selection before and after and
 // restored from them on undo and redo. The drawings carry the selection
-// marks of their part. The commands it builds from the selection (which
-// need the command framework's model-level commands) are reported as not
-// run (message 24552).
+// marks of their part. The commands it builds from the selection run
+// through the design; one the design refuses is reported (message 24552).
 #include <functional>
 #include <map>
 #include <memory>
@@ -301,6 +300,31 @@ public:
     // face lists. False, reported, when the record or the design refused it;
     // false, with nothing done, when no list is left.
     bool ReassignEntityList(const std::vector<int>& listIDs);
+    // The history of every selected top-level part purged, one
+    // "PurgeHistory". When purging would also delete other objects the user
+    // is asked first ("Purge History: ... Do you want to continue?"); No
+    // runs nothing.
+    void PurgeHistory();
+    // The selected parts with a body rebuilt with a history of their own, one "GenerateHistory".
+    void GenerateHistory();
+    // The selected operations of an older kernel version brought up to
+    // date, one "UpgradeVersion"; the record's check decides whether it runs.
+    void UpgradeVersion();
+
+    // ---- enable states of the commands on the selection (SolidraDataManagerQueries.cpp) ----
+    // Parts selected (the region part and parts without a body not
+    // counted), none of them a solid, every sheet one planar face.
+    bool CanGenerateHistory(IDesignInstance* instance) const;
+    // Some selected operation is not of the current kernel version.
+    bool CanUpgradeVersion() const;
+    // Parts selected, each a model part whose solid (sheet) body the
+    // current editor lets carry a material.
+    bool CanAssignMaterial() const;
+    // Parts only (no face, edge or vertex) with object lists, or faces only
+    // with face lists.
+    bool CanReassignEntityList() const;
+    // The kind of the list's entities (0 faces, 3 objects); 4 for a list the model lacks.
+    int GetEntityListKind(int listID) const;
 
     // ---- material assignment and PML naming (SolidraDataManagerMaterials.cpp):
     // one "AssignMaterial" each, bound to the design instance (null: the

@@ -18,11 +18,12 @@ public:
     explicit CDocumentDialogs(CSolidraDoc* document) : m_document(document) {}
 
     bool AskUnits(AString& unit, bool& rescale) override;
-    // The snap and multi-selection dialogs are not here: these cancel.
     bool AskSnapMode(int& flags) override;
     bool AskMultiSelectMode(short& mask) override;
     void SelectObjectsByName() override;
     void SelectFacesByName() override;
+    bool AskAreaFilter(CSelectByAreaFilterSettings& settings) override;
+    void SelectByVariable() override;
     bool AskSubtract(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals) override;
     bool AskImprint(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals) override;
     bool AskSweepAroundAxis(int& axis, Value& angle, Value& draftAngle, int& draftType, Value& segments) override;

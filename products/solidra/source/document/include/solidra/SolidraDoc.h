@@ -55,6 +55,14 @@ public:
     CHistoryTreeView* GetActiveHistoryTree() const { return m_pActiveHistoryTree; }
     void UpdateFromUndoableObjects(const std::vector<const MUndoableObject*>& objects, int ignored, int fitInfo);
     bool SelectPartsUsingVariables(const std::vector<AString>& variables);
+    // The design's variables (project variables are those whose name starts
+    // with "$"), replacing the list; its size.
+    int GetDesignVariables(std::vector<AString>& names) const;
+    // Appends the variables the desktop's properties refer to; the list's size.
+    int GetPropertyVariables(std::vector<AString>& names) const;
+    // Select by Area Filter and Select by Variable (their modal dialogs).
+    void OnSelectByAreaFilter();
+    void OnSelectByVariable();
 
     // ---- history-tree fan-out ----
     void UpdateHistoryTrees(TarvexCommand* command, int flag);
@@ -73,9 +81,10 @@ public:
     double GetTransparencyPreview() const { return m_transparencyPreview; }
 
     // ---- messages of the document's commands ----
-    // Posts a catalog-7 message for the design and shows it in a warning box.
-    void ReportMessage(int messageID, int contextCode, int severity, const std::vector<AString>& arguments,
-                       UINT style = MB_OK | MB_ICONWARNING);
+    // Posts a catalog-7 message for the design and shows it in a warning box
+    // (or one of `style`); the button the user pressed, 0 without a desktop.
+    int ReportMessage(int messageID, int contextCode, int severity, const std::vector<AString>& arguments,
+                      UINT style = MB_OK | MB_ICONWARNING);
 
     // ---- interactive state and commands ----
     // The design's interactive state as the commands see it (made on first use over the hub).

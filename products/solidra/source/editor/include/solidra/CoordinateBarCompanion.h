@@ -38,6 +38,7 @@ public:
             m_bar.SetCartesianSystem();
     }
 
+    bool TakeKey(int fieldIndex, int key, unsigned modifiers) override { return m_bar.TakeKey(fieldIndex, key, modifiers); }
     void CollectWindows(std::vector<HWND>& windows) const override { m_bar.CollectWindows(windows); }
 
     C3DCoordinateBar& GetBar() { return m_bar; }

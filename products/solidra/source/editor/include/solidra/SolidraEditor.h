@@ -239,7 +239,10 @@ public:
     void AssignMaterialToPart(int partID, const AString& material, IDesignInstance* instance) override;
     void SetPartMaterialWithoutUndo(int partID, const AString& material) override;
     void RenameAsPML(int partID, IDesignInstance* instance) override;
-    void ActivateActiveView() override {}
+    // Opens (or brings forward) the window of the active design instance
+    // and gives its view the keyboard focus.
+    void ActivateActiveView() override;
+    int CreateRegion(const Value (&paddings)[6], bool asRegion, IDesignEditorInstance* instance) override;
     bool UpdateInstanceVariables() override;
     bool IsModelCorrupted() override;
     bool RepairModel(TarvexCommand* command) override;

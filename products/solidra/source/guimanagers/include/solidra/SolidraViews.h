@@ -138,6 +138,8 @@ public:
     bool ReadWindowPosition(const io::CBlock_func& record) override;
     void OnMouseMove(UINT flags, int x, int y) override;
     void OnLButtonDown(UINT flags, int x, int y) override;
+    // A double click finishes an open polyline (drawing modes 12 and 35).
+    void OnLButtonDblClk(UINT flags, int x, int y) override;
     void OnLButtonUp(UINT flags, int x, int y) override;
     bool ProcessKey(UINT key, UINT repeat, UINT flags) override;
     void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
@@ -240,6 +242,8 @@ public:
     void OnUpdateAddClipPlane(CCmdUI* ui);
     // 47089: the current position becomes the reference point.
     void OnSetReferencePoint();
+    // The coordinate bar's first field takes the focus for typed point entry.
+    void OnSwitchToStatusBar();
     // "Set View Context": the design edits this view's context; the view
     // repaints when it changed. Only a design with view contexts has the item.
     void OnSetViewContext();

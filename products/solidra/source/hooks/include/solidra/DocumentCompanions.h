@@ -46,6 +46,15 @@ public:
     virtual void OnInputModeChanged() = 0;
     // Switches the typed entry to cartesian (0) or cylindrical (1) values.
     virtual void SetEntrySystem(int kind) { (void)kind; }
+    // A key pressed in the view while points are taken by mouse: the field
+    // (the first that does not read, else `fieldIndex`) takes the focus with
+    // its text selected, and a digit, "-" or "." replaces it. True when the
+    // key was taken.
+    virtual bool TakeKey(int fieldIndex, int key, unsigned modifiers)
+    {
+        (void)fieldIndex, (void)key, (void)modifiers;
+        return false;
+    }
     // The bar's own windows (its fields and selectors): input for them goes
     // on while a script waits for a picked point.
     virtual void CollectWindows(std::vector<HWND>& windows) const { (void)windows; }
@@ -65,6 +74,8 @@ public:
 
 // The modal dialogs that document commands open before they run. Each
 // answers true on OK with the values the user gave; Cancel changes nothing.
+class CSelectByAreaFilterSettings;
+
 class IDocumentDialogs {
 public:
     virtual ~IDocumentDialogs() = default;
@@ -78,6 +89,14 @@ public:
     virtual void SelectObjectsByName() {}
     // Selects faces of the model's objects by name (the selection is the result).
     virtual void SelectFacesByName() {}
+    // The area-selection filter, edited on a copy; false (unchanged) on Cancel.
+    virtual bool AskAreaFilter(CSelectByAreaFilterSettings& settings)
+    {
+        (void)settings;
+        return false;
+    }
+    // Selects the parts that use the variables the user chooses (the selection is the result).
+    virtual void SelectByVariable() {}
     // The commands on the selection that take values first. A dialog set
     // that does not offer one cancels it.
     // Subtract: blank and tool parts (they start as the first selected part

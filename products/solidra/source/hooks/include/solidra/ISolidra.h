@@ -131,6 +131,10 @@ public:
     virtual void SetPartMaterialWithoutUndo(int partID, const AString& material) = 0;
     virtual void RenameAsPML(int partID, IDesignInstance* instance) = 0;
     virtual void ActivateActiveView() = 0;
+    // The region around the model's parts (a plain box part when `asRegion`
+    // is false) with the six paddings (+X, -X, +Y, -Y, +Z, -Z), as one
+    // command; its part ID, or id::invalidID when the model has a region.
+    virtual int CreateRegion(const Value (&paddings)[6], bool asRegion, IDesignEditorInstance* instance) = 0;
     virtual bool UpdateInstanceVariables() = 0;
     virtual bool IsModelCorrupted() = 0;
     virtual bool RepairModel(TarvexCommand* command) = 0;
