@@ -18,7 +18,7 @@ namespace {
 
 const char* const kSelectionsOf = "[\"NAME:Selections\", \"Selections:=\", \"%s\", \"NewPartsModelFlag:=\", \"Model\"]";
 
-std::string Selections(const std::string& names)
+std::string ModelSelections(const std::string& names)
 {
     std::string text = kSelectionsOf;
     return text.replace(text.find("%s"), 2, names);
@@ -98,7 +98,7 @@ protected:
     {
         EngineFaultsTest::SetUp();
         Run("CreateBox", BoxAt("A", "-1mm", "0mm", "0mm", "2mm", "1mm", "1mm"));
-        Run("Split", Selections("A") + ", [\"NAME:SplitToParameters\", \"SplitPlane:=\", \"YZ\", "
+        Run("Split", ModelSelections("A") + ", [\"NAME:SplitToParameters\", \"SplitPlane:=\", \"YZ\", "
                                        "\"WhichSide:=\", \"Both\", \"SplitCrossingObjectsOnly:=\", False]");
         ASSERT_NEAR(Live().Volume("A"), 1.0, 1e-9);
         ASSERT_NEAR(Live().Volume("A_Split1"), 1.0, 1e-9);
@@ -183,7 +183,7 @@ TEST_F(EngineFaultsTest, AFacetedSweepAboutAnAxisIsASolidOfPositiveVolume)
         const std::string name = "S" + std::to_string(++n);
         // 5 to 6 mm out along X in y = 0, or 0 to 1 mm along Y in x = 5 mm.
         Run("CreateRectangle", Rectangle(name, "5mm", "0mm", "0mm", "1mm", "1mm", c.onAxis ? "Y" : "X", true));
-        Run("SweepAroundAxis", Selections(name) +
+        Run("SweepAroundAxis", ModelSelections(name) +
                                    ", [\"NAME:AxisSweepParameters\", \"DraftAngle:=\", \"0deg\", \"DraftType:=\", "
                                    "\"Round\", \"CheckFaceFaceIntersection:=\", False, \"SweepAxis:=\", \"Z\", "
                                    "\"SweepAngle:=\", \"360deg\", \"NumOfSegments:=\", \"" +
@@ -227,7 +227,7 @@ TEST_F(EngineFaultsTest, CoveringAnOpenWireKeepsTheWireWithAWarning)
 {
     Run("CreatePolyline", OpenPolyline("P", {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}}));
     const int before = Posted(277);
-    Run("CoverLines", Selections("P"));
+    Run("CoverLines", ModelSelections("P"));
     EXPECT_EQ(Posted(277), before + 1);
     for (Editor* editor : {&Live(), &Reopened()}) {
         EXPECT_EQ(editor->Run("GetObjectsInGroup", "\"Lines\"").Texts(), std::vector<std::string>{"P"});
@@ -235,7 +235,7 @@ TEST_F(EngineFaultsTest, CoveringAnOpenWireKeepsTheWireWithAWarning)
     }
     // A closed one is covered.
     Run("CreateRectangle", Rectangle("R", "0mm", "0mm", "5mm", "2mm", "3mm", "Z", false));
-    Run("CoverLines", Selections("R"));
+    Run("CoverLines", ModelSelections("R"));
     EXPECT_EQ(Live().Run("GetObjectsInGroup", "\"Sheets\"").Texts(), std::vector<std::string>{"R"});
 }
 
@@ -256,7 +256,7 @@ TEST_F(EngineFaultsTest, AFaceSweptByAVariableLengthMakesItsSolid)
         Run("CreateRectangle", Rectangle(plate, "0mm", "0mm", std::to_string(10 * n) + "mm", "2mm", "3mm", "Z", true));
         const int face = FaceAt(plate, 1, 1, 10 * n);
         Run("SweepFacesAlongNormal",
-            Selections(plate) + ", [\"NAME:Parameters\", \"SweepFaceAlongNormalToParameters:=\", "
+            ModelSelections(plate) + ", [\"NAME:Parameters\", \"SweepFaceAlongNormalToParameters:=\", "
                                 "[\"NAME:SweepFaceAlongNormalToParameters\", \"FacesToDetach:=\", [" +
                 std::to_string(face) + "], \"LengthOfSweep:=\", \"" + c.length + "\"]]");
         const std::string made = plate + "_SweepFaceAlongNormal1";
@@ -284,7 +284,7 @@ TEST_F(EngineFaultsTest, APartFromOnlyUnknownFacesOrEdgesIsRefusedWithItsMessage
         SCOPED_TRACE(c.method);
         const int posted = Posted(c.message);
         const scriptcalls::CallResult r =
-            Live().Run(c.method, Selections("Slab") + ", [\"NAME:Parameters\", \"" + std::string(c.block) +
+            Live().Run(c.method, ModelSelections("Slab") + ", [\"NAME:Parameters\", \"" + std::string(c.block) +
                                      ":=\", [\"NAME:" + c.block + "\", \"" + c.key + ":=\", [999999]]]");
         EXPECT_EQ(r.code, 514) << r.text;
         EXPECT_EQ(Posted(c.message), posted + 1);

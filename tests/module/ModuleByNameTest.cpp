@@ -27,6 +27,7 @@
 
 using scriptcalls::Call;
 
+using moduletest::Attributes;
 using moduletest::Box;
 using moduletest::Editor;
 using moduletest::Replay;

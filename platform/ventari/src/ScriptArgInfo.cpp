@@ -100,8 +100,11 @@ bool ScriptArgInfo::GetData(io::CStreamio_block_object& object, AString* problem
     if (!unknown.empty())
         text += (text.empty() ? L"block \"" + expected + L"\" has" : AString(L" and has")) +
                 L" keys it does not take: " + JoinKeys(unknown);
-    if (text.empty() && !values.First().empty())
-        text = L"block \"" + expected + L"\": " + values.First();
+    if (text.empty() && !values.First().empty()) {
+        // The value's own problem names its key where the read knows it.
+        const AString& why = io::GetValueReadProblem();
+        text = L"block \"" + expected + L"\": " + (why.empty() ? values.First() : AString(why + L": " + values.First()));
+    }
     if (!text.empty())
         return fail(text);
     if (status != io::kNoError || object.GetReadStatus() != io::kNoError) {

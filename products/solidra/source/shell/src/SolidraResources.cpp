@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "mfc/Afx.h"
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/SheetDialogIDs.h"
 #include "solidra/DialogResourceIDs.h"
@@ -586,18 +585,6 @@ HINSTANCE GetSolidraResources()
 {
     // Made once and kept while the module is loaded: window-system handles
     // refer to it (they go with the module, as a library's resources do).
-    // The framework's module state lives in a shared library that outlives
-    // an unloaded module, so the resources take themselves out of it when
-    // they go; a module loaded again puts its own in.
-    struct Held {
-        std::unique_ptr<winsys::ModuleResources> resources = Make();
-        ~Held()
-        {
-            AFX_MODULE_STATE* state = AfxGetStaticModuleState();
-            if (state->m_hCurrentResourceHandle == resources.get())
-                state->m_hCurrentResourceHandle = nullptr;
-        }
-    };
-    static const Held held;
-    return held.resources.get();
+    static const std::unique_ptr<winsys::ModuleResources> resources = Make();
+    return resources.get();
 }
