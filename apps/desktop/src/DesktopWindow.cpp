@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -216,12 +217,23 @@ void DesktopWindow::BuildOwnMenus()
     file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, [this] { close(); });
 
     QMenu* edit = m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
-    for (const auto& [text, id] : {std::pair{"&Undo", kDesktopUndoCommand}, std::pair{"&Redo", kDesktopRedoCommand}})
-        edit->addAction(QString::fromLatin1(text), this, [this, command = id] {
+    // Ctrl+Z undoes; Ctrl+Y and the platform's own redo keys redo.
+    const QList<QKeySequence> redoKeys = [] {
+        QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
+        if (!keys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+            keys.prepend(QKeySequence(Qt::CTRL | Qt::Key_Y));
+        return keys;
+    }();
+    const QList<QKeySequence> undoKeys = QKeySequence::keyBindings(QKeySequence::Undo);
+    for (const auto& [text, id, keys] : {std::tuple{"&Undo", kDesktopUndoCommand, &undoKeys},
+                                        std::tuple{"&Redo", kDesktopRedoCommand, &redoKeys}}) {
+        QAction* action = edit->addAction(QString::fromLatin1(text), this, [this, command = id] {
             m_desktop.PostCommand(command);
             m_desktop.Pump();
             Refresh();
         });
+        action->setShortcuts(*keys);
+    }
 }
 
 void DesktopWindow::BuildModuleMenus()

@@ -55,7 +55,7 @@ public:
             if (!m_dialog->IsVisible())
                 Ended(false);
             else if (!m_modal)
-                m_widget.show();
+                m_widget.ShowBeside();
             break;
         case winsys::ModelChangeKind::kText:
             m_widget.setWindowTitle(QString::fromStdWString(m_dialog->GetText()));
@@ -161,7 +161,18 @@ void DialogWidget::ShowModeless(QWidget* parent)
 {
     for (winsys::Window* window : winsys::Window::GetAllWindows())
         if (IsDialogWindow(*window) && window->IsVisible() && !IsShown(*window))
-            (new DialogWidget(*window, parent))->show();
+            (new DialogWidget(*window, parent))->ShowBeside();
+}
+
+void DialogWidget::ShowBeside()
+{
+    if (!isVisible()) {
+        setWindowFlag(Qt::Tool);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr)
+            move(main->frameGeometry().topRight() + QPoint(8, 0));
+    }
+    show();
 }
 
 bool DialogWidget::IsShown(const winsys::Window& dialog)

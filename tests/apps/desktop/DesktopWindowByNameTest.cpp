@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -245,9 +246,21 @@ TEST_F(DesktopWindowByNameTest, ACommandAndAPropertyEditRunFromTheWidgetsAndUndo
     ASSERT_TRUE(m_desktop->FindModule(L"Solidra") && m_desktop->FindModule(L"Solidra")->IsLoadedByName());
 
     // Draw > Box with its three points typed into the status bar's coordinate bar.
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     QAction* box = m_window->FindCommandAction(kDrawBoxCommand);
     ASSERT_TRUE(box) << "the Draw menu holds the module's Box item";
     box->trigger();
+    // The measure results open beside the window, not over the view, and
+    // the window keeps the keys.
+    EXPECT_EQ(QApplication::activeWindow(), m_window.get());
+    const QWidget* view = m_window->GetViewWidget();
+    const QRect drawingArea(view->mapToGlobal(QPoint(0, 0)), view->size());
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (shown != m_window.get() && shown->isVisible() && qobject_cast<QDialog*>(shown)) {
+            EXPECT_FALSE(shown->frameGeometry().intersects(drawingArea)) << shown->windowTitle().toStdString();
+        }
+    }
     TypePoint(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
     TypePoint(QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("0"));
     EXPECT_TRUE(Solids().empty()) << "no box before its height";
@@ -286,6 +299,17 @@ TEST_F(DesktopWindowByNameTest, ACommandAndAPropertyEditRunFromTheWidgetsAndUndo
     ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Redo")));
     ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Redo")));
     EXPECT_EQ(Solids(), std::vector<std::string>{"Renamed"});
+    // The keys do the same from the view: Ctrl+Z, then Ctrl+Y and Ctrl+Shift+Z.
+    const std::pair<Qt::KeyboardModifiers, Qt::Key> keys[] = {{Qt::ControlModifier, Qt::Key_Z},
+                                                             {Qt::ControlModifier, Qt::Key_Z},
+                                                             {Qt::ControlModifier, Qt::Key_Y},
+                                                             {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z}};
+    const std::vector<std::string> after[] = {{name}, {}, {name}, {"Renamed"}};
+    for (size_t k = 0; k < std::size(keys); ++k) {
+        QTest::keyClick(m_window->GetViewWidget(), keys[k].second, keys[k].first);
+        QApplication::processEvents();
+        EXPECT_EQ(Solids(), after[k]) << "key " << k;
+    }
 
     // Saved and opened again, the design is the live one.
     const std::filesystem::path saved = m_folder / "drawn.design";

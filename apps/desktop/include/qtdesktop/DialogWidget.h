@@ -34,6 +34,10 @@ public:
     static void RunModal(winsys::Window& dialog, QWidget* parent);
     // Shows every visible dialog window that is not drawn yet, modeless.
     static void ShowModeless(QWidget* parent);
+    // Shows a modeless dialog (the measure results while drawing) as a tool
+    // window beside the main window: it neither covers the drawing area nor
+    // takes the keys and clicks meant for the view.
+    void ShowBeside();
     // Whether a dialog of the window is drawn now.
     static bool IsShown(const winsys::Window& dialog);
     // A top-level window made from a dialog template (or a property sheet).
