@@ -467,6 +467,30 @@ TEST_F(DesktopWindowByNameTest, TheMenuBarShowsTheModulesMenusAndTheirItemsRunTh
 
 // A right click shows the view's context menu and its items reach the
 // view; View > Animate Variable plays the frames on the window's timer and
+// A click on a part shows its properties; a click on empty space empties
+// the property window again.
+TEST_F(DesktopWindowByNameTest, ThePropertyWindowFollowsAClickInTheView)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design && m_window->GetView());
+    ASSERT_TRUE(MakeBox(design, "Post", "0mm", "0mm", "0mm", "4mm", "4mm", "4mm"));
+    m_window->Refresh();
+    qtdesktop::PropertyPane& pane = *m_window->GetPropertyPane();
+    EXPECT_EQ(pane.count(), 0);
+
+    QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(Widget().width() / 2, Widget().height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("1 objects are selected"));
+    ASSERT_GE(pane.count(), 1);
+    auto* name = qobject_cast<QLineEdit*>(pane.FindValueWidget(0, QStringLiteral("Name")));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("Post"));
+
+    QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QApplication::processEvents();
+    EXPECT_EQ(pane.count(), 0) << "nothing selected, nothing shown";
+}
+
 // Stop Animation gives the design back unchanged.
 TEST_F(DesktopWindowByNameTest, TheViewsContextMenuAndAnimationPlayInTheWindow)
 {

@@ -443,13 +443,19 @@ TEST_F(DocumentCommandsTest, PropertyTabsAreMadeOncePerKindForTheSelection)
         CSolidraDoc* doc;
         ~Deactivate() { doc->SetActiveView(nullptr); }
     } deactivate{m_doc};
+    // The window follows the selection; each call below is looked at alone.
     Select({L"Box1"});
+    window.m_log.clear();
     m_doc->ShowSelectionProperties();
     EXPECT_EQ(window.m_log, (std::vector<std::string>{"begin", "refresh"})) << "no active view: nothing is added";
     window.m_log.clear();
     m_doc->SetActiveView(&view);
     // Two parts: one "Attribute" tab that both parts' servers fill.
     Select({L"Box1", L"Plate1"});
+    EXPECT_NE(std::find(window.m_log.begin(), window.m_log.end(), "tab Attribute"), window.m_log.end())
+        << "selecting shows the tab";
+    window.m_log.clear();
+    window.m_tabs.clear();
     m_doc->ShowSelectionProperties();
     EXPECT_EQ(window.m_owner, static_cast<IPropOwner*>(m_doc));
     EXPECT_EQ(window.m_log, (std::vector<std::string>{"begin", "tab Attribute"}));
@@ -457,8 +463,8 @@ TEST_F(DocumentCommandsTest, PropertyTabsAreMadeOncePerKindForTheSelection)
     EXPECT_EQ(window.m_tabs.at(0).variableSearchFlags, 1);
     EXPECT_FALSE(window.m_tabs.at(0).basePropertyTypes);
     // Nothing selected: no tab, the owner's tabs refreshed.
-    window.m_log.clear();
     Select({});
+    window.m_log.clear();
     m_doc->ShowSelectionProperties();
     EXPECT_EQ(window.m_log, (std::vector<std::string>{"begin", "refresh"}));
     // A selected coordinate system: its own tab.

@@ -285,6 +285,9 @@ void CSolidraDataManager::NotifySelectionChanged()
         return;
     doc->ShowMeasureData(false);
     doc->OnModelSelectionChanged();
+    // The property window follows every change of the selection: a click, an
+    // area, the tree, Select All, undo and redo, a script.
+    doc->ShowSelectionProperties();
 }
 
 void CSolidraDataManager::RecordSelection(TarvexCommand* command, bool before) const
