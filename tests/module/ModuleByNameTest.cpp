@@ -405,7 +405,11 @@ TEST_F(ModuleByNameTest, ADamagedDesignIsRefusedOrOpensSayingWhatItLost)
         io::ReadError status = io::kNoError;
         std::vector<AString> dropped;
         const size_t posted = desktop.GetMessageWindow().AllPosted().size();
+        // The damage is told in words, not as the reader's assertions.
+        testing::internal::CaptureStderr();
         CDesign* design = project.OpenDesign(path, error, &status, &dropped);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(printed.find("Assertion failed"), std::string::npos) << printed;
         if (!c.opens) {
             EXPECT_EQ(design, nullptr);
             EXPECT_FALSE(error.empty());

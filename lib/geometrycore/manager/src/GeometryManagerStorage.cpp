@@ -109,7 +109,6 @@ io::ReadError CGeometryManager::DoDataExchange(io::CBlock& parent, bool reading,
 
     if (reading) {
         const io::CBlock* dependencies = core->FindBlock(L"GeometryDependencies");
-        TAV_ASSERT_TEXT(dependencies, "0");
         if (dependencies)
             err += m_operationsManager->ReadGeometryDependencies(*dependencies);
         else
@@ -187,7 +186,6 @@ io::ReadError CGeometryManager::LoadGeometryCore(const io::CBlock& parent, const
     bool translated = false;
     if (!m_skipLegacyTranslation) {
         const io::CBlock* core = parent.FindBlock(GetBlockName());
-        TAV_ASSERT_TEXT(core, "0");
         if (core) {
             blockVersion = 1;
             io::CBlock copy = *core;

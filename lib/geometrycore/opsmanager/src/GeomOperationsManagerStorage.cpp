@@ -99,7 +99,6 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
     io::DoDataExchange(block, true, L"BlockVersionID", version);
     const io::ReadError idErr = version < 2 ? ReadLegacyIDServer(block, 0)
                                             : TarvexRangedIDServerManager::DoDataExchange(block, true);
-    TAV_ASSERT_TEXT(idErr == io::kNoError, "idErr == io::kNoError");
     err += idErr;
     int startFace = m_startBackGroundFaceID;
     if (io::DoDataExchange(block, true, L"StartBackGroundFaceID", startFace) == io::kNoError)
@@ -155,7 +154,6 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
             if (!part)
                 continue;
             const int id = part->GetID();
-            TAV_ASSERT_TEXT(id != id::invalidID, "part->GetID() != id::invalidID");
             if (id == id::invalidID) {
                 delete part;
                 continue;
@@ -575,7 +573,6 @@ io::ReadError CGeomOperationsManager::ReadDependencyRecord(const io::CBlock& rec
     int id = id::invalidID;
     CGeometryDependencyObject* child = resolve(*refs[0], kind, id);
     if (!child) {
-        TAV_ASSERT_TEXT(false, "childGeomObj");
         PostMessage240(kind, id);
         return io::kPartlyRead;
     }

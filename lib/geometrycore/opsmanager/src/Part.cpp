@@ -540,7 +540,6 @@ io::ReadError CPart::ReadOperations(const io::CBlock& block, CDataExchangeContex
             m_operations.push_back(op);
             err += status;
         } else {
-            TAV_ASSERT_TEXT(false, "Failed to read the operation.");
             // An operation that cannot be made is skipped; the part reads on.
             err += io::kPartlyRead;
         }
