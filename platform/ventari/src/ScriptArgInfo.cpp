@@ -101,9 +101,10 @@ bool ScriptArgInfo::GetData(io::CStreamio_block_object& object, AString* problem
         text += (text.empty() ? L"block \"" + expected + L"\" has" : AString(L" and has")) +
                 L" keys it does not take: " + JoinKeys(unknown);
     if (text.empty() && !values.First().empty()) {
-        // The value's own problem names its key where the read knows it.
+        // The read's own problem names the value's key with the same reason
+        // where the read knows it.
         const AString& why = io::GetValueReadProblem();
-        text = L"block \"" + expected + L"\": " + (why.empty() ? values.First() : AString(why + L": " + values.First()));
+        text = L"block \"" + expected + L"\": " + (why.empty() ? values.First() : why);
     }
     if (!text.empty())
         return fail(text);
