@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -884,14 +885,21 @@ TEST(DamagedImports, SoupOfLongTrianglesIsRefusedInLinearTime)
                                         c[k + 1][1], c[k + 1][2]});
                 }
     WriteBinaryStl(scratch, "cube.stl", cube);
+    // The process's processor time, not the wall clock: on a loaded machine
+    // the wall time of either side can stretch by several times on its own.
+    auto cpuSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    };
     auto seconds = [&](const char* control, bool& read) {
         SdrModel model;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuSeconds();
         read = SdrReadControlFile(&model, scratch.Path(control));
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return cpuSeconds() - start;
     };
-    // The cube is timed before and after the soup, so that a burst of load on
-    // a shared machine during the soup is likely seen by one of them too.
+    // The cube is timed before and after the soup, and the larger time kept,
+    // so that a cold cache on the first run does not make the cube look cheap.
     bool cubeRead = false, soupRead = true;
     double cubeTime = seconds("cube.stl.ctl", cubeRead);
     const double soupTime = seconds("soup.stl.ctl", soupRead);
