@@ -52,6 +52,7 @@ protected:
         std::string method;
         std::string arguments;
         int code; // 514 the command failed, 515 bad arguments, 0 either
+        const char* says = nullptr; // a message the refusal names, as "7/128"
     };
     // Each call is refused with its code and leaves the design as it was.
     void ExpectRefusedAndNothingChanged(const std::vector<Refused>& cases)
@@ -65,6 +66,9 @@ protected:
             else
                 EXPECT_TRUE(r.code == 514 || r.code == 515) << c.method << ": " << r.code << " " << r.text;
             EXPECT_FALSE(r.ok());
+            if (c.says) {
+                EXPECT_NE(r.text.find(c.says), std::string::npos) << c.method << ": " << r.text;
+            }
             const DesignState after = State();
             EXPECT_TRUE(after == before) << c.method << ": " << after.DifferenceTo(before) << "\n" << r.text;
         }
@@ -244,6 +248,11 @@ TEST_F(RefusedCommandTest, AFailingCommandOfEachKindLeavesItsPartsAsTheyWere)
          Selections("A") + ", [\"NAME:Parameters\", [\"NAME:UncoverFacesParameters\", \"FacesToUncover:=\", [" +
              std::to_string(bigFace) + "]]]", 0},
         {"a connect of one part", "Connect", Selections("W,W"), 0},
+        {"the lines of a solid covered", "CoverLines", Selections("A"), 514, "The part is not a wire: A (7/128)"},
+        {"the lines of a sheet covered", "CoverLines", Selections("S"), 514, "(7/128)"},
+        {"the surfaces of a wire covered", "CoverSurfaces", Selections("W"), 514,
+         "The parts are not sheets: W (7/220)"},
+        {"the surfaces of a solid covered", "CoverSurfaces", Selections("A"), 514, "(7/220)"},
         {"a stitch of solids", "Stitch", Selections("A,B") + ", [\"NAME:StitchParameters\", \"MaxTol:=\", -1.0]", 0},
         // thicken, wrap, helix and spiral
         {"a solid thickened", "ThickenSheet",
@@ -257,6 +266,8 @@ TEST_F(RefusedCommandTest, AFailingCommandOfEachKindLeavesItsPartsAsTheyWere)
         // parts out of parts
         {"a face detached from another part", "DetachFaces",
          Selections("A") + ", " + PerPart("DetachFacesToParameters", "\"FacesToDetach:=\", [" + std::to_string(bigFace) + "]"), 0},
+        {"a body of one piece separated", "SeparateBody", Selections("A"), 514,
+         "A body of one piece has nothing to separate: A (7/302)"},
         {"a copy of another part's face", "CreateObjectFromFaces",
          Selections("A") + ", " + PerPart("BodyFromFaceToParameters", "\"FacesToDetach:=\", [" + std::to_string(bigFace) + "]"), 0},
         {"a face swept by nothing", "SweepFacesAlongNormal",
