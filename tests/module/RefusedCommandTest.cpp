@@ -2,6 +2,7 @@
 // model (volumes, the history tree's groups, the model box), not the saved
 // text (the ID counter with it), not the undo steps or the recorded lines;
 // and a later command on the same parts works.
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,77 @@ TEST_F(RefusedCommandTest, NamesTheDesignLacksAreBadArguments)
 }
 
 
+
+std::string Centred(const std::string& block, const std::string& items)
+{
+    return "[\"NAME:" + block + "\", \"XCenter:=\", \"0mm\", \"YCenter:=\", \"0mm\", \"ZCenter:=\", \"0mm\", " +
+           items + "], " + moduletest::Attributes("New");
+}
+std::string Cylinder(const std::string& radius, const std::string& height)
+{
+    return Centred("CylinderParameters", "\"Radius:=\", \"" + radius + "\", \"Height:=\", \"" + height +
+                                             "\", \"WhichAxis:=\", \"Z\", \"NumSides:=\", \"0\"");
+}
+std::string Cone(const std::string& bottom, const std::string& top, const std::string& height)
+{
+    return Centred("ConeParameters", "\"WhichAxis:=\", \"Z\", \"Height:=\", \"" + height + "\", \"BottomRadius:=\", \"" +
+                                         bottom + "\", \"TopRadius:=\", \"" + top + "\"");
+}
+std::string Torus(const std::string& major, const std::string& minor)
+{
+    return Centred("TorusParameters", "\"MajorRadius:=\", \"" + major + "\", \"MinorRadius:=\", \"" + minor +
+                                          "\", \"WhichAxis:=\", \"Z\"");
+}
+std::string Circle(const std::string& radius)
+{
+    return Centred("CircleParameters", "\"IsCovered:=\", True, \"Radius:=\", \"" + radius +
+                                           "\", \"WhichAxis:=\", \"Z\", \"NumSegments:=\", \"0\"");
+}
+std::string Ellipse(const std::string& radius, const std::string& ratio)
+{
+    return Centred("EllipseParameters", "\"IsCovered:=\", True, \"MajRadius:=\", \"" + radius + "\", \"Ratio:=\", \"" +
+                                            ratio + "\", \"WhichAxis:=\", \"Z\", \"NumSegments:=\", \"0\"");
+}
+std::string Polygon(const std::string& start, const std::string& sides)
+{
+    return Centred("RegularPolygonParameters", "\"IsCovered:=\", True, \"XStart:=\", \"" + start +
+                                                   "\", \"YStart:=\", \"0mm\", \"ZStart:=\", \"0mm\", \"NumSides:=\", \"" +
+                                                   sides + "\", \"WhichAxis:=\", \"Z\"");
+}
+
+// Sizes a primitive cannot take are refused before anything is made, with
+// the message that names the size; a negative radius is refused as zero is
+// (only a sphere's and a torus's major radius were before). A negative box
+// or cylinder height builds the other way, and a box of no height is a sheet.
+TEST_F(RefusedCommandTest, SizesAPrimitiveCannotTakeAreRefused)
+{
+    ASSERT_TRUE(E().SetVariable("r", "1mm"));
+    ASSERT_TRUE(E().SetVariable("minus", "-r"));
+    ExpectRefusedAndNothingChanged({
+        {"a box without base", "CreateBox", Box("New", "0mm", "1mm", "1mm"), 515, "(7/6)"},
+        {"a cylinder of radius 0", "CreateCylinder", Cylinder("0mm", "1mm"), 515, "0mm, radius (7/27)"},
+        {"a cylinder of radius -1 mm", "CreateCylinder", Cylinder("-1mm", "1mm"), 515, "-1mm, radius (7/27)"},
+        {"a cylinder of a negative variable", "CreateCylinder", Cylinder("minus", "1mm"), 515, "minus, radius (7/27)"},
+        {"a sphere of radius -1 mm", "CreateSphere", Centred("SphereParameters", "\"Radius:=\", \"-r\""), 515,
+         "-r, radius (7/27)"},
+        {"a cone of no radius", "CreateCone", Cone("0mm", "0mm", "1mm"), 515, "upper radius + lower radius (7/27)"},
+        {"a cone of a negative radius", "CreateCone", Cone("1mm", "-0.5mm", "1mm"), 515, "-0.5mm, upper radius (7/27)"},
+        {"a cone of no height", "CreateCone", Cone("1mm", "0mm", "0mm"), 515, "0mm, height (7/27)"},
+        {"a torus of a negative minor radius", "CreateTorus", Torus("3mm", "-1mm"), 515, "-1mm, minor radius (7/27)"},
+        {"a torus fatter than its ring", "CreateTorus", Torus("1mm", "2mm"), 515, "(7/36)"},
+        {"a circle of radius -1 mm", "CreateCircle", Circle("-1mm"), 515, "-1mm, radius (7/27)"},
+        {"an ellipse of a negative ratio", "CreateEllipse", Ellipse("2mm", "-0.5"), 515, "-0.5, ratio (7/27)"},
+        {"a polygon of two sides", "CreateRegularPolygon", Polygon("1mm", "2"), 515, "(7/83)"},
+        {"a polygon without radius", "CreateRegularPolygon", Polygon("0mm", "6"), 515, "Zero, radius (7/27)"},
+        {"a cylinder of no height", "CreateCylinder", Cylinder("1mm", "0mm"), 0, "(7/165)"},
+    });
+    Make("CreateBox", BoxAt("Down", "0mm", "0mm", "0mm", "2mm", "1mm", "-3mm"));
+    EXPECT_NEAR(E().Volume("Down"), 6.0, 1e-9);
+    Make("CreateCylinder", Cylinder("r", "minus"));
+    EXPECT_NEAR(E().Volume("New"), std::numbers::pi, 1e-6);
+    Make("CreateBox", Box("Flat", "2mm", "1mm", "0mm"));
+    EXPECT_EQ(E().Run("GetObjectsInGroup", "\"Sheets\"").Texts(), std::vector<std::string>{"Flat"});
+}
 
 std::string Chosen(const std::string& names)
 {

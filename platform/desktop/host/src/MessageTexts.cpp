@@ -22,7 +22,7 @@ constexpr CatalogText kGeometryTexts[] = {
     {19, L"A region's padding is negative"},
     {21, L"A pasted region was left out: the model has a region already"},
     {22, L"A region is selected"},
-    {27, L"A size is zero"},
+    {27, L"A size is zero or negative"},
     {28, L"A direction or normal has no length"},
     {29, L"The part a record names does not exist"},
     {30, L"No part has the name"},
