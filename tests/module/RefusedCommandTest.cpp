@@ -8,6 +8,7 @@
 
 #include "ModuleEditor.h"
 #include "ProjectTest.h"
+#include "winsys/Clipboard.h"
 
 namespace {
 using namespace moduletest;
@@ -355,6 +356,30 @@ TEST_F(RefusedCommandTest, AFailingCommandOfEachKindLeavesItsPartsAsTheyWere)
          "\"FileType:=\", \"UnRecognized\", \"MaxStitchTol:=\", 0.001, \"ImportFreeSurfaces:=\", False, "
          "\"SourceFile:=\", \"" + missing + "\"]", 0},
     });
+    // Pastes of nothing, of what is no copy of parts, and of a copy cut short.
+    ASSERT_TRUE(E().Run("Copy", Selections("A")).ok());
+    const std::string copied = winsys::Clipboard::GetData(L"TopLevelCopyData").value_or("");
+    ASSERT_FALSE(copied.empty());
+    struct Clipboard {
+        const char* what;
+        std::string bytes; // empty: nothing on the clipboard
+    };
+    for (const Clipboard& c : std::vector<Clipboard>{
+             {"an empty clipboard", ""},
+             {"text that is no block", "TopLevelCopyData { 'unterminated"},
+             {"another block", "Other\n{\n}\n"},
+             {"a copy cut in half", copied.substr(0, copied.size() / 2)},
+         }) {
+        SCOPED_TRACE(c.what);
+        winsys::Clipboard::Empty(L"Test");
+        if (!c.bytes.empty())
+            winsys::Clipboard::SetData(L"TopLevelCopyData", c.bytes);
+        ExpectRefusedAndNothingChanged({
+            {"a paste", "Paste", "", 514},
+            {"a paste over the model", "ImportFromClipboard", "", 514},
+        });
+    }
+    winsys::Clipboard::ResetForTesting();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("Assertion failed"), std::string::npos) << said;
     // Every part takes a later command, and keeps its body through it.
