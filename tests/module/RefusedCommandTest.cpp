@@ -374,9 +374,11 @@ TEST_F(RefusedCommandTest, AFailingCommandOfEachKindLeavesItsPartsAsTheyWere)
         winsys::Clipboard::Empty(L"Test");
         if (!c.bytes.empty())
             winsys::Clipboard::SetData(L"TopLevelCopyData", c.bytes);
+        // A clipboard that holds something unreadable says so in words.
+        const char* says = c.bytes.empty() ? nullptr : "What the clipboard holds cannot be pasted: ";
         ExpectRefusedAndNothingChanged({
-            {"a paste", "Paste", "", 514},
-            {"a paste over the model", "ImportFromClipboard", "", 514},
+            {"a paste", "Paste", "", 514, says},
+            {"a paste over the model", "ImportFromClipboard", "", 514, says},
         });
     }
     winsys::Clipboard::ResetForTesting();
