@@ -109,7 +109,9 @@ TEST_F(RegenerationFailureTest, AnIntersectionThatComesApartLeavesItsPartWithout
     const std::vector<std::string> box = m_live->Run("GetModelBoundingBox").Texts();
 
     testing::internal::CaptureStderr();
+    const int failed = m_desktop->GetMessageWindow().Count(7, 161);
     ASSERT_TRUE(m_live->SetVariable("w", "0.25mm"));
+    EXPECT_GT(m_desktop->GetMessageWindow().Count(7, 161), failed) << "the failed part is named";
     // A has nothing left: it stays in the model without a body, and the model
     // box is C's alone.
     ExpectModel({{"A", 0}, {"C", 1}}, "apart");
