@@ -4,6 +4,7 @@
 // prints an assertion, and the live model is the saved-and-reopened and the
 // replayed one. Parts duplicated along a line, consumed by a union, follow
 // the same edits with the right volumes.
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,30 @@ TEST_F(RegenerationFailureTest, AnIntersectionThatComesApartLeavesItsPartWithout
     ASSERT_TRUE(m_live->Design().Undo());
     ExpectModel({{"A", 1}, {"C", 1}}, "undone to the start");
     EXPECT_EQ(m_live->Run("GetModelBoundingBox").Texts(), box);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("Assertion failed"), std::string::npos) << said;
+}
+
+// A radius that a variable edit makes negative is refused as it is when the
+// part is made: the part fails to regenerate rather than take the magnitude.
+TEST_F(RegenerationFailureTest, ARadiusMadeNegativeByAVariableLeavesItsPartWithoutABody)
+{
+    ASSERT_TRUE(m_live->SetVariable("r", "1mm"));
+    const std::string centre = "\"XCenter:=\", \"0mm\", \"YCenter:=\", \"0mm\", \"ZCenter:=\", \"0mm\", ";
+    Make("CreateCylinder", "[\"NAME:CylinderParameters\", " + centre +
+                               "\"Radius:=\", \"r\", \"Height:=\", \"1mm\", \"WhichAxis:=\", \"Z\", "
+                               "\"NumSides:=\", \"0\"], " + Attributes("Post"));
+    Make("CreateSphere", "[\"NAME:SphereParameters\", " + centre + "\"Radius:=\", \"r\"], " + Attributes("Ball"));
+    Make("CreateTorus", "[\"NAME:TorusParameters\", " + centre +
+                            "\"MajorRadius:=\", \"4mm\", \"MinorRadius:=\", \"r\", \"WhichAxis:=\", \"Z\"], " +
+                            Attributes("Ring"));
+    const double pi = std::numbers::pi;
+    ExpectModel({{"Post", pi}, {"Ball", 4 * pi / 3}, {"Ring", 2 * pi * pi * 4}}, "made");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(m_live->SetVariable("r", "-1mm"));
+    ExpectModel({{"Post", 0}, {"Ball", 0}, {"Ring", 0}}, "negative");
+    ASSERT_TRUE(m_live->SetVariable("r", "2mm"));
+    ExpectModel({{"Post", 4 * pi}, {"Ball", 32 * pi / 3}, {"Ring", 2 * pi * pi * 4 * 4}}, "positive again");
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("Assertion failed"), std::string::npos) << said;
 }
