@@ -308,6 +308,11 @@ TEST_F(RefusedCommandTest, AFailingCommandOfEachKindLeavesItsPartsAsTheyWere)
          Selections("A") + ", " + MoveEntities("MoveFacesParameters", "FacesToMove", top, "-5mm"), 0},
         {"edges moved through the body", "MoveEdges",
          Selections("A") + ", " + MoveEntities("MoveEdgesParameters", "EdgesToMove", edge, "-5mm"), 0},
+        {"edges moved by nothing", "MoveEdges",
+         Selections("A") + ", " + MoveEntities("MoveEdgesParameters", "EdgesToMove", edge, "0mm"), 514,
+         "A size that must not be zero is zero: A (7/79)"},
+        {"faces moved by a variable of nothing", "MoveFaces",
+         Selections("A") + ", " + MoveEntities("MoveFacesParameters", "FacesToMove", top, "w-1mm"), 514, "(7/79)"},
         {"an offset through the body", "OffsetFaces",
          Selections("A") + ", [\"NAME:OffsetParameters\", \"OffsetDistance:=\", \"-5mm\"]", 0},
         // split and section
