@@ -239,6 +239,31 @@ TEST_F(EngineFaultsTest, CoveringAnOpenWireKeepsTheWireWithAWarning)
     EXPECT_EQ(Live().Run("GetObjectsInGroup", "\"Sheets\"").Texts(), std::vector<std::string>{"R"});
 }
 
+// The edge of a sheet moves along the sheet (its normal there) or by a
+// vector, out of the sheet's plane too.
+TEST_F(EngineFaultsTest, TheEdgeOfASheetMovesAlongItsNormalAndByAVector)
+{
+    Run("CreateRectangle", Rectangle("S", "0mm", "0mm", "0mm", "2mm", "2mm", "Z", true));
+    const auto edgeAt = [&](Editor& editor, double x, double y, double z) {
+        return int(editor.Run("GetEdgeIDAtPosition", Position("Parameters", "S", x, y, z)).Number());
+    };
+    const int edge = edgeAt(Live(), 1, 0, 0);
+    ASSERT_GT(edge, 0);
+    const auto move = [&](bool alongNormal, const std::string& distance, const std::string& z) {
+        Run("MoveEdges", ModelSelections("S") + ", [\"NAME:Parameters\", [\"NAME:MoveEdgesParameters\", "
+                         "\"MoveAlongNormalFlag:=\", " + std::string(alongNormal ? "True" : "False") +
+                         ", \"OffsetDistance:=\", \"" + distance + "\", \"MoveVectorX:=\", \"0mm\", "
+                         "\"MoveVectorY:=\", \"0mm\", \"MoveVectorZ:=\", \"" + z + "\", \"EdgesToMove:=\", [" +
+                         std::to_string(edge) + "]]]");
+    };
+    move(true, "1mm", "0mm");
+    move(false, "0mm", "1mm");
+    for (Editor* editor : {&Live(), &Reopened()}) {
+        EXPECT_EQ(edgeAt(*editor, 1, -1, 1), edge);
+        EXPECT_EQ(edgeAt(*editor, 1, 0, 0), 0);
+    }
+}
+
 // ---- parts from faces ----
 
 TEST_F(EngineFaultsTest, AFaceSweptByAVariableLengthMakesItsSolid)

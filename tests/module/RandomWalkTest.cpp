@@ -2,7 +2,8 @@
 // boxes, moves, booleans, deletions, variable edits, undo and redo, some of
 // them refused. Every refused call leaves the design as it was; every 50
 // steps the live model equals the design saved and opened again and the
-// recorded script replayed into a new design.
+// recorded script replayed into a new design. No step prints an assertion:
+// a part whose regeneration fails is a state of the design, not a fault.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -28,6 +29,26 @@ public:
 
 private:
     uint64_t m_state;
+};
+
+// What the walk prints on standard error, taken back also when a fatal
+// failure ends the walk early.
+class StderrOfWalk {
+public:
+    StderrOfWalk() { testing::internal::CaptureStderr(); }
+    ~StderrOfWalk()
+    {
+        if (!m_taken)
+            testing::internal::GetCapturedStderr();
+    }
+    std::string Take()
+    {
+        m_taken = true;
+        return testing::internal::GetCapturedStderr();
+    }
+
+private:
+    bool m_taken = false;
 };
 
 class RandomWalkTest : public ProjectTest {
@@ -87,6 +108,7 @@ TEST_F(RandomWalkTest, RefusedCallsChangeNothingAndTheLiveModelIsTheSavedAndTheR
         {"w", "1mm"}, {"w", "3mm"}, {"w", "2.5mm"}, {"h", "w"}, {"h", "w+1mm"}, {"d", "h*3"}, {"d", "2*h+1mm"}};
     int made = 0, refused = 0;
     const int steps = 300;
+    StderrOfWalk stderrOfWalk;
     for (int step = 1; step <= steps; ++step) {
         if (step % 50 == 0) {
             Checkpoint(live, step);
@@ -157,6 +179,8 @@ TEST_F(RandomWalkTest, RefusedCallsChangeNothingAndTheLiveModelIsTheSavedAndTheR
         }
     }
     Checkpoint(live, steps);
+    const std::string said = stderrOfWalk.Take();
+    EXPECT_EQ(said.find("Assertion failed"), std::string::npos) << said.substr(0, 2000);
     EXPECT_GT(refused, 10) << "the walk tries refused calls too";
     EXPECT_GT(live.Parts().size(), 3u);
 }

@@ -2,11 +2,13 @@
 // model (volumes, the history tree's groups, the model box), not the saved
 // text (the ID counter with it), not the undo steps or the recorded lines;
 // and a later command on the same parts works.
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "ModuleEditor.h"
 #include "ProjectTest.h"
+#include "winsys/Clipboard.h"
 
 namespace {
 using namespace moduletest;
@@ -52,6 +54,7 @@ protected:
         std::string method;
         std::string arguments;
         int code; // 514 the command failed, 515 bad arguments, 0 either
+        const char* says = nullptr; // a message the refusal names, as "7/128"
     };
     // Each call is refused with its code and leaves the design as it was.
     void ExpectRefusedAndNothingChanged(const std::vector<Refused>& cases)
@@ -65,6 +68,9 @@ protected:
             else
                 EXPECT_TRUE(r.code == 514 || r.code == 515) << c.method << ": " << r.code << " " << r.text;
             EXPECT_FALSE(r.ok());
+            if (c.says) {
+                EXPECT_NE(r.text.find(c.says), std::string::npos) << c.method << ": " << r.text;
+            }
             const DesignState after = State();
             EXPECT_TRUE(after == before) << c.method << ": " << after.DifferenceTo(before) << "\n" << r.text;
         }
@@ -129,6 +135,77 @@ TEST_F(RefusedCommandTest, NamesTheDesignLacksAreBadArguments)
 }
 
 
+
+std::string Centred(const std::string& block, const std::string& items)
+{
+    return "[\"NAME:" + block + "\", \"XCenter:=\", \"0mm\", \"YCenter:=\", \"0mm\", \"ZCenter:=\", \"0mm\", " +
+           items + "], " + moduletest::Attributes("New");
+}
+std::string Cylinder(const std::string& radius, const std::string& height)
+{
+    return Centred("CylinderParameters", "\"Radius:=\", \"" + radius + "\", \"Height:=\", \"" + height +
+                                             "\", \"WhichAxis:=\", \"Z\", \"NumSides:=\", \"0\"");
+}
+std::string Cone(const std::string& bottom, const std::string& top, const std::string& height)
+{
+    return Centred("ConeParameters", "\"WhichAxis:=\", \"Z\", \"Height:=\", \"" + height + "\", \"BottomRadius:=\", \"" +
+                                         bottom + "\", \"TopRadius:=\", \"" + top + "\"");
+}
+std::string Torus(const std::string& major, const std::string& minor)
+{
+    return Centred("TorusParameters", "\"MajorRadius:=\", \"" + major + "\", \"MinorRadius:=\", \"" + minor +
+                                          "\", \"WhichAxis:=\", \"Z\"");
+}
+std::string Circle(const std::string& radius)
+{
+    return Centred("CircleParameters", "\"IsCovered:=\", True, \"Radius:=\", \"" + radius +
+                                           "\", \"WhichAxis:=\", \"Z\", \"NumSegments:=\", \"0\"");
+}
+std::string Ellipse(const std::string& radius, const std::string& ratio)
+{
+    return Centred("EllipseParameters", "\"IsCovered:=\", True, \"MajRadius:=\", \"" + radius + "\", \"Ratio:=\", \"" +
+                                            ratio + "\", \"WhichAxis:=\", \"Z\", \"NumSegments:=\", \"0\"");
+}
+std::string Polygon(const std::string& start, const std::string& sides)
+{
+    return Centred("RegularPolygonParameters", "\"IsCovered:=\", True, \"XStart:=\", \"" + start +
+                                                   "\", \"YStart:=\", \"0mm\", \"ZStart:=\", \"0mm\", \"NumSides:=\", \"" +
+                                                   sides + "\", \"WhichAxis:=\", \"Z\"");
+}
+
+// Sizes a primitive cannot take are refused before anything is made, with
+// the message that names the size; a negative radius is refused as zero is
+// (only a sphere's and a torus's major radius were before). A negative box
+// or cylinder height builds the other way, and a box of no height is a sheet.
+TEST_F(RefusedCommandTest, SizesAPrimitiveCannotTakeAreRefused)
+{
+    ASSERT_TRUE(E().SetVariable("r", "1mm"));
+    ASSERT_TRUE(E().SetVariable("minus", "-r"));
+    ExpectRefusedAndNothingChanged({
+        {"a box without base", "CreateBox", Box("New", "0mm", "1mm", "1mm"), 515, "(7/6)"},
+        {"a cylinder of radius 0", "CreateCylinder", Cylinder("0mm", "1mm"), 515, "0mm, radius (7/27)"},
+        {"a cylinder of radius -1 mm", "CreateCylinder", Cylinder("-1mm", "1mm"), 515, "-1mm, radius (7/27)"},
+        {"a cylinder of a negative variable", "CreateCylinder", Cylinder("minus", "1mm"), 515, "minus, radius (7/27)"},
+        {"a sphere of radius -1 mm", "CreateSphere", Centred("SphereParameters", "\"Radius:=\", \"-r\""), 515,
+         "-r, radius (7/27)"},
+        {"a cone of no radius", "CreateCone", Cone("0mm", "0mm", "1mm"), 515, "upper radius + lower radius (7/27)"},
+        {"a cone of a negative radius", "CreateCone", Cone("1mm", "-0.5mm", "1mm"), 515, "-0.5mm, upper radius (7/27)"},
+        {"a cone of no height", "CreateCone", Cone("1mm", "0mm", "0mm"), 515, "0mm, height (7/27)"},
+        {"a torus of a negative minor radius", "CreateTorus", Torus("3mm", "-1mm"), 515, "-1mm, minor radius (7/27)"},
+        {"a torus fatter than its ring", "CreateTorus", Torus("1mm", "2mm"), 515, "(7/36)"},
+        {"a circle of radius -1 mm", "CreateCircle", Circle("-1mm"), 515, "-1mm, radius (7/27)"},
+        {"an ellipse of a negative ratio", "CreateEllipse", Ellipse("2mm", "-0.5"), 515, "-0.5, ratio (7/27)"},
+        {"a polygon of two sides", "CreateRegularPolygon", Polygon("1mm", "2"), 515, "(7/83)"},
+        {"a polygon without radius", "CreateRegularPolygon", Polygon("0mm", "6"), 515, "Zero, radius (7/27)"},
+        {"a cylinder of no height", "CreateCylinder", Cylinder("1mm", "0mm"), 0, "(7/165)"},
+    });
+    Make("CreateBox", BoxAt("Down", "0mm", "0mm", "0mm", "2mm", "1mm", "-3mm"));
+    EXPECT_NEAR(E().Volume("Down"), 6.0, 1e-9);
+    Make("CreateCylinder", Cylinder("r", "minus"));
+    EXPECT_NEAR(E().Volume("New"), std::numbers::pi, 1e-6);
+    Make("CreateBox", Box("Flat", "2mm", "1mm", "0mm"));
+    EXPECT_EQ(E().Run("GetObjectsInGroup", "\"Sheets\"").Texts(), std::vector<std::string>{"Flat"});
+}
 
 std::string Chosen(const std::string& names)
 {
@@ -231,6 +308,11 @@ TEST_F(RefusedCommandTest, AFailingCommandOfEachKindLeavesItsPartsAsTheyWere)
          Selections("A") + ", " + MoveEntities("MoveFacesParameters", "FacesToMove", top, "-5mm"), 0},
         {"edges moved through the body", "MoveEdges",
          Selections("A") + ", " + MoveEntities("MoveEdgesParameters", "EdgesToMove", edge, "-5mm"), 0},
+        {"edges moved by nothing", "MoveEdges",
+         Selections("A") + ", " + MoveEntities("MoveEdgesParameters", "EdgesToMove", edge, "0mm"), 514,
+         "A size that must not be zero is zero: A (7/79)"},
+        {"faces moved by a variable of nothing", "MoveFaces",
+         Selections("A") + ", " + MoveEntities("MoveFacesParameters", "FacesToMove", top, "w-1mm"), 514, "(7/79)"},
         {"an offset through the body", "OffsetFaces",
          Selections("A") + ", [\"NAME:OffsetParameters\", \"OffsetDistance:=\", \"-5mm\"]", 0},
         // split and section
@@ -244,6 +326,11 @@ TEST_F(RefusedCommandTest, AFailingCommandOfEachKindLeavesItsPartsAsTheyWere)
          Selections("A") + ", [\"NAME:Parameters\", [\"NAME:UncoverFacesParameters\", \"FacesToUncover:=\", [" +
              std::to_string(bigFace) + "]]]", 0},
         {"a connect of one part", "Connect", Selections("W,W"), 0},
+        {"the lines of a solid covered", "CoverLines", Selections("A"), 514, "The part is not a wire: A (7/128)"},
+        {"the lines of a sheet covered", "CoverLines", Selections("S"), 514, "(7/128)"},
+        {"the surfaces of a wire covered", "CoverSurfaces", Selections("W"), 514,
+         "The parts are not sheets: W (7/220)"},
+        {"the surfaces of a solid covered", "CoverSurfaces", Selections("A"), 514, "(7/220)"},
         {"a stitch of solids", "Stitch", Selections("A,B") + ", [\"NAME:StitchParameters\", \"MaxTol:=\", -1.0]", 0},
         // thicken, wrap, helix and spiral
         {"a solid thickened", "ThickenSheet",
@@ -257,6 +344,8 @@ TEST_F(RefusedCommandTest, AFailingCommandOfEachKindLeavesItsPartsAsTheyWere)
         // parts out of parts
         {"a face detached from another part", "DetachFaces",
          Selections("A") + ", " + PerPart("DetachFacesToParameters", "\"FacesToDetach:=\", [" + std::to_string(bigFace) + "]"), 0},
+        {"a body of one piece separated", "SeparateBody", Selections("A"), 514,
+         "A body of one piece has nothing to separate: A (7/302)"},
         {"a copy of another part's face", "CreateObjectFromFaces",
          Selections("A") + ", " + PerPart("BodyFromFaceToParameters", "\"FacesToDetach:=\", [" + std::to_string(bigFace) + "]"), 0},
         {"a face swept by nothing", "SweepFacesAlongNormal",
@@ -272,6 +361,32 @@ TEST_F(RefusedCommandTest, AFailingCommandOfEachKindLeavesItsPartsAsTheyWere)
          "\"FileType:=\", \"UnRecognized\", \"MaxStitchTol:=\", 0.001, \"ImportFreeSurfaces:=\", False, "
          "\"SourceFile:=\", \"" + missing + "\"]", 0},
     });
+    // Pastes of nothing, of what is no copy of parts, and of a copy cut short.
+    ASSERT_TRUE(E().Run("Copy", Selections("A")).ok());
+    const std::string copied = winsys::Clipboard::GetData(L"TopLevelCopyData").value_or("");
+    ASSERT_FALSE(copied.empty());
+    struct Clipboard {
+        const char* what;
+        std::string bytes; // empty: nothing on the clipboard
+    };
+    for (const Clipboard& c : std::vector<Clipboard>{
+             {"an empty clipboard", ""},
+             {"text that is no block", "TopLevelCopyData { 'unterminated"},
+             {"another block", "Other\n{\n}\n"},
+             {"a copy cut in half", copied.substr(0, copied.size() / 2)},
+         }) {
+        SCOPED_TRACE(c.what);
+        winsys::Clipboard::Empty(L"Test");
+        if (!c.bytes.empty())
+            winsys::Clipboard::SetData(L"TopLevelCopyData", c.bytes);
+        // A clipboard that holds something unreadable says so in words.
+        const char* says = c.bytes.empty() ? nullptr : "What the clipboard holds cannot be pasted: ";
+        ExpectRefusedAndNothingChanged({
+            {"a paste", "Paste", "", 514, says},
+            {"a paste over the model", "ImportFromClipboard", "", 514, says},
+        });
+    }
+    winsys::Clipboard::ResetForTesting();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.find("Assertion failed"), std::string::npos) << said;
     // Every part takes a later command, and keeps its body through it.

@@ -48,7 +48,8 @@ bool CCircleParameters::Validate() const
     const bool real = CheckAllReal(*this, messages, {&m_xCenter, &m_yCenter, &m_zCenter, &m_radius});
     if (MissingManager())
         return false;
-    const bool radius = CheckDimension(*this, messages, m_radius, L"radius");
+    // A negative radius means nothing: it is refused as the sphere's is.
+    const bool radius = CheckPositiveDimension(*this, messages, m_radius, L"radius");
     const bool segments = CheckFacetCount(*this, messages, m_numSegments);
     return m_isValid && real && radius && segments;
 }

@@ -1,5 +1,7 @@
 #include "geomkernel/ConeParameters.h"
 
+#include <utility>
+
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/ParameterRecordSupport.h"
@@ -55,6 +57,15 @@ bool CConeParameters::Validate() const
                                                                     : m_bottomRadius.GetValueText();
         PostMessage(messages, kMsgValueIsZero, {GetBlockName(), text, L"upper radius + lower radius"});
         radii = false;
+    } else {
+        // Either radius may be zero (a point), neither negative.
+        const std::pair<const Value*, const wchar_t*> named[] = {{&m_bottomRadius, L"lower radius"},
+                                                                  {&m_topRadius, L"upper radius"}};
+        for (const auto& [radius, what] : named)
+            if (static_cast<double>(*radius) < 0) {
+                PostMessage(messages, kMsgValueIsZero, {GetBlockName(), radius->GetValueText(), what});
+                radii = false;
+            }
     }
     const bool height = CheckDimension(*this, messages, m_height, L"height");
     return m_isValid && real && radii && height;

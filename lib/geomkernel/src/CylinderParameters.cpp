@@ -48,7 +48,8 @@ bool CCylinderParameters::Validate() const
     const bool real = CheckAllReal(*this, messages, {&m_xCenter, &m_yCenter, &m_zCenter, &m_radius, &m_height});
     if (MissingManager())
         return false;
-    const bool radius = CheckDimension(*this, messages, m_radius, L"radius");
+    // A negative radius means nothing: it is refused as the sphere's is.
+    const bool radius = CheckPositiveDimension(*this, messages, m_radius, L"radius");
     // 0 sides is a true cylinder; otherwise a faceted one needs at least 3.
     const bool sides = CheckFacetCount(*this, messages, m_numSides);
     return m_isValid && real && radius && sides;

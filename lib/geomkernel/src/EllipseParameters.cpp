@@ -50,8 +50,9 @@ bool CEllipseParameters::Validate() const
     const bool real = CheckAllReal(*this, messages, {&m_xCenter, &m_yCenter, &m_zCenter, &m_majRadius});
     if (MissingManager())
         return false;
-    const bool majRadius = CheckDimension(*this, messages, m_majRadius, L"major radius");
-    const bool ratio = CheckDimension(*this, messages, m_ratio, L"ratio");
+    // Negative radii and ratios mean nothing: refused as the sphere's radius is.
+    const bool majRadius = CheckPositiveDimension(*this, messages, m_majRadius, L"major radius");
+    const bool ratio = CheckPositiveDimension(*this, messages, m_ratio, L"ratio");
     const bool segments = CheckFacetCount(*this, messages, m_numSegments);
     return m_isValid && real && majRadius && ratio && segments;
 }

@@ -51,7 +51,8 @@ bool CTorusParameters::Validate() const
     if (MissingManager())
         return false;
     const bool major = CheckPositiveDimension(*this, messages, m_majorRadius, L"major radius");
-    const bool minor = CheckDimension(*this, messages, m_minorRadius, L"minor radius");
+    // A negative minor radius is refused as a negative major one is.
+    const bool minor = CheckPositiveDimension(*this, messages, m_minorRadius, L"minor radius");
     if (m_majorRadius.GetValue() - m_minorRadius.GetValue() < std::numeric_limits<double>::min()) {
         PostMessage(messages, kMsgMajorRadiusNotLarger, {GetBlockName(), L"major radius", L"minor radius"});
         return false;

@@ -1,8 +1,7 @@
 #include "ventari/ScriptArgInfo.h"
 
-#include "halvane/ValueUnitKind.h"
 #include "halvane/StreamioBlockObject.h"
-#include "halvane/Value.h"
+#include "halvane/ValueReadProblems.h"
 
 ScriptArgInfo::ScriptArgInfo(const AString& name, const std::vector<int>& elements) : m_block(name)
 {
@@ -36,33 +35,6 @@ AString JoinKeys(const std::vector<AString>& keys)
         out += (out.empty() ? L"\"" : L", \"") + k + L"\"";
     return out;
 }
-
-// While a block is read: the first problem the value texts have (a name the
-// scope in force does not know, a syntax error). The parser in place before
-// still sees every undefined name and problem.
-class ValueTextProblems : public IValueParser {
-public:
-    ValueTextProblems() : m_previous(Value::SetValueParser(this)) {}
-    ~ValueTextProblems() override { Value::SetValueParser(m_previous); }
-    ValueTextProblems(const ValueTextProblems&) = delete;
-    ValueTextProblems& operator=(const ValueTextProblems&) = delete;
-    bool OnUndefinedVariable(const AString& name) override
-    {
-        return m_previous && m_previous->OnUndefinedVariable(name);
-    }
-    void OnParseError(const AString& message) override
-    {
-        if (m_first.empty())
-            m_first = message;
-        if (m_previous)
-            m_previous->OnParseError(message);
-    }
-    const AString& First() const { return m_first; }
-
-private:
-    IValueParser* m_previous;
-    AString m_first;
-};
 } // namespace
 
 bool ScriptArgInfo::GetData(io::CStreamio_block_object& object, AString* problem) const
@@ -86,8 +58,7 @@ bool ScriptArgInfo::GetData(io::CStreamio_block_object& object, AString* problem
     io::CBlock recorded;
     if (!fixedKeys)
         object.WriteToScriptBlock(recorded);
-    io::ClearValueReadProblem();
-    ValueTextProblems values;
+    const io::ValueReadProblems values;
     const io::ReadError status = object.ReadFromScriptBlock(m_block);
     std::vector<AString> missing;
     for (const AString& key : m_block.MissingKeys())
@@ -100,16 +71,14 @@ bool ScriptArgInfo::GetData(io::CStreamio_block_object& object, AString* problem
     if (!unknown.empty())
         text += (text.empty() ? L"block \"" + expected + L"\" has" : AString(L" and has")) +
                 L" keys it does not take: " + JoinKeys(unknown);
-    if (text.empty() && !values.First().empty()) {
-        // The read's own problem names the value's key with the same reason
-        // where the read knows it.
-        const AString& why = io::GetValueReadProblem();
-        text = L"block \"" + expected + L"\": " + (why.empty() ? values.First() : why);
-    }
+    // A value text with a problem refuses the block, even where the read
+    // itself took it; the reason names the value's key where the read knows it.
+    if (text.empty() && values.ParserReported())
+        text = L"block \"" + expected + L"\": " + values.Reason();
     if (!text.empty())
         return fail(text);
     if (status != io::kNoError || object.GetReadStatus() != io::kNoError) {
-        const AString& why = io::GetValueReadProblem();
+        const AString& why = values.Reason();
         return fail(L"block \"" + expected + L"\" holds values that do not read" + (why.empty() ? AString() : L": " + why));
     }
     return true;

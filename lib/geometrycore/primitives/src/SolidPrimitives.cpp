@@ -35,6 +35,11 @@ IBody* CCylinderOperation::MakePrimitiveBody(COperationEvaluationContext& contex
         return nullptr;
     const CPos3D centre = scope.Point(params->GetXCenter(), params->GetYCenter(), params->GetZCenter());
     const double radius = scope.Length(params->GetRadius());
+    // A radius a variable edit made negative gives no body (the part fails
+    // to regenerate), as the record refuses it when the part is made; the
+    // kernel would take its magnitude.
+    if (radius < 0)
+        return nullptr;
     const double height = scope.Length(params->GetHeight());
     const int axis = params->GetWhichAxis();
     const CPos3D origin = centre + AxisDirection(axis) * (height / 2);
@@ -84,6 +89,9 @@ IBody* CConeOperation::MakePrimitiveBody(COperationEvaluationContext& context)
     double height = h0;
     double bottom = scope.Length(params->GetBottomRadius());
     double top = scope.Length(params->GetTopRadius());
+    // Negative radii give no body, as for the cylinder.
+    if (bottom < 0 || top < 0)
+        return nullptr;
     // The kernel never gets a zero bottom radius: the cone is turned over.
     if (bottom == 0.0) {
         bottom = top;
@@ -125,7 +133,11 @@ IBody* CSphereOperation::MakePrimitiveBody(COperationEvaluationContext& context)
     if (!params || !scope.IsValid())
         return nullptr;
     const CPos3D centre = scope.Point(params->GetXCenter(), params->GetYCenter(), params->GetZCenter());
-    IBody* body = scope.Kernel()->MakeSphere(scope.Length(params->GetRadius()), scope.Version());
+    const double radius = scope.Length(params->GetRadius());
+    // A negative radius gives no body, as for the cylinder.
+    if (radius < 0)
+        return nullptr;
+    IBody* body = scope.Kernel()->MakeSphere(radius, scope.Version());
     return scope.Place(body, CTransf3D::translate_transf(centre - CPos3D()));
 }
 
@@ -151,8 +163,11 @@ IBody* CTorusOperation::MakePrimitiveBody(COperationEvaluationContext& context)
     if (!params || !scope.IsValid())
         return nullptr;
     const CPos3D centre = scope.Point(params->GetXCenter(), params->GetYCenter(), params->GetZCenter());
-    IBody* body = scope.Kernel()->MakeTorus(scope.Length(params->GetMajorRadius()),
-                                            scope.Length(params->GetMinorRadius()), scope.Version());
+    const double major = scope.Length(params->GetMajorRadius()), minor = scope.Length(params->GetMinorRadius());
+    // Negative radii give no body, as for the cylinder.
+    if (major < 0 || minor < 0)
+        return nullptr;
+    IBody* body = scope.Kernel()->MakeTorus(major, minor, scope.Version());
     return scope.Place(body, AxisFrame(centre, params->GetWhichAxis()));
 }
 

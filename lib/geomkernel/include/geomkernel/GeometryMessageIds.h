@@ -224,6 +224,10 @@ inline constexpr int kMsgAlignFacesFailed = 204;
 inline constexpr int kMsgImportedPointRenamed = 209;
 // A paste over the model found the model not empty.
 inline constexpr int kMsgModelNotEmptyForPaste = 224;
+// The parts are not sheets (their names): a command for sheets leaves them out.
+inline constexpr int kMsgPartsNotSheets = 220;
+// No sheet is selected: a command for sheets has nothing to work on.
+inline constexpr int kMsgNoSheetSelected = 221;
 // A circle's or ellipse's plane is not along an axis of the coordinate system.
 inline constexpr int kMsgConicNotAligned = 230;
 // A helix's number of segments is 1, 2 or negative.
@@ -267,3 +271,5 @@ inline constexpr int kMsgNonPlanarCurvedSweep = 292;
 inline constexpr int kMsgModelIDsUsedUp = 300;
 // A script argument does not fit the command's record (what is wrong with it).
 inline constexpr int kMsgBadScriptArgument = 301;
+// A part's body is of one piece: there is nothing to separate (its name).
+inline constexpr int kMsgNothingToSeparate = 302;

@@ -934,7 +934,7 @@ TEST_F(EditCommandsTest, RefusedArgumentsAnswer515AndChangeNothing)
         {L"Fillet", [&] { return fillet(L"Nope"); }, L": Selections, Nope (7/30)"},
         {L"RenamePart",
          [] { return std::vector<VARIANT>{Block(L"Rename Data", {{L"Old Name", S(L"Base")}, {L"New Name", S(L"Base")}})}; },
-         L"7/70: RenamePart, Base"},
+         L"The name is in use: RenamePart, Base (7/70)"},
         {L"RenamePart",
          [] {
              return std::vector<VARIANT>{Block(L"Rename Data", {{L"Old Name", S(L"Gone")}, {L"New Name", S(L"a,b")}})};

@@ -1,6 +1,8 @@
 #include "solidra/CoverConnectCommands.h"
 
+#include "brixel/IBody.h"
 #include "geomkernel/ConnectParameters.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IGeomOperationsManager.h"
 #include "geomkernel/LocalOperationParameters.h"
 #include "geomkernel/OperationCommandTable.h"
@@ -54,11 +56,26 @@ AString CCoverLinesCmdEd::GetScriptCommand() const
     return OperationCommandCell(kCoverLinesCommandRow, kCommandColumnScriptName);
 }
 
+namespace {
+// The record's part when its body is not of the kind the cover works on.
+const IPart* PartOfAnotherKind(IGeomOperationsManager& operations, const CLocalOperationParameters& record, int kind)
+{
+    const IPart* part = operations.GetPart(record.GetPartID(), false);
+    const IBody* body = part ? part->GetCurrentBody() : nullptr;
+    return body && body->GetKind() != kind ? part : nullptr;
+}
+} // namespace
+
+// Only the closed wires of a wire body are covered: any other part is refused.
 bool CCoverLinesCmdEd::PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& record,
                                      std::vector<IPart*>&)
 {
     const auto* cover = dynamic_cast<const CLocalOperationParameters*>(&record);
-    return cover && operations.CoverLines(*cover);
+    if (!cover)
+        return false;
+    if (const IPart* other = PartOfAnotherKind(operations, *cover, IBody::kWire))
+        return RefusePart(kMsgNotAWire, *other);
+    return operations.CoverLines(*cover);
 }
 
 AString CCoverFacesCmdEd::GetUndoString() const
@@ -75,7 +92,12 @@ bool CCoverFacesCmdEd::PerformOnPart(IGeomOperationsManager& operations, const C
                                      std::vector<IPart*>&)
 {
     const auto* cover = dynamic_cast<const CLocalOperationParameters*>(&record);
-    return cover && operations.CoverSurfaces(*cover);
+    if (!cover)
+        return false;
+    // The surfaces of a sheet are covered; a wire or solid has none to cover.
+    if (const IPart* other = PartOfAnotherKind(operations, *cover, IBody::kSheet))
+        return RefusePart(kMsgPartsNotSheets, *other);
+    return operations.CoverSurfaces(*cover);
 }
 
 // ---- uncover ----

@@ -1,7 +1,9 @@
 #include "solidra/DetachCommands.h"
 
+#include "brixel/IBody.h"
 #include "geomkernel/DetachEdgesParameters.h"
 #include "geomkernel/DetachFacesParameters.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IGeomOperationsManager.h"
 #include "geomkernel/OperationCommandTable.h"
 #include "geomkernel/SeparateParameters.h"
@@ -143,5 +145,12 @@ bool CSeparateBodyCmdEd::PerformOnPart(IGeomOperationsManager& operations, const
                                        std::vector<IPart*>& newParts)
 {
     const auto* separate = dynamic_cast<const CSeparateToParameters*>(&record);
-    return separate && operations.SeparateBody(*separate, newParts);
+    if (!separate)
+        return false;
+    // A body of one piece would gain an operation that changes nothing.
+    const IPart* part = operations.GetPart(separate->GetSeparatedPartID(), false);
+    const IBody* body = part ? part->GetCurrentBody() : nullptr;
+    if (body && body->GetNumLumps() < 2)
+        return RefusePart(kMsgNothingToSeparate, *part);
+    return operations.SeparateBody(*separate, newParts);
 }

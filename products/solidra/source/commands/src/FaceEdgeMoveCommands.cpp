@@ -1,5 +1,7 @@
 #include "solidra/FaceEdgeMoveCommands.h"
 
+#include "geomkernel/GeometryMessageIds.h"
+#include "geomkernel/IBasicGeometryManager.h"
 #include "geomkernel/IGeomOperationsManager.h"
 #include "geomkernel/LocalOperationParameters.h"
 #include "geomkernel/OperationCommandTable.h"
@@ -15,6 +17,19 @@ constexpr int kOffsetFacesCommandRow = 52;
 int MoveRecordUnits(CSolidraManager* hub)
 {
     return hub ? hub->GetModelLengthUnits() : Units::kMillimeter;
+}
+
+// A move of no size: along the normal by a zero distance, or by the zero
+// vector. It would append an operation that changes nothing.
+bool IsMoveOfNoSize(const CMoveEntitiesParameters& record)
+{
+    IBasicGeometryManager* manager = record.GetBasicGeometryManager();
+    if (!manager)
+        return false;
+    if (record.GetMoveAlongNormalFlag())
+        return manager->IsDimensionZero(record.GetOffsetDistance());
+    return manager->IsDimensionZero(record.GetMoveVectorX()) && manager->IsDimensionZero(record.GetMoveVectorY()) &&
+           manager->IsDimensionZero(record.GetMoveVectorZ());
 }
 
 // Every per-part record of the class, in list order.
@@ -79,7 +94,11 @@ SOLIDRA_MOVE_ENTITIES_MEMBERS(CMoveEdgesData, CEdgeSelectionsData, CMoveEdgesPar
     {                                                                                                               \
         newParts.clear();                                                                                           \
         const auto* record = dynamic_cast<const Parameters*>(&parameters);                                         \
-        return record && operations.Method(*record);                                                                \
+        if (!record)                                                                                                \
+            return false;                                                                                           \
+        if (const IPart* part = IsMoveOfNoSize(*record) ? operations.GetPart(record->GetPartID(), false) : nullptr) \
+            return RefusePart(kMsgSizeMustNotBeZero, *part);                                                        \
+        return operations.Method(*record);                                                                          \
     }
 SOLIDRA_MOVE_ENTITIES_COMMAND_MEMBERS(CMoveFacesCmdEd, CMoveFacesParameters, kMoveFacesCommandRow, MoveFaces)
 SOLIDRA_MOVE_ENTITIES_COMMAND_MEMBERS(CMoveEdgesCmdEd, CMoveEdgesParameters, kMoveEdgesCommandRow, MoveEdges)

@@ -25,8 +25,6 @@
 #include "solidrautils/EntityID.h"
 
 namespace {
-constexpr int kMsgNotSheets = 220;
-constexpr int kMsgNoSheet = 221;
 constexpr int kGroupThicken = 120089;
 
 // One message of catalog 7 naming the parts, which are also its actions.
@@ -69,9 +67,9 @@ void CRepairCommandBuilder::ExecuteThickenSheet(const Value& thickness, bool bot
         otherIDs.push_back(id);
     }
     if (!otherIDs.empty())
-        PostNamingParts(kMsgNotSheets, kMessageInfo, others, otherIDs);
+        PostNamingParts(kMsgPartsNotSheets, kMessageInfo, others, otherIDs);
     if (sheets.empty()) {
-        PostNamingParts(kMsgNoSheet, kMessageError, others, otherIDs);
+        PostNamingParts(kMsgNoSheetSelected, kMessageError, others, otherIDs);
         return;
     }
     CSheetThickenData data(&m_hub);

@@ -5,7 +5,9 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/Part.h"
+#include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryMessageIds.h"
+#include "geomkernel/ValidationOptions.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Message.h"
 #include "halvane/Value.h"
@@ -295,6 +297,16 @@ void CSelectionsCmdEd::NameNewPart(IPart& part, const AString& uniqueName)
         sameStem = current[i] >= L'0' && current[i] <= L'9';
     if (!sameStem)
         made->SetName(uniqueName);
+}
+
+bool CSelectionsCmdEd::RefusePart(int messageID, const IPart& part)
+{
+    TarvexMessage message(kMessageError, kGeometryMessageCatalog, messageID, -1);
+    message.AddArg(part.GetName());
+    SetMessageActionEntityID(message, part.GetID());
+    if (IMessageManager* messages = GetDesktopMessageManager())
+        messages->AddMessage(message);
+    return false;
 }
 
 bool CSelectionsCmdEd::DoIt()

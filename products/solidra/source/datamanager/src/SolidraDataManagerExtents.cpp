@@ -54,8 +54,9 @@ void CSolidraDataManager::GetModelBoundingBox(double minimum[3], double maximum[
     CGeomInterrogationManager* im = InterrogationOf(*m_hub);
     UnitBox(minimum, maximum);
     bool first = true;
-    // One part box for the whole walk: a part whose box cannot be had merges
-    // the box last written (at first the origin).
+    // One part box for the whole walk. A part whose last regeneration failed
+    // has no body and so no box: it adds nothing (rather than the box last
+    // written, and an interrogation of a body that is not there).
     CPos3D low(0, 0, 0), high(0, 0, 0);
     std::vector<IPart*> parts;
     m_hub->GetAllParts(parts, false);
@@ -63,8 +64,11 @@ void CSolidraDataManager::GetModelBoundingBox(double minimum[3], double maximum[
         auto* history = dynamic_cast<IHistoryPart*>(part);
         if (!history || !history->IsModel())
             continue;
-        if (im)
+        if (im) {
+            if (!part->GetCurrentBody())
+                continue;
             im->GetBodyBoundingBox(part->GetID(), low, high, false);
+        }
         first = ExtendBoundingBox(low, high, minimum, maximum, first);
     }
 }
@@ -76,7 +80,11 @@ void CSolidraDataManager::GetSelectionBoundingBox(double minimum[3], double maxi
     bool first = true;
     CPos3D low(0, 0, 0), high(0, 0, 0);
     for (int id : m_SelectedParts) {
-        if (im && m_hub->GetPart(id, false))
+        IPart* part = m_hub->GetPart(id, false);
+        // A selected part without a body (its regeneration failed) has no box.
+        if (part && !part->GetCurrentBody())
+            continue;
+        if (im && part)
             im->GetBodyBoundingBox(id, low, high, false);
         first = ExtendBoundingBox(low, high, minimum, maximum, first);
     }

@@ -640,7 +640,8 @@ bool CSolidraDrawing::GetBoundingBox(double low[3], double high[3])
     IInterrogationManager* iMgr = manager ? manager->GetInterrogationManager(nullptr) : nullptr;
     TAV_ASSERT(iMgr);
     IHistoryPart* part = GetPart();
-    if (!iMgr || !part)
+    // A part whose regeneration failed has no body to bound.
+    if (!iMgr || !part || !part->GetCurrentBody())
         return false;
     CPos3D lo, hi;
     const bool ok = iMgr->GetBodyBoundingBox(part->GetID(), lo, hi, false);

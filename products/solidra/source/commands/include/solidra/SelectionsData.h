@@ -186,5 +186,9 @@ public:
 
 protected:
     CSelectionsData& Data() const { return static_cast<CSelectionsData&>(*m_pData); }
+    // The record's part has nothing this command can do: posts the message
+    // (catalog 7) naming the part, which is also its action, and answers
+    // false, so that the part's history is left as it was.
+    static bool RefusePart(int messageID, const IPart& part);
     bool m_selectNewParts;
 };
