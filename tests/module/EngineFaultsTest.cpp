@@ -384,3 +384,51 @@ TEST_F(EngineFaultsTest, CommandsOnANameNoPartHasAreRefusedAsAUniteIs)
     EXPECT_TRUE(Live().Solids().empty());
 }
 } // namespace
+
+namespace {
+// ---- a face removal the kernel refuses ----
+
+// The last such message's text as the message window shows it.
+std::string Shown(CMessageWindow& window, int messageID)
+{
+    std::string last;
+    for (const TarvexMessage& m : window.AllPosted())
+        if (m.GetMessageID() == messageID)
+            last = window.FormatMessageText(m).ToUtf8();
+    return last;
+}
+
+TEST_F(EngineFaultsTest, ARefusedRemovalSaysTheKernelsReasonAndChangesNothing)
+{
+    // A box's top, or the blend an edge of it bounds (one of its flat
+    // faces): the faces around, extended, never close the gap it leaves.
+    Run("CreateBox", BoxAt("A", "0mm", "0mm", "0mm", "2mm", "2mm", "2mm"));
+    const int top = FaceAt("A", 1, 1, 2);
+    const int edge = int(Live().Run("GetEdgeIDAtPosition", Position("Parameters", "A", 1, 0, 2)).Number());
+    struct Case {
+        const char* method;
+        std::string list;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"RemoveBadFaces", "\"Faces:=\", [" + std::to_string(top) + "]",
+         "face " + std::to_string(top) + " cannot be removed: the neighbouring faces"},
+        {"RemoveBadEdges", "\"Edges:=\", [" + std::to_string(edge) + "]",
+         "edge " + std::to_string(edge) + ": face "},
+    };
+    const AString path = PathOf("state.design");
+    const moduletest::DesignState before = Live().State(path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        const int posted = Posted(302);
+        const scriptcalls::CallResult r = Live().Run(c.method, "[\"NAME:Entity List\", " + c.list + "]");
+        EXPECT_FALSE(r.ok());
+        ASSERT_EQ(Posted(302), posted + 1);
+        const std::string shown = Shown(m_desktop->GetMessageWindow(), 302);
+        EXPECT_NE(shown.find(": A, "), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.says), std::string::npos) << shown;
+        const moduletest::DesignState after = Live().State(path);
+        EXPECT_TRUE(after == before) << after.DifferenceTo(before);
+    }
+}
+} // namespace

@@ -267,3 +267,6 @@ inline constexpr int kMsgNonPlanarCurvedSweep = 292;
 inline constexpr int kMsgModelIDsUsedUp = 300;
 // A script argument does not fit the command's record (what is wrong with it).
 inline constexpr int kMsgBadScriptArgument = 301;
+// The kernel refused to remove faces or an edge of a part's body (the
+// part's name, the kernel's reason).
+inline constexpr int kMsgRemovalRefused = 302;

@@ -751,6 +751,9 @@ public:
     // The common ending of a body edit: the part recorded as edited and the
     // model regenerated. True.
     bool FinishNativeBodyEdit(CNativeBodyOperation* operation, int partID);
+    // A refused face or edge removal: the operation's body out of the main
+    // instance, message kMsgRemovalRefused with the operation's reason.
+    void RefuseRemoval(CNativeBodyOperation* operation, int partID);
     // Direct edits of a part's body; each answers whether the body changed.
     bool HealObject(int mode, const MendParameters& parameters) override;
     bool AlignFaces(const std::vector<int>& baseFaceIDs, const std::vector<int>& snappedFaceIDs,
