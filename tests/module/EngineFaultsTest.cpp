@@ -432,3 +432,87 @@ TEST_F(EngineFaultsTest, ARefusedRemovalSaysTheKernelsReasonAndChangesNothing)
     }
 }
 } // namespace
+
+namespace {
+// ---- copy and paste ----
+
+class CopyPasteTest : public EngineFaultsTest {
+protected:
+    // A second design of the project.
+    Editor& Other()
+    {
+        if (!m_other) {
+            AString error;
+            m_other = std::make_unique<Editor>(*m_project, m_project->InsertDesign(L"Design2", L"Solidra", error));
+            EXPECT_TRUE(m_other->Object()) << error.ToUtf8();
+        }
+        return *m_other;
+    }
+    void TearDown() override
+    {
+        m_other.reset();
+        EngineFaultsTest::TearDown();
+    }
+    static std::string Region()
+    {
+        std::string paddings = "[\"NAME:RegionParameters\"";
+        for (const char* direction : {"+X", "-X", "+Y", "-Y", "+Z", "-Z"})
+            paddings += std::string(", \"") + direction + "PaddingType:=\", \"Absolute Offset\", \"" + direction +
+                        "Padding:=\", \"1mm\"";
+        return paddings + "], " + Attributes("Region");
+    }
+    // The operations of the part's history in the saved text, in order.
+    static std::vector<std::string> History(const std::string& saved, const std::string& part)
+    {
+        std::vector<std::string> names;
+        const size_t at = saved.find("Name = \"" + part + "\"");
+        if (at == std::string::npos)
+            return names;
+        const std::string key = "OperationType = \"";
+        const size_t end = saved.find("GeometryPart {", at);
+        for (size_t p = saved.find(key, at); p < end; p = saved.find(key, p + 1))
+            names.push_back(saved.substr(p + key.size(), saved.find('"', p + key.size()) - p - key.size()));
+        return names;
+    }
+
+    std::unique_ptr<Editor> m_other;
+};
+
+TEST_F(CopyPasteTest, APartCopiedWithoutItsSectionLeavesTheSectionBehind)
+{
+    Run("CreateBox", BoxAt("Box1", "-1mm", "0mm", "0mm", "2mm", "1mm", "1mm"));
+    Run("Section", ModelSelections("Box1") +
+                       ", [\"NAME:SectionToParameters\", \"CreateNewObjects:=\", True, \"SectionPlane:=\", \"YZ\"]");
+    ASSERT_EQ(History(Live().SavedText(PathOf("source.design")), "Box1"),
+              (std::vector<std::string>{"Box", "SectionTo"}));
+    ASSERT_TRUE(Live().Run("Copy", "[\"NAME:Selections\", \"Selections:=\", \"Box1\"]").ok());
+    // Into another design and into its own: the box alone.
+    for (Editor* into : {&Other(), &Live()}) {
+        const scriptcalls::CallResult pasted = into->Run("Paste");
+        ASSERT_TRUE(pasted.ok()) << pasted.text;
+        ASSERT_EQ(pasted.Texts().size(), 1u);
+        const std::string name = pasted.Texts().front();
+        const AString path = PathOf("pasted.design");
+        EXPECT_EQ(History(into->SavedText(path), name), std::vector<std::string>{"Box"}) << name;
+        EXPECT_NEAR(into->Volume(name), 2.0, 1e-9);
+        Open(&path).swap(m_reopened);
+        EXPECT_EQ(History(m_reopened->SavedText(PathOf("reopened.design")), name), std::vector<std::string>{"Box"});
+    }
+}
+
+TEST_F(CopyPasteTest, ARegionPastedIntoADesignWithOneIsLeftOutWithAMessage)
+{
+    Run("CreateBox", BoxAt("B", "0mm", "0mm", "0mm", "2mm", "2mm", "2mm"));
+    Run("CreateRegion", Region());
+    ASSERT_TRUE(Other().Run("CreateBox", BoxAt("C", "0mm", "0mm", "0mm", "1mm", "1mm", "1mm")).ok());
+    ASSERT_TRUE(Other().Run("CreateRegion", Region()).ok());
+    const double region = Other().Volume("Region");
+    const std::vector<std::string> parts = Other().Parts();
+    ASSERT_TRUE(Live().Run("Copy", "[\"NAME:Selections\", \"Selections:=\", \"Region\"]").ok());
+    const scriptcalls::CallResult pasted = Other().Run("Paste");
+    EXPECT_TRUE(pasted.ok()) << pasted.code << " " << pasted.text;
+    EXPECT_EQ(Posted(21), 1);
+    EXPECT_EQ(Other().Parts(), parts) << "the region left out";
+    EXPECT_NEAR(Other().Volume("Region"), region, 1e-9);
+}
+} // namespace
