@@ -516,3 +516,35 @@ TEST_F(CopyPasteTest, ARegionPastedIntoADesignWithOneIsLeftOutWithAMessage)
     EXPECT_NEAR(Other().Volume("Region"), region, 1e-9);
 }
 } // namespace
+
+namespace {
+// ---- a split that keeps nothing ----
+
+TEST_F(EngineFaultsTest, ASplitWhoseKeptSideIsEmptyIsRefusedWithItsMessage)
+{
+    // All of B lies on the positive side of YZ; the part keeps the negative
+    // side unless only the positive one is kept.
+    Run("CreateBox", BoxAt("B", "1mm", "0mm", "0mm", "2mm", "1mm", "1mm"));
+    const AString path = PathOf("state.design");
+    const moduletest::DesignState before = Live().State(path);
+    for (const char* side : {"Both", "NegativeOnly"}) {
+        SCOPED_TRACE(side);
+        const int posted = Posted(303);
+        const scriptcalls::CallResult r =
+            Live().Run("Split", ModelSelections("B") + ", [\"NAME:SplitToParameters\", \"SplitPlane:=\", \"YZ\", "
+                                                       "\"WhichSide:=\", \"" + side +
+                                    "\", \"SplitCrossingObjectsOnly:=\", False]");
+        EXPECT_FALSE(r.ok());
+        ASSERT_EQ(Posted(303), posted + 1);
+        EXPECT_NE(Shown(m_desktop->GetMessageWindow(), 303).find(": B (7/303)"), std::string::npos)
+            << Shown(m_desktop->GetMessageWindow(), 303);
+        const moduletest::DesignState after = Live().State(path);
+        EXPECT_TRUE(after == before) << after.DifferenceTo(before);
+    }
+    // Keeping the positive side keeps the whole box.
+    Run("Split", ModelSelections("B") + ", [\"NAME:SplitToParameters\", \"SplitPlane:=\", \"YZ\", "
+                                        "\"WhichSide:=\", \"PositiveOnly\", \"SplitCrossingObjectsOnly:=\", False]");
+    EXPECT_NEAR(Live().Volume("B"), 2.0, 1e-9);
+    EXPECT_EQ(Posted(303), 2);
+}
+} // namespace

@@ -270,3 +270,6 @@ inline constexpr int kMsgBadScriptArgument = 301;
 // The kernel refused to remove faces or an edge of a part's body (the
 // part's name, the kernel's reason).
 inline constexpr int kMsgRemovalRefused = 302;
+// A split is refused: the side the part keeps holds nothing of it (the
+// part's name).
+inline constexpr int kMsgSplitKeepsNothing = 303;

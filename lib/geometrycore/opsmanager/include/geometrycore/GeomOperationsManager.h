@@ -450,7 +450,7 @@ public:
                        const CSplitToParameters& parameters) override;
     // The same for the one part the record names (through the list form);
     // true when it was split. A split that would leave the part no body is
-    // refused (false, nothing changed).
+    // refused (message 303, false, nothing changed).
     bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts);
     // Whether the part's body lies on both sides of the plane (0 XY, 1 YZ,
     // 2 ZX) of the current coordinate system; false without a body.
