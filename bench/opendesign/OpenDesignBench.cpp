@@ -10,6 +10,7 @@
 // Counters: the file's size (file_bytes) and the growth of the process's
 // peak resident memory during one open, per byte of the file
 // (peak_bytes_per_file_byte; measured once per size, before the timing).
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -179,4 +180,46 @@ void PlainRead(benchmark::State& state)
 
 BENCHMARK(Open)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainRead)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+// Besides the benchmarks, for the whole process's peak memory (measured
+// from outside, /usr/bin/time -v) on large designs:
+//   opendesign_bench --write <folder> <megabytes>  a design of that size
+//                                                  (its path printed)
+//   opendesign_bench --open <path>                 one open and close, its
+//                                                  time printed
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--write" && argc == 4) {
+        // About 30 bytes a variable in the file.
+        const int count = int(std::stod(argv[3]) * 1e6 / 30);
+        std::string why;
+        const std::optional<AString> path = FileOf(count, why);
+        if (!path) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            return 1;
+        }
+        const fs::path to = fs::path(argv[2]) / ("Variables" + std::string(argv[3]) + "MB.design");
+        fs::copy_file(path->ToUtf8(), to, fs::copy_options::overwrite_existing);
+        std::printf("%s %llu bytes, %d variables\n", to.c_str(), static_cast<unsigned long long>(fs::file_size(to)),
+                    count);
+        return 0;
+    }
+    if (mode == "--open" && argc == 3) {
+        const auto start = std::chrono::steady_clock::now();
+        std::string why;
+        if (!OpenAndClose(AString::FromUtf8(argv[2]), why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            return 1;
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        std::printf("opened and closed in %.3f s\n", took.count());
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

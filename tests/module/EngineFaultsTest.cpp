@@ -409,3 +409,167 @@ TEST_F(EngineFaultsTest, CommandsOnANameNoPartHasAreRefusedAsAUniteIs)
     EXPECT_TRUE(Live().Solids().empty());
 }
 } // namespace
+
+namespace {
+// ---- a face removal the kernel refuses ----
+
+// The last such message's text as the message window shows it.
+std::string Shown(CMessageWindow& window, int messageID)
+{
+    std::string last;
+    for (const TarvexMessage& m : window.AllPosted())
+        if (m.GetMessageID() == messageID)
+            last = window.FormatMessageText(m).ToUtf8();
+    return last;
+}
+
+TEST_F(EngineFaultsTest, ARefusedRemovalSaysTheKernelsReasonAndChangesNothing)
+{
+    // A box's top, or the blend an edge of it bounds (one of its flat
+    // faces): the faces around, extended, never close the gap it leaves.
+    Run("CreateBox", BoxAt("A", "0mm", "0mm", "0mm", "2mm", "2mm", "2mm"));
+    const int top = FaceAt("A", 1, 1, 2);
+    const int edge = int(Live().Run("GetEdgeIDAtPosition", Position("Parameters", "A", 1, 0, 2)).Number());
+    struct Case {
+        const char* method;
+        std::string list;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"RemoveBadFaces", "\"Faces:=\", [" + std::to_string(top) + "]",
+         "face " + std::to_string(top) + " cannot be removed: the neighbouring faces"},
+        {"RemoveBadEdges", "\"Edges:=\", [" + std::to_string(edge) + "]",
+         "edge " + std::to_string(edge) + ": face "},
+    };
+    const AString path = PathOf("state.design");
+    const moduletest::DesignState before = Live().State(path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        const int posted = Posted(302);
+        const scriptcalls::CallResult r = Live().Run(c.method, "[\"NAME:Entity List\", " + c.list + "]");
+        EXPECT_FALSE(r.ok());
+        ASSERT_EQ(Posted(302), posted + 1);
+        const std::string shown = Shown(m_desktop->GetMessageWindow(), 302);
+        EXPECT_NE(shown.find(": A, "), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.says), std::string::npos) << shown;
+        const moduletest::DesignState after = Live().State(path);
+        EXPECT_TRUE(after == before) << after.DifferenceTo(before);
+    }
+}
+} // namespace
+
+namespace {
+// ---- copy and paste ----
+
+class CopyPasteTest : public EngineFaultsTest {
+protected:
+    // A second design of the project.
+    Editor& Other()
+    {
+        if (!m_other) {
+            AString error;
+            m_other = std::make_unique<Editor>(*m_project, m_project->InsertDesign(L"Design2", L"Solidra", error));
+            EXPECT_TRUE(m_other->Object()) << error.ToUtf8();
+        }
+        return *m_other;
+    }
+    void TearDown() override
+    {
+        m_other.reset();
+        EngineFaultsTest::TearDown();
+    }
+    static std::string Region()
+    {
+        std::string paddings = "[\"NAME:RegionParameters\"";
+        for (const char* direction : {"+X", "-X", "+Y", "-Y", "+Z", "-Z"})
+            paddings += std::string(", \"") + direction + "PaddingType:=\", \"Absolute Offset\", \"" + direction +
+                        "Padding:=\", \"1mm\"";
+        return paddings + "], " + Attributes("Region");
+    }
+    // The operations of the part's history in the saved text, in order.
+    static std::vector<std::string> History(const std::string& saved, const std::string& part)
+    {
+        std::vector<std::string> names;
+        const size_t at = saved.find("Name = \"" + part + "\"");
+        if (at == std::string::npos)
+            return names;
+        const std::string key = "OperationType = \"";
+        const size_t end = saved.find("GeometryPart {", at);
+        for (size_t p = saved.find(key, at); p < end; p = saved.find(key, p + 1))
+            names.push_back(saved.substr(p + key.size(), saved.find('"', p + key.size()) - p - key.size()));
+        return names;
+    }
+
+    std::unique_ptr<Editor> m_other;
+};
+
+TEST_F(CopyPasteTest, APartCopiedWithoutItsSectionLeavesTheSectionBehind)
+{
+    Run("CreateBox", BoxAt("Box1", "-1mm", "0mm", "0mm", "2mm", "1mm", "1mm"));
+    Run("Section", ModelSelections("Box1") +
+                       ", [\"NAME:SectionToParameters\", \"CreateNewObjects:=\", True, \"SectionPlane:=\", \"YZ\"]");
+    ASSERT_EQ(History(Live().SavedText(PathOf("source.design")), "Box1"),
+              (std::vector<std::string>{"Box", "SectionTo"}));
+    ASSERT_TRUE(Live().Run("Copy", "[\"NAME:Selections\", \"Selections:=\", \"Box1\"]").ok());
+    // Into another design and into its own: the box alone.
+    for (Editor* into : {&Other(), &Live()}) {
+        const scriptcalls::CallResult pasted = into->Run("Paste");
+        ASSERT_TRUE(pasted.ok()) << pasted.text;
+        ASSERT_EQ(pasted.Texts().size(), 1u);
+        const std::string name = pasted.Texts().front();
+        const AString path = PathOf("pasted.design");
+        EXPECT_EQ(History(into->SavedText(path), name), std::vector<std::string>{"Box"}) << name;
+        EXPECT_NEAR(into->Volume(name), 2.0, 1e-9);
+        Open(&path).swap(m_reopened);
+        EXPECT_EQ(History(m_reopened->SavedText(PathOf("reopened.design")), name), std::vector<std::string>{"Box"});
+    }
+}
+
+TEST_F(CopyPasteTest, ARegionPastedIntoADesignWithOneIsLeftOutWithAMessage)
+{
+    Run("CreateBox", BoxAt("B", "0mm", "0mm", "0mm", "2mm", "2mm", "2mm"));
+    Run("CreateRegion", Region());
+    ASSERT_TRUE(Other().Run("CreateBox", BoxAt("C", "0mm", "0mm", "0mm", "1mm", "1mm", "1mm")).ok());
+    ASSERT_TRUE(Other().Run("CreateRegion", Region()).ok());
+    const double region = Other().Volume("Region");
+    const std::vector<std::string> parts = Other().Parts();
+    ASSERT_TRUE(Live().Run("Copy", "[\"NAME:Selections\", \"Selections:=\", \"Region\"]").ok());
+    const scriptcalls::CallResult pasted = Other().Run("Paste");
+    EXPECT_TRUE(pasted.ok()) << pasted.code << " " << pasted.text;
+    EXPECT_EQ(Posted(21), 1);
+    EXPECT_EQ(Other().Parts(), parts) << "the region left out";
+    EXPECT_NEAR(Other().Volume("Region"), region, 1e-9);
+}
+} // namespace
+
+namespace {
+// ---- a split that keeps nothing ----
+
+TEST_F(EngineFaultsTest, ASplitWhoseKeptSideIsEmptyIsRefusedWithItsMessage)
+{
+    // All of B lies on the positive side of YZ; the part keeps the negative
+    // side unless only the positive one is kept.
+    Run("CreateBox", BoxAt("B", "1mm", "0mm", "0mm", "2mm", "1mm", "1mm"));
+    const AString path = PathOf("state.design");
+    const moduletest::DesignState before = Live().State(path);
+    for (const char* side : {"Both", "NegativeOnly"}) {
+        SCOPED_TRACE(side);
+        const int posted = Posted(303);
+        const scriptcalls::CallResult r =
+            Live().Run("Split", ModelSelections("B") + ", [\"NAME:SplitToParameters\", \"SplitPlane:=\", \"YZ\", "
+                                                       "\"WhichSide:=\", \"" + side +
+                                    "\", \"SplitCrossingObjectsOnly:=\", False]");
+        EXPECT_FALSE(r.ok());
+        ASSERT_EQ(Posted(303), posted + 1);
+        EXPECT_NE(Shown(m_desktop->GetMessageWindow(), 303).find(": B (7/303)"), std::string::npos)
+            << Shown(m_desktop->GetMessageWindow(), 303);
+        const moduletest::DesignState after = Live().State(path);
+        EXPECT_TRUE(after == before) << after.DifferenceTo(before);
+    }
+    // Keeping the positive side keeps the whole box.
+    Run("Split", ModelSelections("B") + ", [\"NAME:SplitToParameters\", \"SplitPlane:=\", \"YZ\", "
+                                        "\"WhichSide:=\", \"PositiveOnly\", \"SplitCrossingObjectsOnly:=\", False]");
+    EXPECT_NEAR(Live().Volume("B"), 2.0, 1e-9);
+    EXPECT_EQ(Posted(303), 2);
+}
+} // namespace

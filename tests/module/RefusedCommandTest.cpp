@@ -345,7 +345,7 @@ TEST_F(RefusedCommandTest, AFailingCommandOfEachKindLeavesItsPartsAsTheyWere)
         {"a face detached from another part", "DetachFaces",
          Selections("A") + ", " + PerPart("DetachFacesToParameters", "\"FacesToDetach:=\", [" + std::to_string(bigFace) + "]"), 0},
         {"a body of one piece separated", "SeparateBody", Selections("A"), 514,
-         "A body of one piece has nothing to separate: A (7/302)"},
+         "A body of one piece has nothing to separate: A (7/304)"},
         {"a copy of another part's face", "CreateObjectFromFaces",
          Selections("A") + ", " + PerPart("BodyFromFaceToParameters", "\"FacesToDetach:=\", [" + std::to_string(bigFace) + "]"), 0},
         {"a face swept by nothing", "SweepFacesAlongNormal",

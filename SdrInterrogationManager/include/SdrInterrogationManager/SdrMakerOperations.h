@@ -179,8 +179,6 @@ public:
     static SdrVertex* BodyVertexForGlobalVertexInTriangle(SdrTriangle* t, SdrBody* body, SdrVertex* globalVertex);
     // Splits every triangle of the body edge (or the edge of a wire) at the vertex.
     static bool SplitBodyEdgeAt(SdrBody* body, SdrEdge* edge, SdrVertex* v);
-    // Splits the body triangle into three at the vertex.
-    static bool SplitBodyTriangleAt(SdrBody* body, SdrTriangle* t, SdrVertex* v);
     static SdrTriangle* IssueBodyTriangleOn(SdrBody* body, SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrFacet* facet);
     // The global vertex onto the body edge by cavity insertion (the body
     // vertex found or made when null); true when it is an end already.
@@ -200,6 +198,10 @@ public:
                                                SdrVertex* bodyVertex, double tolSqr, bool verbose);
     static bool InsertBodyVertexOnEdgeByHull(SdrEdge* bodyEdge, SdrVertex* bodyVertex, SdrBody* body, double tolSqr,
                                              bool verbose);
+    // The body vertex (found or made for the global vertex when null) into
+    // the triangle: the special treatment where it applies, else the
+    // surface mesh's split of the triangle at it, which ignores a triangle
+    // too small to split unless DontIgnoreTriTooSmall is set.
     static bool InsertBodyVertex(SdrTriangle* t, SdrBody* body, SdrVertex* globalVertex, SdrVertex* bodyVertex);
     // The insertion of the vertex where an ordinary split would not do: on an
     // edge of the triangle it goes onto that edge; where a triangle of the

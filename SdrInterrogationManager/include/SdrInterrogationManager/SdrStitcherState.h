@@ -102,6 +102,7 @@ struct SdrStitcherState {
     std::optional<bool> skipBodyMeshRepair;
     std::optional<bool> doFixFanMesh;
     std::optional<bool> useBsmBreakTri;
+    std::optional<bool> dontIgnoreTriTooSmall;
     // Switches of the repair of analysis errors and of refaceting.
     std::optional<bool> skipIncompatibleFaceting;
     std::optional<bool> doSelfIntersectingBody;

@@ -511,20 +511,6 @@ SdrTriangle* SdrMakerOperations::IssueBodyTriangleOn(SdrBody* body, SdrVertex* a
                 : nullptr;
 }
 
-bool SdrMakerOperations::SplitBodyTriangleAt(SdrBody* body, SdrTriangle* t, SdrVertex* v)
-{
-    if (!body || !t || !v)
-        return false;
-    SdrVertex* c[3] = {t->GetVertex(0), t->GetVertex(1), t->GetVertex(2)};
-    if (v == c[0] || v == c[1] || v == c[2])
-        return false;
-    SdrFacet* f = t->GetFacet();
-    for (int i = 0; i < 3; ++i)
-        if (!HoldsTriangleOn(v, c[i], c[(i + 1) % 3]) && !IssueBodyTriangleOn(body, c[i], c[(i + 1) % 3], v, f))
-            return false;
-    return UnIssueBodyTriangle(t, body);
-}
-
 bool SdrMakerOperations::InsertBodyVertexOnEdgeByHull(SdrEdge* edge, SdrVertex* v, SdrBody* body, double tolSqr,
                                                       bool verbose)
 {
@@ -717,7 +703,26 @@ bool SdrMakerOperations::InsertBodyVertex(SdrTriangle* t, SdrBody* body, SdrVert
     case SpecialInsertion::NotNeeded:
         break;
     }
-    return SplitBodyTriangleAt(body, t, v);
+    // The surface mesh splits the triangle at the vertex; with
+    // DontIgnoreTriTooSmall a triangle too small to split refuses it.
+    const bool ignoreTooSmall = !SdrEnvPresentOnce(SdrStitcher().dontIgnoreTriTooSmall, "DontIgnoreTriTooSmall");
+    SdrVertex* c[3] = {t->GetVertex(0), t->GetVertex(1), t->GetVertex(2)};
+    SdrMesh* mesh = body->GetMesh();
+    // The split triangle goes: its circumsphere with it (the cache is only
+    // read back for live triangles).
+    mesh->mSphereCache.erase(t);
+    bsm_point* inserted = mesh->InsertPointInTriangle(v, t, false, nullptr, ignoreTooSmall);
+    if (inserted != v) {
+        TavDebug(L"SdrIM", 2, L"      Insver= %d BodyVert= %d. Why diff??\n", inserted ? inserted->id : -1, v->id);
+        return false;
+    }
+    for (int i = 0; i < 3; ++i)
+        sdrmaker::OwnBodyTriangle(mesh->FindSdrTriangle(c[i], c[(i + 1) % 3], v), body);
+    // As UnIssueBodyTriangle counts a body triangle taken out.
+    if (SdrModel* model = body->GetModel())
+        ++model->GetMesh()->change_count;
+    ++SdrStitcher().bodyTrianglesUnissued;
+    return true;
 }
 
 bool SdrMakerOperations::SpecialTreatmentDone(SdrVertex* v, SdrBody* body, SdrTriangle* t)

@@ -34,9 +34,13 @@ void ConvertLegacyExpressionUnits(Value& value, int unitType)
     const AString text = generator.GetNewValueText();
     const double factor = Units::ConvertToSI(1.0, unitType);
     double number = 0.0;
+    // The result is an SI number without unit in both forms: a unit kept
+    // from the stored value, or inferred from a length variable in the
+    // text, would be applied again when the kernel equation is scaled.
     if (text.IsNumber() && text.ToDouble(number)) {
-        value = number * factor;
+        value.SetValue(number * factor, Units::kNoUnits);
         return;
     }
     value.SetValueText(AString::Format(L"(%s)*%.17g", text.c_str(), factor), Units::kNoUnits);
+    value.SetUnits(Units::kNoUnits);
 }

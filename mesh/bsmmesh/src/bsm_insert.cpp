@@ -153,6 +153,18 @@ bsm_point* bsm_mesh::InsertPoint(const bsm_pos& p, bsm_element* element, bool sw
 bsm_point* bsm_mesh::InsertPointInTriangle(const bsm_pos& p, bsm_element* element, bool swap,
                                            std::vector<bsm_element*>* refused, bool ignoreTooSmall)
 {
+    return SplitTriangleAt(p, nullptr, element, swap, refused, ignoreTooSmall);
+}
+
+bsm_point* bsm_mesh::InsertPointInTriangle(bsm_point* point, bsm_element* element, bool swap,
+                                           std::vector<bsm_element*>* refused, bool ignoreTooSmall)
+{
+    return point ? SplitTriangleAt(*point, point, element, swap, refused, ignoreTooSmall) : nullptr;
+}
+
+bsm_point* bsm_mesh::SplitTriangleAt(const bsm_pos& p, bsm_point* given, bsm_element* element, bool swap,
+                                     std::vector<bsm_element*>* refused, bool ignoreTooSmall)
+{
     if (!element || !element->IsTriangle()) {
         TavDebug(L"", 2, L"  cant handle rectangles yet\n");
         return nullptr;
@@ -168,7 +180,7 @@ bsm_point* bsm_mesh::InsertPointInTriangle(const bsm_pos& p, bsm_element* elemen
                  e->P[2]->id, bsm::ManufTolSqr);
     }
     bsm_point *v0 = e->P[0], *v1 = e->P[1], *v2 = e->P[2];
-    if (IsBadInsertionLocation(p, *v0, *v1, *v2)) {
+    if (given == v0 || given == v1 || given == v2 || IsBadInsertionLocation(p, *v0, *v1, *v2)) {
         TavDebug(L"", 2, L"  Bad ins location in the element\n");
         Refuse(refused, e);
         return nullptr;
@@ -176,17 +188,33 @@ bsm_point* bsm_mesh::InsertPointInTriangle(const bsm_pos& p, bsm_element* elemen
     bsm_facet* facet = e->facet;
     if (!facet)
         return nullptr;
-    bsm_point* n = IssuePoint(p.x(), p.y(), p.z(), true, false);
+    // A point that is in the mesh already may hold triangles of the split:
+    // one on this facet is kept, not issued twice; one on another facet
+    // refuses the split before anything changes.
+    bsm_point* const sides[3][2] = {{v0, v1}, {v1, v2}, {v2, v0}};
+    bsm_triangle* held[3] = {nullptr, nullptr, nullptr};
+    for (int i = 0; given && i < 3; ++i) {
+        bsm_element* found = FindTriangle(sides[i][0], sides[i][1], given);
+        if (!found)
+            continue;
+        if (found->facet != facet || !found->IsTriangle()) {
+            TavDebug(L"", 2, L"  A triangle of the split preexists on another facet\n");
+            return nullptr;
+        }
+        held[i] = static_cast<bsm_triangle*>(found);
+    }
+    bsm_point* n = given ? given : IssuePoint(p.x(), p.y(), p.z(), true, false);
     if (!n) {
         AddError(1270, L"error in issuing pt. inserttripoint");
         return nullptr;
     }
-    bsm_triangle* t0 = IssueTriangle(v0, v1, n, facet);
-    bsm_triangle* t1 = IssueTriangle(v1, v2, n, facet);
-    bsm_triangle* t2 = IssueTriangle(v2, v0, n, facet);
-    for (bsm_triangle* t : {t0, t1, t2})
-        if (t)
-            OnElementReplaced(e, t);
+    bsm_triangle* made[3] = {nullptr, nullptr, nullptr};
+    for (int i = 0; i < 3; ++i) {
+        made[i] = held[i] ? held[i] : IssueTriangle(sides[i][0], sides[i][1], n, facet);
+        if (made[i] && !held[i])
+            OnElementReplaced(e, made[i]);
+    }
+    bsm_triangle *t0 = made[0], *t1 = made[1], *t2 = made[2];
     bool unissued = UnissueElement(e);
     if (unissued && t0 && t1 && t2) {
         if (swap) {

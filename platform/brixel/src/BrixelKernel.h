@@ -1,6 +1,7 @@
 #pragma once
 // The kernel object on OpenCASCADE: makers, changes, queries and files for
 // the bodies of one model instance, and its journal of transactions.
+#include <functional>
 #include <vector>
 
 #include <TopoDS_Shape.hxx>
@@ -120,6 +121,7 @@ public:
     bool CheckBody(IBody* body, std::vector<BodyCheckProblem>& problems) override;
     bool RemoveFaces(IBody* body, const std::vector<IFace*>& faces) override;
     bool RemoveEdge(IBody* body, IEdge* edge) override;
+    AString GetLastFailureReason() const override { return m_lastFailure; }
     bool DefeatureBody(IBody* body, const FeatureTolerances* tolerances,
                        const FeatureRemovalOptions* options) override;
     bool AlignFaces(const std::vector<IFace*>& baseFaces, const std::vector<IFace*>& snappedFaces,
@@ -244,11 +246,15 @@ private:
     IBody* Boolean(int kind, IBody* tool, IBody* blank, CFaceIDAssignments* faceIDs, CEdgeIDAssignments* edgeIDs);
     bool Blend(bool fillet, const std::vector<IEdge*>& edges, const BlendRecord& blend);
     bool BlendVertices(bool fillet, const std::vector<IVertex*>& vertices, const BlendRecord& blend);
+    // Runs a face or edge removal; an exception of the geometry library is
+    // a refusal with its text as the reason.
+    bool GuardedWithReason(const wchar_t* where, const std::function<bool()>& body);
 
     CBrixelKernelFactory* m_factory;
     int m_kind;
     IGeometryUIManager* m_uiManager = nullptr;
     JournalPtr m_journal;
+    AString m_lastFailure; // the reason of the last refused face or edge removal
 };
 
 } // namespace brixel

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include <BOPAlgo_Alerts.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Defeaturing.hxx>
@@ -612,7 +613,30 @@ bool CBrixelKernel::ChamferEdges(const std::vector<IEdge*>& edges, const BlendRe
 // ---- repairs -------------------------------------------------------------------
 
 namespace {
-bool RemoveFaceShapes(CBrixelKernel& kernel, CBrixelBody* body, const TopTools_ListOfShape& faces)
+// Why the defeaturing algorithm refused, in words.
+AString DefeaturingErrorText(const BRepAlgoAPI_Defeaturing& df)
+{
+    if (df.HasError(STANDARD_TYPE(BOPAlgo_AlertUnsupportedType)))
+        return L"the body is not a solid";
+    if (df.HasError(STANDARD_TYPE(BOPAlgo_AlertNoFacesToRemove)))
+        return L"none of the faces is on the body";
+    if (df.HasError(STANDARD_TYPE(BOPAlgo_AlertTooFewArguments)) ||
+        df.HasError(STANDARD_TYPE(BOPAlgo_AlertNullInputShapes)))
+        return L"the body has no shape";
+    return L"the kernel's feature removal failed";
+}
+
+// The faces' IDs in words ("face 12", "faces 12, 14").
+AString FaceIDsText(CBrixelBody* body, const TopTools_ListOfShape& faces)
+{
+    AString ids;
+    for (TopTools_ListIteratorOfListOfShape it(faces); it.More(); it.Next())
+        ids += AString(ids.empty() ? L"" : L", ") + AString::Format(L"%d", int(CBrixelFace(body, it.Value()).GetID()));
+    return AString(faces.Extent() == 1 ? L"face " : L"faces ") + ids;
+}
+
+// Removes the faces; on a refusal `reason` says why.
+bool RemoveFaceShapes(CBrixelKernel& kernel, CBrixelBody* body, const TopTools_ListOfShape& faces, AString& reason)
 {
     BodyState before = body->State();
     BRepAlgoAPI_Defeaturing df;
@@ -621,13 +645,21 @@ bool RemoveFaceShapes(CBrixelKernel& kernel, CBrixelBody* body, const TopTools_L
     df.SetRunParallel(false);
     df.SetToFillHistory(true);
     df.Build();
-    if (!df.IsDone() || df.HasErrors())
+    if (!df.IsDone() || df.HasErrors()) {
+        reason = FaceIDsText(body, faces) + L" cannot be removed: " + DefeaturingErrorText(df);
         return false;
+    }
     // A removal the algorithm could not make leaves the faces in place (it
     // warns and hands the input back): that is no success.
+    TopTools_ListOfShape kept;
     for (TopTools_ListIteratorOfListOfShape it(faces); it.More(); it.Next())
         if (!df.IsDeleted(it.Value()))
-            return false;
+            kept.Append(it.Value());
+    if (!kept.IsEmpty()) {
+        reason = FaceIDsText(body, kept) +
+                 L" cannot be removed: the neighbouring faces, extended, do not close the gap";
+        return false;
+    }
     kernel.ApplyResult(body, df.Shape(), {CarrySource{&before, ImagesOf(df.History())}});
     return true;
 }
@@ -635,32 +667,50 @@ bool RemoveFaceShapes(CBrixelKernel& kernel, CBrixelBody* body, const TopTools_L
 
 bool CBrixelKernel::RemoveFaces(IBody* bodyIn, const std::vector<IFace*>& faces)
 {
+    m_lastFailure.clear();
     CBrixelBody* body = CBrixelBody::LiveFrom(bodyIn);
-    if (!body || faces.empty())
+    if (!body) {
+        m_lastFailure = L"the body is gone";
         return false;
+    }
+    if (faces.empty()) {
+        m_lastFailure = L"no face is given";
+        return false;
+    }
     TopTools_ListOfShape shapes;
     for (IFace* f : faces) {
         const CBrixelFace* face = CBrixelFace::From(f);
-        if (!face || face->Body() != body || !face->Exists())
+        if (!face || face->Body() != body || !face->Exists()) {
+            m_lastFailure = L"a face to remove is not on the body";
             return false;
+        }
         shapes.Append(face->Shape());
     }
-    return Guarded(L"RemoveFaces", false, [&] { return RemoveFaceShapes(*this, body, shapes); });
+    return GuardedWithReason(L"RemoveFaces", [&] { return RemoveFaceShapes(*this, body, shapes, m_lastFailure); });
 }
 
 bool CBrixelKernel::RemoveEdge(IBody* bodyIn, IEdge* edgeIn)
 {
+    m_lastFailure.clear();
     CBrixelBody* body = CBrixelBody::LiveFrom(bodyIn);
     const CBrixelEdge* edge = CBrixelEdge::From(edgeIn);
-    if (!body || !edge || edge->Body() != body || !edge->Exists())
+    if (!body) {
+        m_lastFailure = L"the body is gone";
         return false;
-    return Guarded(L"RemoveEdge", false, [&] {
+    }
+    if (!edge || edge->Body() != body || !edge->Exists()) {
+        m_lastFailure = L"the edge is not on the body";
+        return false;
+    }
+    return GuardedWithReason(L"RemoveEdge", [&] {
         // The blend the edge bounds: of the edge's faces the curved one, else the smaller.
         TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
         TopExp::MapShapesAndAncestors(body->Shape(), TopAbs_EDGE, TopAbs_FACE, edgeFaces);
         const int idx = edgeFaces.FindIndex(edge->Shape());
-        if (idx == 0 || edgeFaces(idx).IsEmpty())
+        if (idx == 0 || edgeFaces(idx).IsEmpty()) {
+            m_lastFailure = AString::Format(L"edge %d bounds no face", int(edge->GetID()));
             return false;
+        }
         TopoDS_Shape chosen;
         double chosenArea = 0;
         bool chosenCurved = false;
@@ -676,8 +726,25 @@ bool CBrixelKernel::RemoveEdge(IBody* bodyIn, IEdge* edgeIn)
         }
         TopTools_ListOfShape faces;
         faces.Append(chosen);
-        return RemoveFaceShapes(*this, body, faces);
+        return RemoveFaceShapes(*this, body, faces, m_lastFailure);
     });
+}
+
+bool CBrixelKernel::GuardedWithReason(const wchar_t* where, const std::function<bool()>& body)
+{
+    try {
+        return body();
+    } catch (const Standard_Failure& failure) {
+        const char* text = failure.GetMessageString();
+        m_lastFailure =
+            AString(L"the kernel failed: ") + AString::FromUtf8(text && *text ? text : failure.DynamicType()->Name());
+    } catch (const std::exception& e) {
+        m_lastFailure = AString(L"the kernel failed: ") + AString::FromUtf8(e.what());
+    } catch (...) {
+        m_lastFailure = L"the kernel failed";
+    }
+    TavDebug(L"Brixel", 1, L"%ls failed: %ls", where, m_lastFailure.c_str());
+    return false;
 }
 
 bool CBrixelKernel::AlignFaces(const std::vector<IFace*>& baseFaces, const std::vector<IFace*>& snappedFaces,

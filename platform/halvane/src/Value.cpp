@@ -138,15 +138,18 @@ bool IsValidNumberFormat(const AString& f)
 
 } // namespace
 
+// Every design variable's value is one of these (and the file's values while
+// they are read), so the fields are packed: 88 bytes, where a parse error
+// of its own in every value made it 112.
 struct Value::Impl {
     enum Kind { kNumber, kInteger, kString, kExpression };
     Kind kind = kNumber;
-    double si = 0.0;
     int intValue = 0;
-    AString text; // the expression text, or a string value's text without quotes
     int units = Units::kNoUnits;
+    double si = 0.0;
+    AString text; // the expression text, or a string value's text without quotes
     std::shared_ptr<const Expression> expression; // null for a text with a syntax error
-    AString parseError;
+    std::shared_ptr<const AString> parseError;    // why the text does not parse, when it does not
 
     void SetNumber(double siValue, int u)
     {
@@ -156,14 +159,36 @@ struct Value::Impl {
     }
 };
 
-Value::Value() : m_impl(std::make_unique<Impl>()) {}
+const std::shared_ptr<Value::Impl>& Value::EmptyImpl()
+{
+    static const std::shared_ptr<Impl> empty = std::make_shared<Impl>();
+    return empty;
+}
 
-Value::Value(int units) : Value()
+Value::Impl& Value::Blank()
+{
+    if (m_impl.use_count() > 1)
+        m_impl = std::make_shared<Impl>();
+    else
+        *m_impl = Impl();
+    return *m_impl;
+}
+
+Value::Impl& Value::Own()
+{
+    if (m_impl.use_count() > 1)
+        m_impl = std::make_shared<Impl>(*m_impl);
+    return *m_impl;
+}
+
+Value::Value() : m_impl(EmptyImpl()) {}
+
+Value::Value(int units) : m_impl(std::make_shared<Impl>())
 {
     m_impl->units = units;
 }
 
-Value::Value(double siValue, int units) : Value()
+Value::Value(double siValue, int units) : m_impl(std::make_shared<Impl>())
 {
     m_impl->SetNumber(siValue, units);
 }
@@ -173,17 +198,17 @@ Value::Value(const AString& text, int units) : Value()
     SetValueText(text, units);
 }
 
-Value::Value(const Value& other) : m_impl(std::make_unique<Impl>(*other.m_impl)) {}
+Value::Value(const Value& other) : m_impl(other.m_impl) {}
 
 Value& Value::operator=(const Value& other)
 {
     if (this != &other)
-        *m_impl = *other.m_impl;
+        m_impl = other.m_impl;
     return *this;
 }
 
 // A moved-from value is left as an empty value, never without its state.
-Value::Value(Value&& other) noexcept : m_impl(std::make_unique<Impl>())
+Value::Value(Value&& other) noexcept : m_impl(EmptyImpl())
 {
     std::swap(m_impl, other.m_impl);
 }
@@ -199,7 +224,8 @@ Value::~Value() = default;
 
 Value& Value::operator=(double siValue)
 {
-    m_impl->SetNumber(siValue, m_impl->units);
+    const int units = m_impl->units;
+    Blank().SetNumber(siValue, units);
     return *this;
 }
 
@@ -238,7 +264,7 @@ bool Value::EvaluateQuantity(ExprQuantity& result, AString& error) const
         break;
     }
     if (!d.expression) {
-        error = d.parseError;
+        error = d.parseError ? *d.parseError : AString();
         return false;
     }
     if (!d.expression->Evaluate(result, error))
@@ -443,14 +469,13 @@ bool Value::SetValueText(const AString& text, int units)
 
 bool Value::SetValueText(const AString& rawText, int units, AString& error)
 {
-    Impl& d = *m_impl;
     // The text is read as it stands unless it has spaces to trim or is
     // this value's own (which the reset below clears).
     const bool padded = !rawText.empty() && (std::iswspace(rawText.front()) || std::iswspace(rawText.back()));
-    const bool own = &rawText == &d.text || &rawText == &d.parseError;
+    const bool own = &rawText == &m_impl->text || &rawText == m_impl->parseError.get();
     const AString trimmed = padded || own ? rawText.Trimmed() : AString();
     const AString& text = padded || own ? trimmed : rawText;
-    d = Impl();
+    Impl& d = Blank();
     d.units = units;
     double number = 0.0;
     int explicitUnits = Units::kNoUnits;
@@ -470,7 +495,7 @@ bool Value::SetValueText(const AString& rawText, int units, AString& error)
     if (!expression) {
         d.kind = Impl::kExpression;
         d.text = text;
-        d.parseError = parseError;
+        d.parseError = std::make_shared<const AString>(parseError);
         error = parseError;
         if (IValueParser* parser = ParserHook())
             parser->OnParseError(parseError);
@@ -521,26 +546,27 @@ bool Value::SetValueText(const AString& rawText, int units, AString& error)
 
 void Value::SetIntValue(int value)
 {
-    *m_impl = Impl();
-    m_impl->kind = Impl::kInteger;
-    m_impl->intValue = value;
+    Impl& d = Blank();
+    d.kind = Impl::kInteger;
+    d.intValue = value;
 }
 
 void Value::SetStringValue(const AString& text)
 {
-    *m_impl = Impl();
-    m_impl->kind = Impl::kString;
-    m_impl->text = text;
+    AString kept = text; // the text may be this value's own
+    Impl& d = Blank();
+    d.kind = Impl::kString;
+    d.text = std::move(kept);
 }
 
 void Value::SetValue(double siValue, int units)
 {
-    m_impl->SetNumber(siValue, units);
+    Blank().SetNumber(siValue, units);
 }
 
 void Value::SetUnits(int units)
 {
-    Impl& d = *m_impl;
+    Impl& d = Own();
     d.units = units;
     if (d.kind == Impl::kExpression && d.expression) {
         AString ignored;
@@ -614,7 +640,7 @@ ValueStorage Value::GetStorage() const
 Value Value::FromStorage(const ValueStorage& storage)
 {
     Value v;
-    Impl& d = *v.m_impl;
+    Impl& d = v.Own();
     if (storage.isNumber) {
         if (storage.isInteger && storage.siValue >= INT_MIN && storage.siValue <= INT_MAX) {
             v.SetIntValue(static_cast<int>(storage.siValue));
@@ -643,7 +669,8 @@ Value Value::FromStorage(const ValueStorage& storage)
         d.kind = Impl::kExpression;
         d.text = text;
         d.expression = expression;
-        d.parseError = error;
+        if (!expression)
+            d.parseError = std::make_shared<const AString>(error);
     }
     return v;
 }

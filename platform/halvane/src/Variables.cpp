@@ -137,24 +137,41 @@ bool Value::SetIntrinsicValue(const AString& name, double value)
 
 // ---------------------------------------------------------------------------
 
+const std::vector<VariableValues::Entry>& VariableValues::Read() const
+{
+    static const std::vector<Entry> none;
+    return m_shared ? *m_shared : none;
+}
+
+std::vector<VariableValues::Entry>& VariableValues::Write()
+{
+    if (!m_shared)
+        m_shared = std::make_shared<std::vector<Entry>>();
+    else if (m_shared.use_count() > 1)
+        m_shared = std::make_shared<std::vector<Entry>>(*m_shared);
+    return *m_shared;
+}
+
 void VariableValues::SetValue(Variable* variable, const Value& value)
 {
     if (!variable)
         return;
-    for (auto& entry : m_entries) {
-        if (entry.variable == variable) {
-            entry.value = value;
+    const std::vector<Entry>& entries = Read();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].variable == variable) {
+            Write()[i].value = value;
             return;
         }
     }
-    m_entries.push_back({variable, value});
+    Write().push_back({variable, value});
 }
 
 bool VariableValues::SetValue(const AString& name, const Value& value)
 {
-    for (auto& entry : m_entries) {
-        if (entry.variable->GetName() == name) {
-            entry.value = value;
+    const std::vector<Entry>& entries = Read();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].variable->GetName() == name) {
+            Write()[i].value = value;
             return true;
         }
     }
@@ -163,7 +180,7 @@ bool VariableValues::SetValue(const AString& name, const Value& value)
 
 const Value* VariableValues::GetValue(const Variable* variable) const
 {
-    for (const auto& entry : m_entries)
+    for (const auto& entry : Read())
         if (entry.variable == variable)
             return &entry.value;
     return nullptr;
@@ -172,7 +189,8 @@ const Value* VariableValues::GetValue(const Variable* variable) const
 const Value* VariableValues::FindValue(const AString& name, Variable** variable) const
 {
     // The latest entry of a name wins, as a later variable hides an earlier one.
-    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+    const std::vector<Entry>& entries = Read();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (it->variable->GetName() == name) {
             if (variable)
                 *variable = it->variable;
@@ -191,9 +209,11 @@ Variable* VariableValues::FindVariable(const AString& name) const
 
 bool VariableValues::Remove(const Variable* variable)
 {
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-        if (it->variable == variable) {
-            m_entries.erase(it);
+    const std::vector<Entry>& entries = Read();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].variable == variable) {
+            std::vector<Entry>& own = Write();
+            own.erase(own.begin() + static_cast<std::ptrdiff_t>(i));
             return true;
         }
     }
@@ -204,31 +224,35 @@ void VariableValues::CopyVarValuesFrom(const std::vector<Variable*>& variables)
 {
     // One look-up table for the whole list: SetValue per variable would
     // search the set each time, quadratic in the number of variables.
+    if (variables.empty())
+        return;
+    std::vector<Entry>& entries = Write();
     std::unordered_map<const Variable*, size_t> at;
-    at.reserve(m_entries.size() + variables.size());
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        at.emplace(m_entries[i].variable, i);
-    m_entries.reserve(m_entries.size() + variables.size());
+    at.reserve(entries.size() + variables.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        at.emplace(entries[i].variable, i);
+    entries.reserve(entries.size() + variables.size());
     for (Variable* variable : variables) {
         if (!variable)
             continue;
         if (auto it = at.find(variable); it != at.end()) {
-            m_entries[it->second].value = variable->GetValue();
+            entries[it->second].value = variable->GetValue();
             continue;
         }
-        at.emplace(variable, m_entries.size());
-        m_entries.push_back({variable, variable->GetValue()});
+        at.emplace(variable, entries.size());
+        entries.push_back({variable, variable->GetValue()});
     }
 }
 
 bool VariableValues::ConvertToConstantValues()
 {
+    const std::vector<Entry>& entries = Read();
     std::vector<Value> constants;
-    constants.reserve(m_entries.size());
+    constants.reserve(entries.size());
     bool allOk = true;
     {
         VariableValuesContext context(*this);
-        for (const auto& entry : m_entries) {
+        for (const auto& entry : entries) {
             const Value& value = entry.value;
             if (value.IsNumber() || value.IsInteger() || value.IsString()) {
                 constants.push_back(value);
@@ -258,15 +282,16 @@ bool VariableValues::ConvertToConstantValues()
             }
         }
     }
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        m_entries[i].value = constants[i];
+    std::vector<Entry>& own = Write();
+    for (size_t i = 0; i < own.size(); ++i)
+        own[i].value = constants[i];
     return allOk;
 }
 
 AString VariableValues::GetVariationKey() const
 {
     AString key;
-    for (const auto& entry : m_entries) {
+    for (const auto& entry : Read()) {
         if (!key.empty())
             key += L" ";
         key += entry.variable->GetName() + L"='" + entry.value.GetValueText() + L"'";
@@ -325,7 +350,7 @@ bool VariableValues::ResolveVariationKey(const AString& key, const std::vector<V
 bool VariableValues::ResolveVariationKey(const AString& key)
 {
     std::vector<Variable*> variables;
-    for (const auto& entry : m_entries)
+    for (const auto& entry : Read())
         variables.push_back(entry.variable);
     std::vector<VariableNameSpace*> spaces = VariableNameSpace::GetInForce();
     for (auto it = spaces.rbegin(); it != spaces.rend(); ++it)
@@ -342,7 +367,7 @@ int VariableValues::CompareVariableValues(const VariableValues& a, const Variabl
     std::vector<size_t> orderA = SortedByName(a);
     std::vector<size_t> orderB = SortedByName(b);
     for (size_t i = 0; i < orderA.size(); ++i) {
-        int c = a.m_entries[orderA[i]].variable->GetName().Compare(b.m_entries[orderB[i]].variable->GetName());
+        int c = a.Read()[orderA[i]].variable->GetName().Compare(b.Read()[orderB[i]].variable->GetName());
         if (c != 0)
             return c < 0 ? -1 : 1;
     }
@@ -360,7 +385,7 @@ int VariableValues::CompareVariableValues(const VariableValues& a, const Variabl
         }
         if (x.ok != y.ok)
             return x.ok ? -1 : 1;
-        int c = a.m_entries[orderA[i]].value.GetValueText().Compare(b.m_entries[orderB[i]].value.GetValueText());
+        int c = a.Read()[orderA[i]].value.GetValueText().Compare(b.Read()[orderB[i]].value.GetValueText());
         if (c != 0)
             return c < 0 ? -1 : 1;
     }

@@ -5,12 +5,15 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "../../mesh/ProcessStateReset.h"
 #include "MakerTestModel.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "StitcherTestSupport.h"
+#include "SdrInterrogationManager/SdrStitcherState.h"
+#include "bsmmesh/bsm_tolerance.h"
 #include "threadlib/cmu_text_error.h"
 
 namespace {
@@ -617,7 +620,7 @@ TEST_F(ModelMakerSplits, SplitsKeepAPartTheBodyHolds)
     ASSERT_NE(t, nullptr);
     held = SdrModelMaker::IssueBodyTriangle(c, b, p, facet, body);
     ASSERT_NE(held, nullptr);
-    EXPECT_TRUE(SdrModelMaker::SplitBodyTriangleAt(body, t, p));
+    EXPECT_TRUE(SdrModelMaker::InsertBodyVertex(t, body, nullptr, p));
     EXPECT_EQ(body->NumTriangles(), 6);
     EXPECT_EQ(body->FindTriangle(b, c, p), held);
     EXPECT_NE(body->FindTriangle(m, b, p), nullptr);
@@ -754,6 +757,46 @@ TEST(ModelMakerInsertion, ASplitPartOnAnotherFacetIsCancelledOrRefusedBySense)
         }
         (void)d;
     }
+}
+
+// A triangle too small to split (its side a-c shorter than the
+// manufacturing tolerance allows) takes the vertex anyway unless
+// DontIgnoreTriTooSmall is set, when the split is refused and nothing changes.
+TEST(ModelMakerInsertion, ATriangleTooSmallToSplitTakesTheVertexUnlessTheSwitchSaysNo)
+{
+    for (bool dontIgnore : {false, true}) {
+        SCOPED_TRACE(dontIgnore ? "DontIgnoreTriTooSmall" : "default");
+        SdrResetStitcherState();
+        std::optional<ScopedEnv> env;
+        if (dontIgnore)
+            env.emplace("DontIgnoreTriTooSmall", "1");
+        std::unique_ptr<SdrModel> model = NewModel();
+        SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+        SdrFacet* facet = OneFacet(body);
+        auto [a, b, c, d] = Diamond(body);
+        SdrVertex* v = SdrModelMaker::GetBodyVertex(1, 0.4, 0, body);
+        SdrTriangle* t = SdrModelMaker::IssueBodyTriangle(a, b, c, facet, body);
+        ASSERT_NE(t, nullptr);
+        const double tolSqr = bsm::ManufTolSqr;
+        bsm::ManufTolSqr = 1.5; // a-c is 2 squared, under twice that
+        LogCapture log(L"", 2); // the surface mesh's own lines
+        const bool inserted = SdrModelMaker::InsertBodyVertex(t, body, nullptr, v);
+        bsm::ManufTolSqr = tolSqr;
+        EXPECT_EQ(inserted, !dontIgnore);
+        EXPECT_EQ(log.Contains("TriTooSmallError ignored"), !dontIgnore);
+        EXPECT_EQ(log.Contains("TriTooSmallError NOT ignored"), dontIgnore);
+        if (dontIgnore) {
+            EXPECT_EQ(body->NumTriangles(), 1);
+            EXPECT_EQ(body->FindTriangle(a, b, c), t);
+        } else {
+            EXPECT_EQ(body->NumTriangles(), 3);
+            SdrVertex* const sides[3][2] = {{a, b}, {b, c}, {c, a}};
+            for (const auto& side : sides)
+                EXPECT_NE(body->FindTriangle(side[0], side[1], v), nullptr);
+        }
+        (void)d;
+    }
+    SdrResetStitcherState();
 }
 
 TEST(ModelMakerTolerances, StitchTolerancesAndTheRelaxRatio)

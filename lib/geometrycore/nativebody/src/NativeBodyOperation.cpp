@@ -205,6 +205,7 @@ bool CNativeBodyOperation::HealBody(int level, const MendParameters& parameters)
 bool CNativeBodyOperation::RemoveFaces(const std::vector<int>& faceIDs)
 {
     TAV_ASSERT_TEXT(!faceIDs.empty(), "0");
+    m_removalRefusal.clear();
     if (faceIDs.empty())
         return false;
     // The kept body carries the same IDs as the part's evaluated body.
@@ -222,29 +223,37 @@ bool CNativeBodyOperation::RemoveFaces(const std::vector<int>& faceIDs)
         faces.push_back(face.get());
         handles.push_back(std::move(face));
     }
-    // The kernel's answer decides: a removal that did not happen keeps the body.
-    if (faces.empty() || !MainKernel()->RemoveFaces(copy, faces)) {
-        handles.clear();
+    // The kernel's answer decides: a removal that did not happen keeps the
+    // body (the edited copy replacing it anyway would report a change that
+    // was not made).
+    const bool removed = !faces.empty() && MainKernel()->RemoveFaces(copy, faces);
+    handles.clear();
+    if (!removed) {
+        m_removalRefusal =
+            faces.empty() ? AString(L"no face to remove is on the body") : MainKernel()->GetLastFailureReason();
         DropBody(copy);
         return false;
     }
-    handles.clear();
     return SetBodyWithUndo(copy);
 }
 
 bool CNativeBodyOperation::RemoveEdge(int edgeID)
 {
+    m_removalRefusal.clear();
     IBody* copy = CopyOfPartBody(id::invalidID);
     if (!copy)
         return false;
     IModelInstance* main = GetGeometryManager()->GetMainInstance();
     EdgeHandle edge(main ? main->FindEdgeInBody(edgeID, copy) : nullptr);
-    if (!edge || !MainKernel()->RemoveEdge(copy, edge.get())) {
-        edge = EdgeHandle();
+    const bool found = bool(edge);
+    const bool removed = found && MainKernel()->RemoveEdge(copy, edge.get());
+    edge = EdgeHandle();
+    if (!removed) {
+        m_removalRefusal = AString::Format(L"edge %d", edgeID);
+        m_removalRefusal += found ? L": " + MainKernel()->GetLastFailureReason() : std::wstring(L" is not on the body");
         DropBody(copy);
         return false;
     }
-    edge = EdgeHandle();
     return SetBodyWithUndo(copy);
 }
 

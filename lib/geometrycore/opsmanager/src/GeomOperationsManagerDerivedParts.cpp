@@ -40,7 +40,10 @@ CPart* CGeomOperationsManager::Section(const CSectionToParameters& parameters)
     to->SetParentPart(part);
     // The section-to stands in the history while the sheet is made, so that
     // a section that makes no sheet leaves the part as it was: no new part
-    // without a body, no section-to in the source's history.
+    // without a body, no section-to in the source's history. (Adding the
+    // empty part anyway would put a part without a body into the model,
+    // which save, reopen and every later command treat as a damaged part;
+    // the command is refused instead and changes nothing.)
     part->GetOperationListForEdit().push_back(to);
     auto* from = new CSectionFromOperation(fromID, this, toID);
     CCloneFromParameters fromParameters(m_geomManager, part->GetID());

@@ -123,6 +123,8 @@ CPart* CGeomOperationsManager::ClonePart(int partID)
     if (!from->EvaluateWithParameters(&fromParameters)) {
         TAV_ASSERT_TEXT(false, "bd");
         DiscardCloneFrom(m_geomManager, from);
+        // Gone at once, as for a failed mirror duplicate: the booleans and
+        // sweeps that clone a part go on within their own step.
         RemoveOperationByObject(to);
         return nullptr;
     }
@@ -156,6 +158,9 @@ CPart* CGeomOperationsManager::DuplicateMirror(const CDuplicateMirrorParameters&
     if (!from->EvaluateWithParameters(&fromParameters)) {
         TAV_ASSERT_TEXT(false, "partBody");
         DiscardCloneFrom(m_geomManager, from);
+        // The source-side operation goes at once rather than with the
+        // caller's undo step: callers that take no undo step (the plug-in
+        // interface) would otherwise leave it in the source's history.
         RemoveOperationByObject(to);
         return nullptr;
     }

@@ -403,10 +403,13 @@ bool CGeomOperationsManager::RemoveFaces(const std::vector<int>& faceIDs)
     bool result = !byPart.empty();
     for (const auto& [partID, faces] : byPart) {
         CNativeBodyOperation* operation = GetNativeBodyOperationForEdit(partID, true);
-        if (operation && operation->RemoveFaces(faces))
+        if (operation && operation->RemoveFaces(faces)) {
             FinishNativeBodyEdit(operation, partID);
-        else
+        } else {
+            if (operation)
+                RefuseRemoval(operation, partID);
             result = false;
+        }
     }
     return result;
 }
@@ -431,9 +434,25 @@ bool CGeomOperationsManager::RemoveEdge(int edgeID)
     IModelInstance* main = m_geomManager->GetMainInstance();
     const int partID = main ? main->GetBodyIDOfEdge(edgeID) : id::invalidID;
     CNativeBodyOperation* operation = GetNativeBodyOperationForEdit(partID, true);
-    if (!operation || !operation->RemoveEdge(edgeID))
+    if (!operation)
         return false;
+    if (!operation->RemoveEdge(edgeID)) {
+        RefuseRemoval(operation, partID);
+        return false;
+    }
     return FinishNativeBodyEdit(operation, partID);
+}
+
+void CGeomOperationsManager::RefuseRemoval(CNativeBodyOperation* operation, int partID)
+{
+    // The operation may be new, from a purge that the refusal takes back:
+    // its body leaves the instance now, before the part's own is made again
+    // with the same IDs.
+    if (IModelInstance* main = m_geomManager->GetMainInstance())
+        main->ForgetObject(operation->GetID());
+    CPart* part = FindPart(partID, false);
+    PostGeometryMessage(1, kMsgRemovalRefused, -1, {part ? part->GetName() : AString(), operation->GetRemovalRefusal()},
+                        {partID});
 }
 
 // ---- custom geometry operations ----

@@ -29,9 +29,15 @@ bool CGeomOperationsManager::Split(const CSplitToParameters& parameters, std::ve
     const int plane = parameters.GetSplitPlane();
     if (parameters.GetSplitCrossingObjectsOnly() && !PartCrossesSplitPlane(partID, plane))
         return false;
-    // A split that would leave the part nothing is refused, the part kept.
-    if (!SplitSideHasBody(partID, plane, parameters.GetWhichSide() != CSplitToParameters::kPositiveOnly))
+    // A split that would leave the part nothing is refused, the part kept
+    // and the refusal told. The list form would delete the part (its body
+    // gone with a side kept empty) or, for "Both", hand its whole body to a
+    // new part of another name: a lost or renamed part for a cut that cut
+    // nothing.
+    if (!SplitSideHasBody(partID, plane, parameters.GetWhichSide() != CSplitToParameters::kPositiveOnly)) {
+        PostGeometryMessage(1, kMsgSplitKeepsNothing, -1, {part->GetName()}, {partID});
         return false;
+    }
     if (!HasIDsForCommand())
         return false;
     Split(newParts, {partID}, parameters);

@@ -271,5 +271,11 @@ inline constexpr int kMsgNonPlanarCurvedSweep = 292;
 inline constexpr int kMsgModelIDsUsedUp = 300;
 // A script argument does not fit the command's record (what is wrong with it).
 inline constexpr int kMsgBadScriptArgument = 301;
+// The kernel refused to remove faces or an edge of a part's body (the
+// part's name, the kernel's reason).
+inline constexpr int kMsgRemovalRefused = 302;
+// A split is refused: the side the part keeps holds nothing of it (the
+// part's name).
+inline constexpr int kMsgSplitKeepsNothing = 303;
 // A part's body is of one piece: there is nothing to separate (its name).
-inline constexpr int kMsgNothingToSeparate = 302;
+inline constexpr int kMsgNothingToSeparate = 304;

@@ -597,6 +597,13 @@ public:
                            std::vector<bsm_element*>* refused);
     bsm_point* InsertPointInTriangle(const bsm_pos& position, bsm_element* element, bool swap,
                                      std::vector<bsm_element*>* refused, bool ignoreTooSmall);
+    // The same for a point of the mesh (a stitched body's vertex, say):
+    // answers that point, or null after a refusal, also when the point is
+    // a node of the triangle. A triangle of the split that the point holds
+    // on the triangle's facet already is kept; one on another facet refuses
+    // the split.
+    bsm_point* InsertPointInTriangle(bsm_point* point, bsm_element* element, bool swap,
+                                     std::vector<bsm_element*>* refused, bool ignoreTooSmall);
     bsm_point* InsertPointOnLineSeg(const bsm_pos& position, bsm_lineseg* seg, bool swap,
                                     std::vector<bsm_element*>* refused);
     bsm_point* InsertEdgePoint(const bsm_pos& position, bsm_lineseg* seg, bool swap,
@@ -670,6 +677,10 @@ protected:
     void TakeOutPoint(bsm_point* p);
 
 private:
+    // The two forms of InsertPointInTriangle: the point given, else one
+    // issued at the position once the triangle takes it.
+    bsm_point* SplitTriangleAt(const bsm_pos& position, bsm_point* given, bsm_element* element, bool swap,
+                               std::vector<bsm_element*>* refused, bool ignoreTooSmall);
     // A new point at the position, listed and numbered, entered into the
     // octree (with `tree`) from `leaf` as InsertFound enters it.
     bsm_point* IssueNewPoint(double x, double y, double z, bool tree, bsm_point_tree::Node* leaf, double searched);

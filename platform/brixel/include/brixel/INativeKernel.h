@@ -355,6 +355,9 @@ public:
     // Removes a blend or chamfer that the edge bounds (its faces are removed
     // and the neighbours extended).
     virtual bool RemoveEdge(IBody* body, IEdge* edge) = 0;
+    // Why the last RemoveFaces or RemoveEdge of this kernel answered false,
+    // in words ("face 12 cannot be removed: ..."); empty after a success.
+    virtual AString GetLastFailureReason() const = 0;
     // Removes features from a solid and closes the gaps: the groups of face
     // IDs the options list, and the holes, blends and chamfers found up to
     // the tolerances (a tolerance not set finds none), of the kinds the

@@ -657,6 +657,9 @@ bool CDesign::WriteDesign(io::CBlock& block, CDataExchangeContext context, AStri
     block.Add(L"Name", m_name);
     block.Add(L"Module", m_moduleName);
     io::CBlock& variables = block.AddBlock(L"Variables");
+    // Room for all at once: grown item by item, the block would hold up to
+    // twice their room and, while it moves, three times.
+    variables.Reserve(m_variables.size());
     for (const auto& v : m_variables)
         variables.Add(v->GetName(), v->GetValue());
     if (!m_datasets.GetDatasets().empty()) {

@@ -197,7 +197,9 @@ constexpr CatalogText kGeometryTexts[] = {
     {293, L"A cross-section's width or height is negative"},
     {300, L"The model's IDs are used up to the end of their range: a command that would make new objects is refused"},
     {301, L"A script argument does not fit the command's record"},
-    {302, L"A body of one piece has nothing to separate"},
+    {302, L"The kernel cannot remove faces or an edge of a part's body"},
+    {303, L"A part is not split: the side it keeps holds nothing of it"},
+    {304, L"A body of one piece has nothing to separate"},
     {9999, L"An axis or plane number is not 0, 1 or 2"},
 };
 } // namespace

@@ -188,5 +188,16 @@ public:
 
 private:
     struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    // This value's own state, copied first while other values share it.
+    Impl& Own();
+    // A blank state of this value's own: in place when nothing else shares
+    // it (a caller may hold a reference to it), else a new one that leaves
+    // the shared state to the other values.
+    Impl& Blank();
+    // The state of every empty value until it is given one of its own.
+    static const std::shared_ptr<Impl>& EmptyImpl();
+
+    // Shared by the copies of a value until one of them changes: a design
+    // variable's value is copied into every value set of the design.
+    std::shared_ptr<Impl> m_impl;
 };

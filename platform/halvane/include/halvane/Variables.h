@@ -11,6 +11,7 @@
 // Variable values carry their units: a variable set to "5mm" is a length of
 // 0.005 m in SI; one set to "5" is the pure number 5. See Value.h for how an
 // expression combines them.
+#include <memory>
 #include <vector>
 
 #include "halvane/AString.h"
@@ -61,14 +62,14 @@ public:
     Variable* FindVariable(const AString& name) const;
     bool HasVariable(const Variable* variable) const { return GetValue(variable) != nullptr; }
     bool Remove(const Variable* variable);
-    void Clear() { m_entries.clear(); }
-    size_t Size() const { return m_entries.size(); }
-    bool Empty() const { return m_entries.empty(); }
+    void Clear() { m_shared.reset(); }
+    size_t Size() const { return Read().size(); }
+    bool Empty() const { return Read().empty(); }
 
     // The variable map, in order.
-    const std::vector<Entry>& GetEntries() const { return m_entries; }
-    std::vector<Entry>::const_iterator begin() const { return m_entries.begin(); }
-    std::vector<Entry>::const_iterator end() const { return m_entries.end(); }
+    const std::vector<Entry>& GetEntries() const { return Read(); }
+    std::vector<Entry>::const_iterator begin() const { return Read().begin(); }
+    std::vector<Entry>::const_iterator end() const { return Read().end(); }
 
     // Gives each listed variable its own value (Variable::GetValue).
     void CopyVarValuesFrom(const std::vector<Variable*>& variables);
@@ -95,7 +96,15 @@ public:
                                      double absolute = 0.0);
 
 private:
-    std::vector<Entry> m_entries;
+    const std::vector<Entry>& Read() const;
+    // The entries to change: this set's own, copied first while other sets
+    // share them.
+    std::vector<Entry>& Write();
+
+    // Shared by the copies of a set until one of them changes: a design's
+    // values are copied into each instance, evaluation context and frame,
+    // and each copy would otherwise hold every value again.
+    std::shared_ptr<std::vector<Entry>> m_shared;
 };
 
 // Strict ordering of variations for ordered maps, with the relative tolerance 1e-14.

@@ -91,18 +91,28 @@ TEST(ACISExpressionMapperTest, ClearErrorsResetsTheParameterCheck)
 
 TEST(LegacyExpressionTranslatorTest, ConvertsNumbersAndLengthVariablesToSI)
 {
-    Value plain(5.0, 90);
-    ConvertLegacyExpressionUnits(plain, Units::kMillimeter);
-    EXPECT_TRUE(plain.IsNumber());
-    EXPECT_NEAR(plain.GetValue(), 0.005, 1e-15);
-
     Variable w(L"w", Value(L"3mm", Units::kMillimeter));
     VariableNameSpace names;
     names.AddVariable(&w);
-    Value expression(L"w", 90);
-    ConvertLegacyExpressionUnits(expression, Units::kMillimeter);
-    EXPECT_EQ(expression.GetValueText().ToUtf8(), "((w*1000))*0.001");
-    EXPECT_NEAR(expression.GetValue(), 0.003, 1e-15);
+    // Whatever unit the stored value carried, the converted one is an SI
+    // number without unit, so that the kernel equation scales it once.
+    // (A number stored with a length unit of its own is that length.)
+    const std::pair<int, const char*> cases[] = {
+        {Units::kNoUnits, "0.005"}, {Units::kMillimeter, "0.005"}, {Units::kInch, "0.127"}};
+    for (const auto& [stored, converted] : cases) {
+        SCOPED_TRACE(stored);
+        Value plain(L"5", stored);
+        ConvertLegacyExpressionUnits(plain, Units::kMillimeter);
+        EXPECT_TRUE(plain.IsNumber());
+        EXPECT_EQ(plain.GetUnits(), Units::kNoUnits);
+        EXPECT_EQ(plain.GetValueText().ToUtf8(), converted);
+
+        Value expression(L"w", stored);
+        ConvertLegacyExpressionUnits(expression, Units::kMillimeter);
+        EXPECT_EQ(expression.GetValueText().ToUtf8(), "((w*1000))*0.001");
+        EXPECT_NEAR(expression.GetValue(), 0.003, 1e-15);
+        EXPECT_EQ(expression.GetUnits(), Units::kNoUnits);
+    }
 }
 
 TEST(MapExpressionToKernelEquationTest, ScalesIntoModelUnitsAndReportsEachError)

@@ -70,9 +70,11 @@ public:
     // False when the progress monitor asks for an abort or the kernel
     // changed nothing; the kept body then stays.
     bool HealBody(int level, const MendParameters& parameters);
-    // The kernel's answer: false (kept body unchanged) when it removed nothing.
+    // The kernel's answer: false (kept body unchanged) when it removed
+    // nothing; GetRemovalRefusal then says why.
     bool RemoveFaces(const std::vector<int>& faceIDs);
     bool RemoveEdge(int edgeID);
+    const AString& GetRemovalRefusal() const { return m_removalRefusal; }
     bool Defeature(const DefeatureParameters& parameters);
     // The kernel's answer; the kept body changes only when it is true.
     bool AlignFaces(const std::vector<int>& baseFaceIDs, const std::vector<int>& snappedFaceIDs,
@@ -100,4 +102,5 @@ private:
     io::ReadError ReadBody(const io::CBlock& block, CDataExchangeContext& context);
 
     IBody* m_body = nullptr;
+    AString m_removalRefusal; // why the last face or edge removal was refused
 };

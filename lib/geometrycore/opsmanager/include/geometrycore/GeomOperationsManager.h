@@ -450,7 +450,7 @@ public:
                        const CSplitToParameters& parameters) override;
     // The same for the one part the record names (through the list form);
     // true when it was split. A split that would leave the part no body is
-    // refused (false, nothing changed).
+    // refused (message 303, false, nothing changed).
     bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts);
     // Whether the part's body lies on both sides of the plane (0 XY, 1 YZ,
     // 2 ZX) of the current coordinate system; false without a body.
@@ -751,6 +751,9 @@ public:
     // The common ending of a body edit: the part recorded as edited and the
     // model regenerated. True.
     bool FinishNativeBodyEdit(CNativeBodyOperation* operation, int partID);
+    // A refused face or edge removal: the operation's body out of the main
+    // instance, message kMsgRemovalRefused with the operation's reason.
+    void RefuseRemoval(CNativeBodyOperation* operation, int partID);
     // Direct edits of a part's body; each answers whether the body changed.
     bool HealObject(int mode, const MendParameters& parameters) override;
     bool AlignFaces(const std::vector<int>& baseFaceIDs, const std::vector<int>& snappedFaceIDs,
