@@ -413,7 +413,7 @@ public:
         m_tabs.push_back(tab);
         m_log.push_back("tab " + tab.name.ToUtf8());
     }
-    IPropEditor* GetEditor() override { return nullptr; }
+    IPropEditor* GetEditor() override { return m_editor; }
     void RefreshOwnerTabs() override { m_log.push_back("refresh"); }
     bool Run(int page, int item) override
     {
@@ -425,9 +425,46 @@ public:
     std::vector<DocumentPropertyTab> m_tabs;
     std::vector<std::string> m_log;
     bool m_answerOK = true;
+    IPropEditor* m_editor = nullptr;
+};
+
+// The servers handed to a property window's tabs, by tab type.
+class RecordingPropEditor : public IPropEditor {
+public:
+    bool AddPropServer(IPropServer* server, int tabType) override
+    {
+        m_servers.emplace_back(tabType, server->GetName().ToUtf8());
+        return true;
+    }
+    std::vector<std::pair<int, std::string>> m_servers;
 };
 
 } // namespace
+
+// "Region" with a region in the model edits it in the property dialog:
+// the region operation on the "Command" tab, the region part on the
+// "Attribute" tab.
+TEST_F(DocumentCommandsTest, TheRegionCommandEditsAnExistingRegionOnBothTabs)
+{
+    RecordingPropertyWindow window, dialog;
+    RecordingPropEditor editor;
+    dialog.m_editor = &editor;
+    m_doc->SetPropertyWindows(&window, &dialog);
+    Value pad[6];
+    for (Value& p : pad)
+        p = Value(L"1mm", Units::kMillimeter);
+    const int region = HubOf(m_design).CreateRegion(pad, true);
+    ASSERT_NE(region, int(id::invalidID));
+    const AString name = HubOf(m_design).GetPart(region, false)->GetName();
+    const size_t steps = m_design->GetExecutor().GetUndoCount();
+    Run(47378);
+    EXPECT_EQ(dialog.m_log, (std::vector<std::string>{"tab Command", "tab Attribute", "run 29 -1"}));
+    EXPECT_EQ(dialog.m_owner, static_cast<IPropOwner*>(m_doc));
+    EXPECT_EQ(editor.m_servers,
+              (std::vector<std::pair<int, std::string>>{{20, AString(name + L":CreateRegion:1").ToUtf8()},
+                                                        {19, name.ToUtf8()}}));
+    EXPECT_EQ(m_design->GetExecutor().GetUndoCount(), steps) << "no second region";
+}
 
 TEST_F(DocumentCommandsTest, PropertyTabsAreMadeOncePerKindForTheSelection)
 {

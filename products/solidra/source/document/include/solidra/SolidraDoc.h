@@ -226,6 +226,9 @@ public:
     void ShowSelectionProperties() override;
     bool IsPropertyOwnerCurrent() override;
     void EditSelectionProperties() override;
+    // The existing region in the property dialog: the region operation on
+    // the "Command" tab, the region part on the "Attribute" tab.
+    void EditRegionProperties(int regionPart);
     bool IsPartDrawingVisibleInView(CSolidraViewManager* viewManager, const CEntityID& id) override;
     void SetPlaneComboIndex(int index) override;
     void ShowSelectionType(short type) override;
