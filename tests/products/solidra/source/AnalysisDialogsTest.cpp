@@ -870,6 +870,7 @@ TEST_F(AnalysisDialogsTest, TheImportsModelCheckAnalysesTheNewParts)
         {"healed wedge: always checked", wedge, L"IGES Files (*.iges;*.igs)", true, false,
          L"\"HealOption:=\", 1", CGeometryAnalysisPage::kGood},
     };
+    EXPECT_FALSE(OpenModelAnalysisWindow());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<IPart*> before;
@@ -893,6 +894,13 @@ TEST_F(AnalysisDialogsTest, TheImportsModelCheckAnalysesTheNewParts)
         EXPECT_NE(line.find(L"\"MaxStitchTol:=\", 0.002"), AString::npos) << line.ToUtf8();
         ASSERT_EQ(after.size(), before.size() + 1);
         const int added = after.back()->GetID();
+        // The import selects its part; a checked one analyses the selection
+        // and shows the outcome in the analysis window (whose object list
+        // then leads the selection).
+        if (row.status < 0) {
+            EXPECT_EQ(Hub().GetDataManager()->m_SelectedParts, std::vector<int>{added});
+        }
+        EXPECT_EQ(OpenModelAnalysisWindow() != nullptr, row.status >= 0 || rows.front().check);
         const ObjectAnalysisData* result = Analysis().GetResult(added);
         EXPECT_EQ(result != nullptr, row.status >= 0);
         if (row.status >= 0) {
