@@ -17,6 +17,8 @@
 #include "geomkernel/RectangleParameters.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/IHistoryPart.h"
+#include "solidra/CSDrawing.h"
+#include "solidra/SolidraDrawing.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
@@ -1047,4 +1049,26 @@ TEST_F(DocumentCommandsTest, NonModelQuestionAndFaceCSWithoutAFace)
     EXPECT_TRUE(m_doc->OnCmdMsg(47031, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(gui.GetDrawMode(), 24);
     m_doc->EndGUIOperation(true, true);
+}
+
+// Drawings chosen in the editor select their parts whole: the face marks
+// go; a choice of drawings of no part changes nothing.
+TEST_F(DocumentCommandsTest, ChosenDrawingsSelectTheirPartsWhole)
+{
+    Select({L"face"});
+    CSolidraDrawing* box1 = Data().FindDrawing(IDOf(L"Box1"));
+    CSolidraDrawing* plate = Data().FindDrawing(IDOf(L"Plate1"));
+    ASSERT_TRUE(box1 && plate);
+    ASSERT_EQ(box1->GetSelectedFaces().size(), 1u);
+    CCSDrawing* global = Data().FindCSDrawing(HubOf(m_design).GetGeometryManager()->GetGlobalCoordinateSystemID());
+    ASSERT_TRUE(global);
+
+    m_doc->SelectDrawings({global});
+    EXPECT_EQ(Data().m_SelectedFaces.size(), 1u) << "no part drawing: nothing changes";
+    EXPECT_EQ(box1->GetSelectedFaces().size(), 1u);
+
+    m_doc->SelectDrawings({box1, global, plate});
+    EXPECT_EQ(Data().m_SelectedParts, (std::vector<int>{IDOf(L"Box1"), IDOf(L"Plate1")}));
+    EXPECT_TRUE(box1->IsPartSelected() && plate->IsPartSelected());
+    EXPECT_TRUE(box1->GetSelectedFaces().empty()) << "the part is chosen whole";
 }

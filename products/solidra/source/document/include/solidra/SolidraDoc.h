@@ -192,7 +192,10 @@ public:
     void Serialize(CArchive&) override {}
     HACCEL GetDefaultAccelerator() override;
     void CloseAllWindows();
-    void SelectDrawings(const std::vector<int>& drawingPartIDs);
+    // The parts of the part drawings among them become the part selection;
+    // their face, edge and vertex marks are cleared. Other drawings change
+    // nothing.
+    void SelectDrawings(const std::vector<IDrawing3D*>& drawings) override;
 
     // ---- ISolidraDoc ----
     void SelectAll(bool includeHidden) override;
