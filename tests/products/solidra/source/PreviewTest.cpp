@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "ShellTestSupport.h"
+#include "brixel/IBody.h"
+#include "brixel/IFace.h"
 #include "drellix/Rasterizer.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
@@ -174,3 +176,30 @@ TEST_F(PreviewTest, SelectedOperationsAndHistoryPartsArePreviewedInEveryView)
 }
 
 } // namespace
+
+// The view's box takes in what the view draws over the model: a part the
+// preview outlines (a face stands for its part) is in it, and the view's
+// box joins the drawings' with it.
+TEST_F(PreviewTest, TheViewsBoxTakesInThePreviewedParts)
+{
+    CSolidraView& view = OpenView();
+    CSolidraViewManager& manager = *view.GetViewManager();
+    double low[3], high[3];
+    EXPECT_FALSE(manager.GetBoundingBox(low, high)) << "nothing drawn over the model";
+    std::vector<FaceHandle> faces;
+    m_bar->GetCurrentBody()->GetFaceHandles(faces);
+    ASSERT_FALSE(faces.empty());
+    manager.GetOperationPreview()->AddEntities({int(faces.front()->GetID())}, true);
+    ASSERT_TRUE(manager.GetBoundingBox(low, high));
+    // In model units (mm), as the kernel gives a body's box.
+    EXPECT_NEAR(low[0], -6, 1e-6);
+    EXPECT_NEAR(high[0], -2, 1e-6);
+    EXPECT_NEAR(high[2], 4, 1e-6);
+
+    // The view's own box joins both.
+    ASSERT_TRUE(view.GetBoundingBox(low, high));
+    EXPECT_NEAR(low[0], -6, 1e-6);
+    EXPECT_NEAR(high[0], 10, 1e-6);
+    manager.GetOperationPreview()->Clear();
+    EXPECT_FALSE(manager.GetBoundingBox(low, high));
+}
