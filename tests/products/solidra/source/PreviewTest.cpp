@@ -203,3 +203,29 @@ TEST_F(PreviewTest, TheViewsBoxTakesInThePreviewedParts)
     manager.GetOperationPreview()->Clear();
     EXPECT_FALSE(manager.GetBoundingBox(low, high));
 }
+
+// With "ShowCSForOperation" a previewed operation shows its reference
+// coordinate system; without it the picture is the preview's alone.
+TEST_F(PreviewTest, APreviewedOperationShowsItsCoordinateSystemWhenAsked)
+{
+    CSolidraView& view = OpenView();
+    COperationPreview& preview = *view.GetViewManager()->GetOperationPreview();
+    auto* operation = dynamic_cast<IGeometryOperation*>(dynamic_cast<CPart*>(m_bar)->GetLastBodyOperation());
+    ASSERT_TRUE(operation && operation->GetReferenceCoordinateSystemConst());
+    preview.AddObject(operation);
+    CSolidraPreferences& preferences = CSolidraPreferences::GetInstance();
+    const unsigned char kept = preferences.GetShowCSForOperation();
+    preferences.SetShowCSForOperation(0);
+    const std::vector<uint32_t> without = Picture(view);
+    preferences.SetShowCSForOperation(1);
+    const std::vector<uint32_t> with = Picture(view);
+    preferences.SetShowCSForOperation(kept);
+    EXPECT_NE(with, without);
+    preview.Clear();
+    preferences.SetShowCSForOperation(1);
+    const std::vector<uint32_t> nothing = Picture(view);
+    preferences.SetShowCSForOperation(kept);
+    preferences.SetShowCSForOperation(0);
+    EXPECT_TRUE(nothing == Picture(view)) << "no preview, no system";
+    preferences.SetShowCSForOperation(kept);
+}
