@@ -144,7 +144,9 @@ void TarvexCommand::AddOldSelection(IEditor* editor, MUndoableObject* entity)
 
 void TarvexCommand::AddNewSelection(IEditor* editor, MUndoableObject* entity)
 {
-    auto& list = m_selections[editor].after;
+    Selection& selection = m_selections[editor];
+    selection.afterRecorded = true;
+    auto& list = selection.after;
     if (entity)
         list.emplace_back(entity);
 }
@@ -170,4 +172,10 @@ std::vector<const MUndoableObject*> TarvexCommand::GetNewSelection(IEditor* edit
 bool TarvexCommand::HasSelectionRecord(IEditor* editor) const
 {
     return m_selections.count(editor) > 0;
+}
+
+bool TarvexCommand::HasNewSelectionRecord(IEditor* editor) const
+{
+    auto it = m_selections.find(editor);
+    return it != m_selections.end() && it->second.afterRecorded;
 }

@@ -447,7 +447,7 @@ TEST_F(DesktopWindowByNameTest, TheMenuBarShowsTheModulesMenusAndTheirItemsRunTh
     QAction* selectAll = m_window->FindCommandAction(47097);
     QAction* properties = m_window->FindCommandAction(47071);
     ASSERT_TRUE(selectAll && properties);
-    EXPECT_FALSE(properties->isEnabled()) << "nothing selected";
+    EXPECT_TRUE(properties->isEnabled()) << "the new box is selected";
     selectAll->trigger();
     EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("1 objects are selected"));
     EXPECT_TRUE(properties->isEnabled());
@@ -476,7 +476,10 @@ TEST_F(DesktopWindowByNameTest, ThePropertyWindowFollowsAClickInTheView)
     ASSERT_TRUE(MakeBox(design, "Post", "0mm", "0mm", "0mm", "4mm", "4mm", "4mm"));
     m_window->Refresh();
     qtdesktop::PropertyPane& pane = *m_window->GetPropertyPane();
-    EXPECT_EQ(pane.count(), 0);
+    EXPECT_GE(pane.count(), 1) << "the new part is selected and shown";
+    QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QApplication::processEvents();
+    EXPECT_EQ(pane.count(), 0) << "nothing selected, nothing shown";
 
     QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(Widget().width() / 2, Widget().height() / 2));
     QApplication::processEvents();
@@ -564,7 +567,7 @@ TEST_F(DesktopWindowByNameTest, APropertyEditInTheWindowChangesThePartAndUndoes)
     ASSERT_TRUE(MakeBox(design, "BoxA", "0mm", "0mm", "0mm", "h", "1mm", "1mm"));
     m_window->Refresh();
     qtdesktop::PropertyPane& pane = *m_window->GetPropertyPane();
-    EXPECT_EQ(pane.count(), 0) << "nothing selected, nothing shown";
+    EXPECT_GE(pane.count(), 1) << "the new part is selected and shown";
 
     // The selected part's attributes, its name editable in place.
     QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier);
@@ -737,7 +740,11 @@ TEST_F(DesktopWindowByNameTest, SeveralDesignsKeepTheirOwnTreeViewUndoAndScript)
     EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("2 objects are selected"));
     EXPECT_GE(m_window->GetPropertyPane()->count(), 1);
     tabs.setCurrentIndex(1);
-    EXPECT_EQ(m_window->GetPropertyPane()->count(), 0) << "nothing is selected in the other design";
+    // The other design's selection is its own new box.
+    ASSERT_GE(m_window->GetPropertyPane()->count(), 1);
+    auto* otherName = qobject_cast<QLineEdit*>(m_window->GetPropertyPane()->FindValueWidget(0, QStringLiteral("Name")));
+    ASSERT_TRUE(otherName);
+    EXPECT_EQ(otherName->text(), QStringLiteral("Box1"));
     tabs.setCurrentIndex(0);
 
     // Edit > Undo takes back the shown design's last box only.

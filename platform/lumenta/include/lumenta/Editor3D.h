@@ -24,6 +24,9 @@ class Basic3DDoc : public CDocument {
 class CEditor3DDoc : public Basic3DDoc {
     DECLARE_DYNAMIC(CEditor3DDoc)
 public:
+    // The drawings chosen in the editor become the document's selection
+    // (the module's document says what that is; the base selects nothing).
+    virtual void SelectDrawings(const std::vector<IDrawing3D*>& drawings) {}
     CEditor3D* GetEditor3D() const { return m_pEditor; }
     void SetEditor3D(CEditor3D* editor) { m_pEditor = editor; }
 

@@ -119,6 +119,10 @@ public:
     std::vector<const MUndoableObject*> GetOldSelection(IEditor* editor) const;
     std::vector<const MUndoableObject*> GetNewSelection(IEditor* editor) const;
     bool HasSelectionRecord(IEditor* editor) const;
+    // Whether the command recorded a selection after it for the editor (an
+    // empty one counts); a command that recorded only the one before leaves
+    // the selection to its editor.
+    bool HasNewSelectionRecord(IEditor* editor) const;
 
     IProject* GetProject() const { return m_project; }
     IDesignEditorInstance* GetDesignEditorInstance() const { return m_instance; }
@@ -137,6 +141,7 @@ private:
     struct Selection {
         std::vector<std::unique_ptr<MUndoableObject>> before;
         std::vector<std::unique_ptr<MUndoableObject>> after;
+        bool afterRecorded = false;
     };
     static void Swap(Record& record);
     void AddRecord(Record&& record);

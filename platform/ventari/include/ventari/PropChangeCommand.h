@@ -39,6 +39,10 @@ public:
     AString GetScriptCommand() const override { return L"ChangeProperty"; }
     void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const override;
     const PropChangeList& GetChanges() const { return m_changes; }
+    // A sheet that is not undoable (a dialog editing a record that is not
+    // in the model yet) makes its changes with commands that are not either.
+    bool IsUndoable() const override { return m_undoable; }
+    void SetIsUndoable(bool undoable) { m_undoable = undoable; }
 
     // The window's edit of rows of a server: copies of the rows with the
     // change flag. False, with the reason, for a row the server does not
@@ -102,4 +106,5 @@ private:
     int m_tabType;
     AString m_tabName;
     PropChangeList m_changes;
+    bool m_undoable = true;
 };

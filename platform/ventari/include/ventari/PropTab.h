@@ -19,6 +19,8 @@ public:
     // Takes a server of the tab's type (not owned); false for another type or null.
     bool AddPropServer(IPropServer* server);
     const std::vector<IPropServer*>& GetPropServers() const { return m_servers; }
+    // Lets go of the server; false when the tab did not hold it.
+    bool RemovePropServer(const IPropServer* server);
     // The rows of every server, each name once (the first server's row wins).
     void GetProps(PropList& list) const;
     void SetActive(bool active) { m_active = active; }

@@ -317,7 +317,9 @@ TEST_F(AnalysisDialogsTest, TheHealActionRunsTheHealingCommandWithTheChosenOptio
     Hub().GetAllParts(parts, false);
     const int wedge = parts[2]->GetID();
     Hub().RunObjectAnalysisOfAllParts(AnalysisOptions());
-    ASSERT_TRUE(Analysis().GetResult(wedge));
+    const ObjectAnalysisData* found = Analysis().GetResult(wedge);
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(found->hasErrors) << "the damaged wedge";
     Run(47373);
     Window* window = OpenModelAnalysisWindow();
     ASSERT_TRUE(window);
@@ -346,10 +348,12 @@ TEST_F(AnalysisDialogsTest, TheHealActionRunsTheHealingCommandWithTheChosenOptio
     MendOptions remembered;
     ASSERT_TRUE(Hub().GetGUIInputManager()->GetLastHealingInput(remembered));
     EXPECT_TRUE(remembered.healingOptions.autoHeal);
-    // The healing ran as one command; the old findings no longer describe
-    // the body. Undo gives the design back.
+    // The healing ran as one command; the part's result is now the healed
+    // body's report, which replaced the findings before it. Undo gives the
+    // design back.
     ASSERT_EQ(m_design->GetExecutor().GetUndoCount(), undoBefore + 1);
-    EXPECT_FALSE(Analysis().GetResult(wedge));
+    ASSERT_TRUE(Analysis().GetResult(wedge));
+    EXPECT_FALSE(Analysis().GetResult(wedge)->hasErrors) << "the healed body checks sound";
     ASSERT_TRUE(m_design->GetExecutor().Undo());
     const auto geometry = [](const std::string& stored) { return stored.substr(0, stored.find("LastUserInputs")); };
     EXPECT_EQ(geometry(StoredDesign(m_design)), geometry(before));
@@ -866,6 +870,7 @@ TEST_F(AnalysisDialogsTest, TheImportsModelCheckAnalysesTheNewParts)
         {"healed wedge: always checked", wedge, L"IGES Files (*.iges;*.igs)", true, false,
          L"\"HealOption:=\", 1", CGeometryAnalysisPage::kGood},
     };
+    EXPECT_FALSE(OpenModelAnalysisWindow());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<IPart*> before;
@@ -889,6 +894,13 @@ TEST_F(AnalysisDialogsTest, TheImportsModelCheckAnalysesTheNewParts)
         EXPECT_NE(line.find(L"\"MaxStitchTol:=\", 0.002"), AString::npos) << line.ToUtf8();
         ASSERT_EQ(after.size(), before.size() + 1);
         const int added = after.back()->GetID();
+        // The import selects its part; a checked one analyses the selection
+        // and shows the outcome in the analysis window (whose object list
+        // then leads the selection).
+        if (row.status < 0) {
+            EXPECT_EQ(Hub().GetDataManager()->m_SelectedParts, std::vector<int>{added});
+        }
+        EXPECT_EQ(OpenModelAnalysisWindow() != nullptr, row.status >= 0 || rows.front().check);
         const ObjectAnalysisData* result = Analysis().GetResult(added);
         EXPECT_EQ(result != nullptr, row.status >= 0);
         if (row.status >= 0) {

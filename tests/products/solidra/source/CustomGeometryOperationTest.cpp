@@ -54,6 +54,9 @@ protected:
         CallResult box = Call(m_object, L"CreateBox",
                               {CreateBoxParameters(L"0mm", L"0mm", L"0mm", L"2*h", L"h", L"h"), NewPartAttributes(L"Slab")});
         ASSERT_EQ(box.hr, S_OK) << AString(box.description).ToUtf8();
+        // The new box is the selection; the operations here start from none,
+        // as on the design read back.
+        HubOf(m_design).GetDataManager()->ClearSelection();
     }
     // Runs the command with the operation of the name chosen in the chooser
     // (none: the chooser is cancelled).

@@ -22,6 +22,7 @@
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraPropEditor.h"
 #include "ventari/PropChangeCommand.h"
+#include "ventari/PropSheet.h"
 
 using namespace scripttest;
 
@@ -264,6 +265,58 @@ TEST_F(DialogModeTest, TextsTypedInATabNameTheDesignsAndTheTabsVariables)
     }
     ASSERT_TRUE(tab->EditRow(L"Height", {L"h*2"}, error)) << error.ToUtf8();
     Dialog()->OnCancel();
+}
+
+// The dialog is the tabs' property sheet: it works for the design's editor,
+// an edit typed into a tab is one of its change commands (not undoable, no
+// undo step, no script line) and stays among its changes, and the names it
+// takes are the design's variables.
+TEST_F(DialogModeTest, TheDialogIsTheSheetItsTabsEditThrough)
+{
+    StartInDialog(kCylinderDrawMode);
+    IPropSheet& sheet = *Dialog();
+    EXPECT_EQ(sheet.GetName(), L"CSolidraPropertyDlg");
+    EXPECT_FALSE(sheet.IsUndoable());
+    EXPECT_EQ(sheet.GetEditorContext(), &EditorOf(m_design));
+    EXPECT_EQ(sheet.GetEditor(), HubOf(m_design).GetEditor());
+    EXPECT_TRUE(sheet.DoesVariableExist(L"h"));
+    EXPECT_FALSE(sheet.DoesVariableExist(L"zz"));
+    PropTab* marker = nullptr;
+    std::vector<PropTab*> tabs{marker};
+    EXPECT_EQ(sheet.GetPropTabs(tabs), 3u);
+    EXPECT_EQ(tabs.front(), sheet.GetPropTab(CGeometryOperationInDialogMode::kCommandTab)) << "the tabs go in front";
+    EXPECT_EQ(tabs.back(), marker);
+
+    auto* tab = dynamic_cast<CGeometryPropTab*>(sheet.GetPropTab(CGeometryOperationInDialogMode::kCommandTab));
+    ASSERT_TRUE(tab);
+    const size_t steps = Executor().GetUndoCount();
+    const size_t lines = ScriptLineCount();
+    AString error;
+    ASSERT_TRUE(tab->EditRow(L"Height", {L"h*2"}, error)) << error.ToUtf8();
+    ASSERT_TRUE(tab->EditRow(L"Height", {L"h*3"}, error)) << error.ToUtf8();
+    ASSERT_TRUE(tab->EditRow(L"Radius", {L"h/3"}, error)) << error.ToUtf8();
+    EXPECT_EQ(Executor().GetUndoCount(), steps);
+    EXPECT_EQ(ScriptLineCount(), lines);
+    const auto& pending = sheet.GetPropChangeManager().GetPending();
+    ASSERT_EQ(pending.size(), 1u) << "one server of one tab";
+    EXPECT_EQ(pending[0].tabType, CGeometryOperationInDialogMode::kCommandTab);
+    ASSERT_EQ(pending[0].rows.size(), 2u) << "each row once";
+    const auto* height = dynamic_cast<const ValueProp*>(pending[0].rows.FindProp(L"Height"));
+    ASSERT_TRUE(height);
+    EXPECT_EQ(height->GetValueBase()->GetValueText(), L"h*3") << "the last value of the row";
+    EXPECT_FALSE(tab->EditRow(L"Height", {L"zz"}, error));
+    EXPECT_EQ(pending.size(), 1u) << "a refused edit is no change";
+
+    // A change command of the sheet is not undoable either.
+    IPropServer& server = *tab->GetPropServers().front();
+    EXPECT_FALSE(sheet.CreateChangeCommand(server, tab->GetTabType(), {})->IsUndoable());
+
+    // OK makes the cylinder of the edited rows; the mode lets go of its servers.
+    Dialog()->OnOK();
+    EXPECT_FALSE(Dialog());
+    ASSERT_EQ(HubOf(m_design).GetPartCount(), 1);
+    EXPECT_NE(Executor().GetScriptLines().back().find(L"\"Height:=\", \"h*3\""), AString::npos)
+        << Executor().GetScriptLines().back().ToUtf8();
 }
 
 // Keys pressed in a tab: F3 goes to the dialog (point entry) even while a

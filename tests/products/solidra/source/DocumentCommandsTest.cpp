@@ -17,6 +17,8 @@
 #include "geomkernel/RectangleParameters.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/IHistoryPart.h"
+#include "solidra/CSDrawing.h"
+#include "solidra/SolidraDrawing.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
@@ -413,7 +415,7 @@ public:
         m_tabs.push_back(tab);
         m_log.push_back("tab " + tab.name.ToUtf8());
     }
-    IPropEditor* GetEditor() override { return nullptr; }
+    IPropEditor* GetEditor() override { return m_editor; }
     void RefreshOwnerTabs() override { m_log.push_back("refresh"); }
     bool Run(int page, int item) override
     {
@@ -425,9 +427,46 @@ public:
     std::vector<DocumentPropertyTab> m_tabs;
     std::vector<std::string> m_log;
     bool m_answerOK = true;
+    IPropEditor* m_editor = nullptr;
+};
+
+// The servers handed to a property window's tabs, by tab type.
+class RecordingPropEditor : public IPropEditor {
+public:
+    bool AddPropServer(IPropServer* server, int tabType) override
+    {
+        m_servers.emplace_back(tabType, server->GetName().ToUtf8());
+        return true;
+    }
+    std::vector<std::pair<int, std::string>> m_servers;
 };
 
 } // namespace
+
+// "Region" with a region in the model edits it in the property dialog:
+// the region operation on the "Command" tab, the region part on the
+// "Attribute" tab.
+TEST_F(DocumentCommandsTest, TheRegionCommandEditsAnExistingRegionOnBothTabs)
+{
+    RecordingPropertyWindow window, dialog;
+    RecordingPropEditor editor;
+    dialog.m_editor = &editor;
+    m_doc->SetPropertyWindows(&window, &dialog);
+    Value pad[6];
+    for (Value& p : pad)
+        p = Value(L"1mm", Units::kMillimeter);
+    const int region = HubOf(m_design).CreateRegion(pad, true);
+    ASSERT_NE(region, int(id::invalidID));
+    const AString name = HubOf(m_design).GetPart(region, false)->GetName();
+    const size_t steps = m_design->GetExecutor().GetUndoCount();
+    Run(47378);
+    EXPECT_EQ(dialog.m_log, (std::vector<std::string>{"tab Command", "tab Attribute", "run 29 -1"}));
+    EXPECT_EQ(dialog.m_owner, static_cast<IPropOwner*>(m_doc));
+    EXPECT_EQ(editor.m_servers,
+              (std::vector<std::pair<int, std::string>>{{20, AString(name + L":CreateRegion:1").ToUtf8()},
+                                                        {19, name.ToUtf8()}}));
+    EXPECT_EQ(m_design->GetExecutor().GetUndoCount(), steps) << "no second region";
+}
 
 TEST_F(DocumentCommandsTest, PropertyTabsAreMadeOncePerKindForTheSelection)
 {
@@ -1010,4 +1049,26 @@ TEST_F(DocumentCommandsTest, NonModelQuestionAndFaceCSWithoutAFace)
     EXPECT_TRUE(m_doc->OnCmdMsg(47031, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(gui.GetDrawMode(), 24);
     m_doc->EndGUIOperation(true, true);
+}
+
+// Drawings chosen in the editor select their parts whole: the face marks
+// go; a choice of drawings of no part changes nothing.
+TEST_F(DocumentCommandsTest, ChosenDrawingsSelectTheirPartsWhole)
+{
+    Select({L"face"});
+    CSolidraDrawing* box1 = Data().FindDrawing(IDOf(L"Box1"));
+    CSolidraDrawing* plate = Data().FindDrawing(IDOf(L"Plate1"));
+    ASSERT_TRUE(box1 && plate);
+    ASSERT_EQ(box1->GetSelectedFaces().size(), 1u);
+    CCSDrawing* global = Data().FindCSDrawing(HubOf(m_design).GetGeometryManager()->GetGlobalCoordinateSystemID());
+    ASSERT_TRUE(global);
+
+    m_doc->SelectDrawings({global});
+    EXPECT_EQ(Data().m_SelectedFaces.size(), 1u) << "no part drawing: nothing changes";
+    EXPECT_EQ(box1->GetSelectedFaces().size(), 1u);
+
+    m_doc->SelectDrawings({box1, global, plate});
+    EXPECT_EQ(Data().m_SelectedParts, (std::vector<int>{IDOf(L"Box1"), IDOf(L"Plate1")}));
+    EXPECT_TRUE(box1->IsPartSelected() && plate->IsPartSelected());
+    EXPECT_TRUE(box1->GetSelectedFaces().empty()) << "the part is chosen whole";
 }

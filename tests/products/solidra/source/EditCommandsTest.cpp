@@ -1102,7 +1102,8 @@ TEST_F(EditCommandsTest, TheSelectionsDeleteRunsTheFittingCommand)
                   S_OK);
     }
     CSolidraDataManager& selection = *Hub().GetDataManager();
-    selection.m_SelectedOperations.clear();
+    EXPECT_EQ(selection.m_SelectedParts, std::vector<int>{PartID(L"Post")}) << "the fillet leaves its part selected";
+    selection.ClearSelection();
     for (const wchar_t* name : {L"Base", L"Post"})
         selection.m_SelectedOperations.push_back(
             int(Hub().FindPartByName(name)->GetOperationList().back()->GetID()));

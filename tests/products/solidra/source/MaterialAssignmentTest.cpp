@@ -167,7 +167,11 @@ TEST_F(MaterialAssignmentTest, CancelledUnknownAndMissingRequestsChangeNothing)
     };
     const std::vector<Case> cases = {
         {"no part exists", [](auto& t) { t.EditorOf(t.m_design).AssignMaterialToParts({987654}, L"pec", nullptr); }},
-        {"nothing selected", [](auto& t) { t.Data().AssignMaterialToSelection(nullptr); }},
+        {"nothing selected",
+         [](auto& t) {
+             t.Data().ClearSelection();
+             t.Data().AssignMaterialToSelection(nullptr);
+         }},
         {"no names", [](auto& t) { AString m; t.Data().AssignMaterialToNamedParts({}, m, nullptr); }},
         {"choice cancelled",
          [](auto& t) {

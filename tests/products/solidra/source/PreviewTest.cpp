@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "ShellTestSupport.h"
+#include "brixel/IBody.h"
+#include "brixel/IFace.h"
 #include "drellix/Rasterizer.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
@@ -174,3 +176,56 @@ TEST_F(PreviewTest, SelectedOperationsAndHistoryPartsArePreviewedInEveryView)
 }
 
 } // namespace
+
+// The view's box takes in what the view draws over the model: a part the
+// preview outlines (a face stands for its part) is in it, and the view's
+// box joins the drawings' with it.
+TEST_F(PreviewTest, TheViewsBoxTakesInThePreviewedParts)
+{
+    CSolidraView& view = OpenView();
+    CSolidraViewManager& manager = *view.GetViewManager();
+    double low[3], high[3];
+    EXPECT_FALSE(manager.GetBoundingBox(low, high)) << "nothing drawn over the model";
+    std::vector<FaceHandle> faces;
+    m_bar->GetCurrentBody()->GetFaceHandles(faces);
+    ASSERT_FALSE(faces.empty());
+    manager.GetOperationPreview()->AddEntities({int(faces.front()->GetID())}, true);
+    ASSERT_TRUE(manager.GetBoundingBox(low, high));
+    // In model units (mm), as the kernel gives a body's box.
+    EXPECT_NEAR(low[0], -6, 1e-6);
+    EXPECT_NEAR(high[0], -2, 1e-6);
+    EXPECT_NEAR(high[2], 4, 1e-6);
+
+    // The view's own box joins both.
+    ASSERT_TRUE(view.GetBoundingBox(low, high));
+    EXPECT_NEAR(low[0], -6, 1e-6);
+    EXPECT_NEAR(high[0], 10, 1e-6);
+    manager.GetOperationPreview()->Clear();
+    EXPECT_FALSE(manager.GetBoundingBox(low, high));
+}
+
+// With "ShowCSForOperation" a previewed operation shows its reference
+// coordinate system; without it the picture is the preview's alone.
+TEST_F(PreviewTest, APreviewedOperationShowsItsCoordinateSystemWhenAsked)
+{
+    CSolidraView& view = OpenView();
+    COperationPreview& preview = *view.GetViewManager()->GetOperationPreview();
+    auto* operation = dynamic_cast<IGeometryOperation*>(dynamic_cast<CPart*>(m_bar)->GetLastBodyOperation());
+    ASSERT_TRUE(operation && operation->GetReferenceCoordinateSystemConst());
+    preview.AddObject(operation);
+    CSolidraPreferences& preferences = CSolidraPreferences::GetInstance();
+    const unsigned char kept = preferences.GetShowCSForOperation();
+    preferences.SetShowCSForOperation(0);
+    const std::vector<uint32_t> without = Picture(view);
+    preferences.SetShowCSForOperation(1);
+    const std::vector<uint32_t> with = Picture(view);
+    preferences.SetShowCSForOperation(kept);
+    EXPECT_NE(with, without);
+    preview.Clear();
+    preferences.SetShowCSForOperation(1);
+    const std::vector<uint32_t> nothing = Picture(view);
+    preferences.SetShowCSForOperation(kept);
+    preferences.SetShowCSForOperation(0);
+    EXPECT_TRUE(nothing == Picture(view)) << "no preview, no system";
+    preferences.SetShowCSForOperation(kept);
+}

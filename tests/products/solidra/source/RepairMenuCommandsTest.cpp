@@ -14,6 +14,8 @@
 #include "geomkernel/HealingParameters.h"
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/Diagnostics.h"
+#include "geomkernel/ObjectAnalysisData.h"
+#include "solidra/ObjectAnalysisDataManager.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
@@ -319,4 +321,65 @@ TEST_F(RepairMenuCommandsTest, TheHubsRepairsPassOverIDsOfNothing)
     EXPECT_TRUE(asserts.Contains("part"));
     EXPECT_EQ(Executor().GetUndoCount(), steps + 1);
     EXPECT_TRUE(StoredDesign(m_design) == before);
+}
+
+// The repairs keep what the analysis found: a removal of bad entities of
+// which some are gone since removes the others and leaves every part's
+// result; an alignment closes the contact of the aligned faces and keeps
+// the others; healing keeps the healed body's report.
+TEST_F(RepairMenuCommandsTest, RepairsKeepTheAnalysisResults)
+{
+    using namespace repairrowtest;
+    CSolidraManager& hub = HubOf(m_design);
+    CObjectAnalysisDataManager& analysis = *hub.GetObjectAnalysisManager();
+    BlendedBox(*this, L"Rounded", L"Fillet");
+    MustRun(L"CreateBox", {BoxAt(L"0mm", L"20mm", L"h", L"h", L"h"), NewPartAttributes(L"Gone")});
+    const int goneEdge = EdgeAt(L"Gone", L"21mm", L"0mm", L"0mm");
+    ASSERT_NE(goneEdge, -1);
+    MustRun(L"Delete", {Named(L"Gone")});
+    MustRun(L"CreateBox", {BoxAt(L"0mm", L"40mm", L"h", L"h", L"h"), NewPartAttributes(L"Other")});
+    hub.RunObjectAnalysisOfAllParts(AnalysisOptions());
+    const int rounded = Part(L"Rounded")->GetID(), other = Part(L"Other")->GetID();
+    ASSERT_TRUE(analysis.GetResult(rounded) && analysis.GetResult(other));
+
+    const size_t steps = Executor().GetUndoCount();
+    hub.RemoveBadEdges({goneEdge, EdgeAt(L"Rounded", L"6mm", L"0mm", L"2.5mm")});
+    ASSERT_EQ(Executor().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Faces(L"Rounded"), 6u) << "the fillet went";
+    EXPECT_TRUE(analysis.GetResult(rounded)) << "kept until the part is analysed again";
+    EXPECT_TRUE(analysis.GetResult(other));
+
+    // Floor and Lift healed (aligned faces are on bodies of their own); the
+    // healing keeps each one's report.
+    MustRun(L"CreateBox", {BoxAt(L"0mm", L"60mm", L"2*h", L"2*h", L"h"), NewPartAttributes(L"Floor")});
+    MustRun(L"CreateBox", {BoxAt(L"h+1mm", L"60mm", L"2*h", L"2*h", L"h"), NewPartAttributes(L"Lift")});
+    for (const wchar_t* part : {L"Floor", L"Lift"}) {
+        MendParameters heal(hub.GetGeometryManager(), id::invalidID);
+        MustRun(L"HealObject", {Named(part), ScriptArgToVariant(ScriptArgInfo::FromObject(heal))});
+        ASSERT_TRUE(analysis.GetResult(Part(part)->GetID())) << AString(part).ToUtf8();
+        EXPECT_FALSE(analysis.GetResult(Part(part)->GetID())->hasErrors);
+    }
+    const int floor = Part(L"Floor")->GetID(), lift = Part(L"Lift")->GetID();
+    const int floorTop = FaceAt(L"Floor", L"63mm", L"3mm", L"3mm");
+    const int floorSide = FaceAt(L"Floor", L"60mm", L"3mm", L"1mm");
+    const int liftBottom = FaceAt(L"Lift", L"63mm", L"3mm", L"4mm");
+    const int liftSide = FaceAt(L"Lift", L"60mm", L"3mm", L"5mm");
+    ASSERT_TRUE(floorTop > 0 && floorSide > 0 && liftBottom > 0 && liftSide > 0);
+    analysis.RecordContacts({floor, lift}, {{floorTop, liftBottom}, {floorSide, liftSide}}, L"contacts");
+    const auto records = [&] {
+        size_t n = 0;
+        for (const auto& [key, group] : analysis.m_contactGroups)
+            n += group->size();
+        return n;
+    };
+    const size_t recorded = records();
+    ASSERT_EQ(recorded, 2u);
+    CEntityIDList faces; // the base face first
+    faces.AddFace(liftBottom);
+    faces.AddFace(floorTop);
+    Select(faces);
+    EXPECT_TRUE(m_doc->OnCmdMsg(47004, CN_COMMAND, nullptr, nullptr));
+    EXPECT_NE(FaceAt(L"Floor", L"63mm", L"3mm", L"4mm"), -1) << "the floor's top lies on the lift";
+    EXPECT_EQ(records(), recorded - 1) << "the aligned pair's contact closes, the sides' stays";
+    EXPECT_TRUE(analysis.GetResult(floor) && analysis.GetResult(rounded));
 }

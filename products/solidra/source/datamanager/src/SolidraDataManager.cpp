@@ -397,6 +397,36 @@ void CSolidraDataManager::SyncPartSelectionMarks()
             d->AddSelectedVertex(id);
 }
 
+bool CSolidraDataManager::AdoptNewSelection(const std::vector<const MUndoableObject*>& objects)
+{
+    // The command's selection after it, against what it would record of the
+    // selection as it stands: when they hold the same entities the command
+    // kept the selection, and the planes, points and systems selected with
+    // it (which no record holds) stay.
+    std::vector<std::pair<int, int>> recorded;
+    for (const MUndoableObject* object : objects)
+        if (const auto* entity = dynamic_cast<const CSingleEntityID*>(object))
+            recorded.emplace_back(entity->GetType(), entity->GetID());
+    std::vector<std::pair<int, int>> current;
+    for (int id : m_SelectedParts)
+        if (m_hub->GetBody(nullptr, id))
+            current.emplace_back(int(kEntityIDBody), id);
+    for (int id : m_SelectedFaces)
+        current.emplace_back(int(kEntityIDFace), id);
+    for (int id : m_SelectedEdges)
+        current.emplace_back(int(kEntityIDEdge), id);
+    for (int id : m_SelectedVertices)
+        current.emplace_back(int(kEntityIDVertex), id);
+    std::sort(recorded.begin(), recorded.end());
+    std::sort(current.begin(), current.end());
+    recorded.erase(std::unique(recorded.begin(), recorded.end()), recorded.end());
+    current.erase(std::unique(current.begin(), current.end()), current.end());
+    if (recorded == current)
+        return false;
+    RestoreSelection(objects);
+    return true;
+}
+
 void CSolidraDataManager::RestoreSelection(const std::vector<const MUndoableObject*>& objects)
 {
     CEntityIDList list;

@@ -66,7 +66,8 @@ bool CGeometryOperationInDialogMode::Start(int drawMode, bool show)
                                  [this] {
                                      if (m_pointEntry)
                                          m_pointEntry();
-                                 }},
+                                 },
+                                 m_pHub->GetDesignContext()},
                                 true);
 
     m_pOperationProperty = m_pHub->CreateOperationPropertyForData(m_pData.get());
@@ -100,6 +101,14 @@ bool CGeometryOperationInDialogMode::Commit()
 
 void CGeometryOperationInDialogMode::End()
 {
+    // The sheet lets go of the servers first: the part's it may delete
+    // itself, the operation's stays this object's to free.
+    if (CSolidraPropertyDlg* sheet = m_pPropEditor ? m_pPropEditor->GetDialog() : nullptr) {
+        if (m_pPartProperty && m_pPartProperty->SheetMayDelete())
+            sheet->ReleasePropServer(m_pPartProperty.release());
+        if (m_pOperationProperty)
+            sheet->ReleasePropServer(m_pOperationProperty.get());
+    }
     if (m_pPropEditor)
         m_pPropEditor->DestroyDialog();
     m_pPartProperty.reset();

@@ -1,4 +1,5 @@
 #include "solidra/SolidraDoc.h"
+#include "solidra/SolidraDrawing.h"
 
 #include "desktop/IDesign.h"
 #include "desktop/IDesktop.h"
@@ -307,14 +308,29 @@ void CSolidraDoc::CloseAllWindows()
     OnCloseDocument();
 }
 
-void CSolidraDoc::SelectDrawings(const std::vector<int>& drawingPartIDs)
+void CSolidraDoc::SelectDrawings(const std::vector<IDrawing3D*>& drawings)
 {
-    if (drawingPartIDs.empty())
-        return;
+    std::vector<CSolidraDrawing*> parts;
+    const auto clearMarks = [&parts] {
+        for (CSolidraDrawing* drawing : parts) {
+            drawing->ClearSelectedFaces();
+            drawing->ClearSelectedEdges();
+            drawing->ClearSelectedVertices();
+        }
+    };
     CEntityIDList list;
-    for (int id : drawingPartIDs)
-        list.AddBody(id);
+    for (IDrawing3D* drawing : drawings)
+        if (auto* part = dynamic_cast<CSolidraDrawing*>(drawing)) {
+            parts.push_back(part);
+            list.AddBody(part->GetPartIDDirect());
+        }
+    clearMarks();
+    if (parts.empty())
+        return;
     SelectParts(list);
+    // Selecting the parts may mark their entities again: the parts are
+    // chosen whole.
+    clearMarks();
 }
 
 // ---- ISolidraDoc ----

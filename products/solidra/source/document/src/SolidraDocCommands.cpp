@@ -500,9 +500,11 @@ struct CSolidraDocCommands {
     }
     // Import: the files and options chosen in the import dialog; manual
     // healing asks its tolerances first (Cancel imports nothing). The views
-    // are fitted to the drawings; then the parts the import made are healed
-    // with those tolerances or, when the model is to be checked, selected and
-    // analysed with the default analysis options.
+    // are fitted to the drawings; the import leaves the parts it made
+    // selected. Those new in the selection are healed with the tolerances,
+    // or, when the model is to be checked, the selection is analysed with
+    // the default analysis options; either way the analysis window shows
+    // the outcome.
     static Run Import()
     {
         return WithDialogs([](CSolidraDoc& doc, CSolidraManager& hub, CSolidraDataManager& data,
@@ -513,35 +515,31 @@ struct CSolidraDocCommands {
             MendOptions mend;
             if (choice.healMode == 2 && !dialogs.AskHealing({}, mend))
                 return;
-            const auto partIDs = [&hub] {
-                std::vector<IPart*> parts;
-                hub.GetAllParts(parts, false);
+            const auto selectedParts = [&data] {
                 std::vector<int> ids;
-                for (IPart* part : parts)
-                    ids.push_back(part->GetID());
+                data.GetSelectedPartIDs(ids, true, false);
                 std::sort(ids.begin(), ids.end());
                 return ids;
             };
-            const std::vector<int> before = partIDs();
+            const std::vector<int> before = selectedParts();
             const int fileType = LongFileName(choice.files.front()).GetFileType();
             doc.ImportFile(choice.files, fileType, choice.healMode, choice.resolution, choice.checkModel,
                            choice.stitchTolerance, choice.importFreeSurfaces);
             doc.FitAllViews();
-            const std::vector<int> after = partIDs();
-            std::vector<int> added;
-            std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
-            if (added.empty())
+            const std::vector<int> after = selectedParts();
+            if (after.empty())
                 return;
             if (choice.healMode == 2) {
-                hub.HealObjects(added, mend);
+                std::vector<int> added;
+                std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                                    std::back_inserter(added));
+                hub.HealObjects(before.empty() ? after : added, mend);
             } else if (choice.checkModel) {
-                CEntityIDList selection;
-                for (int part : added)
-                    selection.AddBody(part);
-                data.ClearSelection();
-                data.SelectEntities(selection, true, true, true, false);
-                hub.RunObjectAnalysis(AnalysisOptions());
+                hub.RunObjectAnalysis(GetDefaultAnalysisOptions());
+            } else {
+                return;
             }
+            ShowModelAnalysisWindow(doc.m_pAnalysisDialog, &hub, &doc, CHealingDialog::kGeometryPage, true);
         });
     }
     // Objects by name in the object selection mode; the face dialog is not here yet.

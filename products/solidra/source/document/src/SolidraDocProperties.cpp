@@ -117,3 +117,24 @@ void CSolidraDoc::EditSelectionProperties()
     if (m_propertyDialog->Run(kPropertyDialogPage, -1))
         ShowSelectionProperties();
 }
+
+void CSolidraDoc::EditRegionProperties(int regionPart)
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
+    if (!hub || !m_propertyDialog)
+        return;
+    // The region operation's paddings on the "Command" tab, the region
+    // part's attributes on the "Attribute" tab (each tab made only once).
+    CSolidraDataManager* data = hub->GetDataManager();
+    std::vector<IPropServer*> operation, part;
+    if (IPropServer* server = data->FindOperationProperty(hub->GetRegionOperationID()))
+        operation.push_back(server);
+    if (IPropServer* server = data->FindPartProperty(regionPart))
+        part.push_back(server);
+    m_propertyDialog->SetOwner(this);
+    AddServers(*m_propertyDialog, kTabKinds[1], operation, true);
+    AddServers(*m_propertyDialog, kTabKinds[0], part, true);
+    if (m_propertyDialog->Run(kPropertyDialogPage, -1))
+        ShowSelectionProperties();
+}

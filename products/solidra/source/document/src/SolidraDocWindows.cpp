@@ -185,20 +185,7 @@ void CSolidraDoc::OnRegion()
         GetInteraction()->ReportNotAvailable(47378);
         return;
     }
-    // The region is edited in the property dialog, on its part's tab (the
-    // region operation's server comes with the operation servers).
-    m_propertyDialog->SetOwner(this);
-    if (IPropServer* server = hub->GetDataManager()->FindPartProperty(regionPart)) {
-        if (!m_propertyDialog->HasTab(19)) {
-            DocumentPropertyTab tab;
-            tab.type = 19;
-            tab.name = L"Attribute";
-            m_propertyDialog->AddTab(tab);
-        }
-        server->AddToPropEditor(m_propertyDialog->GetEditor());
-    }
-    if (m_propertyDialog->Run(29, -1))
-        ShowSelectionProperties();
+    EditRegionProperties(regionPart);
 }
 
 // ---- commands that open a modal dialog first ----

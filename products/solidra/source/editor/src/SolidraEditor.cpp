@@ -259,10 +259,16 @@ bool CSolidraEditor::OnCommandDone(TarvexCommand* command)
     m_hooks->AfterCommand(seen);
     m_viewsForHooks->m_command = nullptr;
     m_infoKinds.swap(seen.infoKinds);
-    // Undo gives back the selection before the command, redo the one after it.
-    if (command->HasSelectionRecord(m_pManager->GetEditor()) && (seen.isUndo || seen.isRedo))
-        data->RestoreSelection(seen.isUndo ? command->GetOldSelection(m_pManager->GetEditor())
-                                           : command->GetNewSelection(m_pManager->GetEditor()));
+    // Undo gives back the selection before the command; the command itself
+    // and its redo leave the one it recorded after it (the parts it made),
+    // so a new part is selected at once and not only after a redo.
+    IEditor* editor = m_pManager->GetEditor();
+    if (seen.isUndo || seen.isRedo) {
+        if (seen.isUndo ? command->HasSelectionRecord(editor) : command->HasNewSelectionRecord(editor))
+            data->RestoreSelection(seen.isUndo ? command->GetOldSelection(editor) : command->GetNewSelection(editor));
+    } else if (command->HasNewSelectionRecord(editor)) {
+        data->AdoptNewSelection(command->GetNewSelection(editor));
+    }
     m_pManager->SetUndoCommand(nullptr);
     if (CSolidraDoc* doc = GetSolidraDoc())
         doc->UpdateViewContexts();

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "brixel/IBody.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
 #include "halvane/Diagnostics.h"
+#include "solidra/GUIOperation.h"
 #include "lumenta/Draw3DDevice.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/OperationPreview.h"
@@ -143,4 +147,37 @@ double CSolidraViewManager::GetGridDTheta() const
     double dR = 0, dTheta = 0;
     m_grid.GetPolarSpacing(dR, dTheta);
     return dTheta;
+}
+
+bool CSolidraViewManager::GetBoundingBox(double low[3], double high[3]) const
+{
+    CBox3D box;
+    CGeometryManager* geometry = m_pManager ? m_pManager->GetGeometryManager() : nullptr;
+    CGeometryManagerInstance* main = geometry ? geometry->GetMainInstance() : nullptr;
+    if (m_operationPreview && main)
+        for (int id : m_operationPreview->GetEntities()) {
+            int part = id;
+            if (!main->GetPartBody(part)) {
+                part = main->GetBodyIDOfFace(id);
+                if (part == int(id::invalidID))
+                    part = main->GetBodyIDOfEdge(id);
+            }
+            IBody* body = part == int(id::invalidID) ? nullptr : main->GetPartBody(part);
+            CPos3D lo, hi;
+            if (body && body->GetBoundingBox(lo, hi, false))
+                box.Expand(CBox3D(lo, hi));
+        }
+    if (m_operationView && m_operationView->GetGUIOperation()) {
+        const CBox3D rubberBand = m_operationView->GetGUIOperationBoundingBox();
+        if (rubberBand.IsLegal())
+            box.Expand(rubberBand);
+        box.Expand(m_operationView->GetReferencePoint3D(false));
+    }
+    if (!box.IsLegal())
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        low[i] = box.Min()[i];
+        high[i] = box.Max()[i];
+    }
+    return true;
 }

@@ -29,6 +29,9 @@
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraView3DContext.h"
 #include "solidra/OperationPreview.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/ICoordinateSystem.h"
+#include "geometrycore/IGeometryOperation.h"
 #include "solidra/SegmentPreview.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/PositionDrawing.h"
@@ -408,6 +411,8 @@ bool CSolidraView::RefreshTo(IDraw3DDevice* device)
     if (!dynamic_cast<CDataBuf3DDevice*>(device) && !IsAnimating()) {
         GetViewManager()->GetOperationPreview()->Draw(device);
         GetViewManager()->GetSegmentPreview()->Draw(device);
+        if (CSolidraPreferences::GetInstance().GetShowCSForOperation())
+            DrawPreviewedOperationSystems(device);
         if (CPositionDrawing* measured = GetViewManager()->GetOperationView().GetMeasuredPosition())
             measured->Draw(device);
         GetViewManager()->GetClipPlaneManager()->DrawHandles(device, GetViewContext());
@@ -492,6 +497,41 @@ void CSolidraView::DrawGrid(IDraw3DDevice* device)
         df->PolyLine(VGL_LINES, int(points.size()), reinterpret_cast<const drellix::Point3*>(points.data()));
     }
     m_gridDrawn = true;
+}
+
+void CSolidraView::DrawPreviewedOperationSystems(IDraw3DDevice* device)
+{
+    CSolidraManager* hub = GetManager();
+    CGeometryManager* geometry = hub ? hub->GetGeometryManager() : nullptr;
+    CGeomOperationsManager* operations = geometry ? geometry->GetGeomOperationsManager() : nullptr;
+    COperationPreview* preview = GetViewManager()->GetOperationPreview();
+    if (!operations || preview->IsEmpty())
+        return;
+    std::vector<IGeometryOperation*> shown = preview->GetObjects();
+    for (int id : preview->GetEntities())
+        if (IGeometryOperation* operation = operations->GetOperation(id))
+            shown.push_back(operation);
+    // Each previewed operation's reference system: its X and Y axes at its origin.
+    const double length = GetCamera().GetHalfHeight() * 0.2;
+    const float colours[2][3] = {{1, 0, 0}, {0, 0.6f, 0}};
+    vgl_DrawFun* df = device->GetDrawFun();
+    VKIRenderContext render(df);
+    render.SetLineWidth(2, 1.0);
+    for (IGeometryOperation* operation : shown) {
+        const ICoordinateSystem* cs = operation ? operation->GetReferenceCoordinateSystemConst() : nullptr;
+        const CTransf3D* transform = cs ? cs->GetTransform() : nullptr;
+        if (!transform)
+            continue;
+        const CPos3D origin = transform->Transform(CPos3D(0, 0, 0));
+        const CVec3D axes[2] = {transform->TransformVector(CVec3D(1, 0, 0)), transform->TransformVector(CVec3D(0, 1, 0))};
+        for (int a = 0; a < 2; ++a) {
+            const CPos3D end = origin + axes[a] * length;
+            drellix::Point3 line[2] = {{float(origin.x()), float(origin.y()), float(origin.z())},
+                                       {float(end.x()), float(end.y()), float(end.z())}};
+            df->Color(colours[a]);
+            df->PolyLine(VGL_LINES, 2, line);
+        }
+    }
 }
 
 void CSolidraView::DrawCoordinateSystem(IDraw3DDevice* device)

@@ -129,8 +129,12 @@ bool CCustomGeomOpGUIOperation::InitFromData(const CGeometryData& data, bool int
     CSolidraDataManager* selection = hub->GetDataManager();
     if (selection)
         selection->GetSelectedParts(parts, false);
+    // The region part is no operand: selected after its creation, it does
+    // not make the operation's selection refused.
+    const int region = hub->GetRegionPartID();
     for (IPart* part : parts)
-        names.push_back(part->GetName());
+        if (part->GetID() != region)
+            names.push_back(part->GetName());
     // A fresh record each time: faces, edges or vertices no longer selected go.
     m_record = std::make_unique<CCustomGeometryOperationData>(hub);
     m_record->SetSelections(names);

@@ -105,40 +105,54 @@ bool CObjectAnalysisDataManager::OnElementsChanged(const std::set<int>& elementI
 
 bool CObjectAnalysisDataManager::HealObject(IGeomOperationsManager& operations, const MendParameters& parameters)
 {
-    const bool healed = operations.HealObject(0, parameters);
-    if (healed)
-        DropResults({parameters.GetPartID()});
-    return healed;
+    const int partID = parameters.GetPartID();
+    if (!operations.HealObject(0, parameters))
+        return false;
+    // The healed body's report: the body checked again, with the small
+    // entities and features the healing was told to remove looked for.
+    ObjectAnalysisParameters check(m_pGeometryManager, partID);
+    AnalysisOptions options;
+    const MendOptions& mend = parameters.GetMendOptions();
+    options.smallEntityDetection.sliverFaces = mend.smallEntityRemoval.sliverFaces;
+    options.smallEntityDetection.smallEdges = mend.smallEntityRemoval.smallEdges;
+    options.smallEntityDetection.smallFaces = mend.smallEntityRemoval.smallFaces;
+    options.featureDetection.holes = mend.featureRemoval.removeHoles;
+    options.featureDetection.chamfers = mend.featureRemoval.removeChamfers;
+    options.featureDetection.blends = mend.featureRemoval.removeBlends;
+    check.SetAnalysisOptions(options);
+    ObjectAnalysisData report;
+    // Straight to the core's analysis: the check is part of the healing and
+    // is no operation of its own in a replay.
+    auto* core = dynamic_cast<CGeomOperationsManager*>(&operations);
+    const bool analysed =
+        core ? core->CGeomOperationsManager::AnalyzeObject(report, check) : operations.AnalyzeObject(report, check);
+    if (!analysed) {
+        // The body healed but gave no report: the old findings no longer
+        // describe it.
+        RemoveResult(partID);
+        return true;
+    }
+    StoreResult(partID, report);
+    return true;
 }
 
 bool CObjectAnalysisDataManager::RemoveBadFaces(IGeomOperationsManager& operations, const std::vector<int>& faceIDs)
 {
     std::vector<int> found;
-    std::set<int> parts;
-    for (int face : faceIDs) {
-        const int part = BodyOfFace(face);
-        if (part == id::invalidID)
-            continue;
-        found.push_back(face);
-        parts.insert(part);
-    }
-    if (found.empty() || !operations.RemoveFaces(found))
-        return false;
-    DropResults(parts);
-    return true;
+    for (int face : faceIDs)
+        if (BodyOfFace(face) != id::invalidID)
+            found.push_back(face);
+    // Faces gone since the analysis are nothing left to remove.
+    return found.empty() || operations.RemoveFaces(found);
 }
 
 bool CObjectAnalysisDataManager::RemoveBadEdges(IGeomOperationsManager& operations, const std::vector<int>& edgeIDs)
 {
-    bool removed = false;
-    for (int edge : edgeIDs) {
-        CGeometryManagerInstance* main = m_pGeometryManager ? m_pGeometryManager->GetMainInstance() : nullptr;
-        const int part = main ? main->GetBodyIDOfEdge(edge) : id::invalidID;
-        if (part == id::invalidID || !operations.RemoveEdge(edge))
-            continue;
-        removed = true;
-        DropResults({part});
-    }
+    CGeometryManagerInstance* main = m_pGeometryManager ? m_pGeometryManager->GetMainInstance() : nullptr;
+    bool removed = true;
+    for (int edge : edgeIDs)
+        if (main && main->GetBodyIDOfEdge(edge) != id::invalidID)
+            removed = operations.RemoveEdge(edge) && removed;
     return removed;
 }
 
@@ -161,16 +175,12 @@ bool CObjectAnalysisDataManager::AlignFaces(IGeomOperationsManager& operations, 
     // Faces are aligned in pairs; lists of other lengths pair nothing reliably.
     if (baseFaceIDs.empty() || snapFaceIDs.size() != baseFaceIDs.size() || orientations.size() != baseFaceIDs.size())
         return false;
-    std::set<int> parts;
-    for (int face : snapFaceIDs)
-        parts.insert(BodyOfFace(face));
     if (!operations.AlignFaces(baseFaceIDs, snapFaceIDs, orientations))
         return false;
-    DropResults(parts);
+    // Each aligned face closes the one contact it was listed for.
     for (const std::vector<int>* faces : {&baseFaceIDs, &snapFaceIDs})
         for (int face : *faces)
-            while (RemoveContactsWithFace(face)) {
-            }
+            RemoveContactsWithFace(face);
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "solidra/GeometryPropTab.h"
 
+#include "desktop/IDesign.h"
+#include "desktop/IDesignEditor.h"
 #include "solidra/SolidraPropEditor.h"
+#include "ventari/Property.h"
 #include "ventari/PropChangeCommand.h"
 #include "winsys/WinTypes.h"
 
@@ -26,6 +29,36 @@ bool CGeometryPropTab::PreTranslateKeyDown(int key)
     return false;
 }
 
+bool CGeometryPropTab::Apply(IPropServer& server, PropChangeList changes)
+{
+    if (!m_dialog)
+        return server.SetProps(changes, nullptr, GetTabType());
+    // The edit is a change command of the sheet: one undo step of the
+    // design when the sheet is undoable; in the dialog of a new object,
+    // whose record is not in the model yet, the command runs on its own
+    // and enters neither the undo steps nor the script.
+    std::unique_ptr<TarvexCommand> command = m_dialog->CreateChangeCommand(server, GetTabType(), std::move(changes));
+    auto* change = dynamic_cast<PropChangeCommand*>(command.get());
+    if (!change)
+        return false;
+    const PropChangeList& made = change->GetChanges();
+    PropChangeList record;
+    for (const PropChange& c : made)
+        record.push_back({c.property ? c.property->Clone() : nullptr, c.flags});
+    bool applied = false;
+    if (m_dialog->IsUndoable()) {
+        IDesignEditor* context = m_dialog->GetEditorContext();
+        IDesign* design = context ? context->GetDesign() : nullptr;
+        applied = design && design->ExecuteCommand(command.release());
+    } else {
+        command->SetPhase(TarvexCommand::Phase::kDo);
+        applied = command->DoIt();
+    }
+    if (applied)
+        m_dialog->GetPropChangeManager().Add(server, GetTabType(), record);
+    return applied;
+}
+
 bool CGeometryPropTab::EditRow(const AString& name, const std::vector<AString>& texts, AString& error)
 {
     const auto edit = [&] {
@@ -46,7 +79,7 @@ bool CGeometryPropTab::EditRow(const AString& name, const std::vector<AString>& 
         }
         bool changed = true;
         for (auto& [server, changes] : edits)
-            changed = server->SetProps(changes, nullptr, GetTabType()) && changed;
+            changed = Apply(*server, std::move(changes)) && changed;
         if (!changed)
             error = L"The change of " + name + L" was refused";
         return changed;

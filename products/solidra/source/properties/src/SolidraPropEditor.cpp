@@ -1,7 +1,12 @@
 #include "solidra/SolidraPropEditor.h"
 
+#include "desktop/IDesign.h"
+#include "desktop/IDesignEditor.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Variables.h"
 #include "solidra/GeometryPropTab.h"
+#include "solidra/ISolidra.h"
+#include "ventari/PropChangeCommand.h"
 #include "winsys/WinTypes.h"
 
 CSolidraPropertyDlg::CSolidraPropertyDlg(const AString& title, DialogMode mode, bool notUndoable)
@@ -13,6 +18,81 @@ CSolidraPropertyDlg::~CSolidraPropertyDlg()
 {
     for (auto& tab : m_tabs)
         tab->Detach();
+    m_changes.ResetAll();
+}
+
+IPropOwner* CSolidraPropertyDlg::GetPropOwner()
+{
+    return m_mode.editor ? m_mode.editor->GetDocPropOwner() : nullptr;
+}
+
+IDesktop* CSolidraPropertyDlg::GetDesktop()
+{
+    return m_mode.editor ? m_mode.editor->GetDesktop() : nullptr;
+}
+
+IDesignEditor* CSolidraPropertyDlg::GetEditorContext()
+{
+    return m_mode.editor ? m_mode.editor->GetDesignEditor() : nullptr;
+}
+
+IDesignEditorInstance* CSolidraPropertyDlg::GetDesignEditorInstance()
+{
+    return m_mode.editor ? m_mode.editor->GetActiveDesignEditorInstance() : nullptr;
+}
+
+IEditor* CSolidraPropertyDlg::GetEditor()
+{
+    return m_mode.editor ? m_mode.editor->GetEditor() : nullptr;
+}
+
+std::unique_ptr<TarvexCommand> CSolidraPropertyDlg::CreateChangeCommand(IPropServer& server, int tabType,
+                                                                        PropChangeList changes)
+{
+    IDesignEditorInstance* instance = GetDesignEditorInstance();
+    IProject* project = instance ? instance->GetProject() : nullptr;
+    // The command finds the server it was made for by its name.
+    IPropServer* target = &server;
+    const AString name = server.GetName();
+    auto command = std::make_unique<PropChangeCommand>(
+        project, instance, GetEditor(),
+        [target, name](const AString& wanted) { return wanted == name ? target : nullptr; }, name, tabType,
+        server.GetTabName(), std::move(changes));
+    command->SetIsUndoable(IsUndoable());
+    return command;
+}
+
+void CSolidraPropertyDlg::ReleasePropServer(IPropServer* server)
+{
+    if (!server)
+        return;
+    for (auto& tab : m_tabs)
+        tab->RemovePropServer(server);
+    m_changes.Forget(server);
+    // A server the sheet may not delete belongs to whoever made it.
+    if (server->SheetMayDelete())
+        delete server;
+}
+
+bool CSolidraPropertyDlg::DoesVariableExist(const AString& name) const
+{
+    IDesignEditor* context = m_mode.editor ? m_mode.editor->GetDesignEditor() : nullptr;
+    IDesign* design = context ? context->GetDesign() : nullptr;
+    TAV_ASSERT_TEXT(design, "!\"Shouldn't get here in PropSheet::DoesVariableExist.\"");
+    if (!design)
+        return false;
+    VariableNameSpace names(VariableNameSpace::Held{}, false, false, 0);
+    design->FillVariableNameSpace(names, true);
+    return names.FindLocal(name) != nullptr;
+}
+
+size_t CSolidraPropertyDlg::GetPropTabs(std::vector<PropTab*>& tabs) const
+{
+    std::vector<PropTab*> mine;
+    for (const auto& tab : m_tabs)
+        mine.push_back(tab.get());
+    tabs.insert(tabs.begin(), mine.begin(), mine.end());
+    return tabs.size();
 }
 
 void CSolidraPropertyDlg::AddPropTab(std::unique_ptr<PropTab> tab)
@@ -82,8 +162,10 @@ bool CSolidraPropertyDlg::PreTranslateKeyDown(int key)
 bool CSolidraPropertyDlg::RunWithTabNames(const std::function<bool()>& run) const
 {
     std::vector<std::unique_ptr<VariableNameSpace::InForce>> names;
-    for (const auto& tab : m_tabs)
-        if (auto* geometryTab = dynamic_cast<CGeometryPropTab*>(tab.get()))
+    std::vector<PropTab*> tabs;
+    GetPropTabs(tabs);
+    for (PropTab* tab : tabs)
+        if (auto* geometryTab = dynamic_cast<CGeometryPropTab*>(tab))
             names.push_back(std::make_unique<VariableNameSpace::InForce>(geometryTab->GetVariableNameSpace()));
     return run();
 }

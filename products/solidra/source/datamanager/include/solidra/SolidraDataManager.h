@@ -262,6 +262,10 @@ public:
                               const VariableValues* variation) const;
     // Re-selects recorded entity IDs (other objects are skipped); an empty list clears the selection.
     void RestoreSelection(const std::vector<const MUndoableObject*>& objects);
+    // After a command ran: its recorded selection after it becomes the
+    // selection (the parts it made, or none after a deletion) unless it
+    // holds what is selected already. True when the selection changed.
+    bool AdoptNewSelection(const std::vector<const MUndoableObject*>& objects);
 
     // ---- editing commands from the selection (SolidraDataManagerEditCommands.cpp) ----
     // Fillet (chamfer) of the selected edges of solids and vertices of wires

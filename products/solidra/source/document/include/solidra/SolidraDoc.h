@@ -192,7 +192,10 @@ public:
     void Serialize(CArchive&) override {}
     HACCEL GetDefaultAccelerator() override;
     void CloseAllWindows();
-    void SelectDrawings(const std::vector<int>& drawingPartIDs);
+    // The parts of the part drawings among them become the part selection;
+    // their face, edge and vertex marks are cleared. Other drawings change
+    // nothing.
+    void SelectDrawings(const std::vector<IDrawing3D*>& drawings) override;
 
     // ---- ISolidraDoc ----
     void SelectAll(bool includeHidden) override;
@@ -226,6 +229,9 @@ public:
     void ShowSelectionProperties() override;
     bool IsPropertyOwnerCurrent() override;
     void EditSelectionProperties() override;
+    // The existing region in the property dialog: the region operation on
+    // the "Command" tab, the region part on the "Attribute" tab.
+    void EditRegionProperties(int regionPart);
     bool IsPartDrawingVisibleInView(CSolidraViewManager* viewManager, const CEntityID& id) override;
     void SetPlaneComboIndex(int index) override;
     void ShowSelectionType(short type) override;

@@ -71,9 +71,11 @@ public:
 
     // After the view has painted: the overlays of the running GUI operation.
     void DrawOverlays();
-    // The box of the previews, rubber band and reference point; false when
-    // there is none.
-    bool GetBoundingBox(double low[3], double high[3]) const { return false; }
+    // The box of what the view draws over the model: the parts the
+    // operation preview outlines (a face's or edge's whole part), the
+    // running GUI operation's rubber band, and its reference point; false
+    // when there is none.
+    bool GetBoundingBox(double low[3], double high[3]) const;
     void ResetSnap() { ++m_snapResets; }
     int GetSnapResetCount() const { return m_snapResets; }
     bool IsPartVisible(int partID) const;

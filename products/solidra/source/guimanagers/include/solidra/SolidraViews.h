@@ -301,6 +301,9 @@ protected:
 private:
     bool InGUIOperation() const;
     void DrawGrid(IDraw3DDevice* device);
+    // With "ShowCSForOperation": the reference coordinate system of each
+    // operation the preview shows, as its X and Y axes.
+    void DrawPreviewedOperationSystems(IDraw3DDevice* device);
     void DrawCoordinateSystem(IDraw3DDevice* device);
     void DrawReferenceDrawings(IDraw3DDevice* device);
 

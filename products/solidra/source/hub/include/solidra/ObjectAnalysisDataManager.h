@@ -70,13 +70,14 @@ public:
     bool KeepsAnything() const;
 
     // ---- repairs, run inside the calling command's operation ----
-    // Each answers whether the model changed; the parts it changed lose
-    // their analysis results (the kernel gives no report of a repair, and
-    // the old one no longer describes the body).
+    // Heals the part and keeps the healed body's report as its result;
+    // false when the healing failed, and the older result stays.
     bool HealObject(IGeomOperationsManager& operations, const MendParameters& parameters);
-    // The faces the main instance still finds, in one removal.
+    // The faces the main instance still finds, in one removal. True also
+    // when none is left to remove; false only when the kernel refused. The
+    // parts keep their results until they are analysed again.
     bool RemoveBadFaces(IGeomOperationsManager& operations, const std::vector<int>& faceIDs);
-    // Each edge it still finds, one removal each.
+    // Each edge it still finds, one removal each; as RemoveBadFaces.
     bool RemoveBadEdges(IGeomOperationsManager& operations, const std::vector<int>& edgeIDs);
     // A vertex is no body entity one can remove on its own: nothing changes.
     bool RemoveBadVertices(const std::vector<int>& vertexIDs);

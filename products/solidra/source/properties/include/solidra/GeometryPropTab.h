@@ -39,6 +39,9 @@ public:
     bool EditRow(const AString& name, const std::vector<AString>& texts, AString& error);
 
 private:
+    // Hands the changes to the server through the dialog's change command.
+    bool Apply(IPropServer& server, PropChangeList changes);
+
     CSolidraPropertyDlg* m_dialog;
     VariableNameSpace m_names{VariableNameSpace::Held{}, true, true, 0};
     std::vector<std::unique_ptr<Variable>> m_localVariables;

@@ -12,6 +12,10 @@
 // name once. F3 pressed anywhere in the dialog (its tabs hand the key on)
 // switches to point entry (its PointEntry callback). OK runs the commit
 // with the names of the tabs in force, as the dialog's texts were read.
+// It is its tabs' property sheet (IPropSheet): the editor, design and
+// desktop it works for, change commands that are undoable exactly when the
+// dialog is (never in dialog mode, whose record is not in the model yet),
+// the changes made through it, and the servers it lets go of.
 //
 // CSolidraPropEditor: one per document. It owns nothing but the dialog it
 // makes (CreateDialog) and frees (DestroyDialog); without a dialog or a tab
@@ -21,36 +25,60 @@
 #include <memory>
 #include <vector>
 
+#include "ventari/PropSheet.h"
 #include "ventari/PropTab.h"
 
-class CSolidraPropertyDlg {
+class ISolidra;
+
+class CSolidraPropertyDlg : public IPropSheet {
 public:
     // What the dialog-mode object does at OK (true: the command ran) and when the mode ends.
     struct DialogMode {
         std::function<bool()> commit;
         std::function<void(bool cancelled)> end;
         std::function<void()> pointEntry = {};
+        // The editor the dialog works for (its document, design and desktop).
+        ISolidra* editor = nullptr;
     };
     static constexpr int kFirstPage = 29;
     static constexpr int kLeftOutTab = 6;
 
     CSolidraPropertyDlg(const AString& title, DialogMode mode, bool notUndoable);
-    ~CSolidraPropertyDlg();
+    ~CSolidraPropertyDlg() override;
     CSolidraPropertyDlg(const CSolidraPropertyDlg&) = delete;
     CSolidraPropertyDlg& operator=(const CSolidraPropertyDlg&) = delete;
 
     const AString& GetTitle() const { return m_title; }
-    bool IsUndoable() const { return !m_notUndoable; }
     // Appends the tab (asserting when one of its type is there already); the only tab becomes active.
     void AddPropTab(std::unique_ptr<PropTab> tab);
+
+    // ---- IPropSheet ----
+    bool IsUndoable() const override { return !m_notUndoable; }
+    IPropOwner* GetPropOwner() override;
+    IDesktop* GetDesktop() override;
+    IDesignEditor* GetEditorContext() override;
+    IDesignEditorInstance* GetDesignEditorInstance() override;
+    IEditor* GetEditor() override;
+    AString GetName() const override { return L"CSolidraPropertyDlg"; }
     // The first tab of the type; null for kFirstPage and missing types.
-    PropTab* GetPropTab(int tabType) const;
+    PropTab* GetPropTab(int tabType) const override;
+    std::unique_ptr<TarvexCommand> CreateChangeCommand(IPropServer& server, int tabType,
+                                                       PropChangeList changes) override;
+    // Takes the server off every tab; deletes it when it lets the sheet.
+    void ReleasePropServer(IPropServer* server) override;
+    void GetProps(PropList& list) const override;
+    // A variable of the design, or of its project ("$" names).
+    bool DoesVariableExist(const AString& name) const override;
+    void SetSheetFlag(bool flag) override { m_sheetFlag = flag; }
+    bool GetSheetFlag() const override { return m_sheetFlag; }
+    size_t GetPropTabs(std::vector<PropTab*>& tabs) const override;
+    PropChangeManager& GetPropChangeManager() override { return m_changes; }
+
     size_t GetPageCount() const { return m_tabs.size(); }
     // The page of the first tab of the type, -1 when none.
     int GetPageOf(int tabType) const;
     int GetActivePage() const { return m_activePage; }
     void ActivatePage(int page);
-    void GetProps(PropList& list) const;
     bool HasWindow() const { return m_hasWindow; }
     bool IsVisible() const { return m_visible; }
     // Makes the window (once) and shows it.
@@ -63,8 +91,6 @@ public:
     bool PreTranslateKeyDown(int key);
     // Runs `run` with the names of every tab in force (CGeometryPropTab).
     bool RunWithTabNames(const std::function<bool()>& run) const;
-    void SetSheetFlag(bool flag) { m_sheetFlag = flag; }
-    bool GetSheetFlag() const { return m_sheetFlag; }
 
 private:
     AString m_title;
@@ -72,6 +98,7 @@ private:
     std::vector<std::unique_ptr<PropTab>> m_tabs;
     bool m_notUndoable;
     bool m_sheetFlag = false;
+    PropChangeManager m_changes;
     bool m_hasWindow = false;
     bool m_visible = false;
     int m_activePage = -1;
