@@ -1444,7 +1444,8 @@ TEST_F(DrawingOperationTest, TheHelixPathIsShownOnlyForAValidRecord)
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_TRUE(near(CPos3D(0, 0, 0) + paths[0].radial, CPos3D(0, 1, 0))) << "XY: +Y";
 
-    // Points typed in the dialog: the record is checked before it is shown.
+    // Points typed in the dialog: the record is shown at once, unchecked
+    // (a pitch of 0 too); the commit checks it.
     CSolidraPreferences& preferences = CSolidraPreferences::GetInstance();
     const unsigned char entry = preferences.GetPointEntryMode();
     preferences.SetPointEntryMode(0);
@@ -1456,8 +1457,12 @@ TEST_F(DrawingOperationTest, TheHelixPathIsShownOnlyForAValidRecord)
     helix.SetZStartDir(Mm(4));
     helix.SetNumThread(Value(2.0, Units::kNoUnits));
     helix.SetThread(Mm(0));
-    EXPECT_FALSE(Gui().InitOperationFromData(helix, false, true));
-    EXPECT_FALSE(typed->IsPreviewValid());
+    EXPECT_TRUE(Gui().InitOperationFromData(helix, false, true));
+    EXPECT_TRUE(typed->IsPreviewValid());
+    EXPECT_EQ(typed->GetPaths().size(), 1u) << "the selected profile's path";
+    const int parts = HubOf(m_design).GetPartCount();
+    EXPECT_FALSE(typed->Commit());
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), parts);
     helix.SetThread(Mm(1));
     EXPECT_TRUE(Gui().InitOperationFromData(helix, false, true));
     EXPECT_TRUE(typed->IsPreviewValid());
