@@ -22,12 +22,14 @@
 #include "geomkernel/PolyhedronParameters.h"
 #include "geomkernel/RegularPolygonParameters.h"
 #include "solidra/BoxGUIOperation.h"
+#include "solidra/CoordinateBar.h"
 #include "solidra/CountDlgs.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/HelixDlgs.h"
 #include "solidra/CylGUIOperation.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/HelixGUIOperation.h"
+#include "solidra/Position3D.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/ReferencePoint.h"
 #include "solidra/RegularPolygonGUIOperation.h"
@@ -224,6 +226,57 @@ TEST_F(GUIOperationTest, ATypedPositionKeepsItsVariables)
         parts.front()->GetID(), low, high, false));
     EXPECT_NEAR(low.x(), 4, 1e-6) << "w + 1mm at w = 3mm";
     EXPECT_NEAR(low.y(), 6, 1e-6);
+}
+
+// Cylindrical and spherical points typed with a variable keep it too: the
+// coordinate bar hands the point, the box's corner follows w.
+TEST_F(GUIOperationTest, ACylindricalOrSphericalTypedPointKeepsItsVariables)
+{
+    struct Row {
+        const char* what;
+        int kind;
+        const wchar_t* a;
+        const wchar_t* b;
+        const wchar_t* c;
+        CPos3D at3, at5; // the corner's low point at w = 3mm and w = 5mm
+    };
+    const Row rows[] = {
+        {"cylindrical", C3DPosition::kCylindrical, L"w", L"90deg", L"0mm", {0, 3, 0}, {0, 5, 0}},
+        {"spherical", C3DPosition::kSpherical, L"w", L"0deg", L"90deg", {3, 0, 0}, {5, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(m_design->SetVariable(L"w", Value(L"3mm", Units::kMillimeter)));
+        Doc().StartDrawOperation(1, true);
+        ASSERT_TRUE(dynamic_cast<CBoxGUIOperation*>(m_view->GetGUIOperation()));
+        C3DPosition typed;
+        typed.SetManager(&HubOf(m_design));
+        typed.Set(C3DPosition::TripleOf(row.kind, true), Value(row.a, Units::kMillimeter),
+                  Value(row.b, Units::kDegree), Value(row.c, row.kind == C3DPosition::kSpherical ? Units::kDegree
+                                                                                                 : Units::kMillimeter));
+        Value x, y, z;
+        typed.GetValues1(x, y, z);
+        EXPECT_FALSE(x.IsConstant() && y.IsConstant()) << "the cartesian form names w";
+        Gui().OnTypedPoint(typed, row.kind, x, y, z, ITypedPointSink::kCommit);
+        Gui().TakeTypedPoint(Mm(row.at3.x() + 1), Mm(row.at3.y() + 1), Mm(0), true);
+        Gui().TakeTypedPoint(Mm(row.at3.x() + 1), Mm(row.at3.y() + 1), Mm(1), true);
+        std::vector<IPart*> parts;
+        HubOf(m_design).GetAllParts(parts, false);
+        ASSERT_EQ(parts.size(), 1u);
+        const auto low = [&] {
+            CPos3D lo, hi;
+            EXPECT_TRUE(HubOf(m_design).GetGeometryManager()->GetInterrogationManager(nullptr)->GetBodyBoundingBox(
+                parts.front()->GetID(), lo, hi, false));
+            return lo;
+        };
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(low()[i], row.at3[i], 1e-6) << i;
+        ASSERT_TRUE(m_design->SetVariable(L"w", Value(L"5mm", Units::kMillimeter)));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(low()[i], row.at5[i], 1e-6) << "the corner follows w, " << i;
+        CloseDesign();
+        OpenDesign();
+    }
 }
 
 TEST_F(GUIOperationTest, EscapeAtEachStageLeavesDesignAndImageAsTheyWere)
