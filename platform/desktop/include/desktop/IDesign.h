@@ -180,6 +180,10 @@ public:
     // travels with the duplicate's recorded arguments); left as it is by a
     // design that keeps nothing on its parts.
     virtual void FillDuplicateArguments(ScriptArgInfo& arguments) {}
+    // Whether the design wants the object (a part's ID) shown faded: the
+    // views then draw it nearly see-through unless it is selected or
+    // highlighted (an object the design's own work leaves out, say).
+    virtual bool ShowsObjectFaded(int objectID) { return false; }
     // The factor by which the box the analyses put around the model exceeds
     // the model's own box.
     virtual double GetBoxScalingFactor() { return 10.0; }

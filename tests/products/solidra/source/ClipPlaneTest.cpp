@@ -524,6 +524,19 @@ TEST_F(ClipPlaneTest, PlaneHelpers)
     ASSERT_TRUE(IntersectLineWithPlane(CPos3D(0, 0, 2), CVec3D(0, 0, 1), CPos3D(1, 1, 0), CPos3D(1, 1, 1), 1e-9, out));
     EXPECT_EQ(out, CPos3D(1, 1, 2)) << "the infinite line, beyond the segment";
     EXPECT_EQ(ProjectPointOnPlane(CPos3D(3, 4, 9), CVec3D(0, 0, 1), CPos3D(0, 0, 2)), CPos3D(3, 4, 2));
+
+    // A quarter turn about z through (1, 0, 0), then up by 2: the point goes
+    // where the transform itself puts it, without a perspective row.
+    CTransf3D turn = CTransf3D::translate_transf(CVec3D(0, 0, 2)) *
+                     CTransf3D::rotate_transf(std::acos(-1.0) / 2, CVec3D(0, 0, 1), CPos3D(1, 0, 0));
+    const CPos3D moved = TransformPoint(turn, CPos3D(2, 0, 5));
+    EXPECT_NEAR(moved.x(), 1, 1e-12);
+    EXPECT_NEAR(moved.y(), 1, 1e-12);
+    EXPECT_NEAR(moved.z(), 7, 1e-12);
+    const CPos3D same = turn.Transform(CPos3D(-3, 4, 1));
+    EXPECT_EQ(TransformPoint(turn, CPos3D(-3, 4, 1)), same);
+    turn(3, 2) = 1; // a projective row is not applied
+    EXPECT_EQ(TransformPoint(turn, CPos3D(-3, 4, 1)), same);
 }
 
 } // namespace

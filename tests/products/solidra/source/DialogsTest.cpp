@@ -2,6 +2,7 @@
 // file dialogs, warning boxes) answered by the test's answer provider, and
 // their cancel roads when nobody answers.
 #include "ShellTestSupport.h"
+#include "solidra/PropertyClients.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraResourceIDs.h"
 #include "solidra/TransDialog.h"
@@ -124,6 +125,35 @@ TEST_F(DialogsTest, TheColourAndFileDialogsGiveTheChosenAnswers)
     EXPECT_TRUE(request.open);
     EXPECT_EQ(request.filter, L"SAT (*.sat)|*.sat||");
     EXPECT_EQ(request.initialPath, longStart.substr(0, 259)) << "the start path fits the dialog's buffer";
+}
+
+// The button rows of the property window open the document's dialogs:
+// OK gives the client back with the chosen value, Cancel changes nothing.
+TEST_F(DialogsTest, ButtonRowsOpenTheirDialogs)
+{
+    CSolidraManager* hub = &HubOf(m_design);
+    CTransButtonClient transparency(hub, 0.5);
+    m_answers.QueueDialogAnswer(TypeAndOK({L"0.3"}));
+    EXPECT_EQ(transparency.EditValue(nullptr), &transparency);
+    EXPECT_DOUBLE_EQ(transparency.GetValue(), 0.3);
+    EXPECT_EQ(m_answers.GetDialogsShown().back(), L"Set Transparency");
+    EXPECT_EQ(transparency.EditValue(nullptr), nullptr) << "cancelled";
+    EXPECT_DOUBLE_EQ(transparency.GetValue(), 0.3);
+
+    CColorButtonClient colour(hub, 1, 2, 3);
+    m_answers.QueueColorAnswer(RGB(10, 200, 30));
+    EXPECT_EQ(colour.EditValue(nullptr), &colour);
+    int red = 0, green = 0, blue = 0;
+    colour.GetColor(red, green, blue);
+    EXPECT_EQ((std::vector<int>{red, green, blue}), (std::vector<int>{10, 200, 30}));
+
+    CFileNameButtonClient file(hub, L"", L"SAT (*.sat)|*.sat||");
+    m_answers.QueueFileAnswer(L"/models/new.sat");
+    EXPECT_EQ(file.EditValue(nullptr), &file);
+    EXPECT_EQ(file.GetFileName(), L"/models/new.sat");
+
+    CTransButtonClient orphan(nullptr, 0.5);
+    EXPECT_EQ(orphan.EditValue(nullptr), nullptr) << "no design, no dialog";
 }
 
 TEST_F(DialogsTest, AReportedMessageIsPostedAndShownInAWarningBox)

@@ -2,8 +2,10 @@
 // document, cursor moves and clicks given to the GUI manager as a view
 // gives them, typed points, snapping and the exclusive-or overlays drawn
 // into the software rasteriser.
+#include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "DialogRecordsSupport.h"
@@ -20,13 +22,16 @@
 #include "geomkernel/PolyhedronParameters.h"
 #include "geomkernel/RegularPolygonParameters.h"
 #include "solidra/BoxGUIOperation.h"
+#include "solidra/CoordinateBar.h"
 #include "solidra/CountDlgs.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/HelixDlgs.h"
 #include "solidra/CylGUIOperation.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/HelixGUIOperation.h"
+#include "solidra/Position3D.h"
 #include "solidra/PrimitiveCommands.h"
+#include "solidra/ReferencePoint.h"
 #include "solidra/RegularPolygonGUIOperation.h"
 #include "solidra/RubberBand.h"
 #include "solidra/ScriptArgVariant.h"
@@ -223,6 +228,57 @@ TEST_F(GUIOperationTest, ATypedPositionKeepsItsVariables)
     EXPECT_NEAR(low.y(), 6, 1e-6);
 }
 
+// Cylindrical and spherical points typed with a variable keep it too: the
+// coordinate bar hands the point, the box's corner follows w.
+TEST_F(GUIOperationTest, ACylindricalOrSphericalTypedPointKeepsItsVariables)
+{
+    struct Row {
+        const char* what;
+        int kind;
+        const wchar_t* a;
+        const wchar_t* b;
+        const wchar_t* c;
+        CPos3D at3, at5; // the corner's low point at w = 3mm and w = 5mm
+    };
+    const Row rows[] = {
+        {"cylindrical", C3DPosition::kCylindrical, L"w", L"90deg", L"0mm", {0, 3, 0}, {0, 5, 0}},
+        {"spherical", C3DPosition::kSpherical, L"w", L"0deg", L"90deg", {3, 0, 0}, {5, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(m_design->SetVariable(L"w", Value(L"3mm", Units::kMillimeter)));
+        Doc().StartDrawOperation(1, true);
+        ASSERT_TRUE(dynamic_cast<CBoxGUIOperation*>(m_view->GetGUIOperation()));
+        C3DPosition typed;
+        typed.SetManager(&HubOf(m_design));
+        typed.Set(C3DPosition::TripleOf(row.kind, true), Value(row.a, Units::kMillimeter),
+                  Value(row.b, Units::kDegree), Value(row.c, row.kind == C3DPosition::kSpherical ? Units::kDegree
+                                                                                                 : Units::kMillimeter));
+        Value x, y, z;
+        typed.GetValues1(x, y, z);
+        EXPECT_FALSE(x.IsConstant() && y.IsConstant()) << "the cartesian form names w";
+        Gui().OnTypedPoint(typed, row.kind, x, y, z, ITypedPointSink::kCommit);
+        Gui().TakeTypedPoint(Mm(row.at3.x() + 1), Mm(row.at3.y() + 1), Mm(0), true);
+        Gui().TakeTypedPoint(Mm(row.at3.x() + 1), Mm(row.at3.y() + 1), Mm(1), true);
+        std::vector<IPart*> parts;
+        HubOf(m_design).GetAllParts(parts, false);
+        ASSERT_EQ(parts.size(), 1u);
+        const auto low = [&] {
+            CPos3D lo, hi;
+            EXPECT_TRUE(HubOf(m_design).GetGeometryManager()->GetInterrogationManager(nullptr)->GetBodyBoundingBox(
+                parts.front()->GetID(), lo, hi, false));
+            return lo;
+        };
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(low()[i], row.at3[i], 1e-6) << i;
+        ASSERT_TRUE(m_design->SetVariable(L"w", Value(L"5mm", Units::kMillimeter)));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(low()[i], row.at5[i], 1e-6) << "the corner follows w, " << i;
+        CloseDesign();
+        OpenDesign();
+    }
+}
+
 TEST_F(GUIOperationTest, EscapeAtEachStageLeavesDesignAndImageAsTheyWere)
 {
     ScriptedBox(L"Base", L"-5mm", L"-5mm", L"0mm", L"2mm", L"2mm", L"2mm");
@@ -307,6 +363,78 @@ TEST_F(GUIOperationTest, TheMarkerIsRedrawnOnlyWhenTheSnapResultChanges)
     // After a repaint the marker is drawn again even where it stands.
     m_view->GetCurrentPositionMarker().MarkHidden();
     EXPECT_TRUE(m_view->TrackCursor(TestView::Px(3.2), TestView::Px(2.1)));
+}
+
+// Pixels that a drawing changed, by colour: the extent of each colour's pixels.
+struct ChangedPixels {
+    int count = 0;
+    std::map<uint32_t, std::array<int, 4>> extents; // colour: min x, min y, max x, max y
+};
+ChangedPixels Changes(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after)
+{
+    ChangedPixels changed;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == after[i])
+            continue;
+        ++changed.count;
+        const int x = int(i % TestView::kSide), y = int(i / TestView::kSide);
+        auto [it, fresh] = changed.extents.try_emplace(after[i], std::array<int, 4>{x, y, x, y});
+        auto& e = it->second;
+        e = {std::min(e[0], x), std::min(e[1], y), std::max(e[2], x), std::max(e[3], y)};
+    }
+    return changed;
+}
+
+TEST_F(GUIOperationTest, MarkersFaceTheViewerAndReferenceArrowsHaveHeadsInTheirAxisColours)
+{
+    // The view looks down on XY; with the grid plane XZ a marker drawn in
+    // the grid plane would be seen edge-on, a line.
+    Gui().SetDrawingPlaneXZ();
+    std::vector<uint32_t> before = m_view->Image();
+    m_view->GetCurrentPositionMarker().DrawMarker();
+    const ChangedPixels diamond = Changes(before, m_view->Image());
+    EXPECT_GT(diamond.count, 30) << "a filled diamond of 4.8 pixels, facing the viewer";
+    m_view->GetCurrentPositionMarker().Hide();
+    EXPECT_EQ(m_view->Image(), before);
+
+    // The reference point with free movement: three arrows of 36 pixels.
+    // Seen from above, X runs right and Y up with their barbs 6 pixels
+    // aside; Z points at the viewer.
+    Gui().SetDrawingPlaneXY();
+    Gui().SetMovement3D();
+    before = m_view->Image();
+    m_view->GetReferencePointMarker().DrawMarker();
+    const ChangedPixels arrows = Changes(before, m_view->Image());
+    // Colours within one step of the arrows' (the XOR colour is rounded);
+    // where two arrows cross near the point their colours mix.
+    const auto extentNear = [&](uint32_t wanted) {
+        std::array<int, 4> all{1000, 1000, -1, -1};
+        for (const auto& [colour, e] : arrows.extents) {
+            bool near = true;
+            for (int shift = 0; shift < 24; shift += 8)
+                near = near && std::abs(int((colour >> shift) & 0xFF) - int((wanted >> shift) & 0xFF)) <= 1;
+            if (near)
+                all = {std::min(all[0], e[0]), std::min(all[1], e[1]), std::max(all[2], e[2]), std::max(all[3], e[3])};
+        }
+        return all;
+    };
+    const std::array<int, 4> x = extentNear(128u << 8), y = extentNear(255u << 16);
+    ASSERT_GE(x[2], 0);
+    ASSERT_GE(y[2], 0);
+    EXPECT_NEAR(x[2] - x[0], 35, 2) << "the X arrow's shaft, right of the point";
+    EXPECT_NEAR(x[3] - x[1], 11, 2) << "the X arrow's head";
+    EXPECT_NEAR(y[2] - y[0], 11, 2) << "the Y arrow's head";
+    EXPECT_GE(y[3] - y[1], 28) << "the Y arrow's shaft, above the point";
+    m_view->GetReferencePointMarker().Hide();
+    EXPECT_EQ(m_view->Image(), before);
+
+    // Out of the plane only the normal's arrow; in the plane YZ its two axes.
+    EXPECT_EQ(CReferencePoint::ReferenceArrowAxes(0, 6), std::vector<int>{2});
+    EXPECT_EQ(CReferencePoint::ReferenceArrowAxes(1, 4), std::vector<int>{0});
+    EXPECT_EQ(CReferencePoint::ReferenceArrowAxes(1, 2), (std::vector<int>{1, 2}));
+    EXPECT_EQ(CReferencePoint::ReferenceArrowAxes(2, 9), (std::vector<int>{0, 2}));
+    const SnapMarkerColor z = CReferencePoint::ReferenceArrowColor(2);
+    EXPECT_EQ(std::vector<int>({z.red, z.green, z.blue}), std::vector<int>({255, 0, 0}));
 }
 
 TEST_F(GUIOperationTest, DialogDataShowTheBoxAndFinishingCommitsItOnce)
@@ -1369,7 +1497,8 @@ TEST_F(DrawingOperationTest, TheHelixPathIsShownOnlyForAValidRecord)
     ASSERT_EQ(paths.size(), 1u);
     EXPECT_TRUE(near(CPos3D(0, 0, 0) + paths[0].radial, CPos3D(0, 1, 0))) << "XY: +Y";
 
-    // Points typed in the dialog: the record is checked before it is shown.
+    // Points typed in the dialog: the record is shown at once, unchecked
+    // (a pitch of 0 too); the commit checks it.
     CSolidraPreferences& preferences = CSolidraPreferences::GetInstance();
     const unsigned char entry = preferences.GetPointEntryMode();
     preferences.SetPointEntryMode(0);
@@ -1381,8 +1510,12 @@ TEST_F(DrawingOperationTest, TheHelixPathIsShownOnlyForAValidRecord)
     helix.SetZStartDir(Mm(4));
     helix.SetNumThread(Value(2.0, Units::kNoUnits));
     helix.SetThread(Mm(0));
-    EXPECT_FALSE(Gui().InitOperationFromData(helix, false, true));
-    EXPECT_FALSE(typed->IsPreviewValid());
+    EXPECT_TRUE(Gui().InitOperationFromData(helix, false, true));
+    EXPECT_TRUE(typed->IsPreviewValid());
+    EXPECT_EQ(typed->GetPaths().size(), 1u) << "the selected profile's path";
+    const int parts = HubOf(m_design).GetPartCount();
+    EXPECT_FALSE(typed->Commit());
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), parts);
     helix.SetThread(Mm(1));
     EXPECT_TRUE(Gui().InitOperationFromData(helix, false, true));
     EXPECT_TRUE(typed->IsPreviewValid());

@@ -383,7 +383,8 @@ TEST_F(MenusTest, TheDesignWindowsMenusHoldTheModulesCommandsWithTheirStates)
         {47269, L"Select Connected Ve&rtices"}, {47272, L"Selec&t Edge Chain"}, {47274, L"Select &Sheet Edges"},
         {47026, L"&Split..."},                  {47473, L"Im&print..."},        {47108, L"&Connect"},
         {47113, L"&Separate Bodies"},           {47471, L"&Wrap Sheet"},        {47267, L"&Purge History"},
-        {47075, L"&Generate History"},          {47456, L"Upg&rade Version"}};
+        {47075, L"&Generate History"},          {47456, L"Upg&rade Version"},
+        {47117, L"Along &Vector"},              {47477, L"Along &Normal"},      {47478, L"Along &Direction..."}};
     for (const auto& [id, text] : texts)
         EXPECT_EQ(Item(edit, id) ? TextOf(edit, id) : TextOf(modeler, id), text) << id;
     const std::pair<int, const wchar_t*> strings[] = {

@@ -4,6 +4,7 @@
 // selection buffer, and the display lists' upkeep.
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -582,6 +583,31 @@ TEST_F(PartDrawingTest, SelectedPartsAndFacesDrawInTheSelectColour)
     EXPECT_EQ(ColorAtModel(raster, device, topCentre), Pack(select));
     EXPECT_NE(ColorAtModel(raster, device, sideCentre), Pack(boxColor));
     EXPECT_LE(ChannelDistance(ColorAtModel(raster, device, sideCentre), 0), 255 / 4);
+
+    // A pre-selected face shows in the highlight colour beside the selected one.
+    float highlight[3];
+    DrawingOf(box).GetHighlightColor(highlight);
+    ASSERT_NE(Pack(highlight), Pack(select));
+    int side = -1;
+    for (const FaceHandle& face : faces) {
+        CPos3D root;
+        CVec3D normal;
+        if (face->GetPlane(root, normal) && normal.x() > 0.5)
+            side = face->GetID();
+    }
+    DrawingOf(box).ClearHighlightedFaces();
+    DrawingOf(box).AddHighlightedFace(side);
+    DrawAll(raster, device, false);
+    EXPECT_EQ(ColorAtModel(raster, device, topCentre), Pack(select));
+    const uint32_t sideColor = ColorAtModel(raster, device, sideCentre);
+    EXPECT_LT(ChannelDistance(sideColor, Pack(highlight)), ChannelDistance(sideColor, Pack(boxColor)))
+        << std::hex << sideColor << " " << Pack(highlight) << " " << Pack(boxColor);
+
+    // Clearing the highlight of a part highlighted as a whole drops the
+    // flag and the faces.
+    DrawingOf(box).Highlight();
+    DrawingOf(box).ClearHighlightedFaces();
+    EXPECT_FALSE(DrawingOf(box).IsHighlighted());
 }
 
 TEST_F(PartDrawingTest, TransparentPartShowsWhatLiesBehindAndHiddenPartsNothing)
@@ -612,6 +638,23 @@ TEST_F(PartDrawingTest, TransparentPartShowsWhatLiesBehindAndHiddenPartsNothing)
     DrawingOf(box).Select();
     EXPECT_FALSE(DrawingOf(box).IsTransparent());
     DrawingOf(box).Deselect();
+
+    // The design wants the box faded: drawn at 0.9 whatever its own
+    // transparency, until it is selected or highlighted.
+    ASSERT_TRUE(SetAttribute(box, [](CPart& p) { p.SetTransparency(0); }));
+    m_design->SetObjectFaded(box->GetID(), true);
+    float faces = 0, selection = 0;
+    EXPECT_FALSE(DrawingOf(box).ComputeTransparency(faces, selection, m_context.get()));
+    EXPECT_FLOAT_EQ(faces, 0.9f);
+    DrawAll(raster, device, false);
+    // Two faces at 0.1 each over the red ball: 0.81 red, 0.19 blue.
+    const uint32_t faded = ColorAtModel(raster, device, CPos3D(12, 8, 20));
+    EXPECT_LE(ChannelDistance(faded, 0x3000CFu), 3) << std::hex << faded;
+    DrawingOf(box).Highlight();
+    EXPECT_FALSE(DrawingOf(box).ComputeTransparency(faces, selection, m_context.get()));
+    EXPECT_FLOAT_EQ(faces, 0.0f);
+    DrawingOf(box).Unhighlight();
+    m_design->SetObjectFaded(box->GetID(), false);
 
     ASSERT_TRUE(SetAttribute(box, [](CPart& p) { p.SetFlags(p.GetFlags() | CPartAttributes::kInvisible); }));
     ASSERT_TRUE(SetAttribute(ball, [](CPart& p) { p.SetFlags(p.GetFlags() | CPartAttributes::kInvisible); }));
@@ -716,9 +759,14 @@ TEST_F(PartDrawingTest, BoxesOfPartsSelectionsAndClipPlanes)
     m_context->SetClipPlanes({CClipPlane3DDefinition(CPos3D(-5, 0, 0), CVec3D(-1, 0, 0))});
     EXPECT_FALSE(drawing.GetGlobalBoundingBox(low, high, m_context.get()));
 
-    // Only stale face IDs selected: no box, rather than an inverted one.
+    // Only stale face IDs selected: the empty (inverted) box, which adds
+    // nothing to the boxes it is united with.
     drawing.AddSelectedFace(987654);
-    EXPECT_FALSE(drawing.GetSelectionBoundingBox(low, high));
+    EXPECT_TRUE(drawing.GetSelectionBoundingBox(low, high));
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_EQ(low[a], DBL_MAX);
+        EXPECT_EQ(high[a], -DBL_MAX);
+    }
     std::vector<FaceHandle> faces;
     box->GetCurrentBody()->GetFaceHandles(faces);
     drawing.AddSelectedFace(faces.front()->GetID());
@@ -930,7 +978,7 @@ TEST_F(PartDrawingTest, ViewHighlightComesOffLeavingThePictureAsItWas)
 
 // ---- export ------------------------------------------------------------------------------
 
-TEST_F(PartDrawingTest, ExportPacksEveryFaceWhateverIsSelected)
+TEST_F(PartDrawingTest, ExportPacksTheFacesThatAreNotSelected)
 {
     IPart* box = Box(L"Block", 0, 0, 0, 20, 10, 10);
     ASSERT_TRUE(box);
@@ -941,10 +989,17 @@ TEST_F(PartDrawingTest, ExportPacksEveryFaceWhateverIsSelected)
     EXPECT_NE(packed.find("Block"), std::string::npos);
     EXPECT_NE(packed.find("ObjectType = 2"), std::string::npos) << packed.substr(0, 400);
 
-    // With every face selected the export is the same picture.
+    // One face selected: it is left out; every face selected: nothing to pack.
+    std::vector<FaceHandle> faces;
+    box->GetCurrentBody()->GetFaceHandles(faces);
+    drawing.AddSelectedFace(faces.front()->GetID());
+    std::string again;
+    ASSERT_TRUE(drawing.ExportToCOMDrawing(again, m_context.get(), nullptr));
+    EXPECT_LT(again.size(), packed.size());
     drawing.SelectAllFaces();
     ASSERT_TRUE(drawing.AreAllFacesSelected());
-    std::string again;
+    EXPECT_FALSE(drawing.ExportToCOMDrawing(again, m_context.get(), nullptr));
+    drawing.ClearSelectedFaces();
     ASSERT_TRUE(drawing.ExportToCOMDrawing(again, m_context.get(), nullptr));
     EXPECT_EQ(again, packed);
 

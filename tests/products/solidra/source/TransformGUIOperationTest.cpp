@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "DrawingTestSupport.h"
+#include "brixel/IBody.h"
 #include "geometrycore/IHistoryPart.h"
 #include "solidra/DialogManager.h"
 #include "solidra/DocumentInteraction.h"
@@ -137,6 +138,113 @@ TEST_F(TransformGUIOperationTest, TwoClicksGiveTheScriptsCommand)
         CloseDesign();
         OpenDesign();
     }
+}
+
+namespace {
+// The operation's rubber band alone on a picture of the view's mapping.
+std::vector<uint32_t> RubberBandPicture(CGUIOperation& op)
+{
+    drellix::Rasterizer raster(GridTestView::kSide, GridTestView::kSide, 1);
+    vgl_DrawFun fun(&raster);
+    fun.ProjOrthographic(-10, 10, -10, 10, -100, 100);
+    fun.Viewport(0, 0, GridTestView::kSide, GridTestView::kSide);
+    fun.Clear();
+    const float white[3] = {1, 1, 1};
+    fun.Color(white);
+    op.DrawRubberBand(fun);
+    raster.Finish();
+    return raster.Colors();
+}
+
+// Whether anything is drawn within a pixel of the model point (mm); the
+// picture's rows run from the top.
+bool DrawnNear(const std::vector<uint32_t>& picture, double x, double y)
+{
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            const int px = GridTestView::Px(x) + dx, py = GridTestView::kSide - GridTestView::Px(y) + dy;
+            if (picture[size_t(py * GridTestView::kSide + px)] != 0)
+                return true;
+        }
+    return false;
+}
+} // namespace
+
+// While the target point follows the cursor, the selected box's outline is
+// shown where the command would put it; a dialog's record gives the points
+// back and its finish runs the command with the record's Values.
+TEST_F(TransformGUIOperationTest, TheCopyIsPreviewedAndARecordGivesThePointsBack)
+{
+    // Box1 spans x 1 to 3, y 1 to 2: the middle of its lower edge is (2, 1).
+    Doc().StartDrawOperation(13, true);
+    Click(1, 1);
+    Move(5, 4);
+    auto* move = dynamic_cast<CTwoPointGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(move);
+    std::vector<uint32_t> picture = RubberBandPicture(*move);
+    EXPECT_TRUE(DrawnNear(picture, 6, 4)) << "the moved lower edge";
+    EXPECT_TRUE(DrawnNear(picture, 7, 4.5)) << "the moved right edge";
+    EXPECT_FALSE(DrawnNear(picture, 2, 1)) << "the box itself is not the preview";
+    EXPECT_TRUE(Gui().OnKeyDown(kTransformEscapeKey));
+
+    // Mirror in the plane x = 4: the image spans x 5 to 7.
+    Doc().StartDrawOperation(14, true);
+    Click(4, 0);
+    Move(6, 0);
+    picture = RubberBandPicture(*m_view->GetGUIOperation());
+    EXPECT_TRUE(DrawnNear(picture, 6, 1)) << "the mirrored lower edge";
+    EXPECT_TRUE(DrawnNear(picture, 5, 1.5)) << "the image of the left edge";
+    EXPECT_TRUE(Gui().OnKeyDown(kTransformEscapeKey));
+
+    // A move record from a dialog: from the origin to its vector.
+    m_design->SetVariable(L"w", Value(L"4mm", Units::kMillimeter));
+    Doc().StartDrawOperation(13, true);
+    CMoveData record(&HubOf(m_design));
+    record.SetSelections(HubOf(m_design).GetDataManager()->GetSelectedPartNames());
+    record.SetTranslateVectorX(Mm(3));
+    record.SetTranslateVectorY(Mm(2));
+    record.SetTranslateVectorZ(Mm(0));
+    EXPECT_TRUE(Gui().InitOperationFromData(record, false, true));
+    move = dynamic_cast<CTwoPointGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(move);
+    EXPECT_EQ(move->GetNumEntered(), 2);
+    EXPECT_TRUE(move->GetStartPoint() == CPos3D(0, 0, 0));
+    EXPECT_TRUE(move->GetEndPoint() == CPos3D(3, 2, 0));
+    EXPECT_TRUE(DrawnNear(RubberBandPicture(*move), 5, 3)) << "the copy at the record's vector";
+    EXPECT_TRUE(Gui().InitOperationFromData(record, true, false));
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    EXPECT_NE(Executor().GetScriptLines().back().find(L"\"TranslateVectorX:=\", \"3mm\", \"TranslateVectorY:=\", \"2mm\""),
+              AString::npos);
+
+    // A mirror record keeps its base as typed, with its variable; the
+    // normal goes out of unit length.
+    Doc().StartDrawOperation(14, true);
+    CMirrorData mirror(&HubOf(m_design));
+    mirror.SetSelections(HubOf(m_design).GetDataManager()->GetSelectedPartNames());
+    mirror.SetMirrorBaseX(Value(L"w", Units::kMillimeter));
+    mirror.SetMirrorBaseY(Mm(0));
+    mirror.SetMirrorBaseZ(Mm(0));
+    mirror.SetMirrorNormalX(Mm(2));
+    mirror.SetMirrorNormalY(Mm(0));
+    mirror.SetMirrorNormalZ(Mm(0));
+    EXPECT_TRUE(Gui().InitOperationFromData(mirror, false, true));
+    auto* op = dynamic_cast<CTwoPointGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(op);
+    EXPECT_TRUE(op->GetEndPoint() == CPos3D(6, 0, 0));
+    EXPECT_TRUE(Gui().InitOperationFromData(mirror, true, false));
+    const AString line = Executor().GetScriptLines().back();
+    EXPECT_NE(line.find(L"\"MirrorBaseX:=\", \"w\""), AString::npos) << line.ToUtf8();
+    EXPECT_NE(line.find(L"\"MirrorNormalX:=\", \"1mm\""), AString::npos) << line.ToUtf8();
+    // Moved to x 4 to 6, mirrored in x = w: 2 to 4; with w = 5mm, 4 to 6.
+    const auto lowX = [&] {
+        CPos3D low, high;
+        IHistoryPart* box = HubOf(m_design).FindPartByName(L"Box1");
+        EXPECT_TRUE(box && box->GetCurrentBody() && box->GetCurrentBody()->GetBoundingBox(low, high, true));
+        return low.x();
+    };
+    EXPECT_NEAR(lowX(), 2, 1e-6);
+    ASSERT_TRUE(m_design->SetVariable(L"w", Value(L"5mm", Units::kMillimeter)));
+    EXPECT_NEAR(lowX(), 4, 1e-6) << "the mirror follows the variable";
 }
 
 TEST_F(TransformGUIOperationTest, EscapeAZeroVectorAndAnEmptySelectionLeaveTheDesign)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -183,6 +184,14 @@ public:
         int code;
         bool interim;
     };
+    bool ShowsObjectFaded(int objectID) override { return m_fadedObjects.count(objectID) != 0; }
+    void SetObjectFaded(int objectID, bool faded)
+    {
+        if (faded)
+            m_fadedObjects.insert(objectID);
+        else
+            m_fadedObjects.erase(objectID);
+    }
     double GetBoxScalingFactor() override { return m_boxScalingFactor; }
     int GetMeshAnalysisOption() override { return m_meshAnalysisOption; }
     // A view context is offered while its item has a text; each edit is
@@ -289,6 +298,7 @@ private:
     std::vector<ClipPlaneChange> m_clipPlaneChanges;
     std::map<int, std::pair<AString, int>> m_analysisRecords;
     double m_boxScalingFactor = 10.0;
+    std::set<int> m_fadedObjects;
     int m_meshAnalysisOption = 0;
     AString m_viewContextText;
     bool m_viewContextChanges = false;

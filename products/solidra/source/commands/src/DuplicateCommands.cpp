@@ -42,6 +42,8 @@ SOLIDRA_SET_EACH(CDupMirrorData, DM, SetDuplicateMirrorNormalY, const Value&,
             p.SetMirrorNormal(p.GetDuplicateMirrorNormalX(), v, p.GetDuplicateMirrorNormalZ()))
 SOLIDRA_SET_EACH(CDupMirrorData, DM, SetDuplicateMirrorNormalZ, const Value&,
             p.SetMirrorNormal(p.GetDuplicateMirrorNormalX(), p.GetDuplicateMirrorNormalY(), v))
+SOLIDRA_GET_FIRST_XYZ(CDupMirrorData, DM, GetDuplicateMirrorBase)
+SOLIDRA_GET_FIRST_XYZ(CDupMirrorData, DM, GetDuplicateMirrorNormal)
 using DL = CDuplicateAlongLineParameters;
 void CDupLineData::SetVector(const Value& x, const Value& y, const Value& z)
 {

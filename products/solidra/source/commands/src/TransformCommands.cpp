@@ -45,6 +45,8 @@ SOLIDRA_SET_EACH(CMirrorData, CMirrorParameters, SetMirrorNormalY, const Value&,
             p.SetMirrorNormal(p.GetMirrorNormalX(), v, p.GetMirrorNormalZ()))
 SOLIDRA_SET_EACH(CMirrorData, CMirrorParameters, SetMirrorNormalZ, const Value&,
             p.SetMirrorNormal(p.GetMirrorNormalX(), p.GetMirrorNormalY(), v))
+SOLIDRA_GET_FIRST_XYZ(CMirrorData, CMirrorParameters, GetMirrorBase)
+SOLIDRA_GET_FIRST_XYZ(CMirrorData, CMirrorParameters, GetMirrorNormal)
 
 #define SOLIDRA_TRANSFORM_PERFORM(Command, Parameters, Method)                                                     \
     bool Command::PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& record,             \

@@ -2,6 +2,15 @@
 
 #include <cmath>
 
+CPos3D TransformPoint(const CTransf3D& transform, const CPos3D& point)
+{
+    CPos3D result;
+    for (int j = 0; j < 3; ++j)
+        result[j] = transform(j, 0) * point.x() + transform(j, 1) * point.y() + transform(j, 2) * point.z() +
+                    transform(j, 3);
+    return result;
+}
+
 void GetPlaneCoefficients(const CPos3D& root, const CVec3D& normal, double& a, double& b, double& c, double& d)
 {
     a = normal.x();

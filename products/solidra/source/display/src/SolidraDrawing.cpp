@@ -9,6 +9,7 @@
 #include "brixel/IEdge.h"
 #include "brixel/IFace.h"
 #include "brixel/IVertex.h"
+#include "desktop/IDesign.h"
 #include "drellix/vgl_DList.h"
 #include "drellix/vgl_DrawFun.h"
 #include "geometrycore/GeometryManager.h"
@@ -26,6 +27,9 @@
 #include "solidra/SolidraViewContext.h"
 
 namespace {
+// How see-through a part is drawn that its design wants shown faded.
+constexpr float kFadedObjectTransparency = 0.9f;
+
 bool Contains(const std::vector<int>& ids, int id)
 {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -474,6 +478,11 @@ void CSolidraDrawing::GetSelectColor(float color[3]) const
     PreferenceToFloats(m_preferences->GetSelectColor(), color);
 }
 
+void CSolidraDrawing::GetHighlightColor(float color[3]) const
+{
+    PreferenceToFloats(m_preferences->GetHighlightColor(), color);
+}
+
 void CSolidraDrawing::GetWireColor(float color[3]) const
 {
     PreferenceToFloats(m_preferences->GetPartWireColor(), color);
@@ -620,6 +629,12 @@ bool CSolidraDrawing::ComputeTransparency(float& faceTransparency, float& select
     selectionTransparency = 0;
     TAV_ASSERT_TEXT(context && context->GetDesignInstance(), "idesignIns");
     const bool wholePart = m_selected || m_highlighted;
+    IDesignInstance* instance = context ? context->GetDesignInstance() : nullptr;
+    auto* em = instance ? dynamic_cast<IEMDesign*>(instance->GetDesign()) : nullptr;
+    if (em && !wholePart && em->ShowsObjectFaded(m_PartID)) {
+        faceTransparency = kFadedObjectTransparency;
+        return false;
+    }
     if (context->GetIsEmphasizedSelection() && !wholePart && context->IsAnythingSelectedInView()) {
         faceTransparency = context->GetDeEmphasisTransparency();
         if (!m_selectedFaces.empty() || !m_highlightedFaces.empty()) {
@@ -708,14 +723,12 @@ bool CSolidraDrawing::GetSelectionBoundingBox(double low[3], double high[3])
     IBody* body = part->GetCurrentBody();
     if (!body)
         return false;
-    bool grown = false;
     auto grow = [&](const CPos3D& lo, const CPos3D& hi) {
         const double l[3] = {lo.x(), lo.y(), lo.z()}, h[3] = {hi.x(), hi.y(), hi.z()};
         for (int a = 0; a < 3; ++a) {
             low[a] = std::min(low[a], l[a]);
             high[a] = std::max(high[a], h[a]);
         }
-        grown = true;
     };
     std::vector<FaceHandle> faces;
     body->GetFaceHandles(faces);
@@ -745,9 +758,9 @@ bool CSolidraDrawing::GetSelectionBoundingBox(double low[3], double high[3])
                 grow(vertex->GetPosition(), vertex->GetPosition());
                 break;
             }
-    // Selected IDs that match nothing leave no box: say so rather than
-    // hand out an inverted one.
-    return grown;
+    // Selected IDs that match nothing leave the box inverted (empty), which
+    // adds nothing when the views unite the boxes of several drawings.
+    return true;
 }
 
 double CSolidraDrawing::GetSurfaceArea(IDesignInstance* design) const
@@ -876,10 +889,14 @@ void CSolidraDrawing::RemoveHighlightedFace(int faceID)
 
 void CSolidraDrawing::ClearHighlightedFaces()
 {
-    if (m_highlightedFaces.empty())
-        return;
+    const bool removed = !m_highlightedFaces.empty();
     m_highlightedFaces.clear();
-    InvalidateFaceLists();
+    // A part highlighted as a whole drew no face lists of its own highlight:
+    // dropping its flag is enough.
+    if (m_highlighted)
+        m_highlighted = false;
+    else if (removed)
+        InvalidateFaceLists();
 }
 
 void CSolidraDrawing::AddSelectedEdge(int edgeID)

@@ -27,6 +27,19 @@ struct ListDeleter {
 using OwnedList = std::unique_ptr<vgl_DList, ListDeleter>;
 } // namespace
 
+vgl_DList* CSolidraDrawing::MakeFacesDisplayList(const UIBodyMesh& mesh)
+{
+    CRender::FaceTriangleMap faces;
+    for (const auto& [faceID, triangles] : mesh.GetFaceTrianglesMap())
+        if (!IsFaceSelected(faceID))
+            faces.emplace(faceID, triangles);
+    if (faces.empty())
+        return nullptr;
+    vgl_DList* list = vgl_DListBegin();
+    m_render.DrawFaceTriangleMap(list, faces);
+    return list;
+}
+
 AString CSolidraDrawing::GetCategoryName()
 {
     IEditor* editor = m_manager ? m_manager->GetEditor() : nullptr;
@@ -88,13 +101,7 @@ bool CSolidraDrawing::ExportToCOMDrawing(std::string& packed, ILumentaContext* c
     }
     OwnedList wire(vgl_DListBegin());
     m_render.DrawPolylines(wire.get(), lines);
-    // Every face goes out, whatever the views have selected: the export is
-    // the part's own picture, not the selection's.
-    OwnedList faces;
-    if (!mesh.GetFaceTrianglesMap().empty()) {
-        faces.reset(vgl_DListBegin());
-        m_render.DrawFaceTriangleMap(faces.get(), mesh.GetFaceTrianglesMap());
-    }
+    OwnedList faces(MakeFacesDisplayList(mesh));
     if (!faces || !wire)
         return false;
 

@@ -387,7 +387,7 @@ bool CSolidraDrawing::DrawHighlightedFaces(IDraw3DDevice* device, ILumentaContex
         return true;
     IDesignInstance* design = context->GetDesignInstance();
     float color[3];
-    GetPartColor(color);
+    GetHighlightColor(color);
     device->GetDrawFun()->Color(color);
     if (!Cache().highlightedFaceLists[design])
         BuildHighlightedFacesList(design);

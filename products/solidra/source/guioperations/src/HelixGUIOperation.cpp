@@ -300,7 +300,8 @@ bool CHelixGUIOperation::InitFromData(const CGeometryData& data, bool report)
         m_previewValid = m_helixData->ValidatePartAttributes(true, report);
         return m_previewValid;
     }
-    // Points typed in the dialog: its record as it stands, checked before it is shown.
+    // Points typed in the dialog: its record as it stands, shown at once;
+    // the commit checks it.
     m_helixData->SetSelections(given->GetSelections());
     const CHelixParameters* own = FirstHelixRecord(*given);
     if (own) {
@@ -318,7 +319,7 @@ bool CHelixGUIOperation::InitFromData(const CGeometryData& data, bool report)
                                         centre.z() + direction.z()));
         SetStage(1);
     }
-    m_previewValid = own && m_helixData->ValidatePartAttributes(true, report);
+    m_previewValid = own != nullptr;
     return m_previewValid;
 }
 

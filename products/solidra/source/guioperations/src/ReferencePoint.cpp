@@ -132,11 +132,31 @@ double CSnapMarkers::ModelLengthOfPixels(const CGUIOperationView& view, const CP
     return length > 0 ? length : 1;
 }
 
+bool CSnapMarkers::ScreenAxes(const CGUIOperationView& view, const CPos3D& point, CVec3D& right, CVec3D& up)
+{
+    double w[3];
+    CPos3D at, a, b;
+    if (!view.ProjectToWindow(point, w) || !view.UnprojectFromWindow(w[0], w[1], w[2], at) ||
+        !view.UnprojectFromWindow(w[0] + 1, w[1], w[2], a) || !view.UnprojectFromWindow(w[0], w[1] + 1, w[2], b))
+        return false;
+    right = a - at;
+    up = b - at;
+    const double lr = std::sqrt(right.Dot(right)), lu = std::sqrt(up.Dot(up));
+    if (!(lr > 0) || !(lu > 0))
+        return false;
+    right = right * (1 / lr);
+    up = up * (1 / lu);
+    return true;
+}
+
 void CSnapMarkers::Draw(CGUIOperationView& view, vgl_DrawFun& fun, int kind, const CPos3D& point, bool filled)
 {
     constexpr double kDegree = 3.141592653589793 / 180;
+    // The shapes face the viewer: they lie in the screen's plane at the point
+    // (in the grid plane when the view cannot say where the screen is).
     CVec3D u, v, n;
-    PlaneAxes(view, u, v, n);
+    if (!ScreenAxes(view, point, u, v))
+        PlaneAxes(view, u, v, n);
     const double s = SizeFactor(kind) * ModelLengthOfPixels(view, point, kMarkerPixels);
     const auto at = [&](double a, double b) { return point + u * (a * s) + v * (b * s); };
     const auto arc = [&](std::vector<CPos3D>& out, double radius, int fromDegrees, int toDegrees, int step) {
@@ -285,32 +305,58 @@ void CReferencePoint::DrawMarker()
     }
     CXOROverlayModes modes(*fun);
     const CPos3D p = m_position.GetGlobal();
-    CVec3D u, v, n;
-    PlaneAxes(*m_view, u, v, n);
-    const double s = 6 * CSnapMarkers::ModelLengthOfPixels(*m_view, p, kMarkerPixels);
-    const int code = MovementOf(*m_view);
     fun->LineStyle(VGL_LINESTYLE_SOLID);
     fun->LineWidth(1);
-    // Arrows: red along the normal, green and blue along the plane's axes.
-    const auto arrow = [&](const CVec3D& axis, float r, float g, float b) {
-        SetXORColor(*m_view, *fun, r, g, b);
-        Stroke(*fun, VGL_LINESTRIP, {p, p + axis * s});
-    };
-    if (code >= 4 && code <= 6) {
-        arrow(n, 1, 0, 0);
-    } else if (code >= 1 && code <= 9) {
-        arrow(u, 0, 0.5f, 0);
-        arrow(v, 0, 0, 1);
-    } else {
-        arrow(u, 0, 0.5f, 0);
-        arrow(v, 0, 0, 1);
-        arrow(n, 1, 0, 0);
+    for (int axis : ReferenceArrowAxes(GridPlaneOf(*m_view), MovementOf(*m_view))) {
+        const SnapMarkerColor c = ReferenceArrowColor(axis);
+        SetXORColor(*m_view, *fun, float(c.red) / 255, float(c.green) / 255, float(c.blue) / 255);
+        Stroke(*fun, VGL_LINES, ReferenceArrow(*m_view, p, axis));
     }
     const int plane = GridPlaneOf(*m_view);
     SetXORColor(*m_view, *fun, plane == 0 ? 1.0f : 0.0f, plane == 1 ? 1.0f : 0.0f, plane == 2 ? 1.0f : 0.0f);
     CPos3D foot;
     DrawFootLine(*m_view, *fun, p, foot);
     m_hidden = !m_hidden;
+}
+
+std::vector<int> CReferencePoint::ReferenceArrowAxes(int gridPlane, int movement)
+{
+    // The normal of the grid plane and its two axes, by the working axes 0 X, 1 Y, 2 Z.
+    const int normal = gridPlane == 1 ? 0 : gridPlane == 2 ? 1 : 2;
+    const std::vector<int> inPlane = gridPlane == 1 ? std::vector<int>{1, 2}
+                                     : gridPlane == 2 ? std::vector<int>{0, 2}
+                                                      : std::vector<int>{0, 1};
+    if (movement >= 4 && movement <= 6)
+        return {normal};
+    if (movement >= 1 && movement <= 9)
+        return inPlane;
+    return {0, 1, 2};
+}
+
+SnapMarkerColor CReferencePoint::ReferenceArrowColor(int axis)
+{
+    // Axis i takes component i of the triples T1 (0, 0, 255), T2 (128, 0, 0)
+    // and T3 (0, 255, 0): X green, Y blue, Z red.
+    constexpr short kT1[3] = {0, 0, 255}, kT2[3] = {128, 0, 0}, kT3[3] = {0, 255, 0};
+    const int i = axis < 0 || axis > 2 ? 2 : axis;
+    return {kT1[i], kT2[i], kT3[i]};
+}
+
+std::vector<CPos3D> CReferencePoint::ReferenceArrow(const CGUIOperationView& view, const CPos3D& at, int axis)
+{
+    // A shaft of six pixel units along the working axis and two barbs back
+    // to two thirds of it, a sixth of it aside.
+    const double length = 6 * CSnapMarkers::ModelLengthOfPixels(view, at, kMarkerPixels);
+    CSolidraManager* hub = view.GetManager();
+    const CVec3D y = hub ? CVec3D(hub->GetWorkingCSYAxis()) : CVec3D(0, 1, 0);
+    const CVec3D z = hub ? CVec3D(hub->GetWorkingCSZAxis()) : CVec3D(0, 0, 1);
+    const CVec3D x = y.Cross(z);
+    const CVec3D axes[3] = {x, y, z};
+    const CVec3D& along = axes[axis < 0 || axis > 2 ? 2 : axis];
+    const CVec3D& aside = axis == 1 ? x : y;
+    const CPos3D tip = at + along * length;
+    return {at,  tip, tip, at + along * (2 * length / 3) + aside * (length / 6),
+            tip, at + along * (2 * length / 3) - aside * (length / 6)};
 }
 
 // ---- current position ----

@@ -13,94 +13,29 @@
 #include "solidra/SolidraManager.h"
 #include "solidra/TransformCommands.h"
 
-namespace {
-bool TwoPointWithin(const CPos3D& a, const CPos3D& b, double tol)
-{
-    return std::abs(a.x() - b.x()) < tol && std::abs(a.y() - b.y()) < tol && std::abs(a.z() - b.z()) < tol;
-}
-} // namespace
-
-CTwoPointGUIOperation::CTwoPointGUIOperation(CGUIOperationView* view) : CDialogModeGUIOperation(view)
-{
-    m_xStart = m_yStart = m_zStart = LengthToValue(0);
-}
-
-void CTwoPointGUIOperation::Restart()
-{
-    m_numEntered = 0;
-    m_stage = 0;
-}
-
-bool CTwoPointGUIOperation::IsVectorValid() const
-{
-    return !TwoPointWithin(m_startPoint, m_endPoint, GetModelingTolerance());
-}
-
-void CTwoPointGUIOperation::CopyTwoPointStateTo(CTwoPointGUIOperation& other) const
-{
-    CopyBaseStateTo(other);
-    other.m_numEntered = m_numEntered;
-    other.m_stage = m_stage;
-    other.m_points = m_points;
-    other.m_xStart = m_xStart;
-    other.m_yStart = m_yStart;
-    other.m_zStart = m_zStart;
-    other.m_startPoint = m_startPoint;
-    other.m_endPoint = m_endPoint;
-    other.m_lastPoint = m_lastPoint;
-}
-
-bool CTwoPointGUIOperation::GetLastPoint(CPos3D& point) const
-{
-    if (m_stage == 0)
-        return false;
-    point = m_lastPoint;
-    return true;
-}
-
-void CTwoPointGUIOperation::TakePoint(const CSnappedStatusData& status, bool click)
-{
-    const CPos3D w = GetWorkingPoint(status);
-    if (!click && m_stage > 0 && TwoPointWithin(w, m_points[size_t(m_stage)], GetModelingTolerance()))
-        return;
-    if (m_numEntered == 1)
-        m_stage = 1;
-    m_points[size_t(m_stage)] = w;
-    if (click) {
-        SetReferencePoint(status);
-        if (m_numEntered == 0) {
-            status.GetPosition().GetValues1(m_xStart, m_yStart, m_zStart);
-            m_startPoint = w;
-            m_numEntered = 1;
-        } else {
-            m_endPoint = w;
-            m_numEntered = 2;
-            if (!IsVectorValid()) {
-                // Nothing to move by: the vector is entered again.
-                m_numEntered = 0;
-                m_stage = 0;
-            }
-        }
-    }
-    ShowStepPrompt();
-    m_lastPoint = w;
-}
-
-bool CTwoPointGUIOperation::DrawRubberBand(vgl_DrawFun& fun)
-{
-    if (m_stage < 1)
-        return false;
-    DrawSegment(fun, m_points[0], m_points[1]);
-    return true;
-}
-
 void CTwoPointGUIOperation::GetMirrorValues(Value (&base)[3], Value (&normal)[3]) const
 {
-    base[0] = m_xStart, base[1] = m_yStart, base[2] = m_zStart;
-    const CVec3D d = m_endPoint - m_startPoint;
+    base[0] = GetXStart(), base[1] = GetYStart(), base[2] = GetZStart();
+    const CVec3D d = GetEndPoint() - GetStartPoint();
     const CVec3D n = d / d.Length();
     for (int i = 0; i < 3; ++i)
         normal[i] = LengthToValue(n[i]);
+}
+
+void CTwoPointGUIOperation::EnterPointsFromValues(const Value (&start)[3], const CVec3D& offset)
+{
+    const CPos3D first = PointFromValues(start[0], start[1], start[2]);
+    SetEnteredPoints(first, first + offset);
+    SetStartValues(start[0], start[1], start[2]);
+    SetNumEntered(2);
+    SetStage(1);
+}
+
+void CTwoPointGUIOperation::GetMirrorTransform(CTransf3D& transform) const
+{
+    const CVec3D v = GetGlobalVector();
+    transform = v.Length() < GetModelingTolerance() ? CTransf3D()
+                                                     : CTransf3D::mirror_transf(GetGlobalFloatingStart(), v);
 }
 
 template <class Data, class Command, class Fill>
@@ -124,7 +59,7 @@ bool CTwoPointGUIOperation::CommitForSelection(Fill fill)
 std::unique_ptr<CGUIOperation> CMoveGUIOperation::Clone(CGUIOperationView* view) const
 {
     auto clone = std::make_unique<CMoveGUIOperation>(view);
-    CopyTwoPointStateTo(*clone);
+    CopyStateTo(*clone);
     return clone;
 }
 
@@ -138,10 +73,26 @@ bool CMoveGUIOperation::Commit()
     });
 }
 
+bool CMoveGUIOperation::InitFromData(const CGeometryData& data, bool)
+{
+    const auto* move = dynamic_cast<const CMoveData*>(&data);
+    if (!move)
+        return false;
+    const Value origin[3] = {LengthToValue(0), LengthToValue(0), LengthToValue(0)};
+    EnterPointsFromValues(origin, PointFromValues(move->GetTranslateVectorX(), move->GetTranslateVectorY(),
+                                                  move->GetTranslateVectorZ()) - CPos3D(0, 0, 0));
+    return true;
+}
+
+CPos3D CMoveGUIOperation::TransformPoint(const CPos3D& point, int) const
+{
+    return TranslatePoint(point, 1);
+}
+
 std::unique_ptr<CGUIOperation> CMirrorGUIOperation::Clone(CGUIOperationView* view) const
 {
     auto clone = std::make_unique<CMirrorGUIOperation>(view);
-    CopyTwoPointStateTo(*clone);
+    CopyStateTo(*clone);
     return clone;
 }
 
@@ -159,10 +110,21 @@ bool CMirrorGUIOperation::Commit()
     });
 }
 
+bool CMirrorGUIOperation::InitFromData(const CGeometryData& data, bool)
+{
+    const auto* mirror = dynamic_cast<const CMirrorData*>(&data);
+    if (!mirror)
+        return false;
+    const Value base[3] = {mirror->GetMirrorBaseX(), mirror->GetMirrorBaseY(), mirror->GetMirrorBaseZ()};
+    EnterPointsFromValues(base, PointFromValues(mirror->GetMirrorNormalX(), mirror->GetMirrorNormalY(),
+                                                mirror->GetMirrorNormalZ()) - CPos3D(0, 0, 0));
+    return true;
+}
+
 std::unique_ptr<CGUIOperation> CDupMirrorGUIOperation::Clone(CGUIOperationView* view) const
 {
     auto clone = std::make_unique<CDupMirrorGUIOperation>(view);
-    CopyTwoPointStateTo(*clone);
+    CopyStateTo(*clone);
     return clone;
 }
 
@@ -171,6 +133,7 @@ bool CDupMirrorGUIOperation::Commit()
     Value base[3], normal[3];
     GetMirrorValues(base, normal);
     return CommitForSelection<CDupMirrorData, CDupMirrorCmdEd>([&](CDupMirrorData& data) {
+        data.FillDesignArguments();
         data.SetDuplicateMirrorBaseX(base[0]);
         data.SetDuplicateMirrorBaseY(base[1]);
         data.SetDuplicateMirrorBaseZ(base[2]);
@@ -178,6 +141,20 @@ bool CDupMirrorGUIOperation::Commit()
         data.SetDuplicateMirrorNormalY(normal[1]);
         data.SetDuplicateMirrorNormalZ(normal[2]);
     });
+}
+
+bool CDupMirrorGUIOperation::InitFromData(const CGeometryData& data, bool)
+{
+    const auto* mirror = dynamic_cast<const CDupMirrorData*>(&data);
+    if (!mirror)
+        return false;
+    const Value base[3] = {mirror->GetDuplicateMirrorBaseX(), mirror->GetDuplicateMirrorBaseY(),
+                           mirror->GetDuplicateMirrorBaseZ()};
+    EnterPointsFromValues(base, PointFromValues(mirror->GetDuplicateMirrorNormalX(),
+                                                mirror->GetDuplicateMirrorNormalY(),
+                                                mirror->GetDuplicateMirrorNormalZ()) -
+                                    CPos3D(0, 0, 0));
+    return true;
 }
 
 // ---- the record-holding operations ----

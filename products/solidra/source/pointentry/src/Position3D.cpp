@@ -118,8 +118,9 @@ void C3DPosition::Set(int triple, const Value& a, const Value& b, const Value& c
     t[0] = a;
     t[1] = b;
     t[2] = c;
-    // At the origin the angles say nothing: keep them at 0.
-    if (kind != kCartesian && std::abs(a.GetValue()) < DBL_MIN) {
+    // At the origin the angles say nothing: keep them at 0 (a radius that
+    // names variables is not known to be 0 here).
+    if (kind != kCartesian && a.IsNumber() && std::abs(a.GetValue()) < DBL_MIN) {
         t[1] = Angle(0);
         if (kind == kSpherical)
             t[2] = Angle(0);
@@ -221,6 +222,42 @@ void C3DPosition::Update(int triple)
     // The other forms of both frames, global first.
     DeriveFrame(kind, false);
     DeriveFrame(kind, true);
+    if (kind != kCartesian)
+        KeepTypedExpressions(triple);
+}
+
+namespace {
+// The value's text in parentheses, as a factor of a longer expression.
+AString Factor(const Value& v)
+{
+    return L"(" + v.GetValueText() + L")";
+}
+} // namespace
+
+void C3DPosition::KeepTypedExpressions(int triple)
+{
+    // Typed numbers give numbers; a typed variable or expression makes the
+    // cartesian form of the same frame an expression of the typed Values,
+    // so that whatever takes the point follows the variables.
+    const Value* t = &m_values[3 * triple];
+    if (t[0].IsNumber() && t[1].IsNumber() && t[2].IsNumber())
+        return;
+    const GridPlaneAxes axes = GridPlaneAxesOf(GridPlane());
+    AString uvw[3];
+    if (triple / 2 == kCylindrical) {
+        uvw[0] = Factor(t[0]) + L"*cos" + Factor(t[1]);
+        uvw[1] = Factor(t[0]) + L"*sin" + Factor(t[1]);
+        uvw[2] = t[2].GetValueText();
+    } else {
+        uvw[0] = Factor(t[0]) + L"*sin" + Factor(t[2]) + L"*cos" + Factor(t[1]);
+        uvw[1] = Factor(t[0]) + L"*sin" + Factor(t[2]) + L"*sin" + Factor(t[1]);
+        uvw[2] = Factor(t[0]) + L"*cos" + Factor(t[2]);
+    }
+    const int units = m_pManager->LengthToValue(0).GetUnits();
+    Value* cartesian = &m_values[3 * TripleOf(kCartesian, (triple % 2) == 1)];
+    cartesian[axes.u] = Value(uvw[0], units);
+    cartesian[axes.v] = Value(uvw[1], units);
+    cartesian[axes.w] = Value(uvw[2], units);
 }
 
 void C3DPosition::DeriveFrame(int kind, bool working)

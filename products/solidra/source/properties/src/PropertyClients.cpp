@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "desktop/IDesign.h"
+#include "solidra/ISolidra.h"
+#include "solidra/ISolidraDoc.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 
@@ -23,6 +25,13 @@ bool ChooseMaterialOf(CSolidraManager* owner, AString& material)
     return data && data->ChooseMaterial(material);
 }
 
+// The document of the owner's design, which opens the rows' dialogs.
+ISolidraDoc* DocumentOf(CSolidraManager* owner)
+{
+    ISolidra* editor = owner ? owner->GetDesignContext() : nullptr;
+    return editor ? editor->GetDoc() : nullptr;
+}
+
 template <class Client>
 void CopyClient(Client& to, const IButtonPropClient& from)
 {
@@ -32,6 +41,16 @@ void CopyClient(Client& to, const IButtonPropClient& from)
 } // namespace
 
 // ---- file name ----
+
+IButtonPropClient* CFileNameButtonClient::EditValue(void*)
+{
+    ISolidraDoc* doc = DocumentOf(m_owner);
+    AString path = m_fileName;
+    if (!doc || !doc->BrowseForFile(path, m_filter))
+        return nullptr;
+    m_fileName = path;
+    return this;
+}
 
 void CFileNameButtonClient::GetButtonText(AString& text) const
 {
@@ -100,6 +119,16 @@ bool CMaterialButtonClient::SetFromScriptArgs(const io::CBlock& arguments)
 
 // ---- transparency ----
 
+IButtonPropClient* CTransButtonClient::EditValue(void*)
+{
+    ISolidraDoc* doc = DocumentOf(m_owner);
+    double value = m_transparency;
+    if (!doc || !doc->ChooseTransparency(value))
+        return nullptr;
+    m_transparency = value;
+    return this;
+}
+
 void CTransButtonClient::GetButtonText(AString& text) const
 {
     text = AString::Format(L"%.5G", m_transparency);
@@ -130,6 +159,16 @@ bool CTransButtonClient::SetFromScriptArgs(const io::CBlock& arguments)
 }
 
 // ---- colour ----
+
+IButtonPropClient* CColorButtonClient::EditValue(void*)
+{
+    ISolidraDoc* doc = DocumentOf(m_owner);
+    short red = m_red, green = m_green, blue = m_blue;
+    if (!doc || !doc->ChooseColor(red, green, blue))
+        return nullptr;
+    m_red = red, m_green = green, m_blue = blue;
+    return this;
+}
 
 std::unique_ptr<IButtonPropClient> CColorButtonClient::Clone() const
 {

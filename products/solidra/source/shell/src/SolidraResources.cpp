@@ -179,6 +179,7 @@ MenuEntry BooleanPopup()
              {47027, L"&Subtract...", {}},
              {47025, L"&Intersect", {}},
              {47473, L"Im&print...", {}},
+             {-1, L"Imprint &Projection", {{47477, L"Along &Normal", {}}, {47478, L"Along &Direction...", {}}}},
              {47026, L"&Split...", {}},
              {47112, L"S&ection...", {}},
              {0, L"", {}},
@@ -187,7 +188,9 @@ MenuEntry BooleanPopup()
 
 MenuEntry SweepPopup()
 {
-    return {-1, L"S&weep", {{47115, L"Around &Axis...", {}}, {47116, L"Along &Path...", {}}}};
+    return {-1,
+            L"S&weep",
+            {{47115, L"Around &Axis...", {}}, {47117, L"Along &Vector", {}}, {47116, L"Along &Path...", {}}}};
 }
 
 MenuEntry SurfacePopup()

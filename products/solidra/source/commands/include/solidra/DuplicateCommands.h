@@ -29,6 +29,13 @@ public:
     void SetDuplicateMirrorNormalX(const Value& v);
     void SetDuplicateMirrorNormalY(const Value& v);
     void SetDuplicateMirrorNormalZ(const Value& v);
+    // Of the first part's record.
+    Value GetDuplicateMirrorBaseX() const;
+    Value GetDuplicateMirrorBaseY() const;
+    Value GetDuplicateMirrorBaseZ() const;
+    Value GetDuplicateMirrorNormalX() const;
+    Value GetDuplicateMirrorNormalY() const;
+    Value GetDuplicateMirrorNormalZ() const;
 };
 
 class CDupLineData : public CDuplicateData {

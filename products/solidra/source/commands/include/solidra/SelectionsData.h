@@ -153,6 +153,11 @@ public:
         const Parameters* first = FirstRecord<Parameters>();                                                        \
         return first ? first->read() : fallback;                                                                    \
     }
+// The three Value getters Prefix##X, Y and Z of the first record's own.
+#define SOLIDRA_GET_FIRST_XYZ(Data, Parameters, Prefix)                                                            \
+    SOLIDRA_GET_FIRST(Data, Parameters, Prefix##X, Value, Prefix##X, Value())                                      \
+    SOLIDRA_GET_FIRST(Data, Parameters, Prefix##Y, Value, Prefix##Y, Value())                                      \
+    SOLIDRA_GET_FIRST(Data, Parameters, Prefix##Z, Value, Prefix##Z, Value())
 
 class CSelectionsCmdEd : public CSolidraCommandEd {
 public:

@@ -64,6 +64,13 @@ public:
     void SetMirrorNormalX(const Value& v);
     void SetMirrorNormalY(const Value& v);
     void SetMirrorNormalZ(const Value& v);
+    // Of the first part's record.
+    Value GetMirrorBaseX() const;
+    Value GetMirrorBaseY() const;
+    Value GetMirrorBaseZ() const;
+    Value GetMirrorNormalX() const;
+    Value GetMirrorNormalY() const;
+    Value GetMirrorNormalZ() const;
 };
 
 #define SOLIDRA_TRANSFORM_COMMAND(Command, Data, text)                                                             \

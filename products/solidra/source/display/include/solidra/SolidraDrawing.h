@@ -139,8 +139,10 @@ public:
     // Colours as three floats 0 to 1.
     void GetDisplayColor(float color[3]) const;
     void GetPartColor(float color[3]) const;
-    // The preferences "SelectColor" and "PartWireColor".
+    // The preferences "SelectColor", "HighlightColor" (the pre-selected
+    // faces) and "PartWireColor".
     void GetSelectColor(float color[3]) const;
+    void GetHighlightColor(float color[3]) const;
     void GetWireColor(float color[3]) const;
     double GetSurfaceArea(IDesignInstance* design) const;
     double GetVolume(IDesignInstance* design) const;
@@ -241,10 +243,14 @@ public:
     // ---- export ----
     // The part's display data for other modules, packed (see
     // CBaseGeometryCOMDrawing), from its body in the variation (null: the
-    // current one): all its faces whatever is selected, its edges (and, in
-    // the wire look with isolines on, the isolines). False without part,
-    // body or editor, and for a body without faces.
+    // current one): the faces that are not selected (the views draw the
+    // selected ones in a list of their own), its edges (and, in the wire
+    // look with isolines on, the isolines). False without part, body or
+    // editor, and when no face is left: a wire body, or every face selected.
     bool ExportToCOMDrawing(std::string& packed, ILumentaContext* context, const VariableValues* variation);
+    // A new display list (the caller ends it) of the mesh's faces that are
+    // not selected; null when none is left.
+    vgl_DList* MakeFacesDisplayList(const UIBodyMesh& mesh);
 
     // ---- animation ----
     // A frame of the part in the context's variation, drawn exactly as the

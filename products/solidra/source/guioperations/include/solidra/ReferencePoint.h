@@ -14,10 +14,20 @@
 class CGUIOperationView;
 class vgl_DrawFun;
 
-// The marker shapes of the snap kinds, drawn in the grid plane around a
+#include <vector>
+
+// A marker's colour, 0 to 255 per channel.
+struct SnapMarkerColor {
+    short red, green, blue;
+};
+
+// The marker shapes of the snap kinds, drawn facing the viewer around a
 // point at a size that keeps its screen size under zoom.
 class CSnapMarkers {
 public:
+    // The unit directions of the window's x and y at the point, in model
+    // space; false when the view cannot project.
+    static bool ScreenAxes(const CGUIOperationView& view, const CPos3D& point, CVec3D& right, CVec3D& up);
     // Size factor of the kind's marker (multiples of the model length of 6 pixels).
     static double SizeFactor(int kind);
     // Draws the kind's marker at the global point: filled as one polygon, else its outline.
@@ -62,6 +72,15 @@ public:
     void MarkHidden() { m_hidden = true; }
     bool IsHidden() const { return m_hidden; }
     bool IsRelative() const { return m_position.IsRelative(); }
+    // The working axes (0 X, 1 Y, 2 Z) whose arrows show the point: the grid
+    // plane's normal while the movement leaves the plane (codes 4 to 6), the
+    // plane's two axes in the plane and along an axis (1 to 3, 7 to 9), all
+    // three when free (0).
+    static std::vector<int> ReferenceArrowAxes(int gridPlane, int movement);
+    // X (0, 128, 0), Y (0, 0, 255), Z (255, 0, 0).
+    static SnapMarkerColor ReferenceArrowColor(int axis);
+    // The arrow's three segments (point pairs, global) at the point.
+    static std::vector<CPos3D> ReferenceArrow(const CGUIOperationView& view, const CPos3D& at, int axis);
     const CSnapPosition& GetPositionData() const { return m_position; }
     // Working coordinates, model units.
     CPos3D GetWorkingPosition() const { return m_position.GetWorking(); }

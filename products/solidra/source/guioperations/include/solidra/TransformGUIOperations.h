@@ -11,11 +11,15 @@
 // DuplicateMirror with the points' Values (the mirror normal of unit
 // length). A vector of zero length is entered again from its first point;
 // nothing selected leaves the design as it was (the validation says why).
+// While the second point follows the cursor, the selected parts' outlines
+// are shown where the command would put them (the moved or mirrored copy).
+// A record from a dialog or a script gives the two points back
+// (InitFromData): the move's from the origin to its vector, the mirror's
+// from its base to base + normal.
 //
-// CTwoPointGUIOperation is their common part: the start point follows the
-// cursor until clicked, then the end point, and the vector between them is
-// shown as a line.
-#include <array>
+// CTwoPointGUIOperation is their common part on the duplicate base: the
+// start point follows the cursor until clicked, then the end point; the
+// vector between them is shown as a line, with the copies.
 #include <memory>
 
 #include "solidra/DuplicateCommands.h"
@@ -23,43 +27,28 @@
 #include "solidra/TransformCommands.h"
 #include "solidra/VectorGUIOperation.h"
 
-class CTwoPointGUIOperation : public CDialogModeGUIOperation {
+class CTwoPointGUIOperation : public CDuplicateGUIOperation {
 public:
-    explicit CTwoPointGUIOperation(CGUIOperationView* view);
+    explicit CTwoPointGUIOperation(CGUIOperationView* view) : CDuplicateGUIOperation(view) {}
 
     bool IsDialogMode() const override { return true; }
-    void Restart() override;
-    bool IsComplete() const override { return m_numEntered > 1; }
-    bool DrawRubberBand(vgl_DrawFun& fun) override;
-    void TakePoint(const CSnappedStatusData& status, bool click) override;
-    bool GetLastPoint(CPos3D& point) const override;
-
-    int GetNumEntered() const { return m_numEntered; }
-    const CPos3D& GetStartPoint() const { return m_startPoint; }
-    const CPos3D& GetEndPoint() const { return m_endPoint; }
+    bool CanInitFromData(const CGeometryData& data) const override { return true; }
+    // A zero vector is entered again.
+    bool IsVectorValid() const override { return CVectorGUIOperation::IsVectorValid(); }
 
 protected:
-    // False when the two points coincide within the tolerance.
-    bool IsVectorValid() const;
-    void CopyTwoPointStateTo(CTwoPointGUIOperation& other) const;
     // The plane of a mirror: the start point's Values as entered, and the
     // unit vector from the start to the end point as length Values.
     void GetMirrorValues(Value (&base)[3], Value (&normal)[3]) const;
-    // The first point's prompt (each member shows it once it is made).
-    void ShowStepPrompt() const { ShowPrompt(m_numEntered == 0 ? 3 : 4); }
+    // The two points from a record's Values (working coordinates), entered;
+    // the start keeps the record's Values.
+    void EnterPointsFromValues(const Value (&start)[3], const CVec3D& offset);
+    // The mirror plane through the global start normal to the vector.
+    void GetMirrorTransform(CTransf3D& transform) const;
     // Runs the command for the data manager's selected parts; false
     // (nothing run) when the record refuses them.
     template <class Data, class Command, class Fill>
     bool CommitForSelection(Fill fill);
-
-private:
-    int m_numEntered = 0;
-    int m_stage = 0;
-    std::array<CPos3D, 2> m_points{};
-    Value m_xStart, m_yStart, m_zStart;
-    CPos3D m_startPoint{0, 0, 0};
-    CPos3D m_endPoint{0, 0, 0};
-    CPos3D m_lastPoint{0, 0, 0};
 };
 
 class CMoveGUIOperation : public CTwoPointGUIOperation {
@@ -68,6 +57,8 @@ public:
     std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override;
     int GetOpTableRow() const override { return 23; }
     bool Commit() override;
+    bool InitFromData(const CGeometryData& data, bool interactive) override;
+    CPos3D TransformPoint(const CPos3D& point, int copyIndex) const override;
 };
 
 class CMirrorGUIOperation : public CTwoPointGUIOperation {
@@ -76,6 +67,9 @@ public:
     std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override;
     int GetOpTableRow() const override { return 21; }
     bool Commit() override;
+    bool InitFromData(const CGeometryData& data, bool interactive) override;
+    void GetTransform(CTransf3D& transform, int copyIndex) const override { GetMirrorTransform(transform); }
+    CPos3D TransformPoint(const CPos3D& point, int copyIndex) const override { return MirrorPoint(point); }
 };
 
 class CDupMirrorGUIOperation : public CTwoPointGUIOperation {
@@ -84,6 +78,9 @@ public:
     std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override;
     int GetOpTableRow() const override { return 68; }
     bool Commit() override;
+    bool InitFromData(const CGeometryData& data, bool interactive) override;
+    void GetTransform(CTransf3D& transform, int copyIndex) const override { GetMirrorTransform(transform); }
+    CPos3D TransformPoint(const CPos3D& point, int copyIndex) const override { return MirrorPoint(point); }
 };
 
 // ---- the operations that hold their command's record ----

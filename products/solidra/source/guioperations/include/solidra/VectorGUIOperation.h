@@ -60,6 +60,13 @@ protected:
     void CopyStateTo(CVectorGUIOperation& other) const;
     // The line from the floating start to the floating end (global).
     void DrawVectorLine(vgl_DrawFun& fun) const;
+    // The start point's Values as entered (a record's, after InitFromData).
+    void SetStartValues(const Value& x, const Value& y, const Value& z)
+    {
+        m_xStart = x;
+        m_yStart = y;
+        m_zStart = z;
+    }
     const Value& GetXStart() const { return m_xStart; }
     const Value& GetYStart() const { return m_yStart; }
     const Value& GetZStart() const { return m_zStart; }

@@ -110,6 +110,9 @@ private:
     CPos3D CartesianNumbers(int triple) const { return Numbers(triple); }
     void Store(int triple, const CPos3D& numbers);
     // The other two forms of one frame from the given form of that frame.
+    // A cylindrical or spherical triple typed with variables or expressions
+    // gives its frame's cartesian triple as expressions of it.
+    void KeepTypedExpressions(int triple);
     void DeriveFrame(int kind, bool working);
 
     Value m_values[18];

@@ -7,8 +7,10 @@
 // replay. Replayed colour components outside 0..255 keep the current one.
 //
 // The material forms choose from the design's material library (the data
-// manager's choice); the other dialogs are the desktop's, which this build
-// does not offer, so their EditValue answers as cancelled and changes nothing.
+// manager's choice); the others open the document's dialogs ("Set
+// Transparency", the colour dialog, the open-file dialog). EditValue answers
+// the client itself with the chosen value, or null (nothing changed) when
+// the dialog is cancelled or the design has no document.
 #include "ventari/Property.h"
 
 class CSolidraManager;
@@ -19,7 +21,7 @@ public:
         : m_owner(owner), m_fileName(fileName), m_filter(filter)
     {
     }
-    IButtonPropClient* EditValue(void* window) override { return nullptr; }
+    IButtonPropClient* EditValue(void* window) override;
     // The file name; "Select File..." when it is empty.
     void GetButtonText(AString& text) const override;
     bool HasOwnValue() const override { return true; }
@@ -60,7 +62,7 @@ private:
 class CTransButtonClient : public IButtonPropClient {
 public:
     CTransButtonClient(CSolidraManager* owner, double transparency) : m_transparency(transparency), m_owner(owner) {}
-    IButtonPropClient* EditValue(void* window) override { return nullptr; }
+    IButtonPropClient* EditValue(void* window) override;
     // The transparency with five significant digits ("%.5G").
     void GetButtonText(AString& text) const override;
     bool HasOwnValue() const override { return true; }
@@ -82,7 +84,7 @@ public:
         : m_red(short(red)), m_green(short(green)), m_blue(short(blue)), m_owner(owner)
     {
     }
-    IButtonPropClient* EditValue(void* window) override { return nullptr; }
+    IButtonPropClient* EditValue(void* window) override;
     void GetButtonText(AString& text) const override { text = L"Edit"; }
     bool HasOwnValue() const override { return true; }
     std::unique_ptr<IButtonPropClient> Clone() const override;
