@@ -50,6 +50,7 @@ class CProject;
 class IDesignCoordinateBar;
 class IDesignHistoryTree;
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMenu;
 class QTabBar;
@@ -62,8 +63,11 @@ namespace qtdesktop {
 class CoordinateBarPane;
 class HistoryTreePane;
 class MessagePane;
+class PropertyDialog;
 class PropertyPane;
+class PropertyPanel;
 class PropertySheet;
+class VariablesPane;
 class ScriptRunner;
 class ViewWidget;
 
@@ -133,6 +137,12 @@ public:
     MessagePane* GetMessagePane() const { return m_messagePane; }
     PropertyPane* GetPropertyPane() const { return m_propertyPane; }
     PropertySheet& GetPropertySheet() const { return *m_properties; }
+    PropertyPanel* GetPropertyPanel() const { return m_propertyPanel; }
+    PropertyDialog& GetPropertyDialog() const { return *m_propertyDialog; }
+    VariablesPane* GetVariablesPane() const { return m_variablesPane; }
+    QDockWidget* GetVariablesDock() const { return m_variablesDock; }
+    // Project > Design Variables...: the variables pane shown, its name field focused.
+    void ShowVariables();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -146,7 +156,8 @@ private:
     void RefreshPlugInToolbar();
     // The property window filled again by the document when a command ran since the last fill.
     void RefreshProperties(bool always);
-    void OnPropertyEdit(size_t tab, const std::wstring& row, const std::vector<std::wstring>& texts);
+    // An edit in the property window was applied or refused (its reason to the messages).
+    void OnPropertyEdited(bool ok, const AString& reason);
     void UpdateCommandStates();
     void DetachDesign();
     void Report(const std::wstring& text);
@@ -178,6 +189,10 @@ private:
     CoordinateBarPane* m_barPane = nullptr;
     std::unique_ptr<PropertySheet> m_properties;
     PropertyPane* m_propertyPane = nullptr;
+    PropertyPanel* m_propertyPanel = nullptr;
+    std::unique_ptr<PropertyDialog> m_propertyDialog;
+    VariablesPane* m_variablesPane = nullptr;
+    QDockWidget* m_variablesDock = nullptr;
     // The design's undo, redo and script-line counts at the last fill.
     std::tuple<size_t, size_t, size_t> m_propertiesFilledAt{};
     QLabel* m_statusText = nullptr;
