@@ -98,25 +98,20 @@ void VariablesPane::SetDesign(CDesign* design)
     m_design = design;
     ShowReason(AString());
     setEnabled(design != nullptr);
-    Refresh();
+    Refresh(true);
 }
 
-QString VariablesPane::EvaluatedText(const AString& name) const
+QString VariablesPane::EvaluatedText(const Variable& variable)
 {
-    Variable* variable = m_design ? m_design->FindVariable(name) : nullptr;
-    if (!variable)
-        return QString();
-    VariableNameSpace space(true, true, 0);
-    m_design->FillVariableNameSpace(space, false);
     ExprQuantity quantity;
     AString error;
-    if (!variable->GetValue().EvaluateQuantity(quantity, error))
+    if (!variable.GetValue().EvaluateQuantity(quantity, error))
         return QStringLiteral("(%1)").arg(QString::fromStdWString(error));
     if (quantity.isText)
         return QString::fromStdWString(quantity.text);
     const double si = quantity.value.real();
     // In the unit the value was typed with, else in the unit its result carries.
-    int units = variable->GetValue().GetExplicitUnits();
+    int units = variable.GetValue().GetExplicitUnits();
     if (units == Units::kNoUnits || Units::GetUnitType(units) != Units::GetUnitType(quantity.units))
         units = quantity.units;
     if (units == Units::kNoUnits || units == ExprQuantity::kDerivedUnits || !Units::GetUnitDef(units))
@@ -125,12 +120,25 @@ QString VariablesPane::EvaluatedText(const AString& name) const
            QString::fromStdWString(Units::GetUnitString(units));
 }
 
-void VariablesPane::Refresh()
+void VariablesPane::Refresh(bool always)
 {
     // A value being typed keeps its text until it is committed.
     if (QWidget* focused = QApplication::focusWidget(); focused && focused != m_table && m_table->isAncestorOf(focused))
         return;
+    // Variables change only by commands, undo and redo (or a new design).
+    const std::tuple<const CDesign*, size_t, size_t, size_t> at =
+        m_design ? std::tuple<const CDesign*, size_t, size_t, size_t>{m_design, m_design->GetExecutor().GetUndoCount(),
+                                                                     m_design->GetExecutor().GetRedoCount(),
+                                                                     m_design->GetExecutor().GetScriptLines().size()}
+                 : std::tuple<const CDesign*, size_t, size_t, size_t>{};
+    if (!always && at == m_filledAt)
+        return;
+    m_filledAt = at;
     m_filling = true;
+    // Every value evaluates among the design's variables.
+    VariableNameSpace space(true, true, 0);
+    if (m_design)
+        m_design->FillVariableNameSpace(space, false);
     const QString current = m_table->currentRow() >= 0 && m_table->item(m_table->currentRow(), kNameColumn)
                                 ? m_table->item(m_table->currentRow(), kNameColumn)->text()
                                 : QString();
@@ -142,7 +150,7 @@ void VariablesPane::Refresh()
         name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         auto* value = new QTableWidgetItem(QString::fromStdWString(variable.GetValue().GetValueText()));
         value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-        auto* evaluated = new QTableWidgetItem(EvaluatedText(variable.GetName()));
+        auto* evaluated = new QTableWidgetItem(EvaluatedText(variable));
         evaluated->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         m_table->setItem(r, kNameColumn, name);
         m_table->setItem(r, kValueColumn, value);
@@ -195,7 +203,7 @@ bool VariablesPane::SetValue(const AString& name, const AString& text, bool addi
             error = L"The design refused the value " + text + L" of " + name;
     }
     ShowReason(done ? AString() : error);
-    Refresh();
+    Refresh(true);
     if (m_changed)
         m_changed();
     return done;
@@ -218,7 +226,7 @@ bool VariablesPane::DeleteVariable(const AString& name)
     if (!m_design)
         error = L"No design is shown";
     ShowReason(done ? AString() : error);
-    Refresh();
+    Refresh(true);
     if (m_changed)
         m_changed();
     return done;

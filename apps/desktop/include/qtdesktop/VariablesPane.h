@@ -10,12 +10,14 @@
 // variable or would be circular, a variable still used) changes nothing and
 // its reason is shown under the table.
 #include <functional>
+#include <tuple>
 
 #include <QWidget>
 
 #include "halvane/AString.h"
 
 class CDesign;
+class Variable;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,8 +30,9 @@ public:
     explicit VariablesPane(QWidget* parent = nullptr);
     // The design whose variables are shown (null: none).
     void SetDesign(CDesign* design);
-    // Shows the variables as they are now.
-    void Refresh();
+    // Shows the variables as they are now; without `always` only when a
+    // command, undo or redo ran since they were last shown.
+    void Refresh(bool always = false);
     // Called after a change was made (the window brings its panes up to date).
     void SetChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
@@ -51,8 +54,8 @@ public:
 private:
     void ShowReason(const AString& reason);
     bool SetValue(const AString& name, const AString& text, bool adding);
-    // "3mm" for h = 3mm, "6mm" for w = h*2 (empty when it does not evaluate).
-    QString EvaluatedText(const AString& name) const;
+    // "3mm" for h = 3mm, "6mm" for w = h*2, with the design's variables in force.
+    static QString EvaluatedText(const Variable& variable);
 
     CDesign* m_design = nullptr;
     QTableWidget* m_table = nullptr;
@@ -62,6 +65,8 @@ private:
     QPushButton* m_delete = nullptr;
     QLabel* m_reason = nullptr;
     bool m_filling = false;
+    // The design's undo, redo and script-line counts when the table was filled.
+    std::tuple<const CDesign*, size_t, size_t, size_t> m_filledAt{};
     std::function<void()> m_changed;
 };
 
