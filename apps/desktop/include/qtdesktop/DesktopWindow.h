@@ -15,11 +15,16 @@
 // and buttons take their enabled and checked states from the module's
 // command-update handlers after each command. The property window on the
 // right shows the properties of the selection as the document fills it; an
-// edit there is the desktop's property-change command (one undo step). The
-// menu bar holds the window's own
-// File and Edit menus (designs made, opened, saved and closed, design
-// scripts run and recorded, undo and redo) and the menus the module gives
-// the design window; a module command goes to the design window's view,
+// edit there is the desktop's property-change command (one undo step), a
+// refused one shows its reason there and in the messages. Edit >
+// Properties... runs the host's property dialog over the same servers; the
+// design variables pane (Project > Design Variables...) lists, adds, edits
+// and deletes the design's variables; the material rows and Assign
+// Material... choose from the project's materials (MaterialDialog). The
+// menu bar holds the window's own File, Edit and Project menus (designs
+// made, opened, saved and closed, design scripts run and recorded, undo and
+// redo, the variables) and the menus the module gives the design window; a
+// module command goes to the design window's view,
 // whose command routing reaches the document's command map, as an
 // accelerator's command does. Commands, undo and redo go to the active
 // design; switching tabs makes another design active with its own tree,

@@ -444,6 +444,10 @@ public:
         if (!m_design.RemoveVariable(m_name))
             return false;
         AddDeltaState(std::make_unique<CDeletedVariableDeltaState>(m_design, m_name, value));
+        // The editor takes the design's values again (its copies named the variable gone).
+        auto info = std::make_unique<PropertyCommandInfo>();
+        info->AddProperty(m_name, PropertyCommandInfo::kVariableValueEdited);
+        AddInfo(kDesignPropertyInfoKey, std::move(info));
         return true;
     }
     AString GetScriptCommand() const override { return L"DeleteVariable"; }
