@@ -29,8 +29,10 @@ using winsys::ControlKind;
 using winsys::ModelChangeKind;
 
 constexpr const char* kControlBindingName = "qtdesktop-control";
-// The drop-down style whose box takes typed text (the list style does not).
-constexpr unsigned kComboStyleMask = 0x3, kComboDropDown = 0x2;
+// A combo box takes typed text unless its style makes it a drop-down list
+// (as the window system's combo boxes do: only the list style has no field;
+// the module's templates give their value boxes no style bits).
+constexpr unsigned kComboStyleMask = 0x3, kComboDropDownList = 0x3;
 
 QString ToQt(const std::wstring& text)
 {
@@ -233,7 +235,10 @@ QWidget* MakeWidgetOfKind(const winsys::Window& control, QWidget* parent)
     }
     case ControlKind::kComboBox: {
         auto* combo = new QComboBox(parent);
-        combo->setEditable((control.GetStyle() & kComboStyleMask) == kComboDropDown);
+        combo->setEditable((control.GetStyle() & kComboStyleMask) != kComboDropDownList);
+        // The field holds what is typed: no completion from the list, which the model would not see.
+        if (combo->isEditable())
+            combo->setCompleter(nullptr);
         return combo;
     }
     case ControlKind::kListBox: {

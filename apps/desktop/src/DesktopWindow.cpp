@@ -31,11 +31,15 @@
 #include "qtdesktop/CoordinateBarPane.h"
 #include "qtdesktop/DialogWidget.h"
 #include "qtdesktop/HistoryTreePane.h"
+#include "qtdesktop/MaterialDialog.h"
 #include "qtdesktop/MenuActions.h"
 #include "qtdesktop/MessagePane.h"
+#include "qtdesktop/PropertyDialog.h"
 #include "qtdesktop/PropertyPane.h"
+#include "qtdesktop/PropertyPanel.h"
 #include "qtdesktop/PropertySheet.h"
 #include "qtdesktop/ScriptRunner.h"
+#include "qtdesktop/VariablesPane.h"
 #include "qtdesktop/ViewWidget.h"
 #include "winsys/Events.h"
 #include "winsys/Menu.h"
@@ -139,15 +143,22 @@ DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
     addDockWidget(Qt::BottomDockWidgetArea, messageDock);
 
     m_properties = std::make_unique<PropertySheet>();
-    m_propertyPane = new PropertyPane(this);
-    m_properties->SetChangeHandler([this] { m_propertyPane->ShowSheet(m_properties.get()); });
-    m_propertyPane->SetEditHandler([this](size_t tab, const AString& row, const std::vector<AString>& texts) {
-        OnPropertyEdit(tab, row, std::vector<std::wstring>(texts.begin(), texts.end()));
-    });
+    m_propertyPanel = new PropertyPanel(*m_properties, PropertyPanel::Mode::kApplyAtOnce, this);
+    m_propertyPane = m_propertyPanel->GetPane();
+    m_properties->SetChangeHandler([this] { m_propertyPanel->ShowSheet(); });
+    m_propertyPanel->SetAppliedHandler([this](bool ok, const AString& reason) { OnPropertyEdited(ok, reason); });
+    m_propertyDialog = std::make_unique<PropertyDialog>(this);
     auto* propertyDock = new QDockWidget(QStringLiteral("Properties"), this);
     propertyDock->setObjectName(QStringLiteral("PropertyDock"));
-    propertyDock->setWidget(m_propertyPane);
+    propertyDock->setWidget(m_propertyPanel);
     addDockWidget(Qt::RightDockWidgetArea, propertyDock);
+
+    m_variablesPane = new VariablesPane(this);
+    m_variablesPane->SetChangeHandler([this] { Refresh(); });
+    m_variablesDock = new QDockWidget(QStringLiteral("Design Variables"), this);
+    m_variablesDock->setObjectName(QStringLiteral("VariablesDock"));
+    m_variablesDock->setWidget(m_variablesPane);
+    addDockWidget(Qt::RightDockWidgetArea, m_variablesDock);
 
     m_barPane = new CoordinateBarPane(this);
     m_barPane->SetChangeHandler([this] { Refresh(); });
@@ -234,6 +245,9 @@ void DesktopWindow::BuildOwnMenus()
         });
         action->setShortcuts(*keys);
     }
+    // Between the window's Edit menu and the module's own menus.
+    QMenu* project = menuBar()->addMenu(QStringLiteral("&Project"));
+    project->addAction(QStringLiteral("Design &Variables..."), this, [this] { ShowVariables(); });
 }
 
 void DesktopWindow::BuildModuleMenus()
@@ -456,8 +470,11 @@ void DesktopWindow::DetachDesign()
     if (IDesignWindows* windows = WindowsOf(m_design)) {
         windows->SetMenusChangedHandler(nullptr);
         windows->SetPropertyWindow(nullptr);
+        windows->SetPropertyDialog(nullptr);
     }
     m_properties->SetDesign(nullptr);
+    m_propertyDialog->SetDesign(nullptr);
+    m_variablesPane->SetDesign(nullptr);
     m_propertyPane->ShowSheet(nullptr);
     m_barPane->SetBar(nullptr);
     m_bar.reset();
@@ -477,6 +494,11 @@ void DesktopWindow::ShowDesign(CDesign* design)
         m_view = windows->ShowWindow(design->GetDesignInstances().front());
         m_properties->SetDesign(design);
         windows->SetPropertyWindow(m_properties.get());
+        m_propertyDialog->SetDesign(design);
+        windows->SetPropertyDialog(m_propertyDialog.get());
+        m_variablesPane->SetDesign(design);
+        if (auto* project = dynamic_cast<CProject*>(design->GetProject()))
+            MaterialDialog::InstallAsChooser(project->GetMaterials(), this);
         m_tree = windows->CreateHistoryTree();
         m_bar = windows->CreateCoordinateBar(&m_desktop.GetStatusBarModel());
         m_savedLines.emplace(design, 0);
@@ -742,6 +764,7 @@ void DesktopWindow::Refresh()
     m_treePane->ShowModel(m_tree ? &m_tree->GetModel() : nullptr);
     m_messagePane->ShowMessages(m_desktop.GetMessageWindow(), m_reports);
     m_barPane->Refresh();
+    m_variablesPane->Refresh();
     QString design;
     if (m_design)
         design = QString::fromStdWString(m_design->GetName()) + (IsModified(m_design) ? QStringLiteral(" *") : QString());
@@ -776,12 +799,21 @@ void DesktopWindow::RefreshProperties(bool always)
     windows->ShowSelectionProperties();
 }
 
-void DesktopWindow::OnPropertyEdit(size_t tab, const std::wstring& row, const std::vector<std::wstring>& texts)
+void DesktopWindow::OnPropertyEdited(bool ok, const AString& reason)
 {
-    AString error;
-    if (!m_properties->EditRow(tab, row, std::vector<AString>(texts.begin(), texts.end()), error))
-        Report(error);
+    if (!ok && !reason.empty()) {
+        Report(reason);
+        // The rows show the values they have again, not the text refused.
+        m_propertyPanel->ShowSheet();
+    }
     Refresh();
+}
+
+void DesktopWindow::ShowVariables()
+{
+    m_variablesDock->show();
+    m_variablesDock->raise();
+    m_variablesPane->GetNameField()->setFocus();
 }
 
 bool DesktopWindow::AskToSaveChanges(CDesign& design)

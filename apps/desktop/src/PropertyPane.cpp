@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include "qtdesktop/PropertySheet.h"
 
@@ -97,7 +98,12 @@ void PropertyPane::FillTable(QTableWidget& table, size_t tab, const PropertyShee
                 text = ValueText(static_cast<const ValueProp&>(*row).GetValueBase());
             else
                 text = QString::number(static_cast<const NumberProp&>(*row).GetNumber(), 'g', 15);
-            QLineEdit* edit = lineEdit(text, nullptr);
+            const auto* value = row->GetKind() == Property::Kind::kValue ? static_cast<const ValueProp*>(row.get())
+                                                                           : nullptr;
+            // A value with a chooser of its own (a material) gets a "..." button beside its field.
+            const bool chooser = value && dynamic_cast<const IEditTextPropClient*>(value->GetClient());
+            QWidget* fields = chooser ? new QWidget(&table) : nullptr;
+            QLineEdit* edit = lineEdit(text, fields);
             connect(edit, &QLineEdit::editingFinished, edit, [edit, send] {
                 if (edit->text() != edit->property("shownText").toString()) {
                     edit->setProperty("shownText", edit->text());
@@ -105,6 +111,19 @@ void PropertyPane::FillTable(QTableWidget& table, size_t tab, const PropertyShee
                 }
             });
             editor = edit;
+            if (fields) {
+                auto* layout = new QHBoxLayout(fields);
+                layout->setContentsMargins(0, 0, 0, 0);
+                auto* choose = new QToolButton(fields);
+                choose->setText(QStringLiteral("..."));
+                connect(choose, &QToolButton::clicked, choose, [this, tab, rowName] {
+                    if (m_button)
+                        m_button(tab, rowName);
+                });
+                layout->addWidget(edit, 1);
+                layout->addWidget(choose);
+                editor = fields;
+            }
             break;
         }
         case Property::Kind::kPoint: {
@@ -152,9 +171,11 @@ void PropertyPane::FillTable(QTableWidget& table, size_t tab, const PropertyShee
             break;
         }
         case Property::Kind::kButton: {
-            // What a button row does needs the module's own window: shown, not pressed here.
             auto* button = new QPushButton(ToQt(static_cast<const ButtonProp&>(*row).GetButtonText()), &table);
-            button->setEnabled(false);
+            connect(button, &QPushButton::clicked, button, [this, tab, rowName] {
+                if (m_button)
+                    m_button(tab, rowName);
+            });
             editor = button;
             break;
         }

@@ -1,5 +1,6 @@
 #include "qtdesktop/QtAnswerProvider.h"
 
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -131,6 +132,15 @@ std::optional<std::wstring> QtAnswerProvider::AnswerFileDialog(const winsys::Fil
     if (!request.open && !request.defaultExtension.empty() && QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + QString::fromStdWString(request.defaultExtension);
     return path.toStdWString();
+}
+
+std::optional<COLORREF> QtAnswerProvider::AnswerColorDialog(const winsys::ColorDialogRequest& request)
+{
+    const QColor start(GetRValue(request.initial), GetGValue(request.initial), GetBValue(request.initial));
+    const QColor chosen = QColorDialog::getColor(start, m_parent, QStringLiteral("Color"));
+    if (!chosen.isValid())
+        return std::nullopt;
+    return RGB(chosen.red(), chosen.green(), chosen.blue());
 }
 
 } // namespace qtdesktop

@@ -28,10 +28,11 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include "../../module/ScriptCalls.h"
+#include "DesignCalls.h"
 #include "../../platform/desktop/host/DesktopTestSupport.h"
 #include "QtTestApplication.h"
 #include "StoredModelText.h"
+#include "WindowByNameFixture.h"
 #include "desktop/CommandExecutor.h"
 #include "desktop/DesignObjects.h"
 #include "desktop/DesktopServices.h"
@@ -55,35 +56,8 @@ namespace {
 
 constexpr int kDrawBoxCommand = 47047;
 
-std::string BoxArguments(const std::string& name, const std::string& x, const std::string& y, const std::string& z,
-                         const std::string& dx, const std::string& dy, const std::string& dz)
-{
-    return "[\"NAME:BoxParameters\", \"XPosition:=\", \"" + x + "\", \"YPosition:=\", \"" + y +
-           "\", \"ZPosition:=\", \"" + z + "\", \"XSize:=\", \"" + dx + "\", \"YSize:=\", \"" + dy +
-           "\", \"ZSize:=\", \"" + dz + "\"], [\"NAME:Attributes\", \"Name:=\", \"" + name +
-           "\", \"Flags:=\", \"\", \"Color:=\", \"(143 175 143)\", \"Transparency:=\", 0.0, "
-           "\"PartCoordinateSystem:=\", \"Global\", \"MaterialName:=\", \"vacuum\", \"SolveInside:=\", True]";
-}
-
-class DesktopWindowByNameTest : public DesktopFolderTest {
+class DesktopWindowByNameTest : public WindowByNameFixture {
 protected:
-    void SetUp() override
-    {
-        DesktopFolderTest::SetUp();
-        winsys::SetAnswerProvider(&m_answers);
-        m_desktop = std::make_unique<CDesktop>(Options());
-        m_window = std::make_unique<qtdesktop::DesktopWindow>(*m_desktop);
-        m_window->resize(900, 700);
-        m_window->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        m_desktop.reset();
-        DesktopFolderTest::TearDown();
-    }
-
     bool TriggerMenuItem(const QString& text)
     {
         for (QAction* action : m_window->menuBar()->findChildren<QAction*>())
@@ -132,19 +106,7 @@ protected:
     scriptcalls::CallResult Run(const std::string& method, const std::string& arguments = "",
                                 CDesign* design = nullptr)
     {
-        design = design ? design : m_window->GetShownDesign();
-        IDispatch* object = design && design->GetDesignEditor()
-                                ? design->GetDesignEditor()->CreateScriptingObject(design->GetMainEditorInstance())
-                                : nullptr;
-        if (!object) {
-            scriptcalls::CallResult none;
-            none.hr = E_FAIL;
-            none.text = "no scripting object";
-            return none;
-        }
-        scriptcalls::CallResult result = scriptcalls::Call(object, method, arguments);
-        object->Release();
-        return result;
+        return CallDesignEditor(design ? design : m_window->GetShownDesign(), method, arguments);
     }
     double Volume(const std::string& part)
     {
@@ -164,18 +126,7 @@ protected:
         return r.ok();
     }
     // The design as the host stores it, without its ID ranges.
-    std::string StoredDesign(CDesign* design)
-    {
-        io::CBlock block;
-        AString error;
-        EXPECT_TRUE(design->WriteDesign(block, PathOf("files"), error)) << error.ToUtf8();
-        std::istringstream text(io::BlockToText(block));
-        std::string out, line;
-        while (std::getline(text, line))
-            if (line.find("IDRange(") == std::string::npos)
-                out += line + "\n";
-        return out;
-    }
+    std::string StoredDesign(CDesign* design) { return StoredDesignText(*design, PathOf("files")); }
     // The same without the line of its view window's placement (the panes beside the view change its size).
     std::string StoredModel(CDesign* design) { return WithoutWindowPlacement(StoredDesign(design)); }
     qtdesktop::ViewWidget& Widget() { return *m_window->GetViewWidget(); }
@@ -190,10 +141,6 @@ protected:
                 coloured += (shown.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
         return coloured;
     }
-
-    winsys::CQueuedAnswerProvider m_answers;
-    std::unique_ptr<CDesktop> m_desktop;
-    std::unique_ptr<qtdesktop::DesktopWindow> m_window;
 };
 
 } // namespace
@@ -428,7 +375,8 @@ TEST_F(DesktopWindowByNameTest, TheMenuBarShowsTheModulesMenusAndTheirItemsRunTh
     for (QAction* action : m_window->menuBar()->actions())
         if (action->isVisible())
             titles.push_back(action->text());
-    EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
+    EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("&File"), QStringLiteral("&Edit"),
+                                            QStringLiteral("&Project"), QStringLiteral("&View"),
                                             QStringLiteral("&Draw"), QStringLiteral("&Modeler"),
                                             QStringLiteral("Options")}));
     // The module's Edit menu starts with the window's undo and redo.

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -24,6 +26,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QComboBox>
@@ -57,6 +60,7 @@
 #include "qtdesktop/ViewWidget.h"
 #include "geometrycore/GeometryManager.h"
 #include "solidra/DialogResourceIDs.h"
+#include "solidra/DocumentInteraction.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
@@ -228,11 +232,12 @@ namespace {
 
 // Stands for the person at the window while commands run: a dialog of the
 // module that shows up (modal, or modeless after the command) is noted by
-// its template and closed by a click on its Cancel button; any other modal
-// box is dismissed.
+// its template and closed by a click on its Cancel button (or, answering
+// with OK, on its OK button, keeping what the dialog shows); any other modal
+// box is dismissed. A dialog that stays up after OK refused what it showed.
 class CancellingUser {
 public:
-    CancellingUser()
+    explicit CancellingUser(bool answerOK = false) : m_answerOK(answerOK)
     {
         m_timer.setInterval(2);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { AnswerModal(); });
@@ -244,6 +249,8 @@ public:
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* dialog = dynamic_cast<qtdesktop::DialogWidget*>(top); dialog && dialog->isVisible())
                 Cancel(*dialog);
+        // The windows of this command's dialogs go with it.
+        m_pressed.clear();
         return std::exchange(m_cancelled, {});
     }
 
@@ -251,18 +258,53 @@ private:
     void AnswerModal()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (auto* dialog = dynamic_cast<qtdesktop::DialogWidget*>(modal))
-            Cancel(*dialog);
-        else if (auto* box = qobject_cast<QDialog*>(modal))
+        if (m_pending)
+            return;
+        if (auto* dialog = dynamic_cast<qtdesktop::DialogWidget*>(modal)) {
+            Cancel(*dialog, true);
+        } else if (auto* box = qobject_cast<QDialog*>(modal)) {
+            if (auto* message = qobject_cast<QMessageBox*>(box))
+                m_messages.push_back(message->text().toStdString());
             box->reject();
+        }
     }
-    void Cancel(qtdesktop::DialogWidget& dialog)
+    // A modal dialog (`modal`) is answered from the timer: its OK is pressed
+    // once the timer's turn has ended, so that a message box it shows is
+    // answered in its turn; seen again, it refused.
+    void Cancel(qtdesktop::DialogWidget& dialog, bool modal = false)
     {
         winsys::Window* window = dialog.GetDialogWindow();
         ASSERT_TRUE(window);
-        if (window->GetControlID() != 0)
+        auto* ok = qobject_cast<QPushButton*>(dialog.FindControlWidget(IDOK));
+        const bool pressOK = m_answerOK && ok && ok->isEnabled() && !m_pressed.count(window);
+        if (m_answerOK && m_pressed.count(window))
+            m_refused.push_back(window->GetControlID());
+        else if (window->GetControlID() != 0)
             m_cancelled.push_back(window->GetControlID());
         OpenEveryPage(dialog);
+        if (pressOK) {
+            if (const auto input = m_inputs.find(window->GetControlID()); input != m_inputs.end())
+                input->second(dialog);
+            // A sheet's OK goes to the page in front: the first, as a user sees it.
+            for (QTabBar* tabs : dialog.findChildren<QTabBar*>())
+                tabs->setCurrentIndex(0);
+            m_pressed.insert(window);
+            if (modal) {
+                m_pending = true;
+                QMetaObject::invokeMethod(
+                    ok,
+                    [this, ok] {
+                        m_pending = false;
+                        ok->click();
+                    },
+                    Qt::QueuedConnection);
+                return;
+            }
+            ok->click();
+            if (!dialog.isVisible())
+                return;
+            m_refused.push_back(window->GetControlID());
+        }
         // A window with only "Close" is closed by Escape.
         if (auto* cancel = qobject_cast<QPushButton*>(dialog.FindControlWidget(IDCANCEL)))
             cancel->click();
@@ -291,43 +333,75 @@ private:
         }
     }
 
+public:
+    // What the user types into a dialog of the template before OK (else it is taken as it opens).
+    void SetInput(int dialogTemplate, std::function<void(qtdesktop::DialogWidget&)> input)
+    {
+        m_inputs[dialogTemplate] = std::move(input);
+    }
+    // What went wrong since the last call: the templates of the dialogs that
+    // stayed up after OK and the texts of the message boxes dismissed.
+    std::string TakeTrouble()
+    {
+        std::string trouble;
+        for (int dialog : std::exchange(m_refused, {}))
+            trouble += "dialog " + std::to_string(dialog) + " stayed up after OK; ";
+        for (const std::string& message : std::exchange(m_messages, {}))
+            trouble += "\"" + message + "\"; ";
+        return trouble;
+    }
+
+private:
+    bool m_answerOK;
     QTimer m_timer;
     std::vector<int> m_cancelled;
+    std::vector<int> m_refused;
+    std::vector<std::string> m_messages;
+    std::set<const winsys::Window*> m_pressed;
+    bool m_pending = false;
+    std::map<int, std::function<void(qtdesktop::DialogWidget&)>> m_inputs;
 };
 
 } // namespace
 
-TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing)
-{
-    // The custom geometry operation's chooser is offered only with its switch.
-    meshtest::ScopedEnv customOperations("ENABLE_CUSTOM_GEOMETRY_OPERATIONS", "1");
-    qtdesktop::QtAnswerProvider drawn(m_window.get());
-    winsys::SetAnswerProvider(&drawn);
-    // A plug-in primitive of the personal library: the Draw menu offers it, and its parameters are asked.
-    const std::filesystem::path plugin = m_folder / "temp/PersonalLib/UserDefinedPrimitives/Boxes/NamedBox.so";
-    std::filesystem::create_directories(plugin.parent_path());
-    std::filesystem::copy_file(NAMED_BOX_PLUGIN, plugin, std::filesystem::copy_options::overwrite_existing);
-    CDesign* design = m_window->NewDesign(L"Design1");
-    ASSERT_TRUE(design);
-    SetLengthVariables(design);
-    ASSERT_TRUE(MakeBox(design, L"BoxA", Mm(0), Mm(0), Mm(0), Value(L"h", Units::kMillimeter), Mm(1), Mm(1)));
-    ASSERT_TRUE(MakeBox(design, L"BoxB", Mm(0.5), Mm(0.5), Mm(0.5), Mm(2), Mm(2), Mm(2)));
-    ASSERT_TRUE(MakeShape(design, L"Sheet1", [](CGeometryManager& m, int u) {
-        CRectangleParameters p(&m, u);
-        p.SetValues(Mm(0), Mm(10), Mm(0), Mm(3), Mm(2), 2);
-        return m.GetGeomOperationsManager()->CreateRectangle(p);
-    }));
-    ASSERT_TRUE(MakeShape(design, L"Path1", [](CGeometryManager& m, int u) {
-        CPolylineParameters p(&m, u);
-        CPolylineParameters::CreateFromPoints(p, u, {CPos3D(1, 10, 0), CPos3D(1, 10, 4)}, {{0, 0}});
-        return m.GetGeomOperationsManager()->CreatePolyline(p);
-    }));
-    CSolidraManager& hub = HubOf(design);
-    // A last simulation mesh (its error file need not exist) gives the
-    // model analysis window its fourth page.
-    design->SetAnalysisRecord(47001, AString::FromUtf8((m_folder / "last.sdrerr").string()), 1);
-    // The selections the commands apply to: parts by name, "edge" and "face" of BoxA.
-    const auto select = [&](const std::vector<AString>& names) {
+namespace {
+// The design every dialog is opened on: two boxes (one of height h), a
+// sheet and a polyline, a plug-in primitive in the personal library and a
+// last simulation mesh; and the selections the commands apply to.
+class DialogSweepTest : public DesktopWindowTest {
+protected:
+    void SetUp() override
+    {
+        DesktopWindowTest::SetUp();
+        // The custom geometry operation's chooser is offered only with its switch.
+        m_customOperations.emplace("ENABLE_CUSTOM_GEOMETRY_OPERATIONS", "1");
+        // A plug-in primitive of the personal library: the Draw menu offers it, and its parameters are asked.
+        const std::filesystem::path plugin = m_folder / "temp/PersonalLib/UserDefinedPrimitives/Boxes/NamedBox.so";
+        std::filesystem::create_directories(plugin.parent_path());
+        std::filesystem::copy_file(NAMED_BOX_PLUGIN, plugin, std::filesystem::copy_options::overwrite_existing);
+        m_design = m_window->NewDesign(L"Design1");
+        ASSERT_TRUE(m_design);
+        SetLengthVariables(m_design);
+        ASSERT_TRUE(MakeBox(m_design, L"BoxA", Mm(0), Mm(0), Mm(0), Value(L"h", Units::kMillimeter), Mm(1), Mm(1)));
+        ASSERT_TRUE(MakeBox(m_design, L"BoxB", Mm(0.5), Mm(0.5), Mm(0.5), Mm(2), Mm(2), Mm(2)));
+        ASSERT_TRUE(MakeShape(m_design, L"Sheet1", [](CGeometryManager& m, int u) {
+            CRectangleParameters p(&m, u);
+            p.SetValues(Mm(0), Mm(10), Mm(0), Mm(3), Mm(2), 2);
+            return m.GetGeomOperationsManager()->CreateRectangle(p);
+        }));
+        ASSERT_TRUE(MakeShape(m_design, L"Path1", [](CGeometryManager& m, int u) {
+            CPolylineParameters p(&m, u);
+            CPolylineParameters::CreateFromPoints(p, u, {CPos3D(1, 10, 0), CPos3D(1, 10, 4)}, {{0, 0}});
+            return m.GetGeomOperationsManager()->CreatePolyline(p);
+        }));
+        // A last simulation mesh (its error file need not exist) gives the
+        // model analysis window its fourth page.
+        m_design->SetAnalysisRecord(47001, AString::FromUtf8((m_folder / "last.sdrerr").string()), 1);
+    }
+    // Parts by name, "edge" and "face" of BoxA.
+    void Select(const std::vector<AString>& names)
+    {
+        CSolidraManager& hub = HubOf(m_design);
         CEntityIDList list;
         const int boxA = hub.FindPartByName(L"BoxA")->GetID();
         for (const AString& name : names)
@@ -343,45 +417,76 @@ TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing
         hub.GetDataManager()->ClearSelection();
         hub.GetDataManager()->SelectEntities(list, true, true, true, false);
         m_window->Refresh();
-    };
-    const std::vector<std::vector<AString>> selections = {
-        {}, {L"BoxA", L"BoxB"}, {L"Sheet1"}, {L"Sheet1", L"Path1"}, {L"edge"}, {L"face"}};
-
+    }
     // Every command of the menus and toolbars, under each selection until it
-    // opens a dialog; what it opens is cancelled, and the design stays as it was.
+    // opens a dialog, which the user answers; the design is taken back to
+    // where it was after each (with Cancel it must stay as it was). The
+    // dialogs opened, each with the commands that opened it.
+    // With OK a command is tried under the next selection while its dialog
+    // refuses what it shows; `troubled` keeps, for each command that found
+    // no selection where its dialog took OK, what went wrong.
+    std::map<int, std::vector<int>> OpenEveryDialog(CancellingUser& user, bool unchanged, std::set<int>& openedBy,
+                                                    std::map<int, std::string>* troubled = nullptr)
+    {
+        const std::vector<std::vector<AString>> selections = {
+            {}, {L"BoxA", L"BoxB"}, {L"Sheet1"}, {L"Sheet1", L"Path1"}, {L"edge"}, {L"face"}};
+        CCommandExecutor& executor = m_design->GetExecutor();
+        std::map<int, std::vector<int>> opened; // template -> commands
+        const std::vector<int> commands = m_window->GetModuleCommandIDs();
+        EXPECT_FALSE(commands.empty());
+        for (const std::vector<AString>& selection : selections)
+            for (int id : commands) {
+                if (openedBy.count(id))
+                    continue;
+                Select(selection);
+                QAction* action = m_window->FindCommandAction(id) ? m_window->FindCommandAction(id)
+                                                                   : m_window->FindToolbarAction(id);
+                if (!action || !action->isEnabled())
+                    continue;
+                const size_t steps = executor.GetUndoCount();
+                const std::string before = StoredModel(m_design);
+                action->trigger();
+                QApplication::processEvents();
+                const std::vector<int> answered = user.TakeCancelled();
+                QTest::keyClick(&Widget(), Qt::Key_Escape);
+                const std::string trouble = user.TakeTrouble();
+                if (!answered.empty() && troubled && !trouble.empty())
+                    (*troubled)[id] = trouble;
+                if (!answered.empty() && (!troubled || trouble.empty())) {
+                    SCOPED_TRACE(id);
+                    openedBy.insert(id);
+                    if (troubled)
+                        troubled->erase(id);
+                    for (int dialog : answered)
+                        opened[dialog].push_back(id);
+                    if (unchanged) {
+                        EXPECT_EQ(executor.GetUndoCount(), steps);
+                        EXPECT_TRUE(StoredModel(m_design) == before);
+                    }
+                }
+                // A command without a dialog may have changed the design: back to where it was.
+                while (executor.GetUndoCount() > steps && m_design->Undo()) {
+                }
+            }
+        return opened;
+    }
+
+    CDesign* m_design = nullptr;
+    std::optional<meshtest::ScopedEnv> m_customOperations;
+};
+} // namespace
+
+TEST_F(DialogSweepTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing)
+{
+    qtdesktop::QtAnswerProvider drawn(m_window.get());
+    winsys::SetAnswerProvider(&drawn);
+    CDesign* design = m_design;
+    ASSERT_TRUE(design);
+
+    // What each command opens is cancelled, and the design stays as it was.
     CancellingUser user;
-    CCommandExecutor& executor = design->GetExecutor();
-    std::map<int, std::vector<int>> opened; // template -> commands
     std::set<int> openedBy;
-    const std::vector<int> commands = m_window->GetModuleCommandIDs();
-    ASSERT_FALSE(commands.empty());
-    for (const std::vector<AString>& selection : selections)
-        for (int id : commands) {
-            if (openedBy.count(id))
-                continue;
-            select(selection);
-            QAction* action = m_window->FindCommandAction(id) ? m_window->FindCommandAction(id)
-                                                               : m_window->FindToolbarAction(id);
-            if (!action || !action->isEnabled())
-                continue;
-            const size_t steps = executor.GetUndoCount();
-            const std::string before = StoredModel(design);
-            action->trigger();
-            QApplication::processEvents();
-            const std::vector<int> cancelled = user.TakeCancelled();
-            QTest::keyClick(&Widget(), Qt::Key_Escape);
-            if (!cancelled.empty()) {
-                SCOPED_TRACE(id);
-                openedBy.insert(id);
-                for (int dialog : cancelled)
-                    opened[dialog].push_back(id);
-                EXPECT_EQ(executor.GetUndoCount(), steps);
-                EXPECT_TRUE(StoredModel(design) == before);
-            }
-            // A command without a dialog may have changed the design: back to where it was.
-            while (executor.GetUndoCount() > steps && design->Undo()) {
-            }
-        }
+    std::map<int, std::vector<int>> opened = OpenEveryDialog(user, true, openedBy);
 
     // The multi-mode settings are offered in multi-selection mode only.
     for (int id : {47411, 47410}) {
@@ -668,3 +773,52 @@ TEST_F(DesktopWindowTest, AScriptsPickWaitsForTheUsersClick)
     EXPECT_EQ(StoredModel(design), before);
 }
 
+
+// Every dialog a menu item or toolbar button opens takes OK with what it
+// shows when it opens (its defaults and the selection's values): it ends,
+// and no command answers "not available".
+TEST_F(DialogSweepTest, EveryDialogFromItsMenuItemTakesOK)
+{
+    qtdesktop::QtAnswerProvider drawn(m_window.get());
+    winsys::SetAnswerProvider(&drawn);
+    auto* interaction = dynamic_cast<CDocumentInteraction*>(EditorOf(m_design).GetSolidraDoc()->GetInteraction());
+    ASSERT_TRUE(interaction);
+    CancellingUser user(true);
+    // Valid input where a dialog opens without it: the equations, and a file to import.
+    const auto typeInto = [](qtdesktop::DialogWidget& dialog, int control, const QString& text) {
+        QWidget* widget = dialog.FindControlWidget(control);
+        auto* combo = qobject_cast<QComboBox*>(widget);
+        auto* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(widget);
+        ASSERT_TRUE(edit) << control;
+        // What the field kept from the last time is replaced, as one edit.
+        edit->setText(text);
+        Q_EMIT edit->textEdited(text);
+        Q_EMIT edit->editingFinished();
+    };
+    const auto equations = [&](QString x, QString y, QString z) {
+        return [=](qtdesktop::DialogWidget& dialog) {
+            typeInto(dialog, IDC_EQ_X, x);
+            typeInto(dialog, IDC_EQ_Y, y);
+            typeInto(dialog, IDC_EQ_Z, z);
+        };
+    };
+    user.SetInput(IDD_EQUATION_CURVE, equations(QStringLiteral("_t"), QStringLiteral("2*_t"), QStringLiteral("0")));
+    user.SetInput(IDD_EQUATION_SURFACE, equations(QStringLiteral("_u"), QStringLiteral("_v"), QStringLiteral("0")));
+    const QString sample = QString::fromStdString((m_folder / "sample.step").string());
+    IDispatch* object = EditorOf(m_design).CreateScriptingObject(nullptr);
+    ASSERT_EQ(Call(object, L"Export", {Block(L"ExportParameters", {{L"File Name", S(sample.toStdWString())},
+                                                                  {L"Major Version", I(-1)},
+                                                                  {L"Minor Version", I(-1)}})})
+                  .hr,
+              S_OK);
+    object->Release();
+    user.SetInput(IDD_IMPORT_FILE, [&](qtdesktop::DialogWidget& dialog) { typeInto(dialog, IDC_IMPORT_FILE_NAME, sample); });
+    std::set<int> openedBy;
+    std::map<int, std::string> troubled;
+    const std::map<int, std::vector<int>> opened = OpenEveryDialog(user, false, openedBy, &troubled);
+    EXPECT_GE(opened.size(), 20u);
+    for (const auto& [command, trouble] : troubled)
+        ADD_FAILURE() << "command " << command << ": " << trouble;
+    EXPECT_EQ(interaction->GetNotAvailableCount(), 0);
+    winsys::SetAnswerProvider(&m_answers);
+}

@@ -15,11 +15,16 @@
 // and buttons take their enabled and checked states from the module's
 // command-update handlers after each command. The property window on the
 // right shows the properties of the selection as the document fills it; an
-// edit there is the desktop's property-change command (one undo step). The
-// menu bar holds the window's own
-// File and Edit menus (designs made, opened, saved and closed, design
-// scripts run and recorded, undo and redo) and the menus the module gives
-// the design window; a module command goes to the design window's view,
+// edit there is the desktop's property-change command (one undo step), a
+// refused one shows its reason there and in the messages. Edit >
+// Properties... runs the host's property dialog over the same servers; the
+// design variables pane (Project > Design Variables...) lists, adds, edits
+// and deletes the design's variables; the material rows and Assign
+// Material... choose from the project's materials (MaterialDialog). The
+// menu bar holds the window's own File, Edit and Project menus (designs
+// made, opened, saved and closed, design scripts run and recorded, undo and
+// redo, the variables) and the menus the module gives the design window; a
+// module command goes to the design window's view,
 // whose command routing reaches the document's command map, as an
 // accelerator's command does. Commands, undo and redo go to the active
 // design; switching tabs makes another design active with its own tree,
@@ -50,6 +55,7 @@ class CProject;
 class IDesignCoordinateBar;
 class IDesignHistoryTree;
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMenu;
 class QTabBar;
@@ -62,8 +68,11 @@ namespace qtdesktop {
 class CoordinateBarPane;
 class HistoryTreePane;
 class MessagePane;
+class PropertyDialog;
 class PropertyPane;
+class PropertyPanel;
 class PropertySheet;
+class VariablesPane;
 class ScriptRunner;
 class ViewWidget;
 
@@ -133,6 +142,12 @@ public:
     MessagePane* GetMessagePane() const { return m_messagePane; }
     PropertyPane* GetPropertyPane() const { return m_propertyPane; }
     PropertySheet& GetPropertySheet() const { return *m_properties; }
+    PropertyPanel* GetPropertyPanel() const { return m_propertyPanel; }
+    PropertyDialog& GetPropertyDialog() const { return *m_propertyDialog; }
+    VariablesPane* GetVariablesPane() const { return m_variablesPane; }
+    QDockWidget* GetVariablesDock() const { return m_variablesDock; }
+    // Project > Design Variables...: the variables pane shown, its name field focused.
+    void ShowVariables();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -146,7 +161,8 @@ private:
     void RefreshPlugInToolbar();
     // The property window filled again by the document when a command ran since the last fill.
     void RefreshProperties(bool always);
-    void OnPropertyEdit(size_t tab, const std::wstring& row, const std::vector<std::wstring>& texts);
+    // An edit in the property window was applied or refused (its reason to the messages).
+    void OnPropertyEdited(bool ok, const AString& reason);
     void UpdateCommandStates();
     void DetachDesign();
     void Report(const std::wstring& text);
@@ -178,6 +194,10 @@ private:
     CoordinateBarPane* m_barPane = nullptr;
     std::unique_ptr<PropertySheet> m_properties;
     PropertyPane* m_propertyPane = nullptr;
+    PropertyPanel* m_propertyPanel = nullptr;
+    std::unique_ptr<PropertyDialog> m_propertyDialog;
+    VariablesPane* m_variablesPane = nullptr;
+    QDockWidget* m_variablesDock = nullptr;
     // The design's undo, redo and script-line counts at the last fill.
     std::tuple<size_t, size_t, size_t> m_propertiesFilledAt{};
     QLabel* m_statusText = nullptr;

@@ -58,12 +58,42 @@ public:
     // or a change the servers refuse.
     bool EditRow(size_t tab, const AString& name, const std::vector<AString>& texts, AString& error);
 
+    // How an edit changes a copy of the row a server shows: false, with the
+    // reason, when it cannot (an empty reason: the user cancelled).
+    using RowChange = std::function<bool(Property& row, AString& error)>;
+    struct RowEdit {
+        size_t tab = 0;
+        AString name;
+        RowChange change;
+    };
+    // The edits as one command per server that shows an edited row, every
+    // change made ready before the first command runs (a command may take
+    // the servers shown); false, with the reason and nothing changed, when
+    // one of them cannot be made. A reason left empty: an edit was cancelled.
+    bool ApplyEdits(const std::vector<RowEdit>& edits, AString& error);
+    // Whether the edit reads for the servers of the tab (nothing changes).
+    bool CheckEdit(const RowEdit& edit, AString& error) const;
+    // The row of that name as the first server of the tab that shows it gives it (null: none).
+    std::unique_ptr<Property> FindRow(size_t tab, const AString& name) const;
+    // The edit of a row to the texts typed into its fields.
+    static RowChange TextsChange(std::vector<AString> texts);
+
 private:
     PropTab* FindTab(int type) const;
+    // Each server's change, kept by the server's name: the servers may go with the first command.
+    struct ServerEdit {
+        AString server;
+        int tabType = 0;
+        AString tabName;
+        PropChangeList changes;
+    };
+    bool MakeServerEdits(const std::vector<RowEdit>& edits, std::vector<ServerEdit>& out, AString& error) const;
 
     IPropOwner* m_owner = nullptr;
     CDesign* m_design = nullptr;
     std::vector<std::unique_ptr<PropTab>> m_tabs;
+    // The variable search flags of each tab.
+    std::vector<int> m_searchFlags;
     std::function<void()> m_changed;
 };
 

@@ -114,6 +114,23 @@ void DefineHandles(py::module_& module)
                  if (!design.ChangeProperty(block, error))
                      RaiseScriptError(kBadArguments, error.ToUtf8(), "SetVariable");
              })
+        .def("DeleteVariable",
+             [](const DesignHandle& h, const py::object& argument) {
+                 CDesign& design = CheckDesign(h, "DeleteVariable");
+                 AString error;
+                 bool deleted = false;
+                 if (py::isinstance<py::str>(argument)) {
+                     deleted = design.DeleteVariable(Wide(argument.cast<std::string>()), error);
+                 } else {
+                     io::CBlock block;
+                     std::string problem;
+                     if (!ListToBlock(argument, block, problem))
+                         RaiseScriptError(kBadArguments, problem, "DeleteVariable");
+                     deleted = design.DeleteVariable(block, error);
+                 }
+                 if (!deleted)
+                     RaiseScriptError(kBadArguments, error.ToUtf8(), "DeleteVariable");
+             })
         .def("GetVariables",
              [](const DesignHandle& h) {
                  std::vector<std::string> names;

@@ -10,6 +10,7 @@
 
 #include "desktop/DesignReadCheck.h"
 #include "desktop/Desktop.h"
+#include "desktop/MaterialLibrary.h"
 #include "halvane/Block.h"
 #include "halvane/DataExchange.h"
 #include "halvane/StreamioBlockObject.h"
@@ -24,9 +25,8 @@
 
 CMaterialDatabase::CMaterialDatabase()
 {
-    AddMaterial(L"vacuum", false);
-    AddMaterial(L"copper", false);
-    AddMaterial(L"pec", false);
+    for (const HostMaterial& material : GetHostMaterialLibrary())
+        AddMaterial(material.name, material.solveInside);
 }
 
 IMaterial* CMaterialDatabase::FindMaterial(const AString& name)
@@ -400,6 +400,120 @@ private:
     Value m_value;
 };
 } // namespace
+
+namespace {
+// A design variable gone with a deletion (undo stores it again).
+class CDeletedVariableDeltaState : public TarvexDeltaState {
+public:
+    CDeletedVariableDeltaState(CDesign& design, const AString& name, const Value& value)
+        : TarvexDeltaState(true), m_design(design), m_name(name), m_value(value)
+    {
+    }
+    void UndoIt() override
+    {
+        TarvexDeltaState::UndoIt();
+        m_design.StoreVariable(m_name, m_value);
+    }
+    void RedoIt() override
+    {
+        TarvexDeltaState::RedoIt();
+        m_design.RemoveVariable(m_name);
+    }
+
+private:
+    CDesign& m_design;
+    AString m_name;
+    Value m_value;
+};
+
+// The deletion of a design variable nothing uses: an undoable command.
+class CDeleteVariableCommand : public CDesignCommand {
+public:
+    CDeleteVariableCommand(CDesign& design, const AString& name)
+        : CDesignCommand(design.GetProject(), design.GetMainEditorInstance(),
+                        design.GetDesignEditor() ? design.GetDesignEditor()->GetEditorInterface() : nullptr),
+          m_design(design), m_name(name)
+    {
+    }
+    bool DoIt() override
+    {
+        Variable* existing = m_design.FindVariable(m_name);
+        if (!existing)
+            return false;
+        const Value value = existing->GetValue();
+        if (!m_design.RemoveVariable(m_name))
+            return false;
+        AddDeltaState(std::make_unique<CDeletedVariableDeltaState>(m_design, m_name, value));
+        // The editor takes the design's values again (its copies named the variable gone).
+        auto info = std::make_unique<PropertyCommandInfo>();
+        info->AddProperty(m_name, PropertyCommandInfo::kVariableValueEdited);
+        AddInfo(kDesignPropertyInfoKey, std::move(info));
+        return true;
+    }
+    AString GetScriptCommand() const override { return L"DeleteVariable"; }
+    void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const override
+    {
+        io::CBlock block(L"Variable");
+        block.Add(L"Name", m_name);
+        arguments.emplace_back(std::move(block));
+    }
+
+private:
+    CDesign& m_design;
+    AString m_name;
+};
+} // namespace
+
+AString CDesign::FindVariableUser(const AString& name)
+{
+    Variable* variable = FindVariable(name);
+    if (!variable)
+        return AString();
+    for (const auto& other : m_variables) {
+        if (other.get() == variable)
+            continue;
+        const std::vector<AString> names = other->GetValue().GetReferencedVariables();
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            return L"the variable " + other->GetName();
+    }
+    // The model's expressions name their variables through the design's name space.
+    bool used = false;
+    if (m_editor)
+        InVariableScope([&] { return used = m_editor->IsVariableUsed(*variable); });
+    if (used)
+        return L"the model";
+    return AString();
+}
+
+bool CDesign::DeleteVariable(const AString& name, AString& error)
+{
+    if (!FindVariable(name)) {
+        error = L"The design " + m_name + L" has no variable " + name;
+        return false;
+    }
+    if (const AString user = FindVariableUser(name); !user.empty()) {
+        error = L"The variable " + name + L" is used by " + user + L" and is not deleted";
+        return false;
+    }
+    if (!m_editor)
+        return RemoveVariable(name);
+    if (!ExecuteCommand(new CDeleteVariableCommand(*this, name))) {
+        error = L"The design " + m_name + L" refused to delete the variable " + name;
+        return false;
+    }
+    return true;
+}
+
+bool CDesign::DeleteVariable(const io::CBlock& block, AString& error)
+{
+    const io::CBlock_item* name = block.Find(L"Name");
+    const AString* text = name ? name->GetIfString() : nullptr;
+    if (block.Name() != L"Variable" || !text || block.size() != 1) {
+        error = L"DeleteVariable takes [\"NAME:Variable\", \"Name:=\", <variable>]";
+        return false;
+    }
+    return DeleteVariable(*text, error);
+}
 
 bool CDesign::StoreVariable(const AString& name, const Value& value)
 {

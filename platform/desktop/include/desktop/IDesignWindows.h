@@ -62,6 +62,10 @@ public:
     // The host's property window the document fills with the selection's
     // properties (null: none; the document lets go of the last one).
     virtual void SetPropertyWindow(IDocumentPropertyWindow* window) = 0;
+    // The host's property dialog that "&Properties..." fills with the
+    // selection's properties and runs (null: none; the command reports that
+    // it is not available).
+    virtual void SetPropertyDialog(IDocumentPropertyWindow* dialog) = 0;
     // Fills the property window with the properties of the selection now.
     virtual void ShowSelectionProperties() = 0;
 };

@@ -452,10 +452,10 @@ TEST_F(PrimitiveCommandsTest, AttributesOfTheScriptReachThePart)
                                                            {L"Color", S(L"(10 20 30)")},
                                                            {L"Transparency", D(0)},
                                                            {L"PartCoordinateSystem", S(L"Global")},
-                                                           {L"MaterialValue", S(L"\"gold\"")},
+                                                           {L"MaterialValue", S(L"\"unobtainium\"")},
                                                            {L"SolveInside", B(false)}})});
     EXPECT_EQ(undefined.code, kScriptBadArguments);
-    EXPECT_NE(undefined.description.find(L": Part Attributes, gold (7/4)"), std::wstring::npos)
+    EXPECT_NE(undefined.description.find(L": Part Attributes, unobtainium (7/4)"), std::wstring::npos)
         << AString(undefined.description).ToUtf8();
 
     // The equation curve keeps the name the script gave it.

@@ -59,7 +59,7 @@ private:
     DatasetReferences m_datasets;
 };
 
-// The project's materials ("vacuum", "copper" and "pec" to start with).
+// The project's materials: the host's library of common ones to start with.
 class CMaterialDatabase : public IMaterialDatabase {
 public:
     CMaterialDatabase();
@@ -237,6 +237,15 @@ public:
     bool StoreVariable(const AString& name, const Value& value);
     // Removes the variable without a command; false when the design has none of that name.
     bool RemoveVariable(const AString& name);
+    // Deletes the variable; once the design has its editor, as an undoable
+    // command recorded as oDesign.DeleteVariable(["NAME:Variable", "Name:=",
+    // "h"]). False, with the reason and nothing changed, when the design has
+    // no such variable or another variable or the model uses it.
+    bool DeleteVariable(const AString& name, AString& error);
+    // Runs the recorded deletion again from its argument block.
+    bool DeleteVariable(const io::CBlock& block, AString& error);
+    // What uses the variable ("the variable w", "the model"); empty: nothing.
+    AString FindVariableUser(const AString& name);
     // The value a script gives a variable ("3mm", "2*h"), read among the
     // design's variables: false, with the reason, for a text that does not
     // parse, names a variable the design lacks or would make the variable's

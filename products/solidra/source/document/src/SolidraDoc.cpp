@@ -228,10 +228,14 @@ void CSolidraDoc::SelectEntities(const CEntityIDList& list, int mode, int existi
     CSolidraDataManager* data = editor->GetManager()->GetDataManager();
     // The region part can be picked; a part without a body cannot.
     data->SelectEntities(list, mode == 1 && !add, true, false, existingOnly != 0);
-    const std::vector<int> ids = list.GetBodyIDs();
+    // The trees show the design's part selection as it is now; with "select
+    // last command" each selected part's current operation is selected too.
+    CEntityIDList parts;
+    for (int id : data->m_SelectedParts)
+        parts.AddBody(id);
     ForEachHistoryTree(
         [&](CHistoryTreeView& tree) {
-            tree.SelectPartsByIds(ids, true);
+            tree.SelectPartsFromDesign(parts, true);
             tree.SelectPlanes(data->m_SelectedPlanes, false);
             tree.SelectPoints(data->m_SelectedPoints, false);
             tree.SelectCoordinateSystems(data->m_SelectedCoordinateSystems, false);

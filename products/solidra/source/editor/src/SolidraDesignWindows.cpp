@@ -85,7 +85,13 @@ std::unique_ptr<IDesignCoordinateBar> CSolidraDesignWindows::CreateCoordinateBar
 void CSolidraDesignWindows::SetPropertyWindow(IDocumentPropertyWindow* window)
 {
     if (CSolidraDoc* doc = m_editor.GetSolidraDoc())
-        doc->SetPropertyWindows(window, nullptr);
+        doc->SetPropertyWindows(window, doc->GetPropertyDialog());
+}
+
+void CSolidraDesignWindows::SetPropertyDialog(IDocumentPropertyWindow* dialog)
+{
+    if (CSolidraDoc* doc = m_editor.GetSolidraDoc())
+        doc->SetPropertyWindows(doc->GetPropertyWindow(), dialog);
 }
 
 void CSolidraDesignWindows::ShowSelectionProperties()

@@ -17,6 +17,7 @@ public:
     std::unique_ptr<IDesignHistoryTree> CreateHistoryTree() override;
     std::unique_ptr<IDesignCoordinateBar> CreateCoordinateBar(IStatusBar* statusBar) override;
     void SetPropertyWindow(IDocumentPropertyWindow* window) override;
+    void SetPropertyDialog(IDocumentPropertyWindow* dialog) override;
     void ShowSelectionProperties() override;
 
 private:

@@ -181,6 +181,8 @@ public:
         m_propertyWindow = window;
         m_propertyDialog = dialog;
     }
+    IDocumentPropertyWindow* GetPropertyWindow() const { return m_propertyWindow; }
+    IDocumentPropertyWindow* GetPropertyDialog() const { return m_propertyDialog; }
     // The property servers of the selection, by tab kind in the order of the tabs (19 to 25).
     std::vector<std::vector<IPropServer*>> CollectSelectionPropertyServers() const;
 

@@ -1,0 +1,488 @@
+// What a user edits in the window, as solidra-desktop runs it (the module
+// loaded by name): the property window's tabs and the property dialog, the
+// design-variables pane, the dialogs of the colour, transparency and
+// material rows, and the reasons of refused edits. Everything goes through
+// the window's widgets; the model is read back as a script reads it.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "DesignCalls.h"
+#include "QtTestApplication.h"
+#include "StoredModelText.h"
+#include "WindowByNameFixture.h"
+#include "desktop/CommandExecutor.h"
+#include "desktop/DesignObjects.h"
+#include "desktop/DesktopServices.h"
+#include "qtdesktop/ButtonRowDialogs.h"
+#include "qtdesktop/DesktopWindow.h"
+#include "qtdesktop/DialogWidget.h"
+#include "qtdesktop/MaterialDialog.h"
+#include "qtdesktop/MessagePane.h"
+#include "qtdesktop/PropertyDialog.h"
+#include "qtdesktop/PropertyPane.h"
+#include "qtdesktop/PropertyPanel.h"
+#include "qtdesktop/QtAnswerProvider.h"
+#include "qtdesktop/VariablesPane.h"
+#include "qtdesktop/ViewWidget.h"
+#include "winsys/SystemDialogs.h"
+#include "winsys/WinTypes.h"
+
+namespace {
+
+constexpr int kPropertiesCommand = 47071;
+constexpr int kModelerOptionsCommand = 47252;
+constexpr int kAssignMaterialCommand = 47024;
+constexpr int kIntersectCommand = 47025;
+
+class WindowEditingTest : public WindowByNameFixture {
+protected:
+    WindowEditingTest() : WindowByNameFixture(1000, 720) {}
+    CDesign* NewDesignWithBox(const std::string& dx)
+    {
+        CDesign* design = m_window->NewDesign(L"Design1");
+        EXPECT_TRUE(design && m_window->GetView());
+        if (!design)
+            return nullptr;
+        const scriptcalls::CallResult r =
+            CallDesignEditor(design, "CreateBox", BoxArguments("Post", "0mm", "0mm", "0mm", dx, "2mm", "1mm"));
+        EXPECT_TRUE(r.ok()) << r.text;
+        m_window->Refresh();
+        return design;
+    }
+    double Volume(const std::string& part)
+    {
+        const scriptcalls::CallResult r =
+            CallDesignEditor(m_window->GetShownDesign(), "GetObjectVolume", "\"" + part + "\"");
+        EXPECT_TRUE(r.ok()) << part << ": " << r.text;
+        return r.Number();
+    }
+    qtdesktop::ViewWidget& View() { return *m_window->GetViewWidget(); }
+    qtdesktop::PropertyPane& Pane() { return *m_window->GetPropertyPane(); }
+    void ClickPart()
+    {
+        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, QPoint(View().width() / 2, View().height() / 2));
+        QApplication::processEvents();
+    }
+    int PageNamed(const char* title)
+    {
+        for (int i = 0; i < Pane().count(); ++i)
+            if (Pane().tabText(i) == QLatin1String(title))
+                return i;
+        return -1;
+    }
+    // Types the text into the row's field of the page and presses Enter.
+    void TypeIntoRow(int page, const char* row, const QString& text)
+    {
+        auto* field = qobject_cast<QLineEdit*>(Pane().FindValueWidget(page, QString::fromLatin1(row)));
+        ASSERT_TRUE(field) << row;
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    QString RowText(int page, const char* row)
+    {
+        QWidget* field = Pane().FindValueWidget(page, QString::fromLatin1(row));
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            return edit->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(field))
+            return button->text();
+        return QString();
+    }
+    QString Messages() const
+    {
+        QString all;
+        for (int i = 0; i < m_window->GetMessagePane()->count(); ++i)
+            all += m_window->GetMessagePane()->item(i)->text() + QLatin1Char('\n');
+        return all;
+    }
+    const AString& LastScriptLine(CDesign* design) { return design->GetExecutor().GetScriptLines().back(); }
+    // Runs `answer` on the modal dialog the next step opens, once it is up.
+    void WhenModal(std::function<void(QWidget&)> answer)
+    {
+        auto* poll = new QTimer(m_window.get());
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                poll->stop();
+                poll->deleteLater();
+                answer(*modal);
+            }
+        });
+        poll->start();
+    }
+    QAction* MenuItem(const QString& text)
+    {
+        for (QAction* action : m_window->menuBar()->findChildren<QAction*>())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+    // The modeller option "Select last command on object select" set in the
+    // Modeler Options dialog drawn in the window, and OK.
+    void SetSelectLastCommand(bool on)
+    {
+        qtdesktop::QtAnswerProvider drawn(m_window.get());
+        winsys::SetAnswerProvider(&drawn);
+        bool answered = false;
+        WhenModal([&](QWidget& modal) {
+            for (QCheckBox* check : modal.findChildren<QCheckBox*>())
+                if (check->text().contains(QStringLiteral("Select last command")) && check->isChecked() != on)
+                    check->click();
+            auto* dialog = dynamic_cast<qtdesktop::DialogWidget*>(&modal);
+            ASSERT_TRUE(dialog);
+            auto* ok = qobject_cast<QPushButton*>(dialog->FindControlWidget(IDOK));
+            ASSERT_TRUE(ok);
+            ok->click();
+            answered = true;
+        });
+        QAction* options = m_window->FindCommandAction(kModelerOptionsCommand);
+        ASSERT_TRUE(options);
+        options->trigger();
+        QApplication::processEvents();
+        winsys::SetAnswerProvider(&m_answers);
+        EXPECT_TRUE(answered);
+    }
+};
+
+} // namespace
+
+// h = 3mm defined in the variables pane; XSize of the box's operation set
+// to h*2 on the Command tab; the volume follows h, and undo restores each step.
+TEST_F(WindowEditingTest, ACommandTabEditTakesAVariableDefinedInThePane)
+{
+    CDesign* design = NewDesignWithBox("4mm");
+    ASSERT_TRUE(design);
+    CCommandExecutor& executor = design->GetExecutor();
+    EXPECT_NEAR(Volume("Post"), 8.0, 1e-9);
+
+    // Project > Design Variables... shows the pane; h = 3mm is added from its fields.
+    QAction* variables = MenuItem(QStringLiteral("Design &Variables..."));
+    ASSERT_TRUE(variables);
+    variables->trigger();
+    qtdesktop::VariablesPane& pane = *m_window->GetVariablesPane();
+    EXPECT_TRUE(m_window->GetVariablesDock()->isVisible());
+    QTest::keyClicks(pane.GetNameField(), QStringLiteral("h"));
+    QTest::keyClicks(pane.GetValueField(), QStringLiteral("3mm"));
+    QTest::mouseClick(pane.GetAddButton(), Qt::LeftButton);
+    ASSERT_TRUE(design->FindVariable(L"h"));
+    ASSERT_GE(pane.FindRow(QStringLiteral("h")), 0);
+    EXPECT_EQ(pane.GetTable()->item(pane.FindRow(QStringLiteral("h")), 2)->text(), QStringLiteral("3mm"));
+    EXPECT_NE(LastScriptLine(design).find(L"ChangeProperty"), AString::npos);
+    const size_t withH = executor.GetUndoCount();
+
+    // With the operation selected with its part, the Command tab shows the box's rows.
+    SetSelectLastCommand(true);
+    ClickPart();
+    const int attribute = PageNamed("Attribute");
+    const int command = PageNamed("Command");
+    ASSERT_GE(attribute, 0);
+    ASSERT_GE(command, 0) << "the selected operation's tab";
+    EXPECT_EQ(RowText(command, "XSize"), QStringLiteral("4mm"));
+    TypeIntoRow(command, "XSize", QStringLiteral("h*2"));
+    EXPECT_NEAR(Volume("Post"), 12.0, 1e-9) << "6mm by 2mm by 1mm";
+    EXPECT_EQ(executor.GetUndoCount(), withH + 1);
+    EXPECT_EQ(RowText(PageNamed("Command"), "XSize"), QStringLiteral("h*2"));
+    EXPECT_TRUE(m_window->GetPropertyPanel()->GetReason().isEmpty()) << m_window->GetPropertyPanel()->GetReason().toStdString() << Messages().toStdString();
+
+    // The variable edited in its table: the part follows.
+    QTableWidget& table = *pane.GetTable();
+    const int row = pane.FindRow(QStringLiteral("h"));
+    table.setCurrentCell(row, 1);
+    table.editItem(table.item(row, 1));
+    const QList<QLineEdit*> editors = table.viewport()->findChildren<QLineEdit*>();
+    ASSERT_EQ(editors.size(), 1) << "the cell's editor is open";
+    QLineEdit* editor = editors.front();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("4mm"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(table.item(pane.FindRow(QStringLiteral("h")), 1)->text(), QStringLiteral("4mm"));
+    EXPECT_NEAR(Volume("Post"), 16.0, 1e-9) << "h = 4mm: 8mm by 2mm by 1mm";
+    EXPECT_EQ(executor.GetUndoCount(), withH + 2);
+
+    // Refused: a value naming no variable, on either road; nothing changes and the reason is shown.
+    TypeIntoRow(PageNamed("Command"), "XSize", QStringLiteral("nosuch*2"));
+    EXPECT_FALSE(m_window->GetPropertyPanel()->GetReason().isEmpty());
+    EXPECT_TRUE(Messages().contains(m_window->GetPropertyPanel()->GetReason())) << Messages().toStdString();
+    EXPECT_EQ(RowText(PageNamed("Command"), "XSize"), QStringLiteral("h*2")) << "the row shows its value again";
+    EXPECT_FALSE(pane.AddVariable(L"w", L"q+1mm"));
+    EXPECT_FALSE(pane.GetReason().isEmpty());
+    EXPECT_FALSE(pane.AddVariable(L"h", L"1mm")) << "h exists";
+    EXPECT_FALSE(pane.DeleteVariable(L"h"));
+    EXPECT_TRUE(pane.GetReason().contains(QStringLiteral("model"))) << pane.GetReason().toStdString();
+    EXPECT_EQ(executor.GetUndoCount(), withH + 2);
+    EXPECT_NEAR(Volume("Post"), 16.0, 1e-9);
+
+    // Edit > Undo: h back to 3mm, then XSize back to 4mm.
+    QAction* undo = MenuItem(QStringLiteral("&Undo"));
+    ASSERT_TRUE(undo);
+    undo->trigger();
+    EXPECT_NEAR(Volume("Post"), 12.0, 1e-9);
+    EXPECT_EQ(table.item(pane.FindRow(QStringLiteral("h")), 1)->text(), QStringLiteral("3mm"));
+    undo->trigger();
+    EXPECT_NEAR(Volume("Post"), 8.0, 1e-9);
+    EXPECT_EQ(RowText(PageNamed("Command"), "XSize"), QStringLiteral("4mm"));
+    SetSelectLastCommand(false);
+}
+
+// Edit > Properties... runs the property dialog: Cancel drops what was typed
+// there, OK applies it as one undo step, and the property window follows.
+TEST_F(WindowEditingTest, ThePropertyDialogAppliesItsEditsOnOKOnly)
+{
+    CDesign* design = NewDesignWithBox("4mm");
+    ASSERT_TRUE(design);
+    CCommandExecutor& executor = design->GetExecutor();
+    ClickPart();
+    QAction* properties = m_window->FindCommandAction(kPropertiesCommand);
+    ASSERT_TRUE(properties && properties->isEnabled());
+    const size_t steps = executor.GetUndoCount();
+    const auto typeName = [](qtdesktop::PropertyPanel& panel, const QString& text) {
+        qtdesktop::PropertyPane& pane = *panel.GetPane();
+        int attribute = -1;
+        for (int i = 0; i < pane.count(); ++i)
+            if (pane.tabText(i) == QStringLiteral("Attribute"))
+                attribute = i;
+        auto* name = qobject_cast<QLineEdit*>(pane.FindValueWidget(attribute, QStringLiteral("Name")));
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text(), QStringLiteral("Post"));
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, text);
+    };
+    const auto press = [](QDialog& dialog, QDialogButtonBox::StandardButton which) {
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons && buttons->button(which));
+        buttons->button(which)->click();
+    };
+
+    qtdesktop::PropertyDialog& dialog = m_window->GetPropertyDialog();
+    bool shown = false;
+    dialog.SetShownHandler([&](QDialog& shownDialog, qtdesktop::PropertyPanel& panel) {
+        shown = true;
+        typeName(panel, QStringLiteral("Dropped"));
+        press(shownDialog, QDialogButtonBox::Cancel);
+    });
+    properties->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(CallDesignEditor(design, "GetObjectsInGroup", "\"Solids\"").Texts(), std::vector<std::string>{"Post"});
+    EXPECT_EQ(executor.GetUndoCount(), steps);
+
+    dialog.SetShownHandler([&](QDialog& shownDialog, qtdesktop::PropertyPanel& panel) {
+        typeName(panel, QStringLiteral("Renamed"));
+        press(shownDialog, QDialogButtonBox::Ok);
+    });
+    properties->trigger();
+    QApplication::processEvents();
+    dialog.SetShownHandler(nullptr);
+    EXPECT_EQ(CallDesignEditor(design, "GetObjectsInGroup", "\"Solids\"").Texts(), std::vector<std::string>{"Renamed"});
+    EXPECT_EQ(executor.GetUndoCount(), steps + 1);
+    EXPECT_NE(LastScriptLine(design).find(L"ChangeProperty"), AString::npos);
+    EXPECT_EQ(RowText(PageNamed("Attribute"), "Name"), QStringLiteral("Renamed"));
+    EXPECT_FALSE(dialog.GetShownDialog()) << "the dialog ended";
+}
+
+// The colour row opens the system's colour dialog, the transparency row its
+// dialog, the material row's "..." and Modeler > Assign Material... the
+// material chooser with the host's library; each choice is one undo step.
+TEST_F(WindowEditingTest, ColourTransparencyAndMaterialAreChosenInTheirDialogs)
+{
+    CDesign* design = NewDesignWithBox("4mm");
+    ASSERT_TRUE(design);
+    CCommandExecutor& executor = design->GetExecutor();
+    ClickPart();
+    const int attribute = PageNamed("Attribute");
+    ASSERT_GE(attribute, 0);
+    size_t steps = executor.GetUndoCount();
+
+    auto* colour = qobject_cast<QPushButton*>(Pane().FindValueWidget(attribute, QStringLiteral("Color")));
+    ASSERT_TRUE(colour && colour->isEnabled());
+    m_answers.QueueColorAnswer(RGB(200, 30, 40));
+    QTest::mouseClick(colour, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(m_answers.GetColorDialogsShown().size(), 1u);
+    EXPECT_EQ(m_answers.GetColorDialogsShown()[0].initial, RGB(143, 175, 143)) << "it starts at the part's colour";
+    EXPECT_EQ(executor.GetUndoCount(), ++steps);
+    EXPECT_NE(LastScriptLine(design).find(L"200"), AString::npos) << LastScriptLine(design).ToUtf8();
+
+    // The transparency dialog: its spin box typed into, and OK.
+    WhenModal([](QWidget& modal) {
+        auto* dialog = dynamic_cast<qtdesktop::TransparencyDialog*>(&modal);
+        ASSERT_TRUE(dialog);
+        QTest::keyClick(dialog->GetSpinBox(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog->GetSpinBox(), QStringLiteral("0.5"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    auto* transparent = qobject_cast<QPushButton*>(Pane().FindValueWidget(attribute, QStringLiteral("Transparent")));
+    ASSERT_TRUE(transparent);
+    QTest::mouseClick(transparent, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(executor.GetUndoCount(), ++steps);
+    EXPECT_EQ(RowText(PageNamed("Attribute"), "Transparent"), QStringLiteral("0.5"));
+
+    // The material chooser lists the library with its figures.
+    const auto choose = [](const char* material, bool ok) {
+        return [material, ok](QWidget& modal) {
+            auto* dialog = dynamic_cast<qtdesktop::MaterialDialog*>(&modal);
+            ASSERT_TRUE(dialog);
+            QTableWidget& table = *dialog->GetTable();
+            std::vector<QString> names;
+            for (int r = 0; r < table.rowCount(); ++r)
+                names.push_back(table.item(r, 0)->text());
+            for (const char* known : {"vacuum", "air", "copper", "aluminium", "gold", "pec", "FR-4", "PTFE",
+                                      "alumina", "silicon"})
+                EXPECT_NE(std::find(names.begin(), names.end(), QString::fromLatin1(known)), names.end()) << known;
+            ASSERT_TRUE(dialog->Select(AString::FromUtf8(material)));
+            const int row = int(std::find(names.begin(), names.end(), QString::fromLatin1(material)) - names.begin());
+            if (QString::fromLatin1(material) == QStringLiteral("FR-4")) {
+                EXPECT_EQ(table.item(row, 1)->text(), QStringLiteral("4.4"));
+                EXPECT_EQ(table.item(row, 2)->text(), QStringLiteral("0.02"));
+            }
+            dialog->findChild<QDialogButtonBox*>()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        };
+    };
+    QWidget* material = Pane().FindValueWidget(attribute, QStringLiteral("Material"));
+    ASSERT_TRUE(material && material->findChild<QToolButton*>());
+    WhenModal(choose("FR-4", true));
+    QTest::mouseClick(material->findChild<QToolButton*>(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(executor.GetUndoCount(), ++steps);
+    material = Pane().FindValueWidget(PageNamed("Attribute"), QStringLiteral("Material"));
+    ASSERT_TRUE(material && material->findChild<QLineEdit*>());
+    EXPECT_EQ(material->findChild<QLineEdit*>()->text(), QStringLiteral("\"FR-4\""));
+
+    // Cancel chooses nothing; Assign Material... assigns what is chosen.
+    WhenModal(choose("copper", false));
+    QTest::mouseClick(material->findChild<QToolButton*>(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(executor.GetUndoCount(), steps);
+    QAction* assign = m_window->FindCommandAction(kAssignMaterialCommand);
+    ASSERT_TRUE(assign && assign->isEnabled());
+    WhenModal(choose("copper", true));
+    assign->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(executor.GetUndoCount(), ++steps);
+    material = Pane().FindValueWidget(PageNamed("Attribute"), QStringLiteral("Material"));
+    ASSERT_TRUE(material && material->findChild<QLineEdit*>());
+    EXPECT_EQ(material->findChild<QLineEdit*>()->text(), QStringLiteral("\"copper\""));
+}
+
+// A command the model refuses, from a menu and from the Command tab, shows
+// the module's message in words in the Messages pane and changes nothing.
+TEST_F(WindowEditingTest, ARefusedCommandShowsItsMessageText)
+{
+    CDesign* design = NewDesignWithBox("4mm");
+    ASSERT_TRUE(design);
+    CCommandExecutor& executor = design->GetExecutor();
+    const size_t steps = executor.GetUndoCount();
+    SetSelectLastCommand(true);
+    ClickPart();
+    TypeIntoRow(PageNamed("Command"), "XSize", QStringLiteral("0mm"));
+    EXPECT_TRUE(Messages().contains(QStringLiteral("A box's base (X or Y size) is zero (7/6)"))) << Messages().toStdString();
+    EXPECT_TRUE(Messages().contains(m_window->GetPropertyPanel()->GetReason()));
+    EXPECT_EQ(executor.GetUndoCount(), steps);
+    EXPECT_NEAR(Volume("Post"), 8.0, 1e-9);
+    SetSelectLastCommand(false);
+
+    // Modeler > Boolean > Intersect of two parts apart.
+    ASSERT_TRUE(CallDesignEditor(design, "CreateBox", BoxArguments("Apart", "10mm", "0mm", "0mm", "1mm", "1mm", "1mm")).ok());
+    m_window->Refresh();
+    const size_t withApart = executor.GetUndoCount();
+    QTest::keyClick(&View(), Qt::Key_A, Qt::ControlModifier);
+    QAction* intersect = m_window->FindCommandAction(kIntersectCommand);
+    ASSERT_TRUE(intersect && intersect->isEnabled());
+    intersect->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(Messages().contains(QStringLiteral("A new operation yields no body: Intersect (7/165)")))
+        << Messages().toStdString();
+    EXPECT_EQ(executor.GetUndoCount(), withApart);
+    EXPECT_EQ(CallDesignEditor(design, "GetObjectsInGroup", "\"Solids\"").Texts(),
+              (std::vector<std::string>{"Post", "Apart"}));
+}
+
+// A chain of variables made, edited and deleted in the pane while the window
+// records: the model follows each edit, and the recorded script makes the
+// same design again.
+TEST_F(WindowEditingTest, VariablesPaneEditsAreRecordedAndReplay)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design);
+    std::wstring why;
+    const std::wstring script = PathOf("variables.py");
+    ASSERT_TRUE(m_window->StartRecording(script, why)) << AString(why).ToUtf8();
+    m_window->ShowVariables();
+    qtdesktop::VariablesPane& pane = *m_window->GetVariablesPane();
+    const auto add = [&](const char* name, const char* value) {
+        QTest::keyClicks(pane.GetNameField(), QString::fromLatin1(name));
+        QTest::keyClicks(pane.GetValueField(), QString::fromLatin1(value));
+        QTest::keyClick(pane.GetValueField(), Qt::Key_Return);
+        EXPECT_TRUE(pane.GetReason().isEmpty()) << name << ": " << pane.GetReason().toStdString();
+        EXPECT_TRUE(pane.GetNameField()->text().isEmpty()) << "the fields are cleared for the next one";
+    };
+    add("w", "2mm");
+    add("h", "w*2");
+    add("spare", "40mil");
+    EXPECT_EQ(pane.GetTable()->item(pane.FindRow(QStringLiteral("h")), 2)->text(), QStringLiteral("4mm"));
+    EXPECT_EQ(pane.GetTable()->item(pane.FindRow(QStringLiteral("spare")), 2)->text(), QStringLiteral("40mil"));
+    ASSERT_TRUE(CallDesignEditor(design, "CreateBox", BoxArguments("Post", "0mm", "0mm", "0mm", "h", "1mm", "1mm")).ok());
+    m_window->Refresh();
+    EXPECT_NEAR(Volume("Post"), 4.0, 1e-9);
+
+    // Refused: a circular chain, a name that is no name, w while h uses it.
+    CCommandExecutor& executor = design->GetExecutor();
+    const size_t steps = executor.GetUndoCount();
+    EXPECT_FALSE(pane.EditVariable(L"w", L"h+1mm"));
+    EXPECT_FALSE(pane.GetReason().isEmpty());
+    for (const wchar_t* name : {L"", L"2x", L"a b", L"h-1"})
+        EXPECT_FALSE(pane.AddVariable(name, L"1mm")) << AString(name).ToUtf8();
+    EXPECT_FALSE(pane.DeleteVariable(L"w"));
+    EXPECT_TRUE(pane.GetReason().contains(QStringLiteral("variable h"))) << pane.GetReason().toStdString();
+    EXPECT_EQ(executor.GetUndoCount(), steps);
+
+    // w edited: h and the part follow. The spare one deleted from the table's selection.
+    ASSERT_TRUE(pane.EditVariable(L"w", L"3mm"));
+    EXPECT_NEAR(Volume("Post"), 6.0, 1e-9);
+    pane.GetTable()->selectRow(pane.FindRow(QStringLiteral("spare")));
+    QTest::mouseClick(pane.GetDeleteButton(), Qt::LeftButton);
+    EXPECT_FALSE(design->FindVariable(L"spare"));
+    EXPECT_NE(LastScriptLine(design).find(L"oDesign.DeleteVariable([\"NAME:Variable\", \"Name:=\", \"spare\"])"),
+              AString::npos)
+        << LastScriptLine(design).ToUtf8();
+    EXPECT_EQ(executor.GetUndoCount(), steps + 2);
+    ASSERT_TRUE(design->Undo());
+    m_window->Refresh();
+    EXPECT_GE(pane.FindRow(QStringLiteral("spare")), 0) << "undo brings it back";
+    ASSERT_TRUE(design->Redo());
+    m_window->Refresh();
+    EXPECT_LT(pane.FindRow(QStringLiteral("spare")), 0);
+
+    ASSERT_TRUE(m_window->StopRecording(why)) << AString(why).ToUtf8();
+    const std::string made = WithoutWindowPlacement(StoredDesignText(*design, PathOf("files")));
+    m_window = std::make_unique<qtdesktop::DesktopWindow>(*m_desktop);
+    m_window->show();
+    std::string errors;
+    ASSERT_EQ(m_window->RunScriptFile(AString(script).ToUtf8(), {}, errors), 0) << errors;
+    CDesign* replayed = m_window->GetShownDesign();
+    ASSERT_TRUE(replayed && replayed != design);
+    EXPECT_TRUE(WithoutWindowPlacement(StoredDesignText(*replayed, PathOf("files"))) == made);
+    EXPECT_NEAR(Volume("Post"), 6.0, 1e-9);
+}
