@@ -37,6 +37,7 @@
 #include "qtdesktop/PropertySheet.h"
 #include "qtdesktop/ScriptRunner.h"
 #include "qtdesktop/ViewWidget.h"
+#include "qtdesktop/WindowShortcuts.h"
 #include "winsys/Events.h"
 #include "winsys/Menu.h"
 #include "winsys/Resources.h"
@@ -127,6 +128,10 @@ DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
     setCentralWidget(centre);
 
     m_treePane = new HistoryTreePane(this);
+    m_treePane->SetChangeHandler([this] { Refresh(); });
+    m_treePane->SetCommandHandler([this](int id) { RunModuleCommand(id); });
+    m_treePane->SetKeyHandler([this](QKeyEvent* event) { return m_viewWidget->TakeKey(event); });
+    m_shortcuts = std::make_unique<WindowShortcuts>();
     auto* treeDock = new QDockWidget(QStringLiteral("History"), this);
     treeDock->setObjectName(QStringLiteral("HistoryDock"));
     treeDock->setWidget(m_treePane);
@@ -148,6 +153,11 @@ DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
     propertyDock->setObjectName(QStringLiteral("PropertyDock"));
     propertyDock->setWidget(m_propertyPane);
     addDockWidget(Qt::RightDockWidgetArea, propertyDock);
+    // A double click in the tree brings the selection's properties to the front.
+    m_treePane->SetDoubleClickHandler([propertyDock] {
+        propertyDock->show();
+        propertyDock->raise();
+    });
 
     m_barPane = new CoordinateBarPane(this);
     m_barPane->SetChangeHandler([this] { Refresh(); });
@@ -449,6 +459,31 @@ bool DesktopWindow::RunModuleCommand(int id)
     return handled;
 }
 
+void DesktopWindow::ApplyShortcuts()
+{
+    IDesignEditor* designEditor = DesignEditorOf(m_design);
+    IEditor* editor = designEditor ? designEditor->GetEditorInterface() : nullptr;
+    IEditorFactory* factory = editor ? editor->GetEditorFactory() : nullptr;
+    if (!factory || !m_view) {
+        m_shortcuts->Clear();
+        return;
+    }
+    // The window's own keys (undo, redo, new, open, save) stay its actions'.
+    QList<QKeySequence> taken;
+    for (QAction* action : menuBar()->findChildren<QAction*>())
+        taken.append(action->shortcuts());
+    m_shortcuts->Apply(
+        *this, factory->GetAccelerators(), taken,
+        [this](int key, unsigned modifiers) { m_viewWidget->RunAcceleratorKey(key, modifiers); },
+        [this] {
+            if (m_view && m_view->GetSafeHwnd()) {
+                winsys::EventQueue::Dispatch(winsys::Event::Key(m_view->GetSafeHwnd(), VK_ESCAPE, 0, true));
+                m_desktop.Pump();
+                Refresh();
+            }
+        });
+}
+
 // ---- designs ------------------------------------------------------------------------
 
 void DesktopWindow::DetachDesign()
@@ -461,7 +496,9 @@ void DesktopWindow::DetachDesign()
     m_propertyPane->ShowSheet(nullptr);
     m_barPane->SetBar(nullptr);
     m_bar.reset();
+    m_treePane->ShowTree(nullptr);
     m_tree.reset();
+    m_shortcuts->Clear();
     m_viewWidget->SetView(nullptr, nullptr);
     m_view = nullptr;
     m_design = nullptr;
@@ -484,6 +521,8 @@ void DesktopWindow::ShowDesign(CDesign* design)
     }
     m_viewWidget->SetView(m_view, m_design ? windows : nullptr);
     m_barPane->SetBar(m_bar.get());
+    m_treePane->ShowTree(m_tree.get());
+    ApplyShortcuts();
     // A plug-in menu refresh asks for the menus again, once the command that asked has ended.
     if (windows && m_design)
         windows->SetMenusChangedHandler(
@@ -739,7 +778,7 @@ void DesktopWindow::Report(const std::wstring& text)
 
 void DesktopWindow::Refresh()
 {
-    m_treePane->ShowModel(m_tree ? &m_tree->GetModel() : nullptr);
+    m_treePane->Refresh();
     m_messagePane->ShowMessages(m_desktop.GetMessageWindow(), m_reports);
     m_barPane->Refresh();
     QString design;

@@ -66,6 +66,7 @@ class PropertyPane;
 class PropertySheet;
 class ScriptRunner;
 class ViewWidget;
+class WindowShortcuts;
 
 class DesktopWindow : public QMainWindow {
 public:
@@ -148,6 +149,8 @@ private:
     void RefreshProperties(bool always);
     void OnPropertyEdit(size_t tab, const std::wstring& row, const std::vector<std::wstring>& texts);
     void UpdateCommandStates();
+    // The module's accelerators and Escape as shortcuts of the window.
+    void ApplyShortcuts();
     void DetachDesign();
     void Report(const std::wstring& text);
     // Saves the design, asking for a file when it has none; false when not saved.
@@ -172,6 +175,7 @@ private:
     BasicDocBased3DView* m_view = nullptr;
     std::unique_ptr<IDesignHistoryTree> m_tree;
     std::unique_ptr<IDesignCoordinateBar> m_bar;
+    std::unique_ptr<WindowShortcuts> m_shortcuts;
     ViewWidget* m_viewWidget = nullptr;
     HistoryTreePane* m_treePane = nullptr;
     MessagePane* m_messagePane = nullptr;
