@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include "desktop/DesignObjects.h"
 #include "desktop/IDesignEditor.h"
 #include "desktop/IDesignWindows.h"
+#include "qtdesktop/CoordinateBarPane.h"
 #include "qtdesktop/DesktopWindow.h"
 #include "qtdesktop/HistoryTreePane.h"
 #include "qtdesktop/PropertyPane.h"
@@ -355,4 +357,51 @@ TEST_F(TreeAndKeysTest, TheModulesAcceleratorsActAnywhereInTheWindow)
     QTest::keyClick(name, Qt::Key_Delete);
     QApplication::processEvents();
     EXPECT_EQ(Solids().size(), 1u) << "Delete in a text field deletes text, not the part";
+}
+
+// While Draw > Box waits for its first corner, the bar shows the cursor's
+// coordinates; its selectors relabel the fields and the unit pane names
+// the model's length unit.
+TEST_F(TreeAndKeysTest, TheCoordinateBarFollowsTheCursorAndItsSelectors)
+{
+    qtdesktop::CoordinateBarPane& bar = *m_window->GetCoordinateBarPane();
+    EXPECT_EQ(bar.GetUnitLabel()->text(), QStringLiteral("mm"));
+    const auto labels = [&] {
+        return bar.GetLabel(0)->text() + bar.GetLabel(1)->text() + bar.GetLabel(2)->text();
+    };
+    EXPECT_EQ(labels(), QStringLiteral("X:Y:Z:"));
+    QAction* box = m_window->FindCommandAction(47047);
+    ASSERT_TRUE(box);
+    box->trigger();
+    QApplication::processEvents();
+    qtdesktop::ViewWidget& view = *m_window->GetViewWidget();
+    const auto fieldsAt = [&](QPoint at) {
+        QTest::mouseMove(&view, at);
+        QApplication::processEvents();
+        return std::vector<QString>{bar.GetEdit(0)->text(), bar.GetEdit(1)->text(), bar.GetEdit(2)->text()};
+    };
+    const std::vector<QString> left = fieldsAt(QPoint(view.width() / 2 - 80, view.height() / 2));
+    const std::vector<QString> right = fieldsAt(QPoint(view.width() / 2 + 80, view.height() / 2));
+    for (const QString& text : left) {
+        bool number = false;
+        text.toDouble(&number);
+        EXPECT_TRUE(number) << text.toStdString();
+    }
+    EXPECT_NE(left, right) << "the fields follow the cursor";
+
+    // Cylindrical, then relative: the labels say so.
+    QComboBox* kind = bar.GetSelector(1);
+    ASSERT_EQ(kind->count(), 3);
+    EXPECT_EQ(kind->itemText(2), QStringLiteral("Spherical"));
+    QTest::keyClick(kind, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(labels(), QStringLiteral("R:Phi:Z:"));
+    QComboBox* mode = bar.GetSelector(0);
+    ASSERT_EQ(mode->count(), 2);
+    QTest::keyClick(mode, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(labels(), QStringLiteral("dR:dPhi:dZ:"));
+    QTest::keyClick(kind, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(labels(), QStringLiteral("dRho:dTheta:dPhi:"));
 }

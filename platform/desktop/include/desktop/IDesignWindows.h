@@ -93,6 +93,18 @@ public:
     // Enter: the point the fields hold goes to the command waiting for one;
     // false when they hold none (a field empty or not a number).
     virtual bool Accept() = 0;
+    // The label of a field for the bar's coordinate kind and mode ("X:",
+    // "dX:", "R:", "Phi:", "Rho:", "Theta:" ...).
+    virtual AString GetLabel(int index) = 0;
+    // The selectors, combo boxes of the window system: 0 absolute or
+    // relative ("Absolute", "Relative"), 1 the kind of coordinates
+    // ("Cartesian", "Cylindrical", "Spherical"); null for other indices.
+    virtual winsys::Window* GetSelector(int index) = 0;
+    // A selector's item was chosen (its selection set first): the bar
+    // relabels its fields and shows its point in the new form.
+    virtual void OnSelectorChanged(int index) = 0;
+    // The model's length unit, in which the bar's lengths are (angles in degrees).
+    virtual AString GetUnitText() = 0;
 };
 
 class IDesignWindows {

@@ -94,6 +94,19 @@ public:
     }
     winsys::Window* GetField(int index) override { return index >= 0 && index < 3 ? m_bar.GetField(index) : nullptr; }
     bool Accept() override { return m_bar.Accept(); }
+    AString GetLabel(int index) override { return m_bar.GetLabel(index); }
+    winsys::Window* GetSelector(int index) override
+    {
+        return index == 0 ? m_bar.GetModeSelector() : index == 1 ? m_bar.GetSystemSelector() : nullptr;
+    }
+    void OnSelectorChanged(int index) override
+    {
+        if (index == 0)
+            m_bar.OnInputModeChanged();
+        else if (index == 1)
+            m_bar.OnCoordinateSystemChanged();
+    }
+    AString GetUnitText() override { return m_bar.GetUnitText(); }
 
 private:
     C3DCoordinateBar m_bar;
