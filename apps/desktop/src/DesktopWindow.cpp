@@ -502,6 +502,8 @@ void DesktopWindow::DetachDesign()
     m_viewWidget->SetView(nullptr, nullptr);
     m_view = nullptr;
     m_design = nullptr;
+    // The selection text was the design's.
+    m_desktop.GetStatusBarModel().SetPromptText(AString());
 }
 
 void DesktopWindow::ShowDesign(CDesign* design)
@@ -610,13 +612,25 @@ bool DesktopWindow::SaveDesignFile(CDesign& design, const std::wstring& path, st
 
 bool DesktopWindow::IsModified(CDesign* design) const
 {
-    const auto saved = m_savedLines.find(design);
-    return design && design->GetExecutor().GetScriptLines().size() != (saved == m_savedLines.end() ? 0 : saved->second);
+    if (!design)
+        return false;
+    // Since its project last wrote or read it (a script's Save too), else
+    // since the window made it or a script did.
+    AString path;
+    size_t baseline = 0;
+    if (!design->GetStored(path, baseline)) {
+        const auto made = m_savedLines.find(design);
+        baseline = made == m_savedLines.end() ? 0 : made->second;
+    }
+    return design->GetExecutor().GetScriptLines().size() != baseline;
 }
 
 bool DesktopWindow::SaveWithPrompt(CDesign& design, bool askForFile)
 {
     std::wstring path = m_paths.count(&design) ? m_paths[&design] : std::wstring();
+    size_t storedLines = 0;
+    if (AString stored; path.empty() && design.GetStored(stored, storedLines))
+        path = stored;
     if (askForFile || path.empty()) {
         winsys::FileDialogRequest request;
         request.open = false;

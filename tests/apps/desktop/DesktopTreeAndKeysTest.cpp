@@ -405,3 +405,39 @@ TEST_F(TreeAndKeysTest, TheCoordinateBarFollowsTheCursorAndItsSelectors)
     QApplication::processEvents();
     EXPECT_EQ(labels(), QStringLiteral("dRho:dTheta:dPhi:"));
 }
+
+// The status text and the modified mark are those of now: after a
+// subtraction consumed one of two selected parts, after the design closed,
+// and for a design its script saved.
+TEST_F(TreeAndKeysTest, StatusTextAndModifiedMarkStayCurrent)
+{
+    Box("Block", "0mm", "10mm");
+    Box("Notch", "0mm", "3mm");
+    QTest::keyClick(m_window->GetViewWidget(), Qt::Key_A, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(Status(), QStringLiteral("2 objects are selected"));
+    ASSERT_TRUE(Run("Subtract", "[\"NAME:Selections\", \"Blank Parts:=\", \"Block\", \"Tool Parts:=\", \"Notch\"], "
+                                "[\"NAME:SubtractParameters\", \"KeepOriginals:=\", False]")
+                    .ok());
+    EXPECT_NE(Status(), QStringLiteral("2 objects are selected"));
+    QTest::keyClick(m_window->GetViewWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Solids().size(), 2u);
+
+    // Saved by a script (its project's save): not modified, and closing asks nothing.
+    const AString file = PathOf("scripted.design");
+    auto* project = static_cast<CProject*>(m_design->GetProject());
+    ASSERT_TRUE(project);
+    AString error;
+    ASSERT_TRUE(project->SaveDesign(*m_design, file, error)) << error.ToUtf8();
+    m_window->Refresh();
+    EXPECT_FALSE(m_window->IsModified(m_design));
+    Box("Later", "30mm", "1mm");
+    EXPECT_TRUE(m_window->IsModified(m_design)) << "changed since the script saved it";
+    ASSERT_TRUE(project->SaveDesign(*m_design, file, error)) << error.ToUtf8();
+    Click("Later");
+    ASSERT_EQ(Status(), QStringLiteral("1 objects are selected"));
+    EXPECT_TRUE(m_window->CloseDesign(m_design));
+    EXPECT_TRUE(m_answers.GetMessageBoxesShown().empty()) << "nothing to save";
+    EXPECT_EQ(Status(), QString()) << "no design, no selection text";
+}

@@ -129,6 +129,8 @@ public:
     // The host's property window the document fills with the selection's
     // properties (null: none; the document lets go of the last one).
     virtual void SetPropertyWindow(IDocumentPropertyWindow* window) = 0;
-    // Fills the property window with the properties of the selection now.
+    // Fills the property window with the properties of the selection now,
+    // and has the status bar count the selection (unless a drawing's
+    // prompt stands there).
     virtual void ShowSelectionProperties() = 0;
 };

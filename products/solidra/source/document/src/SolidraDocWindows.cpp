@@ -155,6 +155,12 @@ void CSolidraDoc::OnModelSelectionChanged()
     // command) shows no item chosen in its trees either.
     CSolidraEditor* editor = GetSolidraEditor();
     CSolidraDataManager* data = editor && editor->GetManager() ? editor->GetManager()->GetDataManager() : nullptr;
+    // The status bar counts the selection after every change (a command
+    // that consumed a selected part, undo, a script), unless a drawing's
+    // prompt stands there.
+    CSolidraGUIManager* gui = GetGUIManager();
+    if (data && !(gui && gui->IsInGUIOperation(true)))
+        SetSelectionStatusText();
     if (!data || data->HasSelection())
         return;
     for (CView* view : GetViews())

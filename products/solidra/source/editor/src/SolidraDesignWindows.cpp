@@ -162,6 +162,12 @@ void CSolidraDesignWindows::SetPropertyWindow(IDocumentPropertyWindow* window)
 
 void CSolidraDesignWindows::ShowSelectionProperties()
 {
-    if (CSolidraDoc* doc = m_editor.GetSolidraDoc())
-        doc->ShowSelectionProperties();
+    CSolidraDoc* doc = m_editor.GetSolidraDoc();
+    if (!doc)
+        return;
+    doc->ShowSelectionProperties();
+    // The status bar counts the same selection, unless a drawing's prompt stands there.
+    CSolidraGUIManager* gui = m_editor.GetManager() ? m_editor.GetManager()->GetGUIManager() : nullptr;
+    if (!gui || !gui->IsInGUIOperation(true))
+        doc->SetSelectionStatusText();
 }
