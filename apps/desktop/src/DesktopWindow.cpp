@@ -27,6 +27,7 @@
 #include "mfc/Afx.h"
 #include "mfc/CmdTarget.h"
 #include "mfc/Menu.h"
+#include "qtdesktop/CommandIcons.h"
 #include "qtdesktop/ControlWidgets.h"
 #include "qtdesktop/CoordinateBarPane.h"
 #include "qtdesktop/DialogWidget.h"
@@ -36,6 +37,7 @@
 #include "qtdesktop/PropertyPane.h"
 #include "qtdesktop/PropertySheet.h"
 #include "qtdesktop/ScriptRunner.h"
+#include "qtdesktop/ToolbarRows.h"
 #include "qtdesktop/ViewWidget.h"
 #include "qtdesktop/WindowShortcuts.h"
 #include "winsys/Events.h"
@@ -72,31 +74,6 @@ QString MenuText(const std::wstring& text)
     return QString::fromStdWString(text);
 }
 
-// "&Box...\tCtrl+B" as a button's tool tip: "Box".
-QString PlainCommandText(QString text)
-{
-    text = text.section(QLatin1Char('\t'), 0, 0);
-    text.remove(QLatin1Char('&'));
-    if (text.endsWith(QStringLiteral("...")))
-        text.chop(3);
-    return text.trimmed();
-}
-
-// The picture of a toolbar image of the module: a tile of a colour of its
-// own with the first letters of the command.
-QIcon ToolbarIcon(int imageID, const QString& text)
-{
-    QPixmap pixmap(kToolbarIconSize, kToolbarIconSize);
-    pixmap.fill(QColor::fromHsv((imageID * 47) % 360, 90, 230));
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::black);
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    painter.setFont(font);
-    painter.drawRect(0, 0, kToolbarIconSize - 1, kToolbarIconSize - 1);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, text.left(2));
-    return QIcon(pixmap);
-}
 } // namespace
 
 DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
@@ -168,6 +145,7 @@ DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
     statusBar()->addPermanentWidget(m_designText);
     statusBar()->addPermanentWidget(m_barPane);
 
+    m_toolbarRows = new ToolbarRows(*this);
     BuildOwnMenus();
     resize(1200, 800);
 }
@@ -304,6 +282,7 @@ void DesktopWindow::BuildModuleMenus()
 
 void DesktopWindow::BuildToolbars()
 {
+    m_toolbarRows->SetToolbars({});
     for (QToolBar* toolbar : m_toolbars) {
         removeToolBar(toolbar);
         delete toolbar;
@@ -337,13 +316,15 @@ void DesktopWindow::BuildToolbars()
                 toolbar->addWidget(shown);
                 continue;
             }
+            // Named by its menu item, else by the module's tooltip of the command.
             const QAction* item = FindCommandAction(button.commandID);
-            const QString text = item ? PlainCommandText(item->text())
-                                      : QStringLiteral("Command %1").arg(button.commandID);
+            const std::wstring* tip = resources ? resources->FindString(button.commandID) : nullptr;
+            const QString text = item  ? PlainCommandText(item->text())
+                                 : tip ? TooltipOfCommandString(QString::fromStdWString(*tip))
+                                       : QStringLiteral("Command %1").arg(button.commandID);
             QAction* action = toolbar->addAction(text);
             action->setToolTip(text);
-            if (resources && resources->HasBitmap(button.imageID))
-                action->setIcon(ToolbarIcon(button.imageID, text));
+            action->setIcon(CommandIcon(button.commandID, text, kToolbarIconSize));
             action->setEnabled(button.state & kToolbarButtonEnabled);
             const int id = button.commandID;
             connect(action, &QAction::triggered, this, [this, id] { RunModuleCommand(id); });
@@ -355,6 +336,15 @@ void DesktopWindow::BuildToolbars()
     }
     m_plugInCommands.clear();
     RefreshPlugInToolbar();
+    ArrangeToolbars();
+}
+
+void DesktopWindow::ArrangeToolbars()
+{
+    std::vector<QToolBar*> all = m_toolbars;
+    if (m_plugInToolbar)
+        all.push_back(m_plugInToolbar);
+    m_toolbarRows->SetToolbars(all);
 }
 
 void DesktopWindow::RefreshPlugInToolbar()
@@ -371,6 +361,7 @@ void DesktopWindow::RefreshPlugInToolbar()
         removeToolBar(m_plugInToolbar);
         delete m_plugInToolbar;
         m_plugInToolbar = nullptr;
+        ArrangeToolbars();
     }
     m_plugInCommands = commands;
     if (!source)
@@ -390,6 +381,7 @@ void DesktopWindow::RefreshPlugInToolbar()
         connect(action, &QAction::triggered, this, [this, id] { RunModuleCommand(id); });
     }
     addToolBar(Qt::TopToolBarArea, m_plugInToolbar);
+    ArrangeToolbars();
 }
 
 QAction* DesktopWindow::FindToolbarAction(int id) const

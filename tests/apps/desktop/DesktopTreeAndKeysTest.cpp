@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -24,6 +26,7 @@
 #include "desktop/DesignObjects.h"
 #include "desktop/IDesignEditor.h"
 #include "desktop/IDesignWindows.h"
+#include "lumenta/DocBased3DView.h"
 #include "qtdesktop/CoordinateBarPane.h"
 #include "qtdesktop/DesktopWindow.h"
 #include "qtdesktop/HistoryTreePane.h"
@@ -440,4 +443,42 @@ TEST_F(TreeAndKeysTest, StatusTextAndModifiedMarkStayCurrent)
     EXPECT_TRUE(m_window->CloseDesign(m_design));
     EXPECT_TRUE(m_answers.GetMessageBoxesShown().empty()) << "nothing to save";
     EXPECT_EQ(Status(), QString()) << "no design, no selection text";
+}
+
+// At 1600 px every toolbar, all of them shown, has every button in sight
+// (none behind an overflow arrow), and each button has a name of its menu
+// or tooltip and a picture of its own.
+TEST_F(TreeAndKeysTest, EveryToolbarButtonIsInSightNamedAndDrawn)
+{
+    m_window->resize(1600, 900);
+    for (QToolBar* toolbar : m_window->GetToolbars())
+        toolbar->show();
+    QApplication::processEvents();
+    int buttons = 0;
+    for (QToolBar* toolbar : m_window->GetToolbars()) {
+        const QRect shown = toolbar->rect();
+        for (QAction* action : toolbar->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            QWidget* widget = toolbar->widgetForAction(action);
+            ASSERT_TRUE(widget) << toolbar->objectName().toStdString();
+            EXPECT_TRUE(widget->isVisible() && shown.contains(widget->geometry()))
+                << toolbar->objectName().toStdString() << ": " << action->text().toStdString();
+            if (qobject_cast<QToolButton*>(widget) == nullptr)
+                continue; // a combo box
+            ++buttons;
+            EXPECT_FALSE(action->text().startsWith(QStringLiteral("Command"))) << action->text().toStdString();
+            EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        }
+    }
+    EXPECT_GE(buttons, 60);
+    // Different commands never look alike.
+    std::vector<QImage> distinct;
+    for (int id : m_window->GetModuleCommandIDs())
+        if (QAction* action = m_window->FindToolbarAction(id))
+            distinct.push_back(action->icon().pixmap(24, 24).toImage());
+    EXPECT_GE(distinct.size(), 60u);
+    for (size_t a = 0; a < distinct.size(); ++a)
+        for (size_t b = a + 1; b < distinct.size(); ++b)
+            EXPECT_NE(distinct[a], distinct[b]) << a << " and " << b;
 }

@@ -65,6 +65,7 @@ class MessagePane;
 class PropertyPane;
 class PropertySheet;
 class ScriptRunner;
+class ToolbarRows;
 class ViewWidget;
 class WindowShortcuts;
 
@@ -145,6 +146,8 @@ private:
     // The plug-in primitives' toolbar of the design's editor title, made
     // again when its buttons changed (after a plug-in part was made).
     void RefreshPlugInToolbar();
+    // The toolbars in rows that fit the window.
+    void ArrangeToolbars();
     // The property window filled again by the document when a command ran since the last fill.
     void RefreshProperties(bool always);
     void OnPropertyEdit(size_t tab, const std::wstring& row, const std::vector<std::wstring>& texts);
@@ -194,6 +197,7 @@ private:
     std::vector<CCmdTarget*> m_menuTargets;
     std::vector<QToolBar*> m_toolbars;
     QToolBar* m_plugInToolbar = nullptr;
+    ToolbarRows* m_toolbarRows = nullptr;
     std::vector<int> m_plugInCommands;
     std::multimap<int, QAction*> m_toolbarActions;
     // Per design: its file, and the number of script lines when it was
