@@ -33,6 +33,7 @@ CoordinateBarPane::CoordinateBarPane(QWidget* parent) : QWidget(parent)
         m_selectors[i]->setObjectName(QString::fromLatin1(selectorNames[i]));
         m_selectors[i]->setToolTip(QString::fromLatin1(selectorTips[i]));
         m_selectors[i]->setFocusPolicy(Qt::ClickFocus);
+        m_selectors[i]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         layout->addWidget(m_selectors[i]);
         connect(m_selectors[i], &QComboBox::activated, this, [this, i](int item) { OnSelector(i, item); });
     }

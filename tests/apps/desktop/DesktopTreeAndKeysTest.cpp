@@ -482,3 +482,50 @@ TEST_F(TreeAndKeysTest, EveryToolbarButtonIsInSightNamedAndDrawn)
         for (size_t b = a + 1; b < distinct.size(); ++b)
             EXPECT_NE(distinct[a], distinct[b]) << a << " and " << b;
 }
+
+// The pictures of docs/desktop.md, as a user sees the window: a design of a
+// plate with a hole, the plate chosen in the tree with its properties, the
+// tree open. They go to SOLIDRA_DESKTOP_PICTURES when it is set (the
+// guide's images are made so), else to the test's folder.
+TEST_F(TreeAndKeysTest, TheGuidesPicturesShowTheWindowAtWork)
+{
+    m_window->resize(1280, 800);
+    Box("Plate", "0mm", "20mm");
+    const scriptcalls::CallResult hole = Run(
+        "CreateCylinder", "[\"NAME:CylinderParameters\", \"XCenter:=\", \"10mm\", \"YCenter:=\", \"10mm\", "
+                          "\"ZCenter:=\", \"0mm\", \"Radius:=\", \"4mm\", \"Height:=\", \"20mm\", \"WhichAxis:=\", "
+                          "\"Z\", \"NumSides:=\", 0], [\"NAME:Attributes\", \"Name:=\", \"Hole\"]");
+    ASSERT_TRUE(hole.ok()) << hole.text;
+    ASSERT_TRUE(Run("Subtract", "[\"NAME:Selections\", \"Blank Parts:=\", \"Plate\", \"Tool Parts:=\", \"Hole\"], "
+                                "[\"NAME:SubtractParameters\", \"KeepOriginals:=\", False]")
+                    .ok());
+    ASSERT_TRUE(Item("Plate"));
+    Item("Plate")->setExpanded(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(Item("Subtract"));
+    Item("Subtract")->setExpanded(true);
+    QApplication::processEvents();
+    Click("Plate");
+    ASSERT_EQ(NameShown(), QStringLiteral("Plate"));
+    m_window->RunModuleCommand(int(BasicDocBased3DView::kCmdFitAll));
+    QApplication::processEvents();
+
+    const char* folder = std::getenv("SOLIDRA_DESKTOP_PICTURES");
+    const std::string into = folder ? folder : AString(PathOf("")).ToUtf8();
+    const std::pair<QWidget*, const char*> pictures[] = {
+        {m_window.get(), "desktop-window.png"},
+        {m_window->GetPropertyPane(), "desktop-properties.png"},
+        {&Tree(), "desktop-tree.png"},
+    };
+    for (const auto& [widget, name] : pictures) {
+        const QImage image = widget->grab().toImage();
+        ASSERT_FALSE(image.isNull()) << name;
+        // Not a blank picture: it holds text, lines and the part.
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3)
+                colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 8u) << name;
+        EXPECT_TRUE(image.save(QString::fromStdString(into + "/" + name))) << name;
+    }
+}
