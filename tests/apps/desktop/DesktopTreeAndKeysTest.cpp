@@ -24,6 +24,7 @@
 #include "../../platform/desktop/host/DesktopTestSupport.h"
 #include "QtTestApplication.h"
 #include "desktop/DesignObjects.h"
+#include "desktop/DesktopServices.h"
 #include "desktop/IDesignEditor.h"
 #include "desktop/IDesignWindows.h"
 #include "lumenta/DocBased3DView.h"
@@ -36,6 +37,10 @@
 #include "winsys/TreeModel.h"
 
 namespace {
+
+// The message of a command that could not run ("The command failed").
+constexpr int kCommandFailureCatalog = 0;
+constexpr int kCommandFailureMessage = 24552;
 
 class TreeAndKeysTest : public DesktopFolderTest {
 protected:
@@ -528,4 +533,57 @@ TEST_F(TreeAndKeysTest, TheGuidesPicturesShowTheWindowAtWork)
         EXPECT_GT(colours.size(), 8u) << name;
         EXPECT_TRUE(image.save(QString::fromStdString(into + "/" + name))) << name;
     }
+}
+
+// Every command of the module's menus and toolbars, run once from the
+// window with overlapping parts selected (dialogs and file dialogs
+// cancelled, a drawing ended by Escape), runs: a command may be refused
+// for this selection, but then it says why (a wrap needs a sheet, a
+// detached face yields no body); none fails with no more than "The command
+// failed", the answer of a command with nothing behind it. Properties...
+// is left out: its dialog is the window's property dialog, which the
+// window does not give the document yet.
+TEST_F(TreeAndKeysTest, EveryMenuAndToolbarCommandRunsUnderASelection)
+{
+    constexpr int kSelectAll = 47097;
+    constexpr int kPropertiesDialog = 47071;
+    CMessageWindow& messages = m_desktop->GetMessageWindow();
+    std::vector<std::string> unexplained;
+    int parts = 0, ran = 0;
+    for (int id : m_window->GetModuleCommandIDs()) {
+        QAction* action = m_window->FindCommandAction(id);
+        if (!action)
+            action = m_window->FindToolbarAction(id);
+        ASSERT_TRUE(action) << id;
+        if (id == kPropertiesDialog)
+            continue;
+        while (Solids().size() < 2) {
+            ++parts;
+            // Each overlaps the one before, so that an intersection has something to keep.
+            Box("Part" + std::to_string(parts), std::to_string(parts) + "mm", "2mm");
+        }
+        m_window->RunModuleCommand(kSelectAll);
+        m_window->Refresh();
+        if (!action->isEnabled())
+            continue; // not for this selection
+        const size_t before = messages.AllPosted().size();
+        action->trigger();
+        QApplication::processEvents();
+        QTest::keyClick(m_window->GetViewWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        ++ran;
+        bool failed = false, reason = false;
+        for (size_t m = before; m < messages.AllPosted().size(); ++m) {
+            const TarvexMessage& message = messages.AllPosted()[m];
+            const bool failure = message.GetCatalog() == kCommandFailureCatalog &&
+                                 message.GetMessageID() == kCommandFailureMessage;
+            failed = failed || failure;
+            reason = reason || !failure;
+        }
+        if (failed && !reason)
+            unexplained.push_back(std::to_string(id) + " " + action->text().toStdString());
+    }
+    EXPECT_GE(ran, 100);
+    for (const std::string& command : unexplained)
+        ADD_FAILURE() << command << ": failed without a reason";
 }
