@@ -160,6 +160,13 @@ TEST_F(TreeAndKeysTest, AClickInTheTreeSelectsInTheDesignAndThePropertiesFollow)
     QApplication::processEvents();
     EXPECT_FALSE(Item("Post")->isSelected() || Item("Rail")->isSelected()) << "empty space clears the tree too";
     EXPECT_EQ(m_window->GetPropertyPane()->count(), 0);
+    // A part clicked in the view is chosen in the tree.
+    QWidget* view = m_window->GetViewWidget();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(view->width() / 2, view->height() / 2));
+    QApplication::processEvents();
+    ASSERT_EQ(Status(), QStringLiteral("1 objects are selected"));
+    EXPECT_NE(Item("Post")->isSelected(), Item("Rail")->isSelected());
+    EXPECT_EQ(Item(NameShown().toLatin1().constData())->isSelected(), true);
 }
 
 // A right click shows the module's context menu of what is chosen; its
