@@ -8,8 +8,6 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QIcon>
