@@ -8,8 +8,6 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QIcon>
@@ -27,6 +25,7 @@
 #include "mfc/Afx.h"
 #include "mfc/CmdTarget.h"
 #include "mfc/Menu.h"
+#include "qtdesktop/CommandIcons.h"
 #include "qtdesktop/ControlWidgets.h"
 #include "qtdesktop/CoordinateBarPane.h"
 #include "qtdesktop/DialogWidget.h"
@@ -39,8 +38,10 @@
 #include "qtdesktop/PropertyPanel.h"
 #include "qtdesktop/PropertySheet.h"
 #include "qtdesktop/ScriptRunner.h"
+#include "qtdesktop/ToolbarRows.h"
 #include "qtdesktop/VariablesPane.h"
 #include "qtdesktop/ViewWidget.h"
+#include "qtdesktop/WindowShortcuts.h"
 #include "winsys/Events.h"
 #include "winsys/Menu.h"
 #include "winsys/Resources.h"
@@ -75,31 +76,6 @@ QString MenuText(const std::wstring& text)
     return QString::fromStdWString(text);
 }
 
-// "&Box...\tCtrl+B" as a button's tool tip: "Box".
-QString PlainCommandText(QString text)
-{
-    text = text.section(QLatin1Char('\t'), 0, 0);
-    text.remove(QLatin1Char('&'));
-    if (text.endsWith(QStringLiteral("...")))
-        text.chop(3);
-    return text.trimmed();
-}
-
-// The picture of a toolbar image of the module: a tile of a colour of its
-// own with the first letters of the command.
-QIcon ToolbarIcon(int imageID, const QString& text)
-{
-    QPixmap pixmap(kToolbarIconSize, kToolbarIconSize);
-    pixmap.fill(QColor::fromHsv((imageID * 47) % 360, 90, 230));
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::black);
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    painter.setFont(font);
-    painter.drawRect(0, 0, kToolbarIconSize - 1, kToolbarIconSize - 1);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, text.left(2));
-    return QIcon(pixmap);
-}
 } // namespace
 
 DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
@@ -131,6 +107,10 @@ DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
     setCentralWidget(centre);
 
     m_treePane = new HistoryTreePane(this);
+    m_treePane->SetChangeHandler([this] { Refresh(); });
+    m_treePane->SetCommandHandler([this](int id) { RunModuleCommand(id); });
+    m_treePane->SetKeyHandler([this](QKeyEvent* event) { return m_viewWidget->TakeKey(event); });
+    m_shortcuts = std::make_unique<WindowShortcuts>();
     auto* treeDock = new QDockWidget(QStringLiteral("History"), this);
     treeDock->setObjectName(QStringLiteral("HistoryDock"));
     treeDock->setWidget(m_treePane);
@@ -152,6 +132,11 @@ DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
     propertyDock->setObjectName(QStringLiteral("PropertyDock"));
     propertyDock->setWidget(m_propertyPanel);
     addDockWidget(Qt::RightDockWidgetArea, propertyDock);
+    // A double click in the tree brings the selection's properties to the front.
+    m_treePane->SetDoubleClickHandler([propertyDock] {
+        propertyDock->show();
+        propertyDock->raise();
+    });
 
     m_variablesPane = new VariablesPane(this);
     m_variablesPane->SetChangeHandler([this] { Refresh(); });
@@ -169,6 +154,7 @@ DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
     statusBar()->addPermanentWidget(m_designText);
     statusBar()->addPermanentWidget(m_barPane);
 
+    m_toolbarRows = new ToolbarRows(*this);
     BuildOwnMenus();
     resize(1200, 800);
 }
@@ -308,6 +294,7 @@ void DesktopWindow::BuildModuleMenus()
 
 void DesktopWindow::BuildToolbars()
 {
+    m_toolbarRows->SetToolbars({});
     for (QToolBar* toolbar : m_toolbars) {
         removeToolBar(toolbar);
         delete toolbar;
@@ -341,13 +328,15 @@ void DesktopWindow::BuildToolbars()
                 toolbar->addWidget(shown);
                 continue;
             }
+            // Named by its menu item, else by the module's tooltip of the command.
             const QAction* item = FindCommandAction(button.commandID);
-            const QString text = item ? PlainCommandText(item->text())
-                                      : QStringLiteral("Command %1").arg(button.commandID);
+            const std::wstring* tip = resources ? resources->FindString(button.commandID) : nullptr;
+            const QString text = item  ? PlainCommandText(item->text())
+                                 : tip ? TooltipOfCommandString(QString::fromStdWString(*tip))
+                                       : QStringLiteral("Command %1").arg(button.commandID);
             QAction* action = toolbar->addAction(text);
             action->setToolTip(text);
-            if (resources && resources->HasBitmap(button.imageID))
-                action->setIcon(ToolbarIcon(button.imageID, text));
+            action->setIcon(CommandIcon(button.commandID, text, kToolbarIconSize));
             action->setEnabled(button.state & kToolbarButtonEnabled);
             const int id = button.commandID;
             connect(action, &QAction::triggered, this, [this, id] { RunModuleCommand(id); });
@@ -359,6 +348,15 @@ void DesktopWindow::BuildToolbars()
     }
     m_plugInCommands.clear();
     RefreshPlugInToolbar();
+    ArrangeToolbars();
+}
+
+void DesktopWindow::ArrangeToolbars()
+{
+    std::vector<QToolBar*> all = m_toolbars;
+    if (m_plugInToolbar)
+        all.push_back(m_plugInToolbar);
+    m_toolbarRows->SetToolbars(all);
 }
 
 void DesktopWindow::RefreshPlugInToolbar()
@@ -375,6 +373,7 @@ void DesktopWindow::RefreshPlugInToolbar()
         removeToolBar(m_plugInToolbar);
         delete m_plugInToolbar;
         m_plugInToolbar = nullptr;
+        ArrangeToolbars();
     }
     m_plugInCommands = commands;
     if (!source)
@@ -394,6 +393,7 @@ void DesktopWindow::RefreshPlugInToolbar()
         connect(action, &QAction::triggered, this, [this, id] { RunModuleCommand(id); });
     }
     addToolBar(Qt::TopToolBarArea, m_plugInToolbar);
+    ArrangeToolbars();
 }
 
 QAction* DesktopWindow::FindToolbarAction(int id) const
@@ -463,6 +463,31 @@ bool DesktopWindow::RunModuleCommand(int id)
     return handled;
 }
 
+void DesktopWindow::ApplyShortcuts()
+{
+    IDesignEditor* designEditor = DesignEditorOf(m_design);
+    IEditor* editor = designEditor ? designEditor->GetEditorInterface() : nullptr;
+    IEditorFactory* factory = editor ? editor->GetEditorFactory() : nullptr;
+    if (!factory || !m_view) {
+        m_shortcuts->Clear();
+        return;
+    }
+    // The window's own keys (undo, redo, new, open, save) stay its actions'.
+    QList<QKeySequence> taken;
+    for (QAction* action : menuBar()->findChildren<QAction*>())
+        taken.append(action->shortcuts());
+    m_shortcuts->Apply(
+        *this, factory->GetAccelerators(), taken,
+        [this](int key, unsigned modifiers) { m_viewWidget->RunAcceleratorKey(key, modifiers); },
+        [this] {
+            if (m_view && m_view->GetSafeHwnd()) {
+                winsys::EventQueue::Dispatch(winsys::Event::Key(m_view->GetSafeHwnd(), VK_ESCAPE, 0, true));
+                m_desktop.Pump();
+                Refresh();
+            }
+        });
+}
+
 // ---- designs ------------------------------------------------------------------------
 
 void DesktopWindow::DetachDesign()
@@ -478,10 +503,14 @@ void DesktopWindow::DetachDesign()
     m_propertyPane->ShowSheet(nullptr);
     m_barPane->SetBar(nullptr);
     m_bar.reset();
+    m_treePane->ShowTree(nullptr);
     m_tree.reset();
+    m_shortcuts->Clear();
     m_viewWidget->SetView(nullptr, nullptr);
     m_view = nullptr;
     m_design = nullptr;
+    // The selection text was the design's.
+    m_desktop.GetStatusBarModel().SetPromptText(AString());
 }
 
 void DesktopWindow::ShowDesign(CDesign* design)
@@ -506,6 +535,8 @@ void DesktopWindow::ShowDesign(CDesign* design)
     }
     m_viewWidget->SetView(m_view, m_design ? windows : nullptr);
     m_barPane->SetBar(m_bar.get());
+    m_treePane->ShowTree(m_tree.get());
+    ApplyShortcuts();
     // A plug-in menu refresh asks for the menus again, once the command that asked has ended.
     if (windows && m_design)
         windows->SetMenusChangedHandler(
@@ -593,13 +624,25 @@ bool DesktopWindow::SaveDesignFile(CDesign& design, const std::wstring& path, st
 
 bool DesktopWindow::IsModified(CDesign* design) const
 {
-    const auto saved = m_savedLines.find(design);
-    return design && design->GetExecutor().GetScriptLines().size() != (saved == m_savedLines.end() ? 0 : saved->second);
+    if (!design)
+        return false;
+    // Since its project last wrote or read it (a script's Save too), else
+    // since the window made it or a script did.
+    AString path;
+    size_t baseline = 0;
+    if (!design->GetStored(path, baseline)) {
+        const auto made = m_savedLines.find(design);
+        baseline = made == m_savedLines.end() ? 0 : made->second;
+    }
+    return design->GetExecutor().GetScriptLines().size() != baseline;
 }
 
 bool DesktopWindow::SaveWithPrompt(CDesign& design, bool askForFile)
 {
     std::wstring path = m_paths.count(&design) ? m_paths[&design] : std::wstring();
+    size_t storedLines = 0;
+    if (AString stored; path.empty() && design.GetStored(stored, storedLines))
+        path = stored;
     if (askForFile || path.empty()) {
         winsys::FileDialogRequest request;
         request.open = false;
@@ -761,7 +804,7 @@ void DesktopWindow::Report(const std::wstring& text)
 
 void DesktopWindow::Refresh()
 {
-    m_treePane->ShowModel(m_tree ? &m_tree->GetModel() : nullptr);
+    m_treePane->Refresh();
     m_messagePane->ShowMessages(m_desktop.GetMessageWindow(), m_reports);
     m_barPane->Refresh();
     m_variablesPane->Refresh();

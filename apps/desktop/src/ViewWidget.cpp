@@ -201,6 +201,22 @@ bool ViewWidget::RunAccelerator(int key, unsigned modifiers)
     return winsys::EventQueue::GetUnhandledCount() == unhandledBefore; // the desktop's own command ran
 }
 
+bool ViewWidget::TakeKey(QKeyEvent* event)
+{
+    event->accept();
+    SendKey(event, true);
+    return event->isAccepted();
+}
+
+bool ViewWidget::RunAcceleratorKey(int key, unsigned modifiers)
+{
+    if (!m_view || !m_view->GetSafeHwnd())
+        return false;
+    const bool ran = RunAccelerator(key, modifiers);
+    AfterInput();
+    return ran;
+}
+
 void ViewWidget::keyPressEvent(QKeyEvent* event)
 {
     SendKey(event, true);

@@ -74,7 +74,9 @@ class PropertyPanel;
 class PropertySheet;
 class VariablesPane;
 class ScriptRunner;
+class ToolbarRows;
 class ViewWidget;
+class WindowShortcuts;
 
 class DesktopWindow : public QMainWindow {
 public:
@@ -159,11 +161,15 @@ private:
     // The plug-in primitives' toolbar of the design's editor title, made
     // again when its buttons changed (after a plug-in part was made).
     void RefreshPlugInToolbar();
+    // The toolbars in rows that fit the window.
+    void ArrangeToolbars();
     // The property window filled again by the document when a command ran since the last fill.
     void RefreshProperties(bool always);
     // An edit in the property window was applied or refused (its reason to the messages).
     void OnPropertyEdited(bool ok, const AString& reason);
     void UpdateCommandStates();
+    // The module's accelerators and Escape as shortcuts of the window.
+    void ApplyShortcuts();
     void DetachDesign();
     void Report(const std::wstring& text);
     // Saves the design, asking for a file when it has none; false when not saved.
@@ -188,6 +194,7 @@ private:
     BasicDocBased3DView* m_view = nullptr;
     std::unique_ptr<IDesignHistoryTree> m_tree;
     std::unique_ptr<IDesignCoordinateBar> m_bar;
+    std::unique_ptr<WindowShortcuts> m_shortcuts;
     ViewWidget* m_viewWidget = nullptr;
     HistoryTreePane* m_treePane = nullptr;
     MessagePane* m_messagePane = nullptr;
@@ -210,6 +217,7 @@ private:
     std::vector<CCmdTarget*> m_menuTargets;
     std::vector<QToolBar*> m_toolbars;
     QToolBar* m_plugInToolbar = nullptr;
+    ToolbarRows* m_toolbarRows = nullptr;
     std::vector<int> m_plugInCommands;
     std::multimap<int, QAction*> m_toolbarActions;
     // Per design: its file, and the number of script lines when it was

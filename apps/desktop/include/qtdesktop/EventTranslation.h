@@ -13,5 +13,9 @@ unsigned WindowModifiersOf(Qt::KeyboardModifiers modifiers);
 // The virtual-key code of a key (letters upper case, digits as they are);
 // 0 for a key the window system has no code for.
 int WindowKeyOf(int qtKey);
+// The Qt key of a virtual-key code (0: none), and the Qt modifiers of
+// an accelerator's flags (FSHIFT, FCONTROL, FALT).
+int QtKeyOf(int windowKey);
+Qt::KeyboardModifiers QtModifiersOfAccelerator(unsigned flags);
 
 } // namespace qtdesktop

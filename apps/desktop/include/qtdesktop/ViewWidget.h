@@ -49,6 +49,12 @@ public:
     void FollowAnimation();
     // Shows the view's next animation frame (the timer calls it).
     void StepAnimation();
+    // A key pressed elsewhere in the window (the tree) as the view takes it:
+    // the accelerators, then the view's own key handler; false without a view.
+    bool TakeKey(QKeyEvent* event);
+    // An accelerator's key pressed anywhere in the window: the desktop's and
+    // the module's commands for it run; false without a view.
+    bool RunAcceleratorKey(int key, unsigned modifiers);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

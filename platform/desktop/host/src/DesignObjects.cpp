@@ -860,7 +860,10 @@ bool CProject::SaveDesign(CDesign& design, const AString& path, AString& error)
     io::CBlock block;
     if (!design.WriteDesign(block, DesignFileContext(path), error))
         return false;
-    return io::WriteBlockToFile(path, block, &error);
+    if (!io::WriteBlockToFile(path, block, &error))
+        return false;
+    design.NoteStored(path);
+    return true;
 }
 
 namespace {
@@ -971,6 +974,7 @@ CDesign* CProject::OpenDesign(const AString& path, AString& error, io::ReadError
         *status = read;
     if (dropped)
         *dropped = std::move(losses);
+    design->NoteStored(path);
     m_designs.push_back(std::move(design));
     m_desktop.SetActiveDesign(m_designs.back().get());
     return m_designs.back().get();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -267,6 +268,18 @@ public:
     void SetService(int number, const AString& text, int value);
 
     CCommandExecutor& GetExecutor() { return m_executor; }
+    // The file the design was last written to or read from (by its
+    // project, whoever asked: a window or a script), with the number of
+    // script lines it had then; false when it was never.
+    void NoteStored(const AString& path) { m_stored = Stored{path, m_executor.GetScriptLines().size()}; }
+    bool GetStored(AString& path, size_t& scriptLines) const
+    {
+        if (!m_stored)
+            return false;
+        path = m_stored->path;
+        scriptLines = m_stored->scriptLines;
+        return true;
+    }
     // Commands run, are undone and redone with the design's variables in
     // the variable name space, so that their expressions find them.
     bool Undo();
@@ -300,6 +313,11 @@ private:
     std::vector<std::unique_ptr<CDesignEditorInstance>> m_editorInstances;
     CCommandScriptService m_scriptService;
     CCommandExecutor m_executor;
+    struct Stored {
+        AString path;
+        size_t scriptLines = 0;
+    };
+    std::optional<Stored> m_stored;
     std::map<int, std::unique_ptr<CServiceObject>> m_services;
     std::multimap<AString, int> m_assignments;
     CDatasetManager m_datasets{L"DesignDatasets"};

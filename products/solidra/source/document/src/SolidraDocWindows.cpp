@@ -1,6 +1,7 @@
 // The document's companion windows: the coordinate bar and its keys, the
 // measure window, the Model Analysis window following the selection, and
 // the region command's property dialog or region dialog.
+#include "solidra/HistoryTreeView.h"
 #include "solidra/ModelAnalysisDlg.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/SolidraDataManager.h"
@@ -150,6 +151,23 @@ void CSolidraDoc::OnModelSelectionChanged()
 {
     if (m_pAnalysisDialog && m_pAnalysisDialog->GetSafeHwnd())
         m_pAnalysisDialog->OnModelSelectionChanged();
+    // A design with nothing selected (a click on empty space, a closed
+    // command) shows no item chosen in its trees either.
+    CSolidraEditor* editor = GetSolidraEditor();
+    CSolidraDataManager* data = editor && editor->GetManager() ? editor->GetManager()->GetDataManager() : nullptr;
+    // The status bar counts the selection after every change (a command
+    // that consumed a selected part, undo, a script), unless a drawing's
+    // prompt stands there.
+    CSolidraGUIManager* gui = GetGUIManager();
+    if (data && !(gui && gui->IsInGUIOperation(true)))
+        SetSelectionStatusText();
+    if (!data || data->HasSelection())
+        return;
+    for (CView* view : GetViews())
+        if (auto* tree = dynamic_cast<CHistoryTreeView*>(view); tree && !tree->IsHandingOnSelection()) {
+            tree->GetTreeCtrl().DeselectAll();
+            tree->GetItemMap().ClearSelectionMarks();
+        }
 }
 
 void CSolidraDoc::HideMeasureData()

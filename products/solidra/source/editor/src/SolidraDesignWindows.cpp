@@ -2,7 +2,9 @@
 
 #include "solidra/CoordinateBar.h"
 #include "solidra/GeometryEditorUIManager.h"
+#include "solidra/HistoryTreeImages.h"
 #include "solidra/HistoryTreeView.h"
+#include "mfc/Afx.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraGUIManager.h"
@@ -10,7 +12,9 @@
 #include "solidra/SolidraViews.h"
 
 namespace {
-// The document's history tree view, made for a host window.
+// The document's history tree view, made for a host window: what the user
+// does in the host's picture goes to the view's control as its clicks,
+// keys and expansions.
 class HostHistoryTree : public IDesignHistoryTree {
 public:
     explicit HostHistoryTree(CSolidraDoc& doc)
@@ -19,8 +23,63 @@ public:
         m_view.OnInitialUpdate();
     }
     const winsys::TreeModel& GetModel() override { return m_view.GetTree().GetModel(); }
+    int GetImageCount() override { return CHistoryTreeImageList::Get().GetImageCount(); }
+    TreeImage GetImage(int index) override
+    {
+        TreeImage image = HistoryTreeImage::Describe(index);
+        image.icon = CHistoryTreeImageList::Get().GetIcon(index);
+        if (!image.icon)
+            image.kind = TreeImageKind::kNone;
+        return image;
+    }
+    void Click(HTREEITEM item, bool control) override
+    {
+        if (IsItem(item))
+            m_view.GetTree().OnLButtonDown(item, control);
+    }
+    void KeyTo(HTREEITEM item) override
+    {
+        if (!IsItem(item))
+            return;
+        CHistoryTreeControl& tree = m_view.GetTree();
+        tree.DeselectAll();
+        tree.SetItemState(item, TVIS_SELECTED, TVIS_SELECTED, true);
+        tree.FocusItem(item);
+        tree.OnKeyDown(0, 1, 0);
+    }
+    const winsys::Menu* RightClick(HTREEITEM item) override
+    {
+        if (!IsItem(item))
+            return nullptr;
+        const winsys::Menu* before = m_view.GetLastContextMenu();
+        m_view.GetTree().OnRButtonDown(item);
+        const winsys::Menu* shown = m_view.GetLastContextMenu();
+        return shown != before ? shown : nullptr;
+    }
+    void DoubleClick(HTREEITEM item, bool onButton) override { m_view.OnLButtonDblClk(item, onButton); }
+    void Expand(HTREEITEM item, bool open) override
+    {
+        if (IsItem(item))
+            m_view.GetTree().Expand(item, open ? TVE_EXPAND : TVE_COLLAPSE);
+    }
+    bool RunCommand(int id) override
+    {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        return m_view.OnCmdMsg(UINT(id), CN_COMMAND, nullptr, nullptr);
+    }
+    bool UpdateCommand(int id, bool& enabled) override
+    {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        CCmdUI state{UINT(id)};
+        if (!m_view.OnCmdMsg(UINT(id), CN_UPDATE_COMMAND_UI, &state, nullptr) || !state.m_enableChanged)
+            return false;
+        enabled = state.m_enabled;
+        return true;
+    }
 
 private:
+    bool IsItem(HTREEITEM item) { return m_view.GetTree().GetModel().IsItem(item); }
+
     CHistoryTreeView m_view;
 };
 
@@ -35,6 +94,19 @@ public:
     }
     winsys::Window* GetField(int index) override { return index >= 0 && index < 3 ? m_bar.GetField(index) : nullptr; }
     bool Accept() override { return m_bar.Accept(); }
+    AString GetLabel(int index) override { return m_bar.GetLabel(index); }
+    winsys::Window* GetSelector(int index) override
+    {
+        return index == 0 ? m_bar.GetModeSelector() : index == 1 ? m_bar.GetSystemSelector() : nullptr;
+    }
+    void OnSelectorChanged(int index) override
+    {
+        if (index == 0)
+            m_bar.OnInputModeChanged();
+        else if (index == 1)
+            m_bar.OnCoordinateSystemChanged();
+    }
+    AString GetUnitText() override { return m_bar.GetUnitText(); }
 
 private:
     C3DCoordinateBar m_bar;
@@ -96,6 +168,12 @@ void CSolidraDesignWindows::SetPropertyDialog(IDocumentPropertyWindow* dialog)
 
 void CSolidraDesignWindows::ShowSelectionProperties()
 {
-    if (CSolidraDoc* doc = m_editor.GetSolidraDoc())
-        doc->ShowSelectionProperties();
+    CSolidraDoc* doc = m_editor.GetSolidraDoc();
+    if (!doc)
+        return;
+    doc->ShowSelectionProperties();
+    // The status bar counts the same selection, unless a drawing's prompt stands there.
+    CSolidraGUIManager* gui = m_editor.GetManager() ? m_editor.GetManager()->GetGUIManager() : nullptr;
+    if (!gui || !gui->IsInGUIOperation(true))
+        doc->SetSelectionStatusText();
 }

@@ -481,6 +481,32 @@ void CSolidraGUIManager::OnMouseMove(int x, int y)
     TrackCursor(x, y);
     if (m_pActiveViewManager)
         TakePoint(m_pActiveViewManager->GetSnappedPosition(), false);
+    ShowCursorPoint();
+}
+
+void CSolidraGUIManager::AddCursorBar(C3DCoordinateBar* bar)
+{
+    if (bar && std::find(m_cursorBars.begin(), m_cursorBars.end(), bar) == m_cursorBars.end())
+        m_cursorBars.push_back(bar);
+}
+
+void CSolidraGUIManager::RemoveCursorBar(C3DCoordinateBar* bar)
+{
+    std::erase(m_cursorBars, bar);
+}
+
+void CSolidraGUIManager::ShowCursorPoint()
+{
+    if (!m_pActiveViewManager || !m_pManager || m_cursorBars.empty())
+        return;
+    // The working-coordinate point the operation would take, as the bars show it.
+    const CPos3D working = m_pActiveViewManager->GetSnappedPosition().GetPosition().GetWorking();
+    C3DPosition point;
+    point.SetManager(m_pManager);
+    point.SetRelativeCartesian(m_pManager->LengthToValue(working[0]), m_pManager->LengthToValue(working[1]),
+                               m_pManager->LengthToValue(working[2]));
+    for (C3DCoordinateBar* bar : std::vector<C3DCoordinateBar*>(m_cursorBars))
+        bar->SetPosition(point, true);
 }
 
 void CSolidraGUIManager::OnLButtonDown(int x, int y)
@@ -503,6 +529,7 @@ void CSolidraGUIManager::OnLButtonUp(int x, int y, bool ctrl)
         SetReferencePosition(m_pActiveViewManager->GetSnappedPosition().GetPosition(), true);
     else
         TakePoint(m_pActiveViewManager->GetSnappedPosition(), true);
+    ShowCursorPoint();
 }
 
 bool CSolidraGUIManager::OnKeyDown(int key)

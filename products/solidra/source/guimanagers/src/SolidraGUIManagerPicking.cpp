@@ -89,7 +89,11 @@ CSolidraGUIManager::CSolidraGUIManager(CSolidraManager* hub)
     m_areaFilterSettings.Load();
 }
 
-CSolidraGUIManager::~CSolidraGUIManager() = default;
+CSolidraGUIManager::~CSolidraGUIManager()
+{
+    for (C3DCoordinateBar* bar : m_cursorBars)
+        bar->ForgetSite();
+}
 
 IGfxProbe* CSolidraGUIManager::CreateGfxProbe(const void* view)
 {

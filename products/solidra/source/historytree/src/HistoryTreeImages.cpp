@@ -30,6 +30,27 @@ const std::vector<int>& IconResources()
     return icons;
 }
 
+TreeImage Describe(int index)
+{
+    const std::vector<int>& icons = IconResources();
+    if (index < 0 || size_t(index) >= icons.size())
+        return {};
+    TreeImageKind kind = TreeImageKind::kOperation;
+    if (index < kFirstOperation) {
+        static const TreeImageKind kinds[kFirstOperation] = {
+            TreeImageKind::kWorkingCS,     TreeImageKind::kWorkingCS,    TreeImageKind::kWorkingCS,
+            TreeImageKind::kNone,          TreeImageKind::kSolid,        TreeImageKind::kUnclassified,
+            TreeImageKind::kSheet,         TreeImageKind::kLine,         TreeImageKind::kMaterialGroup,
+            TreeImageKind::kFolder,        TreeImageKind::kFolder,       TreeImageKind::kFolder,
+            TreeImageKind::kSegment,       TreeImageKind::kSegment,      TreeImageKind::kSegment,
+            TreeImageKind::kSegment,       TreeImageKind::kFolder,       TreeImageKind::kList,
+            TreeImageKind::kList,          TreeImageKind::kInvalidCS,    TreeImageKind::kInvalidCS,
+            TreeImageKind::kInvalidPlane,  TreeImageKind::kInvalidPoint};
+        kind = kinds[index];
+    }
+    return {kind, icons[size_t(index)]};
+}
+
 } // namespace HistoryTreeImage
 
 namespace {

@@ -537,6 +537,14 @@ void CHistoryTreeView::ForOtherTrees(F&& f)
 
 void CHistoryTreeView::SyncSelectionWithView()
 {
+    const bool wasHandingOn = m_handingOn;
+    m_handingOn = true;
+    HandOnSelection();
+    m_handingOn = wasHandingOn;
+}
+
+void CHistoryTreeView::HandOnSelection()
+{
     CMultiSelectableTreeCtrl& tree = GetTreeCtrl();
     m_map.ClearSelectionMarks();
     const std::vector<HTREEITEM> selected = tree.GetSelectedItems();
@@ -607,8 +615,21 @@ void CHistoryTreeView::SyncSelectionWithView()
     ForOtherTrees([&](CHistoryTreeView& other) { other.SelectPolylineSegments(segments, true); });
     selection.SelectEntityLists(lists, true);
     ForOtherTrees([&](CHistoryTreeView& other) { other.SelectEntityLists(lists, true); });
-    if (CSolidraDoc* doc = GetSolidraDoc())
+    if (CSolidraDoc* doc = GetSolidraDoc()) {
+        doc->SetSelectionStatusText();
         doc->RefreshViews();
+    }
+}
+
+void CHistoryTreeView::OnLButtonDblClk(HTREEITEM item, bool onButton)
+{
+    if (onButton || !GetTreeCtrl().GetModel().IsItem(item))
+        return;
+    CSolidraManager* hub = GetManager();
+    CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
+    if (data && data->HasSelection())
+        if (CSolidraDoc* doc = GetSolidraDoc())
+            doc->EditSelectionProperties();
 }
 
 void CHistoryTreeView::OnSelectAll()
@@ -646,8 +667,10 @@ void CHistoryTreeView::OnSelectAll()
     }
     GetSelection().SelectEntities(all, false);
     ForOtherTrees([&](CHistoryTreeView& other) { other.SelectParts(all, true, true); });
-    if (CSolidraDoc* doc = GetSolidraDoc())
+    if (CSolidraDoc* doc = GetSolidraDoc()) {
+        doc->SetSelectionStatusText();
         doc->RefreshViews();
+    }
 }
 
 std::vector<IDrawing3D*> CHistoryTreeView::SelectedPartDrawings() const

@@ -100,7 +100,19 @@ C3DCoordinateBar::C3DCoordinateBar(CSolidraEditor* editor) : m_editor(editor)
 
 C3DCoordinateBar::~C3DCoordinateBar()
 {
+    SetSite(nullptr);
     Destroy();
+}
+
+void C3DCoordinateBar::SetSite(ICoordinateBarSite* site)
+{
+    if (site == m_site)
+        return;
+    if (m_site)
+        m_site->RemoveCursorBar(this);
+    m_site = site;
+    if (m_site)
+        m_site->AddCursorBar(this);
 }
 
 CSolidraManager* C3DCoordinateBar::Hub() const
@@ -426,6 +438,17 @@ bool C3DCoordinateBar::TakeKey(int fieldIndex, int key, unsigned modifiers)
         return key == 0x6B;
     field->ReplaceText(typed);
     return true;
+}
+
+AString C3DCoordinateBar::GetLabel(int index) const
+{
+    return index >= 0 && index < 3 ? AString(kBarLabels[m_kind][m_relative ? 1 : 0][index]) : AString();
+}
+
+AString C3DCoordinateBar::GetUnitText() const
+{
+    CSolidraManager* hub = Hub();
+    return Units::GetUnitString(hub ? hub->GetModelLengthUnits() : Units::kMillimeter);
 }
 
 void C3DCoordinateBar::UpdateLabels()

@@ -118,6 +118,10 @@ public:
     bool GetReferencePoint(CPos3D& working) override;
     int GetGridType() override;
     void Beep(UINT style) override { ++m_beeps; }
+    void AddCursorBar(C3DCoordinateBar* bar) override;
+    void RemoveCursorBar(C3DCoordinateBar* bar) override;
+    // The coordinate bars show the active view's snapped point.
+    void ShowCursorPoint();
     int GetBeepCount() const { return m_beeps; }
 
     // ---- drawing mode ----
@@ -411,4 +415,5 @@ private:
     int m_pressX = 0, m_pressY = 0;
     bool m_pressed = false;
     int m_beeps = 0;
+    std::vector<C3DCoordinateBar*> m_cursorBars;
 };

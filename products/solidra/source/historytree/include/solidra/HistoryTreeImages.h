@@ -6,6 +6,8 @@
 // geometry operation (kind 84) too.
 #include <vector>
 
+#include "desktop/IDesignWindows.h"
+
 namespace HistoryTreeImage {
 inline constexpr int kGlobalCSWorking = 0;
 inline constexpr int kRelativeCSWorking = 1;
@@ -40,6 +42,9 @@ inline constexpr int kCount = kFirstOperation + kOperationKinds;
 int OfOperation(int kind);
 // The icon resource of each index, in index order.
 const std::vector<int>& IconResources();
+// What the picture at the index stands for, with its icon resource, for a
+// host that draws its own (kNone outside the list).
+TreeImage Describe(int index);
 } // namespace HistoryTreeImage
 
 // The process's image list of the trees.

@@ -96,9 +96,15 @@ public:
 
     // ---- the tree's selection handed to the design ----
     void SyncSelectionWithView();
+    // While the tree's selection goes to the design (a folder chosen
+    // selects nothing there, and stays chosen in the tree).
+    bool IsHandingOnSelection() const { return m_handingOn; }
     // Commands of the tree: select all parts of the chosen folders and
     // groups, expand and collapse whole subtrees.
     void OnSelectAll();
+    // A double click off an expand button opens the properties of the
+    // design's selection for editing, when anything is selected.
+    void OnLButtonDblClk(HTREEITEM item, bool onButton);
     void OnExpandAll();
     void OnCollapseAll();
     // The parts of the chosen material groups (not of "Not Assigned" or
@@ -167,6 +173,7 @@ private:
     // Each selected part's drawing through the editor; hiding clears the selection.
     void ForSelectedDrawings(void (CEditor3D::*step)(IDrawing3D*), bool hides);
     void ExpandRememberedItems();
+    void HandOnSelection();
     void RestoreSelection();
     template <class F>
     void Regroup(F&& rebuild);
@@ -188,4 +195,5 @@ private:
     std::unique_ptr<CHistoryTreeSelectionStandIn> m_standIn;
     std::unique_ptr<winsys::Menu> m_contextMenu;
     IHistoryTreeSelection* m_external = nullptr;
+    bool m_handingOn = false;
 };

@@ -63,6 +63,8 @@ public:
 };
 
 // What the bar asks of the active view (through the GUI manager).
+class C3DCoordinateBar;
+
 class ICoordinateBarSite {
 public:
     virtual ~ICoordinateBarSite() = default;
@@ -72,6 +74,11 @@ public:
     // The active view manager's grid type (0 rectangular, 1 polar).
     virtual int GetGridType() = 0;
     virtual void Beep(UINT style) = 0;
+    // The bars that show the cursor's point while a GUI operation takes
+    // points: each is told every point (a bar adds itself when given the
+    // site, and takes itself away when it goes or gets another site).
+    virtual void AddCursorBar(C3DCoordinateBar* bar) { (void)bar; }
+    virtual void RemoveCursorBar(C3DCoordinateBar* bar) { (void)bar; }
 };
 
 // A number field of the bar: an edit control with a selection and a caret,
@@ -125,7 +132,9 @@ public:
     C3DCoordinateBar& operator=(const C3DCoordinateBar&) = delete;
 
     // The services the GUI manager gives the bar (each may be null).
-    void SetSite(ICoordinateBarSite* site) { m_site = site; }
+    void SetSite(ICoordinateBarSite* site);
+    // The site went away first: the bar no longer reaches it.
+    void ForgetSite() { m_site = nullptr; }
     void SetTypedPointSink(ITypedPointSink* sink) { m_sink = sink; }
     void SetMessageList(CExpressionMessageList* list) { m_messages = list ? list : &m_ownMessages; }
     CExpressionMessageList& GetMessageList() const { return *m_messages; }
@@ -163,6 +172,10 @@ public:
     CStatusEdit* GetField(int index) const;
     winsys::Window* GetSystemSelector() const { return m_systemSelector.get(); }
     winsys::Window* GetModeSelector() const { return m_modeSelector.get(); }
+    // The label of a field for the kind and mode now ("X:", "dR:", "Theta:").
+    AString GetLabel(int index) const;
+    // The name of the model's length unit the fields' lengths are in.
+    AString GetUnitText() const;
 
 private:
     enum class Entry { kNext, kPrevious, kAccept };
