@@ -7,7 +7,10 @@
 //   IssuePoints/FlatGrid: the same points issued into a flat uniform grid
 //     (head and next index arrays over one coordinate array; search the
 //     cells within the tolerance, then insertion).
-//   The two are compared in fresh processes of their own (bench/pairs.py
+//   IssuePoints/FlatGridOfPoints: the same grid as the index of point objects
+//     made as the mesh makes them (only the index differs from the octree
+//     side: both hold the points a mesh holds).
+//   The sides are compared in fresh processes of their own (bench/pairs.py
 //   runs them so): in one process the second would reuse memory the first
 //   gave back, and fresh memory is much of the cost.
 //   Locate/Mesh: 100,000 random positions located among the 200,000 triangles
@@ -27,7 +30,9 @@
 #include <random>
 #include <vector>
 
+#include "bsmmesh/bsm_ids.h"
 #include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_point.h"
 #include "bsmmesh/bsm_tolerance.h"
 
 #ifdef SOLIDRA_BENCH_WITH_CGAL
@@ -99,19 +104,21 @@ BENCHMARK(IssueIntoOctree)->Name("IssuePoints/Octree")->Iterations(1)->Unit(benc
 
 // The baseline: a flat uniform grid of about two points per cell over the
 // unit cube, with a head array (the first point of each cell, -1 for none)
-// and a next array (the next point of the same cell) over one array of
-// coordinates, all sized for the points at the start. Issuing a point looks
-// through every cell that the tolerance box around it meets, then appends
-// the point and links it at the head of its cell.
+// and a next array (the next point of the same cell), all sized for the
+// points at the start. Issuing a point looks through every cell that the
+// tolerance box around it meets, then appends the point and links it at the
+// head of its cell. `Points` holds the points by their place: their
+// coordinates (Position) and how a new one is made (Add).
+template <class Points>
 class FlatGrid {
 public:
     FlatGrid(int cellsPerSide, double tolerance, int capacity)
         : m_n(cellsPerSide), m_tol(tolerance), m_head(static_cast<size_t>(cellsPerSide) * cellsPerSide * cellsPerSide, -1)
     {
-        m_xyz.reserve(3 * static_cast<size_t>(capacity));
+        m_points.Reserve(static_cast<size_t>(capacity));
         m_next.reserve(static_cast<size_t>(capacity));
     }
-    // The index of the point within the tolerance of the position, or of the
+    // The place of the point within the tolerance of the position, or of the
     // new point there.
     int Issue(double x, double y, double z)
     {
@@ -128,7 +135,7 @@ public:
             for (int j = lo[1]; j <= hi[1]; ++j)
                 for (int i = lo[0]; i <= hi[0]; ++i)
                     for (int p = m_head[Index(i, j, k)]; p >= 0; p = m_next[static_cast<size_t>(p)]) {
-                        const double* q = &m_xyz[3 * static_cast<size_t>(p)];
+                        const double* q = m_points.Position(static_cast<size_t>(p));
                         const double dx = q[0] - x, dy = q[1] - y, dz = q[2] - z;
                         const double d = dx * dx + dy * dy + dz * dz;
                         if (d < bestSqr) {
@@ -139,7 +146,7 @@ public:
         if (best >= 0)
             return best;
         const int p = static_cast<int>(m_next.size());
-        m_xyz.insert(m_xyz.end(), {x, y, z});
+        m_points.Add(x, y, z);
         int& head = m_head[Index(Cell(x), Cell(y), Cell(z))];
         m_next.push_back(head);
         head = p;
@@ -154,9 +161,39 @@ private:
     double m_tol;
     std::vector<int> m_head;
     std::vector<int> m_next;
+    Points m_points;
+};
+
+// Coordinates alone, in one array.
+class CoordinateArray {
+public:
+    void Reserve(size_t n) { m_xyz.reserve(3 * n); }
+    const double* Position(size_t p) const { return &m_xyz[3 * p]; }
+    void Add(double x, double y, double z) { m_xyz.insert(m_xyz.end(), {x, y, z}); }
+
+private:
     std::vector<double> m_xyz;
 };
 
+// Point objects made as the mesh makes one (from the same pool, with its
+// identifier), held in an array by their place; a search reads the
+// coordinates from the objects, as the octree's does.
+class PointObjectArray {
+public:
+    void Reserve(size_t n) { m_points.reserve(n); }
+    const double* Position(size_t p) const { return &(*m_points[p].get())[0]; }
+    void Add(double x, double y, double z)
+    {
+        auto* point = new bsm_point(x, y, z);
+        point->id = bsm::TakePointId();
+        m_points.emplace_back(point);
+    }
+
+private:
+    std::vector<bsm::refptr<bsm_point>> m_points;
+};
+
+template <class Points>
 void IssueIntoFlatGrid(benchmark::State& state)
 {
     const std::vector<double>& xyz = RandomCoordinates();
@@ -165,7 +202,7 @@ void IssueIntoFlatGrid(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         double before = ResidentBytes();
-        auto grid = std::make_unique<FlatGrid>(n, 1e-8, kIssueCount);
+        auto grid = std::make_unique<FlatGrid<Points>>(n, 1e-8, kIssueCount);
         state.ResumeTiming();
         for (int i = 0; i < kIssueCount; ++i)
             grid->Issue(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
@@ -178,7 +215,16 @@ void IssueIntoFlatGrid(benchmark::State& state)
     state.counters["bytes_per_point"] = bytesPerPoint;
     state.SetItemsProcessed(state.iterations() * kIssueCount);
 }
-BENCHMARK(IssueIntoFlatGrid)->Name("IssuePoints/FlatGrid")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(IssueIntoFlatGrid<CoordinateArray>)
+    ->Name("IssuePoints/FlatGrid")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+// The same grid as the index of the mesh's own point objects: only the index
+// differs from the octree side (both hold the points a mesh must hold).
+BENCHMARK(IssueIntoFlatGrid<PointObjectArray>)
+    ->Name("IssuePoints/FlatGridOfPoints")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 constexpr int kGridX = 400, kGridY = 250; // 200,000 triangles
 constexpr int kLocateCount = 100000;

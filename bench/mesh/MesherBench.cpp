@@ -1,9 +1,10 @@
 // Benchmarks of the initial mesher against CGAL's constrained Delaunay
-// triangulation, on the same input in the same run. CGAL takes its fastest
-// documented path for a whole input: one `insert_constraints` call with the
-// range of all points and the range of the index pairs of the boundary edges
-// (it sorts the points along a curve, inserts them with a hint, then inserts
-// the constraints between vertices already in).
+// triangulation, on the same input in the same run. CGAL takes the faster of
+// its two documented paths for a whole input, timed on that input: one bulk
+// `insert_constraints` call with the range of all points and the range of the
+// index pairs of the boundary edges, or the range insert of the free points
+// followed by one closed `insert_constraint` polyline per ring (the faster on
+// mostly free points).
 //
 // Inputs (`Versus/<input>`, `Check/<input>`, `Mesher/<input>`,
 // `Cgal/<input>`):
@@ -21,12 +22,14 @@
 // Both sides build the whole triangulation with every boundary edge present.
 //
 // `Check/<input>` only compares the outputs (and saves the mesher's, see
-// SaveWhenAsked). `Versus/<input>` times the two sides in turn on the same
-// input, the order swapping from pair to pair, after one pair that is not
-// counted; it reports the median, quartiles and range of the pairs' ratios
-// (mesher over CGAL) and each side's median time, then checks both outputs
+// SaveWhenAsked). `Versus/<input>` times the mesher and both CGAL paths in
+// turn on the same input, the order swapping from round to round, after one
+// round that is not counted; it reports the median, quartiles and range of
+// the rounds' ratios (mesher over CGAL's faster path, named by the label and
+// counter `cgal_path`) and each side's median time, then checks the outputs
 // once (counters `triangles`, `extra_points`, `missing_edges`,
-// `other_triangles`).
+// `other_triangles`). `Cgal/<input>` and `CgalPointsFirst/<input>` time
+// CGAL's two paths alone.
 // The first mesh box of a process fixes the mesher's MinD for the process:
 // run each input in a process of its own (a filter per input). The benchmark
 // also resets the mesher's process state before an input, so that a run of
@@ -245,7 +248,22 @@ std::unique_ptr<bsm_mesh> BuildWithMesher(const Input& in)
     return mesh;
 }
 
-std::unique_ptr<CDT> BuildWithCgal(const Input& in)
+// CGAL's two documented ways of building the whole constrained
+// triangulation. Which is faster depends on the input: on mostly free points
+// the range insert followed by one polyline per ring is the faster, on long
+// boundaries the bulk call.
+enum class CgalPath { Bulk, PointsThenRings };
+
+const char* CgalPathName(CgalPath path)
+{
+    return path == CgalPath::Bulk ? "bulk insert_constraints" : "points, then insert_constraint per ring";
+}
+
+// Bulk: one `insert_constraints` call with the range of all points and the
+// range of the index pairs of the boundary edges (it sorts the points along a
+// curve, inserts them with a hint, then inserts the constraints between
+// vertices already in).
+std::unique_ptr<CDT> BuildWithCgalBulk(const Input& in)
 {
     std::vector<CDT::Point> points;
     std::vector<std::pair<std::size_t, std::size_t>> edges;
@@ -262,6 +280,32 @@ std::unique_ptr<CDT> BuildWithCgal(const Input& in)
     auto cdt = std::make_unique<CDT>();
     cdt->insert_constraints(points.begin(), points.end(), edges.begin(), edges.end());
     return cdt;
+}
+
+// Points then rings: the range insert of the free points (spatially sorted,
+// each located from the last), then each ring as one closed polyline
+// (`insert_constraint(first, last, true)`).
+std::unique_ptr<CDT> BuildWithCgalPointsThenRings(const Input& in)
+{
+    std::vector<CDT::Point> points;
+    points.reserve(in.points.size());
+    for (const bsm_pos& p : in.points)
+        points.emplace_back(p.x(), p.y());
+    auto cdt = std::make_unique<CDT>();
+    cdt->insert(points.begin(), points.end());
+    std::vector<CDT::Point> ring;
+    for (const Loop& l : in.loops) {
+        ring.clear();
+        for (const bsm_pos& p : l)
+            ring.emplace_back(p.x(), p.y());
+        cdt->insert_constraint(ring.begin(), ring.end(), true);
+    }
+    return cdt;
+}
+
+std::unique_ptr<CDT> BuildWithCgal(const Input& in, CgalPath path)
+{
+    return path == CgalPath::Bulk ? BuildWithCgalBulk(in) : BuildWithCgalPointsThenRings(in);
 }
 
 // ---- What each side made, compared ----
@@ -414,8 +458,9 @@ void SaveWhenAsked(const bsm_mesh& mesh, const std::string& name)
     std::fclose(out);
 }
 
-// Builds both once and compares; false with a message when they do not make
-// the same triangulation in count, boundary and points.
+// Builds the mesher's triangulation and CGAL's by both paths once and
+// compares; false with a message when they do not make the same triangulation
+// in count, boundary and points.
 bool Check(benchmark::State& state, const Input& in, const std::string& name)
 {
     const PointIndex index(in);
@@ -427,7 +472,14 @@ bool Check(benchmark::State& state, const Input& in, const std::string& name)
     SaveWhenAsked(*mesh, name);
     const Outcome m = Describe(*mesh, in, index);
     mesh.reset();
-    const Outcome c = Describe(*BuildWithCgal(in), in, index);
+    const Outcome c = Describe(*BuildWithCgal(in, CgalPath::Bulk), in, index);
+    const Outcome r = Describe(*BuildWithCgal(in, CgalPath::PointsThenRings), in, index);
+    if (r.triangles != c.triangles || r.extraPoints != c.extraPoints || r.missingEdges != c.missingEdges) {
+        std::fprintf(stderr, "CGAL bulk: %zu triangles, %lld extra points, %zu missing edges; points first: %zu, %lld, %zu\n",
+                     c.triangles, c.extraPoints, c.missingEdges, r.triangles, r.extraPoints, r.missingEdges);
+        state.SkipWithError("CGAL's two paths made different triangulations");
+        return false;
+    }
     size_t common = 0;
     for (const TriangleKey& k : m.keys)
         common += c.keys.count(k);
@@ -465,51 +517,78 @@ double Quantile(std::vector<double> v, double q)
     return v[lo] + (v[hi] - v[lo]) * (at - static_cast<double>(lo));
 }
 
-// Each iteration is one pair: both sides on the same input, the order swapping
-// from pair to pair. Elapsed time; `cpu_ratio` the same median in thread CPU
-// time. A first pair warms the process and is not counted.
+// Each iteration is one round: the mesher and CGAL's two paths on the same
+// input, the mesher first and last in turn and CGAL's paths swapping. The
+// baseline is the CGAL path with the lower median elapsed time over the
+// rounds (counter `cgal_path`: 0 bulk, 1 points then rings; the label names
+// it), and each round's ratio is the mesher's time over that path's. Elapsed
+// time; `cpu_ratio` the same median in thread CPU time, `other_path_ratio`
+// the median ratio against the slower path. A first round warms the process
+// and is not counted.
 void Versus(benchmark::State& state, const std::string& name, const std::function<Input()>& make)
 {
     LogWhenAsked();
     bsm::ResetProcessState();
     const Input in = make();
     // Elapsed and thread CPU time of one build, in milliseconds.
+    using Times = std::pair<double, double>;
     auto timed = [&in](auto build) {
         auto t0 = std::chrono::steady_clock::now();
         const double c0 = ThreadCpuMs();
-        benchmark::DoNotOptimize(build(in));
-        return std::make_pair(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(),
-                              ThreadCpuMs() - c0);
+        benchmark::DoNotOptimize(build());
+        return Times(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(),
+                     ThreadCpuMs() - c0);
     };
-    auto timeMesher = [&timed] { return timed(BuildWithMesher); };
-    auto timeCgal = [&timed] { return timed(BuildWithCgal); };
+    auto timeMesher = [&] { return timed([&] { return BuildWithMesher(in); }); };
+    auto timeCgal = [&](CgalPath path) { return timed([&] { return BuildWithCgal(in, path); }); };
     timeMesher();
-    timeCgal();
-    std::vector<double> ratios, cpuRatios, mesherMs, cgalMs;
+    timeCgal(CgalPath::Bulk);
+    timeCgal(CgalPath::PointsThenRings);
+    std::vector<Times> mesher, bulk, rings;
     for (auto _ : state) {
-        std::pair<double, double> m, c;
-        if (ratios.size() % 2 == 0) {
+        const bool odd = mesher.size() % 2 != 0;
+        const CgalPath firstPath = mesher.size() % 4 < 2 ? CgalPath::Bulk : CgalPath::PointsThenRings;
+        const CgalPath secondPath = firstPath == CgalPath::Bulk ? CgalPath::PointsThenRings : CgalPath::Bulk;
+        Times m, c1, c2;
+        if (!odd)
             m = timeMesher();
-            c = timeCgal();
-        } else {
-            c = timeCgal();
+        c1 = timeCgal(firstPath);
+        c2 = timeCgal(secondPath);
+        if (odd)
             m = timeMesher();
-        }
-        mesherMs.push_back(m.first);
-        cgalMs.push_back(c.first);
-        ratios.push_back(m.first / c.first);
-        cpuRatios.push_back(m.second / c.second);
+        mesher.push_back(m);
+        bulk.push_back(firstPath == CgalPath::Bulk ? c1 : c2);
+        rings.push_back(firstPath == CgalPath::Bulk ? c2 : c1);
     }
-    if (!Check(state, in, name) || ratios.empty())
+    if (!Check(state, in, name) || mesher.empty())
         return;
+    auto elapsed = [](const std::vector<Times>& t) {
+        std::vector<double> v;
+        for (const Times& x : t)
+            v.push_back(x.first);
+        return v;
+    };
+    const CgalPath path =
+        Quantile(elapsed(bulk), 0.5) <= Quantile(elapsed(rings), 0.5) ? CgalPath::Bulk : CgalPath::PointsThenRings;
+    const std::vector<Times>& base = path == CgalPath::Bulk ? bulk : rings;
+    const std::vector<Times>& other = path == CgalPath::Bulk ? rings : bulk;
+    std::vector<double> ratios, cpuRatios, otherRatios;
+    for (size_t i = 0; i < mesher.size(); ++i) {
+        ratios.push_back(mesher[i].first / base[i].first);
+        cpuRatios.push_back(mesher[i].second / base[i].second);
+        otherRatios.push_back(mesher[i].first / other[i].first);
+    }
+    state.SetLabel(std::string("CGAL: ") + CgalPathName(path));
+    state.counters["cgal_path"] = path == CgalPath::Bulk ? 0 : 1;
     state.counters["ratio"] = Quantile(ratios, 0.5);
     state.counters["ratio_q1"] = Quantile(ratios, 0.25);
     state.counters["ratio_q3"] = Quantile(ratios, 0.75);
     state.counters["ratio_min"] = Quantile(ratios, 0);
     state.counters["ratio_max"] = Quantile(ratios, 1);
     state.counters["cpu_ratio"] = Quantile(cpuRatios, 0.5);
-    state.counters["mesher_ms"] = Quantile(mesherMs, 0.5);
-    state.counters["cgal_ms"] = Quantile(cgalMs, 0.5);
+    state.counters["other_path_ratio"] = Quantile(otherRatios, 0.5);
+    state.counters["mesher_ms"] = Quantile(elapsed(mesher), 0.5);
+    state.counters["cgal_ms"] = Quantile(elapsed(base), 0.5);
 }
 
 // Only the comparison of the two sides' outputs.
@@ -563,7 +642,12 @@ const std::vector<std::pair<std::string, std::function<Input()>>>& Inputs()
                                      [make = make](benchmark::State& s) { Alone(s, make, BuildWithMesher); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Cgal/" + name).c_str(),
-                                     [make = make](benchmark::State& s) { Alone(s, make, BuildWithCgal); })
+                                     [make = make](benchmark::State& s) { Alone(s, make, BuildWithCgalBulk); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("CgalPointsFirst/" + name).c_str(),
+                                     [make = make](benchmark::State& s) {
+                                         Alone(s, make, BuildWithCgalPointsThenRings);
+                                     })
             ->Unit(benchmark::kMillisecond);
     }
     return true;
