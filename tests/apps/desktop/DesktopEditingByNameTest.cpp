@@ -77,8 +77,12 @@ protected:
     }
     qtdesktop::ViewWidget& View() { return *m_window->GetViewWidget(); }
     qtdesktop::PropertyPane& Pane() { return *m_window->GetPropertyPane(); }
+    // A click on empty space first: a new part is the selection already, and
+    // the click on it must make the selection anew.
     void ClickPart()
     {
+        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        QApplication::processEvents();
         QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, QPoint(View().width() / 2, View().height() / 2));
         QApplication::processEvents();
     }

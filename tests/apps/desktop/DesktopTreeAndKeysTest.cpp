@@ -11,10 +11,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -299,8 +301,23 @@ TEST_F(TreeAndKeysTest, DoubleClickOpensThePropertiesAndArrowsMoveTheSelection)
     dock->hide();
     QTreeWidgetItem* post = Item("Post");
     QTest::mouseClick(Tree().viewport(), Qt::LeftButton, {}, At(post));
+    // The double click opens the property dialog of the selection: closed here
+    // as soon as it is up.
+    bool dialogShown = false;
+    auto* poll = new QTimer(m_window.get());
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &dialogShown] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            dialogShown = true;
+            modal->reject();
+        }
+    });
+    poll->start();
     QTest::mouseDClick(Tree().viewport(), Qt::LeftButton, {}, At(post));
     QApplication::processEvents();
+    EXPECT_TRUE(dialogShown);
     EXPECT_TRUE(dock->isVisible());
     EXPECT_EQ(NameShown(), QStringLiteral("Post"));
     EXPECT_FALSE(post->isExpanded()) << "a double click off the button does not open the item";
