@@ -201,6 +201,8 @@ int main(int argc, char** argv)
         }
         const fs::path to = fs::path(argv[2]) / ("Variables" + std::string(argv[3]) + "MB.design");
         fs::copy_file(path->ToUtf8(), to, fs::copy_options::overwrite_existing);
+        std::error_code ec;
+        fs::remove_all(TheFixture().folder, ec);
         std::printf("%s %llu bytes, %d variables\n", to.c_str(), static_cast<unsigned long long>(fs::file_size(to)),
                     count);
         return 0;
@@ -213,6 +215,8 @@ int main(int argc, char** argv)
             return 1;
         }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        std::error_code ec;
+        fs::remove_all(TheFixture().folder, ec);
         std::printf("opened and closed in %.3f s\n", took.count());
         return 0;
     }

@@ -1013,6 +1013,22 @@ bool CToken_istream::ReadBlock(CBlock& block) {
     return true;
 }
 
+namespace {
+// A long block read keeps no spare room: grown item by item, its items'
+// vector would hold up to twice their room for as long as the block lives
+// (a design's variables, say, while the design is read and checked).
+void CompactLongReadBlock(CBlock& block) {
+    constexpr size_t kLongBlock = 1024;
+    if (block.Count() < kLongBlock)
+        return;
+    CBlock compact(block.Name());
+    compact.Reserve(block.Count());
+    for (CBlock_item& item : block)
+        compact.AddItem(std::move(item));
+    block = std::move(compact);
+}
+} // namespace
+
 bool CToken_istream::ParseBlockBody(CBlock& block, int beginLine, int depth) {
     if (depth > kMaxDepth)
         return Fail(m_line, AString::Format(L"blocks and functions nested deeper than %d", kMaxDepth));
@@ -1025,6 +1041,7 @@ bool CToken_istream::ParseBlockBody(CBlock& block, int beginLine, int depth) {
                                     AString::Format(L" begun at line %d; expected '}'", beginLine));
         if (t.type == Token::kPunct && t.punct == '}') {
             Next(t);
+            CompactLongReadBlock(block);
             return true;
         }
         CBlock_item item;
