@@ -24,6 +24,9 @@ class ITarvexApplication {
 public:
     virtual ~ITarvexApplication() = default;
     virtual IMessageManager* GetMessageManager() = 0;
+    // Whether the property window edits a material as a typed value (true)
+    // or through a button that opens the host's material choice (false).
+    virtual bool EditsMaterialsAsValues() { return true; }
 };
 
 // A service object of the desktop or a design, asked for by number.

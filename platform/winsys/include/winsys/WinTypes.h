@@ -80,6 +80,8 @@ inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr int BN_CLICKED = 0;
 inline constexpr int EN_CHANGE = 0x0300;
 inline constexpr int CBN_SELCHANGE = 1;
+// The focus left a combo box (the user tabbed or clicked away from it).
+inline constexpr int CBN_KILLFOCUS = 4;
 // A slider (track bar) moved to a new position.
 inline constexpr int TB_THUMBPOSITION = 4;
 

@@ -24,6 +24,8 @@
 #include "solidra/AnalyzeOptionDlg.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/ImportGeometryFileDlg.h"
+#include "brixel/IBody.h"
+#include "brixel/IFace.h"
 #include "brixel/INativeKernel.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
@@ -646,6 +648,30 @@ TEST_F(AnalysisDialogsTest, SurfaceMeshResultsAreListedByPartAndPair)
     ASSERT_TRUE(window);
     EXPECT_EQ(AnaPage(*window, 3)->FindChild(IDC_MA_LAST_MESH_ERRORS)->GetItems().size(), errors.size());
     EXPECT_FALSE(AnaPage(*window, 3)->FindChild(IDC_MA_LAST_MESH_STATUS)->IsVisible());
+
+    // Errors that name parts: the rows chosen together select what all of
+    // them name; "<B>:" and an unknown name select nothing.
+    std::vector<FaceHandle> faces;
+    Hub().GetBody(nullptr, a)->GetFaceHandles(faces);
+    const int face = int(faces.at(0)->GetID());
+    Analysis().m_lastMeshAnalysisErrors = {
+        {1, {L"Object<B> overlaps", L"Face" + AString(std::to_wstring(face)) + L" <B>: <Nobody>"}}};
+    Drive(*AnaPage(*window, 3), {AnaPress(IDC_MA_LAST_MESH_LOG_CHECK)});
+    ASSERT_EQ(AnaPage(*window, 3)->FindChild(IDC_MA_LAST_MESH_ERRORS)->GetItems().size(), 2u);
+    Hub().GetDataManager()->ClearSelection();
+    Drive(*AnaPage(*window, 3), {AnaPick(IDC_MA_LAST_MESH_ERRORS, 1)});
+    CEntityIDList chosen;
+    Hub().GetDataManager()->GetSelection(chosen);
+    EXPECT_EQ(chosen.GetCount(), 1) << "the face alone";
+    Drive(*AnaPage(*window, 3), {[](Window& d) {
+              EventQueue::Post(Event::Select(d.FindChild(IDC_MA_LAST_MESH_ERRORS), 0, MK_CONTROL_HELD));
+          }});
+    CEntityIDList both, expected;
+    Hub().GetDataManager()->GetSelection(both);
+    expected.AddFace(face);
+    expected.AddBody(b);
+    EXPECT_EQ(both.GetCount(), 2);
+    EXPECT_TRUE(both.ContainsAll(expected)) << "the face and B";
 }
 
 // ---- the healing options' pages ----------------------------------------------------

@@ -87,6 +87,16 @@ DialogStep PressButton(int id)
 {
     return [=](Window& d) { EventQueue::Post(Event::Command(&d, id, BN_CLICKED)); };
 }
+// Enter typed into the edit: what was queued before is handled first.
+DialogStep EnterIn(int id)
+{
+    return [=](Window& d) {
+        EventQueue::PumpAll();
+        d.FindChild(id)->SetFocus();
+        EventQueue::Post(Event::Key(&d, VK_RETURN));
+        EventQueue::PumpAll();
+    };
+}
 const DialogStep kPressOK = PressButton(IDOK);
 const DialogStep kPressCancel = PressButton(IDCANCEL);
 
@@ -321,6 +331,35 @@ TEST_F(CommandDialogsTest, ADialogsOKGivesWhatItsScriptedCommandGives)
         EXPECT_EQ(Executor().GetScriptLines().back(), line) << "and records the same line";
         OpenDesign();
     }
+}
+
+// The subtract dialog's lists take several parts: a name pattern chooses
+// every match on Enter (without pressing OK), and the arrows move all the
+// parts chosen.
+TEST_F(CommandDialogsTest, BooleanPatternsChooseSeveralPartsAndTheArrowsMoveThemAll)
+{
+    ASSERT_TRUE(MakeBox(m_design, L"Box3", Mm(0), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
+    Select({L"Box1", L"Box2", L"Box3"});
+    const double box1 = HubOf(m_design).FindPartByName(L"Box1")->GetCurrentBody()->GetVolume();
+    RunWith(47027, {TypeInto(IDC_TOOL_PATTERN, L"Box*"), EnterIn(IDC_TOOL_PATTERN),
+                    [](Window& d) {
+                        const Window* tools = d.FindChild(IDC_TOOL_LIST);
+                        EXPECT_EQ(tools->GetSelectedItems(), (std::vector<int>{0, 1})) << "Box2 and Box3";
+                        EXPECT_TRUE(d.IsVisible()) << "Enter in a pattern does not press OK";
+                    },
+                    PressButton(IDC_TOOL_TO_BLANK), TypeInto(IDC_BLANK_PATTERN, L"Nothing*"),
+                    EnterIn(IDC_BLANK_PATTERN), TypeInto(IDC_BLANK_PATTERN, L"*3"), EnterIn(IDC_BLANK_PATTERN),
+                    [](Window& d) {
+                        EXPECT_EQ(d.FindChild(IDC_BLANK_LIST)->GetItems().size(), 3u);
+                        EXPECT_EQ(d.FindChild(IDC_BLANK_LIST)->GetSelectedItems(), std::vector<int>{2});
+                    },
+                    PressButton(IDC_BLANK_TO_TOOL), kPressOK});
+    // Box1 and Box2 less Box3.
+    EXPECT_FALSE(HubOf(m_design).FindPartByName(L"Box3"));
+    ASSERT_TRUE(HubOf(m_design).FindPartByName(L"Box2"));
+    EXPECT_NEAR(HubOf(m_design).FindPartByName(L"Box1")->GetCurrentBody()->GetVolume(), box1 - 1, 1e-6);
+    const AString line = Executor().GetScriptLines().back();
+    EXPECT_EQ(line.find(L"oEditor.Subtract("), 0u) << line.ToUtf8();
 }
 
 // Cancel, pressed after changing every control, runs nothing: no undo step,
@@ -743,6 +782,68 @@ TEST_F(ModelessDialogsTest, OKHandsTheValuesToTheOperationThatCommitsTheScripted
     }
 }
 
+// The rotate and scale dialogs keep lists of what was entered for the
+// process: the angles accepted by OK, unless the list holds one that begins
+// with the same text (ignoring case), and every scale text the user leaves.
+// A scale text that no longer reads in the next design starts again from 2.
+TEST_F(ModelessDialogsTest, RotateAndScaleKeepTheValuesEnteredAcrossDesigns)
+{
+    const auto texts = [](const Window* combo) {
+        return std::vector<std::wstring>(combo->GetItems().begin(), combo->GetItems().end());
+    };
+    Select({L"Box1"});
+    Window* rotate = &Shown(CRotateDlg::kType);
+    // "90.0deg", as the value writes it.
+    EXPECT_EQ(texts(rotate->FindChild(IDC_ANGLE_VALUE)), std::vector<std::wstring>{L"90deg"});
+    Send(Event::Check(rotate->FindChild(IDC_AXIS_X), BST_CHECKED));
+    EXPECT_EQ(CRotateDlg::GetRememberedAxis(), 0) << "a click on an axis is remembered without OK";
+    for (const wchar_t* angle : {L"45deg", L"45DEG"}) {
+        Manager().ShowDialog(CRotateDlg::kType);
+        Send(Event::Text(rotate->FindChild(IDC_ANGLE_VALUE), angle));
+        Send(Event::Command(rotate, IDOK, BN_CLICKED));
+        ASSERT_FALSE(rotate->IsVisible());
+    }
+    EXPECT_EQ(texts(rotate->FindChild(IDC_ANGLE_VALUE)), (std::vector<std::wstring>{L"90deg", L"45deg"}))
+        << "45DEG begins like 45deg";
+
+    ASSERT_TRUE(m_design->SetVariable(L"k", Value(L"3", Units::kNoUnits)));
+    Window* scale = &Shown(CScaleDlg::kType);
+    Window* x = scale->FindChild(IDC_SCALE_X);
+    EXPECT_EQ(texts(x), std::vector<std::wstring>{L"2"});
+    Send(Event::Text(x, L"k"));
+    EXPECT_EQ(CScaleDlg::GetCurrentText(0), L"k") << "a text that reads is remembered at once";
+    Send(Event::Command(scale, IDC_SCALE_X, CBN_KILLFOCUS));
+    Send(Event::Text(x, L"k+"));
+    EXPECT_EQ(CScaleDlg::GetCurrentText(0), L"k");
+    Send(Event::Command(scale, IDC_SCALE_X, CBN_KILLFOCUS));
+    Send(Event::Text(x, L"K"));
+    Send(Event::Command(scale, IDC_SCALE_X, CBN_KILLFOCUS));
+    EXPECT_EQ(texts(x), (std::vector<std::wstring>{L"2", L"k", L"k+"})) << "left texts join, read or not, once";
+    Send(Event::Select(x, 0));
+    EXPECT_EQ(CScaleDlg::GetCurrentText(0), L"2") << "an item picked from the list";
+    Send(Event::Text(x, L"k"));
+    Send(Event::Command(scale, IDOK, BN_CLICKED));
+    ASSERT_FALSE(scale->IsVisible());
+
+    // The next design has no k: its dialog starts from 2 and OK works.
+    OpenDesign();
+    Connect();
+    Select({L"Box1"});
+    rotate = &Shown(CRotateDlg::kType);
+    EXPECT_EQ(texts(rotate->FindChild(IDC_ANGLE_VALUE)), (std::vector<std::wstring>{L"90deg", L"45deg"}));
+    EXPECT_EQ(rotate->FindChild(IDC_ANGLE_VALUE)->GetText(), L"45");
+    Send(Event::Command(rotate, IDCANCEL, BN_CLICKED));
+    scale = &Shown(CScaleDlg::kType);
+    x = scale->FindChild(IDC_SCALE_X);
+    EXPECT_EQ(x->GetText(), L"2");
+    EXPECT_EQ(texts(x), (std::vector<std::wstring>{L"2", L"k", L"k+"}));
+    const size_t boxes = m_answers.GetMessageBoxesShown().size();
+    const size_t undo = Executor().GetUndoCount();
+    Send(Event::Command(scale, IDOK, BN_CLICKED));
+    EXPECT_EQ(m_answers.GetMessageBoxesShown().size(), boxes) << "no undefined variable";
+    EXPECT_EQ(Executor().GetUndoCount(), undo + 1);
+}
+
 // Refusals keep the dialog open and hand nothing to finish; Cancel ends
 // the drawing mode and changes nothing; the accepted values come back at
 // the next use.
@@ -1047,7 +1148,6 @@ TEST_F(ModelessDialogsTest, TheInputDialogsRefuseWhatDoesNotReadAndStayOpen)
          CDialogUtility::kInvalidAngleUnits},
         {"no copy", CDupAxisDlg::kType, {L"Box1"}, {{IDC_DUP_TOTAL, L"0"}}, CDupAxisDlg::kTotalOutOfRange},
         {"axis duplicate of nothing", CDupAxisDlg::kType, {}, {}, CRotateDlg::kNothingSelected},
-        {"line duplicate of nothing", CDupLineDlg::kType, {}, {}, CRotateDlg::kNothingSelected},
         {"a total that is no number", CDupLineDlg::kType, {L"Box1"}, {{IDC_DUP_TOTAL, L"two"}},
          CDupAxisDlg::kTotalOutOfRange},
         {"pitch of an angle", CHelixDialog::kType, {L"Sheet1"}, {{IDC_HELIX_PITCH, L"30deg"}},
@@ -1098,6 +1198,28 @@ TEST_F(ModelessDialogsTest, TheInputDialogsRefuseWhatDoesNotReadAndStayOpen)
         EXPECT_EQ(Executor().GetUndoCount(), undo);
         Manager().HideDialog(r.type, true);
     }
+}
+
+// Duplicate along a line hands its record to the operation at OK, parts
+// selected or not: the operation decides, and its refusal keeps the dialog
+// open. An empty total waits for one.
+TEST_F(ModelessDialogsTest, DuplicateAlongALineLeavesTheDecisionToTheOperation)
+{
+    Select({});
+    Window& dialog = Shown(CDupLineDlg::kType);
+    const size_t boxes = m_answers.GetMessageBoxesShown().size();
+    Send(Event::Text(dialog.FindChild(IDC_DUP_TOTAL), L""));
+    m_operation.calls.clear();
+    Send(Event::Command(&dialog, IDOK, BN_CLICKED));
+    EXPECT_TRUE(m_operation.calls.empty()) << "nothing to hand over without a total";
+    Send(Event::Text(dialog.FindChild(IDC_DUP_TOTAL), L"3"));
+    m_operation.accept = false;
+    m_operation.calls.clear();
+    Send(Event::Command(&dialog, IDOK, BN_CLICKED));
+    EXPECT_EQ(m_operation.calls, (std::vector<std::pair<bool, bool>>{{false, true}})) << "the record goes to the check";
+    EXPECT_TRUE(dialog.IsVisible());
+    EXPECT_EQ(m_answers.GetMessageBoxesShown().size(), boxes) << "the dialog says nothing of its own";
+    m_operation.accept = true;
 }
 
 // A refused segment count at OK shows the count from before again; the

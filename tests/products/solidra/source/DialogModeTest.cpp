@@ -183,6 +183,25 @@ TEST_F(DialogModeTest, ModesWithoutARecordMouseEntryAndNonModelParts)
     EXPECT_NE(line.find(L"\"Flags:=\", \"NonModel#\""), AString::npos) << line.ToUtf8();
 }
 
+// The attribute tab of a part being made shows its material for what the
+// mode makes: a solid in the 3D editor, but not a rectangle there.
+TEST_F(DialogModeTest, TheAttributeTabShowsTheMaterialForWhatTheModeMakes)
+{
+    constexpr int kBoxDrawMode = 1;
+    constexpr int kRectangleDrawMode = 8;
+    for (const auto& [mode, shown] : {std::pair{kBoxDrawMode, true}, std::pair{kRectangleDrawMode, false}}) {
+        SCOPED_TRACE(mode);
+        StartInDialog(mode);
+        ASSERT_TRUE(Run().IsRunning());
+        ASSERT_TRUE(Dialog() && Dialog()->GetPropTab(19));
+        PropList rows;
+        Dialog()->GetPropTab(19)->GetProps(rows);
+        EXPECT_TRUE(rows.DoesPropExist(L"Name"));
+        EXPECT_EQ(rows.DoesPropExist(L"Material"), shown);
+        Doc().EndGUIOperation(true, true);
+    }
+}
+
 TEST_F(DialogModeTest, F3AndF4SwitchBetweenTheDialogAndPointEntry)
 {
     constexpr UINT kPointEntryCommand = 47383, kDialogEntryCommand = 47384;

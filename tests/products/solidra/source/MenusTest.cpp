@@ -642,6 +642,35 @@ TEST_F(MenusTest, ThePrimitiveDialogShowsThePlugInAndKeepsTheRecordWithoutEdits)
     EXPECT_FALSE(m_answers.GetMessageBoxesShown().empty()) << "the user is told";
     data.Record().GetParameters(after);
     EXPECT_EQ(after[0].second.GetValueText(), before[0].second.GetValueText());
+
+    // A plug-in that is not installed, with a new width: the server refuses
+    // it, the dialog stays open and the record is as it was.
+    AString dllBefore, libraryBefore;
+    data.Record().GetLibrary(dllBefore, libraryBefore);
+    const size_t boxes = m_answers.GetMessageBoxesShown().size();
+    m_answers.QueueDialogAnswer([](Window& dialog) {
+        Window* grid = dialog.FindChild(IDC_UDP_PARAMETER_GRID);
+        for (int row = 0; grid->FindChild(CTarvexGrid::CellID(row, 0)); ++row) {
+            const std::wstring name = grid->FindChild(CTarvexGrid::CellID(row, 0))->GetText();
+            if (name == L"Width")
+                grid->FindChild(CTarvexGrid::CellID(row, 1))->SetText(L"7mm");
+            if (name == L"DLL Name")
+                grid->FindChild(CTarvexGrid::CellID(row, 1))->SetText(L"Boxes/NoSuchBox");
+        }
+        winsys::EventQueue::Post(winsys::Event::Command(&dialog, IDOK));
+        winsys::EventQueue::Post(winsys::Event::Command(&dialog, IDCANCEL));
+    });
+    CUserDefinedPrimitivePropertyDlg missing(&EditorOf(m_design), &data);
+    EXPECT_EQ(missing.DoModal(), IDCANCEL);
+    ASSERT_EQ(m_answers.GetMessageBoxesShown().size(), boxes + 1);
+    EXPECT_EQ(m_answers.GetMessageBoxesShown().back().text, CUserDefinedPrimitivePropertyDlg::kNotTaken);
+    AString dllAfter, libraryAfter;
+    data.Record().GetLibrary(dllAfter, libraryAfter);
+    EXPECT_EQ(dllAfter, dllBefore);
+    data.Record().GetParameters(after);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].second.GetValueText(), before[i].second.GetValueText()) << AString(after[i].first).ToUtf8();
 }
 
 TEST_F(MenusTest, APickedMessageSelectsThePartsItNames)

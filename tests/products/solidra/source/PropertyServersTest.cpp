@@ -44,6 +44,7 @@
 #include "geomkernel/RegularPolygonParameters.h"
 #include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/SphereParameters.h"
+#include "geomkernel/SplitParameters.h"
 #include "geomkernel/TorusParameters.h"
 #include "geomkernel/TransformationParameters.h"
 #include "geomkernel/UserDefinedPrimitiveParameters.h"
@@ -52,6 +53,7 @@
 #include "solidra/OperationProperties.h"
 #include "solidra/PartProperty.h"
 #include "solidra/PrimitiveCommands.h"
+#include "solidra/PropertyClients.h"
 #include "solidra/SolidraPropEditor.h"
 #include "solidra/UserDefinedPartOperationProperty.h"
 #include "halvane/Diagnostics.h"
@@ -89,6 +91,20 @@ COperationParameter* LastRecordOf(CSolidraManager& hub, const AString& part)
         p->CollectOperations(operations);
     auto* node = operations.empty() ? nullptr : dynamic_cast<CGeometryDependencyObject*>(operations.back());
     return node ? node->GetParameterRecord() : nullptr;
+}
+
+// The record of the part's split (its split-to operation's).
+CSplitToParameters* SplitRecordOf(CSolidraManager& hub, const AString& part)
+{
+    auto* p = dynamic_cast<CPart*>(hub.FindPartByName(part));
+    std::vector<IGeometryOperation*> operations;
+    if (p)
+        p->CollectOperations(operations);
+    for (IGeometryOperation* operation : operations)
+        if (auto* node = dynamic_cast<CGeometryDependencyObject*>(operation))
+            if (auto* split = dynamic_cast<CSplitToParameters*>(node->GetParameterRecord()))
+                return split;
+    return nullptr;
 }
 
 double PartVolumeOf(CSolidraManager& hub, const AString& part)
@@ -394,7 +410,7 @@ const std::vector<EditCase>& PropertyEditCases()
                  EXPECT_FALSE(circle->GetIsCovered());
              }
          }},
-        {"regular polygon sides keep the hidden covered flag",
+        {"regular polygon start makes it covered",
          Primitive<CRegularPolygonParameters>(
              L"Poly1",
              [](CRegularPolygonParameters& r) {
@@ -403,14 +419,16 @@ const std::vector<EditCase>& PropertyEditCases()
                  r.SetIsCovered(false);
              },
              [](Ops& o, const CRegularPolygonParameters& r) { return o.CreateRegularPolygon(r); }),
-         L"Poly1:CreateRegularPolygon:1", L"Number of Segments", {{L"Value", L"8"}},
+         L"Poly1:CreateRegularPolygon:1", L"Start Position", {{L"X", L"h"}, {L"Y", L"0mm"}, {L"Z", L"0mm"}},
          [](CSolidraManager& hub, bool original) {
              auto* polygon = dynamic_cast<CRegularPolygonParameters*>(FirstRecordOf(hub, L"Poly1"));
              ASSERT_TRUE(polygon);
-             EXPECT_EQ(polygon->GetNumSides().GetIntValue(), 8);
-             if (original) {
-                 EXPECT_FALSE(polygon->GetIsCovered()) << "a field no row shows keeps its value";
-             }
+             EXPECT_EQ(polygon->GetXStart().GetValueText(), L"h");
+             EXPECT_EQ(polygon->GetNumSides().GetIntValue(), 6);
+             EXPECT_TRUE(polygon->GetIsCovered()) << "the edit hands over a new record, which is covered";
+             CPos3D low, high;
+             ASSERT_TRUE(PartBoxOf(hub, L"Poly1", low, high));
+             EXPECT_NEAR(high.x(), 3, 1e-6) << "the polygon runs through its new start";
          }},
         {"move vector",
          Transformed([](CGeometryManager& m, int id) {
@@ -455,7 +473,7 @@ const std::vector<EditCase>& PropertyEditCases()
              // A turn of the disc's area 0.25 pi mm2 about a radius of 5 mm, twice.
              EXPECT_NEAR(PartVolumeOf(hub, L"Disc"), 2 * 2 * std::numbers::pi * 5 * 0.25 * std::numbers::pi, 0.05);
          }},
-        {"sweep vector keeps the face-face check", SheetThen([](CGeometryManager& m, int sheet) {
+        {"sweep vector takes a new record's face-face check", SheetThen([](CGeometryManager& m, int sheet) {
              CVectorSweepParameters sweep(&m, Units::kMillimeter, sheet);
              sweep.SetSweepVector(MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"));
              sweep.SetCheckFaceFaceIntersection(true);
@@ -466,9 +484,7 @@ const std::vector<EditCase>& PropertyEditCases()
              auto* sweep = dynamic_cast<CVectorSweepParameters*>(LastRecordOf(hub, L"Sheet"));
              ASSERT_TRUE(sweep);
              EXPECT_NEAR(MmOf(sweep->GetSweepVectorZ()), 3, 1e-12);
-             if (original) {
-                 EXPECT_TRUE(sweep->GetCheckFaceFaceIntersection()) << "a field no row shows keeps its value";
-             }
+             EXPECT_FALSE(sweep->GetCheckFaceFaceIntersection()) << "the edit hands over a new record";
              EXPECT_NEAR(PartVolumeOf(hub, L"Sheet"), 2 * 3 * 3, 1e-9);
          }},
         {"part name", &BuildBox, L"Box1", L"Name", {{L"Value", L"Plate"}},
@@ -680,6 +696,27 @@ const std::vector<EditCase>& PropertyEditCases()
              // Box1 is 1 by 2 by 3 mm: the region grows from 3 by 4 by 5 to 5 by 4 by 5.
              EXPECT_NEAR(PartVolumeOf(hub, L"Region"), 5 * 4 * 5, 1e-4) << "the box is measured with its tolerance";
          }},
+        {"split keeps the other side",
+         [](CDesign* design, CSolidraManager& hub) {
+             // Box1 from z = -1 to 2, split at the XY plane keeping the upper part.
+             return ShellTest::MakeBox(design, L"Box1", MmText(L"0mm"), MmText(L"0mm"), MmText(L"-1mm"),
+                                       MmText(L"1mm"), MmText(L"2mm"), MmText(L"3mm")) &&
+                    ShellTest::RunModelCommand(design, L"Split", [](CSolidraManager& h) {
+                        CGeometryManager* m = h.GetGeometryManager();
+                        CSplitToParameters split(m, h.FindPartByName(L"Box1")->GetID());
+                        split.SetSplitPlane(0);
+                        split.SetWhichSide(CSplitToParameters::kPositiveOnly);
+                        std::vector<IPart*> made;
+                        return m->GetGeomOperationsManager()->Split(split, made);
+                    });
+         },
+         L"Box1:SplitEdit:1", L"Keep side", {{L"Value", L"Negative"}},
+         [](CSolidraManager& hub, bool original) {
+             EXPECT_NEAR(PartVolumeOf(hub, L"Box1"), 1 * 2 * 1, 1e-9) << "the lower part is kept";
+             auto* split = SplitRecordOf(hub, L"Box1");
+             ASSERT_TRUE(split);
+             EXPECT_EQ(split->GetWhichSide(), CSplitToParameters::kNegativeOnly);
+         }},
         {"scale factor",
          Transformed([](CGeometryManager& m, int id) {
              CScaleParameters scale(&m, Units::kNoUnits, id);
@@ -743,6 +780,21 @@ protected:
             design->GetMainEditorInstance(), HubOf(design).GetEditor(),
             [&editor](const AString& name) { return editor.GetObjectByName(name); });
     }
+    // The design saved there, opened, with the recorded property change run
+    // on it through the scripting object; null when either fails.
+    CDesign* ReplayedOnCopy(const AString& saved, const ScriptArgInfo& recorded)
+    {
+        AString error;
+        CDesign* copy = Project().OpenDesign(saved, error);
+        EXPECT_TRUE(copy) << error.ToUtf8();
+        IDispatch* object = copy ? EditorOf(copy).CreateScriptingObject(nullptr) : nullptr;
+        if (!object)
+            return nullptr;
+        CallResult replayed = Call(object, L"ChangeProperty", {ScriptArgToVariant(recorded)});
+        object->Release();
+        EXPECT_EQ(replayed.hr, S_OK) << replayed.code << " " << AString(replayed.description).ToUtf8();
+        return replayed.hr == S_OK ? copy : nullptr;
+    }
     void Check(const EditCase& c, CDesign* design, const char* when, bool original = true)
     {
         SCOPED_TRACE(when);
@@ -791,13 +843,8 @@ TEST_F(PropertyServersTest, AnEditIsOneUndoStepAndItsScriptLineRebuildsTheDesign
         ASSERT_TRUE(Project().CloseDesign(design));
 
         // The recorded line on a copy saved before the edit.
-        CDesign* copy = Project().OpenDesign(saved, error);
-        ASSERT_TRUE(copy) << error.ToUtf8();
-        IDispatch* object = EditorOf(copy).CreateScriptingObject(nullptr);
-        ASSERT_TRUE(object);
-        CallResult replayed = Call(object, L"ChangeProperty", {ScriptArgToVariant(recorded.front())});
-        object->Release();
-        ASSERT_EQ(replayed.hr, S_OK) << replayed.code << " " << AString(replayed.description).ToUtf8();
+        CDesign* copy = ReplayedOnCopy(saved, recorded.front());
+        ASSERT_TRUE(copy);
         EXPECT_TRUE(Stored(copy) == after) << "the replayed line gives the same design";
         Check(c, copy, "on the copy", false);
         ASSERT_TRUE(Project().CloseDesign(copy));
@@ -910,27 +957,11 @@ TEST_F(PropertyServersTest, RowsFlagsAndNamesOfTheServers)
     EXPECT_EQ(orientation->GetChoices().back(), L"Not Assigned");
 }
 
-TEST_F(PropertyServersTest, AnEditKeepsTheFieldsOfTheRecordThatNoRowShows)
+TEST_F(PropertyServersTest, RectangleSizeRowsReadUnderTheAxisWhereTheyStandInTheEdit)
 {
-    CDesign* design = NewDesignWithH();
-    ASSERT_TRUE(CaseNamed("cylinder radius in inches").build(design, HubOf(design)));
-    auto* cylinder = dynamic_cast<CCylinderParameters*>(FirstRecordOf(HubOf(design), L"Cyl1"));
-    ASSERT_TRUE(cylinder);
-    const int version = cylinder->GetKernelVersion();
-    cylinder->SetKernelVersion(version + 7);
-    AString error;
-    ASSERT_EQ(Edit(design, L"Cyl1:CreateCylinder:1", L"Height", {{L"Value", L"4mm"}}, error), 0) << error.ToUtf8();
-    cylinder = dynamic_cast<CCylinderParameters*>(FirstRecordOf(HubOf(design), L"Cyl1"));
-    ASSERT_TRUE(cylinder);
-    EXPECT_EQ(cylinder->GetKernelVersion(), version + 7);
-    EXPECT_NEAR(MmOf(cylinder->GetHeight()), 4, 1e-12);
-}
-
-TEST_F(PropertyServersTest, RectangleSizeRowsReadTheSameInAnyOrderOfTheEdit)
-{
-    // Axis 2 shows XSize (Width) and YSize (Height); an edit that sets the
-    // axis to 0 and XSize gives XSize to the Width it was shown for,
-    // whichever row comes first.
+    // Axis 2 shows XSize (Width) and YSize (Height). An edit that sets the
+    // axis to 0 and then XSize ignores the size (X is across axis 0); with
+    // XSize before the axis the size goes to the Width.
     for (bool axisFirst : {true, false}) {
         SCOPED_TRACE(axisFirst ? "axis first" : "axis last");
         CDesign* design = NewDesign(axisFirst ? L"DesignA" : L"DesignB");
@@ -964,7 +995,7 @@ TEST_F(PropertyServersTest, RectangleSizeRowsReadTheSameInAnyOrderOfTheEdit)
         auto* rect = dynamic_cast<CRectangleParameters*>(FirstRecordOf(HubOf(design), L"Rect1"));
         ASSERT_TRUE(rect);
         EXPECT_EQ(rect->GetWhichAxis(), 0);
-        EXPECT_NEAR(MmOf(rect->GetWidth()), 5, 1e-12);
+        EXPECT_NEAR(MmOf(rect->GetWidth()), axisFirst ? 2 : 5, 1e-12);
         EXPECT_NEAR(MmOf(rect->GetHeight()), 3, 1e-12);
     }
 }
@@ -994,6 +1025,169 @@ std::unique_ptr<Row> RowOf(IPropServer& server, const AString& name)
     return std::unique_ptr<Row>(row ? dynamic_cast<Row*>(row->Clone().release()) : nullptr);
 }
 } // namespace
+
+// An edit lays its rows over the operation's record, and what no row shows
+// keeps its value; the move, the sweep along a vector and the regular
+// polygon hand over a new record instead, whose kernel version is the
+// current one (a move's suppression alone rewrites it too).
+TEST_F(PropertyServersTest, AnEditKeepsOrRenewsTheFieldsOfTheRecordThatNoRowShows)
+{
+    struct Case {
+        const char* build;
+        const wchar_t* server;
+        const wchar_t* part;
+        bool lastOperation;
+        std::function<std::unique_ptr<Property>(IPropServer&)> row;
+        bool renewed;
+    };
+    const Case cases[] = {
+        {"cylinder radius in inches", L"Cyl1:CreateCylinder:1", L"Cyl1", false,
+         [](IPropServer& server) {
+             auto height = RowOf<ValueProp>(server, L"Height");
+             height->SetValueBase(MmText(L"4mm"));
+             return std::unique_ptr<Property>(std::move(height));
+         },
+         false},
+        {"move vector", L"Box1:Move:1", L"Box1", true,
+         [](IPropServer& server) {
+             auto suppress = RowOf<CheckboxProp>(server, L"Suppress Command");
+             suppress->SetCheckboxValue(true);
+             return std::unique_ptr<Property>(std::move(suppress));
+         },
+         true},
+        {"regular polygon start makes it covered", L"Poly1:CreateRegularPolygon:1", L"Poly1", false,
+         [](IPropServer& server) {
+             auto sides = RowOf<ValueProp>(server, L"Number of Segments");
+             sides->SetValueBase(Value(L"8", Units::kNoUnits));
+             return std::unique_ptr<Property>(std::move(sides));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.build);
+        CDesign* design = NewDesignWithH();
+        ASSERT_TRUE(CaseNamed(c.build).build(design, HubOf(design)));
+        const auto record = [&] {
+            return c.lastOperation ? LastRecordOf(HubOf(design), c.part) : FirstRecordOf(HubOf(design), c.part);
+        };
+        ASSERT_TRUE(record());
+        const int version = record()->GetKernelVersion();
+        record()->SetKernelVersion(version + 7);
+        IPropServer* server = ServerOf(design, c.server);
+        ASSERT_TRUE(server);
+        std::vector<std::unique_ptr<Property>> rows;
+        rows.push_back(c.row(*server));
+        ASSERT_TRUE(EditRows(design, *server, std::move(rows)));
+        ASSERT_TRUE(record());
+        EXPECT_EQ(record()->GetKernelVersion(), c.renewed ? version : version + 7);
+        EXPECT_EQ(record()->IsKernelVersionCurrent(), c.renewed);
+        if (auto* move = dynamic_cast<CTranslateParameters*>(record())) {
+            EXPECT_NEAR(MmOf(move->GetTranslateVectorX()), 1, 1e-12) << "the vector is rewritten unchanged";
+            EXPECT_TRUE(RowOf<CheckboxProp>(*server, L"Suppress Command")->GetCheckboxValue());
+        }
+    }
+}
+
+namespace {
+std::vector<AString> RowNames(const PropList& rows)
+{
+    std::vector<AString> names;
+    for (const auto& row : rows.GetProps())
+        names.push_back(row->PropertyName());
+    return names;
+}
+} // namespace
+
+// A split edit shows its split's plane and side: a choice of "Positive" and
+// "Negative" for one side kept, the read-only "Both" for both.
+TEST_F(PropertyServersTest, ASplitShowsItsPlaneSideAndSuppression)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(CaseNamed("split keeps the other side").build(design, HubOf(design)));
+    IPropServer* split = ServerOf(design, L"Box1:SplitEdit:1");
+    ASSERT_TRUE(split);
+    PropList rows;
+    split->GetProps(rows, nullptr, 20, 0);
+    std::vector<AString> names = RowNames(rows);
+    std::erase(names, AString(L"Coordinate System"));
+    EXPECT_EQ(names, (std::vector<AString>{L"Command", L"Plane", L"Keep side", L"Suppress Command"}));
+    auto* plane = dynamic_cast<MenuProp*>(rows.FindProp(L"Plane"));
+    auto* side = dynamic_cast<MenuProp*>(rows.FindProp(L"Keep side"));
+    ASSERT_TRUE(plane && side);
+    EXPECT_EQ(plane->GetSelectedText(), L"XY");
+    EXPECT_EQ(side->GetChoices(), (std::vector<AString>{L"Positive", L"Negative"}));
+    EXPECT_EQ(side->GetSelectedText(), L"Positive");
+    EXPECT_EQ(side->GetFlags(), PropFlag{8});
+    if (Property* cs = rows.FindProp(L"Coordinate System")) {
+        EXPECT_TRUE(cs->IsReadOnly());
+    }
+
+    // Suppressed, the box is whole again.
+    auto suppress = RowOf<CheckboxProp>(*split, L"Suppress Command");
+    suppress->SetCheckboxValue(true);
+    std::vector<std::unique_ptr<Property>> edit;
+    edit.push_back(std::move(suppress));
+    ASSERT_TRUE(EditRows(design, *split, std::move(edit)));
+    EXPECT_NEAR(PartVolumeOf(HubOf(design), L"Box1"), 1 * 2 * 3, 1e-9);
+
+    // Both sides kept: the lower half stays, and its side cannot be chosen.
+    ASSERT_TRUE(MakeBox(design, L"Slab", MmText(L"5mm"), MmText(L"0mm"), MmText(L"-1mm"), MmText(L"1mm"),
+                        MmText(L"1mm"), MmText(L"2mm")));
+    ASSERT_TRUE(RunModelCommand(design, L"Split", [](CSolidraManager& h) {
+        CGeometryManager* m = h.GetGeometryManager();
+        CSplitToParameters both(m, h.FindPartByName(L"Slab")->GetID());
+        both.SetSplitPlane(0);
+        std::vector<IPart*> made;
+        return m->GetGeomOperationsManager()->Split(both, made);
+    }));
+    IPropServer* bothSides = ServerOf(design, L"Slab:SplitEdit:1");
+    ASSERT_TRUE(bothSides);
+    PropList bothRows;
+    bothSides->GetProps(bothRows, nullptr, 20, 0);
+    auto* text = dynamic_cast<TextProp*>(bothRows.FindProp(L"Keep side"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetText(), L"Both");
+    EXPECT_TRUE(text->IsReadOnly());
+    EXPECT_NEAR(PartVolumeOf(HubOf(design), L"Slab"), 1, 1e-9);
+}
+
+// Asked with the fill flag clear, a polyline shows the cross-section rows
+// its type calls for; the tab's own rows show all of them. A region's type
+// rows are read-only with the flag set.
+TEST_F(PropertyServersTest, TheFillFlagChoosesThePolylineAndRegionRows)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(CaseNamed("polyline segment point by an expression").build(design, HubOf(design)));
+    IPropServer* polyline = ServerOf(design, L"Pline:CreatePolyline:1");
+    ASSERT_TRUE(polyline);
+    const std::vector<AString> common{L"Command", L"Coordinate System", L"Number of points", L"Number of curves",
+                                      L"Cross Section", L"Type"};
+    PropList byType;
+    polyline->GetProps(byType, nullptr, 20, 0);
+    EXPECT_EQ(RowNames(byType), common) << "no cross section: no rows after Type";
+    PropList all;
+    polyline->GetPropsForTab(all, nullptr, 20);
+    std::vector<AString> expected = common;
+    for (const wchar_t* row : {L"Orientation", L"Width/Diameter", L"Height", L"Number of Segments", L"Bend Type"})
+        expected.push_back(row);
+    EXPECT_EQ(RowNames(all), expected);
+    EXPECT_EQ(all.FindProp(L"Bend Type")->GetFlags(), PropFlag{8});
+    PropList flagged;
+    polyline->GetProps(flagged, nullptr, 20, 1);
+    EXPECT_EQ(RowNames(flagged), expected);
+
+    ASSERT_TRUE(CaseNamed("region padding by an expression").build(design, HubOf(design)));
+    IPropServer* region = ServerOf(design, L"Region:CreateRegion:1");
+    ASSERT_TRUE(region);
+    PropList tab, host;
+    region->GetPropsForTab(tab, nullptr, 20);
+    region->GetProps(host, nullptr, 20, 1);
+    ASSERT_TRUE(tab.FindProp(L"+Z Padding Type") && host.FindProp(L"+Z Padding Type"));
+    EXPECT_EQ(tab.FindProp(L"+Z Padding Type")->GetFlags(), PropFlag{8});
+    EXPECT_EQ(host.FindProp(L"+Z Padding Type")->GetFlags(), PropFlag{3});
+    EXPECT_EQ(host.FindProp(L"+Z Padding Data")->GetFlags(), (PropFlag{8, 11}));
+    EXPECT_EQ(RowNames(tab), RowNames(host));
+}
 
 TEST_F(PropertyServersTest, SuppressionAndParametersChangeTogetherOrNotAtAll)
 {
@@ -1032,7 +1226,7 @@ TEST_F(PropertyServersTest, SuppressionAndParametersChangeTogetherOrNotAtAll)
     EXPECT_FALSE(RowOf<CheckboxProp>(*move, L"Suppress Command")->GetCheckboxValue());
 }
 
-TEST_F(PropertyServersTest, APartEditWithARefusedNameChangesNothing)
+TEST_F(PropertyServersTest, APartEditWithARefusedNameLeavesOnlyTheNameUnchanged)
 {
     CDesign* design = NewDesignWithH();
     ASSERT_TRUE(BuildBox(design, HubOf(design)));
@@ -1040,29 +1234,72 @@ TEST_F(PropertyServersTest, APartEditWithARefusedNameChangesNothing)
     ASSERT_TRUE(part);
     const std::string before = Stored(design);
     const size_t steps = design->GetExecutor().GetUndoCount();
-    auto name = RowOf<TextProp>(*part, L"Name");
-    auto wireframe = RowOf<CheckboxProp>(*part, L"Display Wireframe");
-    ASSERT_TRUE(name && wireframe);
-    name->SetText(L"background");
-    wireframe->SetCheckboxValue(true);
-    std::vector<std::unique_ptr<Property>> rows;
-    rows.push_back(std::move(wireframe));
-    rows.push_back(std::move(name));
-    EXPECT_FALSE(EditRows(design, *part, std::move(rows)));
+    const auto edit = [&](const AString& newName, bool withWireframe) {
+        auto name = RowOf<TextProp>(*part, L"Name");
+        auto wireframe = RowOf<CheckboxProp>(*part, L"Display Wireframe");
+        EXPECT_TRUE(name && wireframe);
+        name->SetText(newName);
+        wireframe->SetCheckboxValue(true);
+        std::vector<std::unique_ptr<Property>> rows;
+        if (withWireframe)
+            rows.push_back(std::move(wireframe));
+        rows.push_back(std::move(name));
+        return EditRows(design, *part, std::move(rows));
+    };
+    auto* box = dynamic_cast<CPart*>(HubOf(design).FindPartByName(L"Box1"));
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(edit(L"background", true)) << "the wireframe flag is taken";
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps + 1);
+    EXPECT_EQ(box->GetName(), L"Box1") << "the refused name is not";
+    EXPECT_TRUE(box->GetFlags() & CPartAttributes::kWireframe);
+    ASSERT_TRUE(design->Undo());
+    EXPECT_TRUE(Stored(design) == before);
+
+    // Only the refused name: nothing to do, no undo step.
+    EXPECT_FALSE(edit(L"background", false));
     EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps);
-    EXPECT_TRUE(Stored(design) == before) << "the wireframe flag of the same edit is not set either";
+    EXPECT_TRUE(Stored(design) == before);
+    std::vector<std::unique_ptr<Property>> rows;
 
     // A name another part has becomes a unique variant of it.
     ASSERT_TRUE(MakeBox(design, L"Other", MmText(L"5mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"),
                         MmText(L"1mm"), MmText(L"1mm")));
-    name = RowOf<TextProp>(*part, L"Name");
+    auto name = RowOf<TextProp>(*part, L"Name");
     name->SetText(L"Other");
-    rows.clear();
     rows.push_back(std::move(name));
     ASSERT_TRUE(EditRows(design, *part, std::move(rows)));
     const AString renamed = part->GetName();
     EXPECT_NE(renamed, L"Other");
     EXPECT_EQ(renamed.find(L"Other"), 0u) << renamed.ToUtf8();
+}
+
+// Where the host chooses materials through a button, "Material" is a button
+// with the material's name, and the name chosen becomes the part's material.
+TEST_F(PropertyServersTest, TheMaterialRowIsAButtonWhereTheHostSaysSo)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(BuildBox(design, HubOf(design)));
+    IPropServer* part = ServerOf(design, L"Box1");
+    ASSERT_TRUE(part);
+    ASSERT_TRUE(RowOf<ValueProp>(*part, L"Material")) << "typed by default";
+    Desktop().SetEditsMaterialsAsValues(false);
+    auto material = RowOf<ButtonProp>(*part, L"Material");
+    Desktop().SetEditsMaterialsAsValues(true);
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->GetButtonText(), L"Not Assigned");
+    material->SetIButtonPropClient(std::make_unique<CMaterialButtonClient>(&HubOf(design), L"copper"));
+    Desktop().SetEditsMaterialsAsValues(false);
+    std::vector<std::unique_ptr<Property>> rows;
+    rows.push_back(std::move(material));
+    const bool edited = EditRows(design, *part, std::move(rows));
+    Desktop().SetEditsMaterialsAsValues(true);
+    ASSERT_TRUE(edited);
+    auto* box = dynamic_cast<CPart*>(HubOf(design).FindPartByName(L"Box1"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetMaterialName(), L"copper");
+    EXPECT_EQ(box->GetMaterialValue().GetValueText(), L"\"copper\"");
+    ASSERT_TRUE(design->Undo());
+    EXPECT_EQ(box->GetMaterialName(), L"");
 }
 
 TEST_F(PropertyServersTest, DuplicateCountIsReadOnlyForCopiesMadeAsNewObjects)
@@ -1215,7 +1452,7 @@ TEST_F(PropertyServersTest, TheWindowReadsValuesOfTheRowsUnitKind)
     EXPECT_EQ(menu.GetMenuValue(), -1);
 }
 
-TEST_F(PropertyServersTest, ACoordinateSystemChangeWithARefusedSizeIsTakenBack)
+TEST_F(PropertyServersTest, ACoordinateSystemChangeWithARefusedSizeStillMovesThePart)
 {
     CDesign* design = NewDesignWithH();
     ASSERT_TRUE(RunModelCommand(design, L"CreateRelativeCS", [](CSolidraManager& hub) {
@@ -1237,18 +1474,46 @@ TEST_F(PropertyServersTest, ACoordinateSystemChangeWithARefusedSizeIsTakenBack)
     ASSERT_TRUE(cs->SelectText(L"Shifted")) << "the relative system is offered";
     const std::string before = Stored(design);
     const size_t steps = design->GetExecutor().GetUndoCount();
+    const AString saved = PathOf("before-cs.design");
+    AString error;
+    ASSERT_TRUE(Project().SaveDesign(*design, saved, error)) << error.ToUtf8();
+    const auto centreX = [&](CDesign* d) {
+        CPos3D low, high;
+        EXPECT_TRUE(PartBoxOf(HubOf(d), L"Sph1", low, high));
+        return (low.x() + high.x()) / 2;
+    };
+    const double x0 = centreX(design);
 
-    // With a radius the record refuses, the whole edit is refused: the
-    // coordinate system is not changed either.
+    // With a radius the record refuses, the radius is left as it was, but
+    // the sphere moves to the new system, regenerated, in one undo step.
     auto radius = RowOf<ValueProp>(*sphere, L"Radius");
     radius->SetValueBase(MmText(L"-1mm"));
     std::vector<std::unique_ptr<Property>> rows;
     rows.push_back(cs->Clone());
     rows.push_back(std::move(radius));
-    EXPECT_FALSE(EditRows(design, *sphere, std::move(rows)));
-    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps);
+    const int refusals = MessageCount(7, 27);
+    EXPECT_TRUE(EditRows(design, *sphere, std::move(rows)));
+    EXPECT_EQ(MessageCount(7, 27), refusals + 1) << "the radius's refusal is told";
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps + 1);
+    EXPECT_EQ(RowOf<MenuProp>(*sphere, L"Coordinate System")->GetSelectedText(), L"Shifted");
+    EXPECT_NEAR(centreX(design), x0 + 10, 1e-6) << "the body follows the system at once";
+    const double unchangedVolume = PartVolumeOf(HubOf(design), L"Sph1");
+    EXPECT_GT(unchangedVolume, 0);
+    const std::string moved = Stored(design);
+    std::vector<ScriptArgInfo> recorded;
+    design->GetExecutor().GetLastCommand()->GetScriptArguments(recorded);
+    ASSERT_EQ(recorded.size(), 1u);
+
+    // The recorded line on the design saved before gives the same design.
+    CDesign* copy = ReplayedOnCopy(saved, recorded.front());
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(Stored(copy) == moved);
+    EXPECT_NEAR(centreX(copy), x0 + 10, 1e-6);
+    ASSERT_TRUE(Project().CloseDesign(copy));
+
+    ASSERT_TRUE(design->Undo());
     EXPECT_TRUE(Stored(design) == before);
-    EXPECT_EQ(RowOf<MenuProp>(*sphere, L"Coordinate System")->GetSelectedText(), L"Global");
+    EXPECT_NEAR(centreX(design), x0, 1e-6);
 
     // A good radius with it: both in one step.
     radius = RowOf<ValueProp>(*sphere, L"Radius");

@@ -52,6 +52,8 @@ struct DesktopOptions {
     // The engine sub-folder that service 52000 gives.
     AString engineSubFolder = L"/engine";
     bool variableCheck = true;
+    // The answer of EditsMaterialsAsValues.
+    bool materialsAsValues = true;
 };
 
 // Commands of the desktop's own (WM_COMMAND ids).
@@ -92,6 +94,8 @@ public:
 
     // ---- ITarvexApplication ----
     IMessageManager* GetMessageManager() override { return &m_messages; }
+    bool EditsMaterialsAsValues() override { return m_options.materialsAsValues; }
+    void SetEditsMaterialsAsValues(bool asValues) { m_options.materialsAsValues = asValues; }
 
     // ---- projects ----
     CProject& NewProject(const AString& name);

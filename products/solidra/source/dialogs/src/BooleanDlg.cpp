@@ -1,5 +1,7 @@
 #include "solidra/BooleanDlg.h"
 
+#include <algorithm>
+
 #include "geomkernel/EntityIDList.h"
 #include "geometrycore/IHistoryPart.h"
 #include "solidra/DialogResourceIDs.h"
@@ -50,9 +52,9 @@ BOOL CBooleanDlg::OnInitDialog()
 void CBooleanDlg::EnableArrows()
 {
     if (CWnd* toTool = GetDlgItem(IDC_BLANK_TO_TOOL))
-        toTool->EnableWindow(m_blankList.GetSelection() >= 0);
+        toTool->EnableWindow(!m_blankList.GetSelectedData().empty());
     if (CWnd* toBlank = GetDlgItem(IDC_TOOL_TO_BLANK))
-        toBlank->EnableWindow(m_toolList.GetSelection() >= 0);
+        toBlank->EnableWindow(!m_toolList.GetSelectedData().empty());
 }
 
 void CBooleanDlg::Preview()
@@ -62,22 +64,60 @@ void CBooleanDlg::Preview()
     if (!data)
         return;
     CEntityIDList chosen;
-    if (const int tool = m_toolList.GetSelection(); tool >= 0)
-        chosen.AddBody(m_toolList.GetData(tool));
-    if (const int blank = m_blankList.GetSelection(); blank >= 0)
-        chosen.AddBody(m_blankList.GetData(blank));
+    for (int tool : m_toolList.GetSelectedData())
+        chosen.AddBody(tool);
+    for (int blank : m_blankList.GetSelectedData())
+        chosen.AddBody(blank);
     data->SelectEntities(chosen, true, true, true, false);
 }
 
 void CBooleanDlg::Move(CDataListBox& from, CDataListBox& to)
 {
-    const int index = from.GetSelection();
-    if (index < 0)
-        return;
-    const AString text = from.GetText(index);
-    to.Insert(text, from.Remove(index));
+    const std::vector<int> moving = from.GetSelectedData();
+    for (int id : moving) {
+        const std::vector<int>& all = from.GetAllData();
+        const int index = int(std::find(all.begin(), all.end(), id) - all.begin());
+        const AString text = from.GetText(index);
+        to.Insert(text, from.Remove(index));
+    }
     EnableArrows();
     Preview();
+}
+
+void CBooleanDlg::ChooseByPattern(CDataListBox& list, int patternEdit)
+{
+    CWnd* edit = GetDlgItem(patternEdit);
+    const AString pattern = edit ? AString(edit->GetSafeHwnd()->GetText()) : AString();
+    if (pattern.empty())
+        return;
+    std::vector<int> matches;
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (i18n::StrMatch(list.GetText(i), pattern))
+            matches.push_back(i);
+    // A pattern that matches nothing leaves the choice as it was.
+    if (matches.empty())
+        return;
+    list.SetSelection(-1);
+    for (int i : matches)
+        list.SetItemSelected(i, true);
+    EnableArrows();
+    Preview();
+}
+
+void CBooleanDlg::OnKeyDown(UINT key, UINT, UINT)
+{
+    if (key != VK_RETURN)
+        return;
+    // Enter in a pattern edit chooses by the pattern; elsewhere it presses OK.
+    winsys::Window* focus = winsys::Window::GetFocus();
+    CWnd* blankPattern = GetDlgItem(IDC_BLANK_PATTERN);
+    CWnd* toolPattern = GetDlgItem(IDC_TOOL_PATTERN);
+    if (blankPattern && focus == blankPattern->GetSafeHwnd())
+        ChooseByPattern(m_blankList, IDC_BLANK_PATTERN);
+    else if (toolPattern && focus == toolPattern->GetSafeHwnd())
+        ChooseByPattern(m_toolList, IDC_TOOL_PATTERN);
+    else
+        OnOK();
 }
 
 BOOL CBooleanDlg::OnCommand(UINT id, int code)

@@ -264,12 +264,14 @@ BOOL CDupLineDlg::OnCommand(UINT id, int code)
 
 void CDupLineDlg::OnOK()
 {
+    // An empty total waits for one; the operation decides on the record,
+    // with or without selected parts, and says why it refuses.
+    if (dialogcontrols::ControlText(*this, IDC_DUP_TOTAL).Trimmed().empty())
+        return;
     if (!dialogcontrols::ReadCount(*this, IDC_DUP_TOTAL, m_total)) {
         DesktopMessageQueue::ShowText(CDupAxisDlg::kTotalOutOfRange);
         return;
     }
-    if (NothingSelected(GetSolidraManager()))
-        return;
     if (!ApplyValues(false, true))
         return;
     CountMemory().lineTotal = m_total;

@@ -99,11 +99,24 @@ void FillHistory(CDialog& dialog, int combo, const std::vector<Value>& history)
         control->AddItem(value.GetValueText());
 }
 
+int FindItemBeginningWith(CDialog& dialog, int combo, const AString& text)
+{
+    winsys::Window* control = ControlOf(dialog, combo);
+    if (!control)
+        return -1;
+    const AString wanted = text.ToLower();
+    const std::vector<std::wstring>& items = control->GetItems();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (AString(items[i]).ToLower().find(wanted) == 0)
+            return int(i);
+    return -1;
+}
+
 void RememberInHistory(CDialog& dialog, int combo, std::vector<Value>& history, const Value& value)
 {
     winsys::Window* control = ControlOf(dialog, combo);
     const AString text = value.GetValueText();
-    if (control && control->FindItem(text) >= 0)
+    if (control && FindItemBeginningWith(dialog, combo, text) >= 0)
         return;
     history.push_back(value);
     if (control)

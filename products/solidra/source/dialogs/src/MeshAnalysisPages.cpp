@@ -1,7 +1,9 @@
 #include <cwchar>
 #include <cwctype>
+#include <vector>
 
 #include "geomkernel/EntityIDList.h"
+#include "geometrycore/IHistoryPart.h"
 #include "solidra/AnalysisControls.h"
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/MeshAnalysisOptionDlg.h"
@@ -12,12 +14,29 @@
 #include "winsys/Window.h"
 
 namespace {
-// The faces and edges an error's detail names ("Face12", "Edge7").
-CEntityIDList EntitiesOfMeshError(const std::wstring& item)
+// The part a token names between "<" and ">" ("<Box1>", "Object<Box1>"),
+// not one followed by ":"; empty for none.
+std::wstring PartNameOfMeshToken(const std::wstring& token)
+{
+    std::vector<std::wstring> parts(1);
+    for (wchar_t ch : token) {
+        if (ch == L'<' || ch == L'>')
+            parts.emplace_back();
+        else
+            parts.back() += ch;
+    }
+    if (parts.size() < 2 || (parts.size() > 2 && parts[2] == L":"))
+        return std::wstring();
+    return parts[1];
+}
+
+// The faces and edges an error's detail names ("Face12", "Edge7"; a bare
+// "Face" is face 0, as the number after it reads), and with `hub` the parts
+// it names ("<Box1>").
+void AddEntitiesOfMeshError(const std::wstring& item, CSolidraManager* hub, CEntityIDList& list)
 {
     const size_t bar = item.find(L" | ");
     const std::wstring detail = item.substr(bar == std::wstring::npos ? 0 : bar + 3);
-    CEntityIDList list;
     size_t start = 0;
     while (start < detail.size()) {
         size_t end = detail.find(L' ', start);
@@ -25,18 +44,31 @@ CEntityIDList EntitiesOfMeshError(const std::wstring& item)
             end = detail.size();
         const std::wstring token = detail.substr(start, end - start);
         start = end + 1;
-        if (token.size() <= 4)
-            continue;
         std::wstring head = token.substr(0, 4);
         for (wchar_t& ch : head)
             ch = wchar_t(std::towlower(ch));
-        const int id = int(std::wcstol(token.c_str() + 4, nullptr, 10));
+        const int id = token.size() >= 4 ? int(std::wcstol(token.c_str() + 4, nullptr, 10)) : 0;
         if (head == L"face")
             list.AddFace(id);
         else if (head == L"edge")
             list.AddEdge(id);
+        else if (const std::wstring name = hub ? PartNameOfMeshToken(token) : std::wstring(); !name.empty())
+            if (IHistoryPart* part = hub->FindPartByName(AString(name)))
+                list.AddBody(part->GetID());
     }
-    return list;
+}
+
+// Selects what the chosen rows of the error list name (every row chosen).
+void SelectEntitiesOfMeshErrors(CSolidraManager* hub, winsys::Window* errors, bool withParts)
+{
+    CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
+    if (!data || !errors)
+        return;
+    CEntityIDList list;
+    for (int row : errors->GetSelectedItems())
+        if (row >= 0 && row < int(errors->GetItems().size()))
+            AddEntitiesOfMeshError(errors->GetItems()[size_t(row)], withParts ? hub : nullptr, list);
+    data->SelectEntities(list, true, true, true, false);
 }
 } // namespace
 
@@ -108,13 +140,10 @@ void CMeshAnalysisPage::OnObjectSelection()
 void CMeshAnalysisPage::SelectErrorEntities()
 {
     winsys::Window* errors = analysiscontrols::Control(*this, IDC_MA_MESH_ERRORS);
-    const int row = errors ? errors->GetSelection() : -1;
-    if (!errors || row < 0 || row >= int(errors->GetItems().size()))
+    if (!errors || !m_hub)
         return;
-    if (CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr) {
-        data->SelectEntities(EntitiesOfMeshError(errors->GetItems()[size_t(row)]), true, true, true, false);
-        ApplyAutoZoom();
-    }
+    SelectEntitiesOfMeshErrors(m_hub, errors, false);
+    ApplyAutoZoom();
 }
 
 BOOL CMeshAnalysisPage::OnCommand(UINT id, int code)
@@ -195,11 +224,8 @@ BOOL CLastMeshAnalysisPage::OnCommand(UINT id, int code)
         Refresh();
         return TRUE;
     case IDC_MA_LAST_MESH_ERRORS:
-        if (winsys::Window* errors = analysiscontrols::Control(*this, IDC_MA_LAST_MESH_ERRORS);
-            errors && errors->GetSelection() >= 0 && errors->GetSelection() < int(errors->GetItems().size()) && m_hub &&
-            m_hub->GetDataManager()) {
-            m_hub->GetDataManager()->SelectEntities(
-                EntitiesOfMeshError(errors->GetItems()[size_t(errors->GetSelection())]), true, true, true, false);
+        if (winsys::Window* errors = analysiscontrols::Control(*this, IDC_MA_LAST_MESH_ERRORS); errors && m_hub) {
+            SelectEntitiesOfMeshErrors(m_hub, errors, true);
             ApplyAutoZoom();
         }
         return TRUE;

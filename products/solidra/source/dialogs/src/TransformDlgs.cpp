@@ -1,5 +1,6 @@
 #include "solidra/TransformDlgs.h"
 
+#include <algorithm>
 #include <array>
 
 #include "brixel/IBody.h"
@@ -16,12 +17,16 @@ namespace {
 const std::vector<int> kRotateAxisRadios = {IDC_AXIS_X, IDC_AXIS_Y, IDC_AXIS_Z};
 const std::array<int, 3> kScaleFactorCombos = {IDC_SCALE_X, IDC_SCALE_Y, IDC_SCALE_Z};
 
-// What the rotate and scale dialogs remember for the module's life.
+// What the rotate and scale dialogs remember for the module's life: the
+// last axis and angle with the angles entered, and each scale factor's
+// current text with the texts entered.
 struct TransformDialogMemory {
     bool rotateSet = false;
     int axis = 2;
     Value angle;
+    std::vector<Value> angleHistory;
     std::array<AString, 3> scaleTexts = {L"2", L"2", L"2"};
+    std::array<std::vector<AString>, 3> scaleHistories;
 };
 TransformDialogMemory& Memory()
 {
@@ -33,6 +38,15 @@ AString ControlText(CDialog& dialog, int id)
 {
     CWnd* item = dialog.GetDlgItem(id);
     return item ? AString(item->GetSafeHwnd()->GetText()) : AString();
+}
+
+// The text of the combo's chosen item (empty for none).
+AString ChosenItemText(CDialog& dialog, int id)
+{
+    CWnd* item = dialog.GetDlgItem(id);
+    winsys::Window* combo = item ? item->GetSafeHwnd() : nullptr;
+    const int chosen = combo ? combo->GetSelection() : -1;
+    return chosen >= 0 ? AString(combo->GetItems()[size_t(chosen)]) : AString();
 }
 
 } // namespace
@@ -63,7 +77,8 @@ CRotateDlg::CRotateDlg(CDialogManager* manager, CWnd* parent)
             memory.axis = plane == 0 ? 2 : plane == 1 ? 0 : 1;
     }
     if (!memory.rotateSet) {
-        memory.angle = Value(Units::ConvertToSI(90, Units::kDegree), Units::kDegree);
+        memory.angle = Value(L"90.0deg", Units::kDegree);
+        memory.angleHistory = {memory.angle};
         memory.rotateSet = true;
     }
 }
@@ -72,6 +87,17 @@ void CRotateDlg::ResetRememberedForTests()
 {
     Memory().rotateSet = false;
     Memory().axis = 2;
+    Memory().angleHistory.clear();
+}
+
+const std::vector<Value>& CRotateDlg::GetAngleHistory()
+{
+    return Memory().angleHistory;
+}
+
+int CRotateDlg::GetRememberedAxis()
+{
+    return Memory().axis;
 }
 
 BOOL CRotateDlg::CreateDialogWindow()
@@ -84,6 +110,7 @@ BOOL CRotateDlg::OnInitDialog()
     CModelessDialog::OnInitDialog();
     m_axis = Memory().axis;
     dialogcontrols::CheckRadio(*this, kRotateAxisRadios, kRotateAxisRadios[size_t(m_axis)]);
+    dialogcontrols::FillHistory(*this, IDC_ANGLE_VALUE, Memory().angleHistory);
     m_angle = Memory().angle;
     m_angleField.Show(m_angle);
     Preview();
@@ -114,10 +141,17 @@ bool CRotateDlg::ApplyValues(bool finish, bool flag)
 BOOL CRotateDlg::OnCommand(UINT id, int code)
 {
     if (dialogcontrols::FollowRadioClick(*this, kRotateAxisRadios, int(id))) {
+        // The axis clicked is remembered at once, OK or not.
         if (const int axis = dialogcontrols::CheckedRadio(*this, kRotateAxisRadios); axis >= 0)
-            m_axis = axis;
+            m_axis = Memory().axis = axis;
         Preview();
         return TRUE;
+    }
+    if (int(id) == IDC_ANGLE_VALUE && code == CBN_SELCHANGE && m_initialised) {
+        // An angle picked from the list is shown in the field, then read as typed.
+        Value picked;
+        if (m_dialogUtility.ParseAngle(ChosenItemText(*this, IDC_ANGLE_VALUE), picked, false))
+            m_angleField.Show(picked);
     }
     if (int(id) == IDC_ANGLE_VALUE || int(id) == IDC_ANGLE_UNITS) {
         // While the user types, a text that reads is previewed; others wait for OK.
@@ -145,6 +179,7 @@ void CRotateDlg::OnOK()
         return;
     Memory().angle = m_angle;
     Memory().axis = m_axis;
+    dialogcontrols::RememberInHistory(*this, IDC_ANGLE_VALUE, Memory().angleHistory, m_angle);
     CloseDialog();
     ApplyValues(true, false);
 }
@@ -154,11 +189,30 @@ void CRotateDlg::OnOK()
 CScaleDlg::CScaleDlg(CDialogManager* manager, CWnd* parent)
     : CModelessDialog(manager, IDD_SCALE, parent), m_factors(3, Value(2.0, Units::kNoUnits))
 {
+    // The current texts are always in the lists.
+    TransformDialogMemory& memory = Memory();
+    for (size_t i = 0; i < 3; ++i) {
+        std::vector<AString>& history = memory.scaleHistories[i];
+        if (std::find(history.begin(), history.end(), memory.scaleTexts[i]) == history.end())
+            history.push_back(memory.scaleTexts[i]);
+    }
 }
 
 void CScaleDlg::ResetRememberedForTests()
 {
     Memory().scaleTexts = {L"2", L"2", L"2"};
+    for (std::vector<AString>& history : Memory().scaleHistories)
+        history.clear();
+}
+
+const AString& CScaleDlg::GetCurrentText(int axis)
+{
+    return Memory().scaleTexts[size_t(axis)];
+}
+
+const std::vector<AString>& CScaleDlg::GetHistory(int axis)
+{
+    return Memory().scaleHistories[size_t(axis)];
 }
 
 BOOL CScaleDlg::CreateDialogWindow()
@@ -169,10 +223,23 @@ BOOL CScaleDlg::CreateDialogWindow()
 BOOL CScaleDlg::OnInitDialog()
 {
     CModelessDialog::OnInitDialog();
-    for (size_t i = 0; i < 3; ++i)
-        if (CWnd* combo = GetDlgItem(kScaleFactorCombos[i]))
-            combo->GetSafeHwnd()->SetText(Memory().scaleTexts[i]);
-    ReadFactors(false);
+    TransformDialogMemory& memory = Memory();
+    for (size_t i = 0; i < 3; ++i) {
+        CWnd* item = GetDlgItem(kScaleFactorCombos[i]);
+        winsys::Window* combo = item ? item->GetSafeHwnd() : nullptr;
+        if (!combo)
+            continue;
+        combo->ClearItems();
+        for (const AString& text : memory.scaleHistories[i])
+            combo->AddItem(text);
+        combo->SetSelection(dialogcontrols::FindItemBeginningWith(*this, kScaleFactorCombos[i], memory.scaleTexts[i]));
+        // A text that no longer reads (a variable of another design) starts again from 2.
+        if (!ParseUnitlessValue(memory.scaleTexts[i], m_factors[i], false)) {
+            memory.scaleTexts[i] = L"2";
+            ParseUnitlessValue(memory.scaleTexts[i], m_factors[i], false);
+        }
+        combo->SetText(memory.scaleTexts[i]);
+    }
     ApplyValues(false, false);
     m_initialised = true;
     return TRUE;
@@ -206,11 +273,28 @@ bool CScaleDlg::ApplyValues(bool finish, bool flag)
 
 BOOL CScaleDlg::OnCommand(UINT id, int code)
 {
-    for (int combo : kScaleFactorCombos) {
+    for (size_t i = 0; i < 3; ++i) {
+        const int combo = kScaleFactorCombos[i];
         if (int(id) != combo)
             continue;
-        if (m_initialised && ReadFactors(false))
+        if (!m_initialised)
+            return TRUE;
+        if (code == CBN_KILLFOCUS) {
+            // A text left behind joins the list, read or not.
+            const AString text = ControlText(*this, combo);
+            if (dialogcontrols::FindItemBeginningWith(*this, combo, text) < 0) {
+                GetDlgItem(combo)->GetSafeHwnd()->AddItem(text);
+                Memory().scaleHistories[i].push_back(text);
+            }
+            return TRUE;
+        }
+        const AString text = code == CBN_SELCHANGE ? ChosenItemText(*this, combo) : ControlText(*this, combo);
+        Value factor;
+        if (ParseUnitlessValue(text, factor, false)) {
+            m_factors[i] = factor;
+            Memory().scaleTexts[i] = text;
             ApplyValues(false, false);
+        }
         return TRUE;
     }
     return CModelessDialog::OnCommand(id, code);
@@ -226,8 +310,6 @@ void CScaleDlg::OnOK()
     }
     if (!ApplyValues(false, true))
         return;
-    for (size_t i = 0; i < 3; ++i)
-        Memory().scaleTexts[i] = ControlText(*this, kScaleFactorCombos[i]);
     CloseDialog();
     ApplyValues(true, false);
 }

@@ -128,8 +128,17 @@ void CUserDefinedPrimitivePropertyDlg::OnOK()
             AfxMessageBox(CString(error), MB_OK | MB_ICONWARNING);
             return;
         }
+        // The server refuses a row the record cannot take (a plug-in that is
+        // not installed): the record is given back and the dialog stays open.
+        COperationParameter* record = m_data ? m_data->GetParameters() : nullptr;
+        std::unique_ptr<COperationParameter> saved(record ? record->CreateCopy() : nullptr);
+        if (!m_server->SetProps(changes, nullptr, kParametersTab)) {
+            if (saved)
+                record->AssignFrom(*saved);
+            AfxMessageBox(CString(kNotTaken), MB_OK | MB_ICONWARNING);
+            return;
+        }
         // The plug-in's own check of the values comes with the command.
-        m_server->SetProps(changes, nullptr, kParametersTab);
     }
     CDialog::OnOK();
 }

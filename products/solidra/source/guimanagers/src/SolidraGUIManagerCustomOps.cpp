@@ -22,3 +22,9 @@ CGUIOperation* CSolidraGUIManager::GetActiveViewGUIOperation() const
 {
     return m_pActiveViewManager ? m_pActiveViewManager->GetGUIOperation() : nullptr;
 }
+
+int CSolidraGUIManager::GetActiveOperationDimension() const
+{
+    CGUIOperation* operation = GetActiveViewGUIOperation();
+    return operation ? operation->GetPrimitiveDimension() : 0;
+}

@@ -341,6 +341,11 @@ void CSolidraManager::SetModelUnits(const AString& unitName, bool rescale)
     RunCommand(new CSetUnitCmdEd(data, this));
 }
 
+ISolidraGUIManager* CSolidraManager::GetGUIManagerHooks() const
+{
+    return m_pGUIManager;
+}
+
 void CSolidraManager::ReportCommandFailure() const
 {
     TarvexMessage message(kMessageError, kCommandFailureCatalog, kCommandFailureMessage, 0);

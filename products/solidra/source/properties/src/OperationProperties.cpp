@@ -4,6 +4,8 @@
 
 #include "geomkernel/GlobalNameTables.h"
 #include "geomkernel/OperationKind.h"
+#include "geometrycore/SplitOperation.h"
+#include "solidra/SolidraManager.h"
 #include "solidra/GeometryData.h"
 #include "solidra/RegionOperationProperty.h"
 #include "solidra/UserDefinedPartOperationProperty.h"
@@ -595,8 +597,9 @@ RecordRow<R> ReadOnlyRow(RecordRow<R> row)
 }
 
 // The cross-section rows follow the cross-section type (0 None, 1 Line,
-// 2 Circle, 3 Rectangle); "Bend Type" is read-only for an oriented line or
-// rectangle, whose bends are corners.
+// 2 Circle, 3 Rectangle) when the host asks without its fill flag; "Bend
+// Type" is then read-only for an oriented line or rectangle, whose bends
+// are corners. The tab's own rows (and the fill flag) show all of them.
 const RecordRows<CPolylineParameters>& PolylineRows()
 {
     using R = CPolylineParameters;
@@ -627,6 +630,10 @@ const RecordRows<CPolylineParameters>& PolylineRows()
             std::vector<AString>(std::begin(kPolylineXSectionBendTypeNames), std::end(kPolylineXSectionBendTypeNames)),
             [](const R& r) { return r.GetXSectionBendType(); }, [](R& r, int b) { r.SetXSectionBendType(b); });
         bend.shown = typeIn({1, 2, 3});
+        // Asked for every row, the host gets the cross-section rows whatever the type.
+        for (RecordRow<R>* row : {&orientation, &width, &height, &segments, &bend})
+            row->shownWithAll = true;
+        bend.flagsWithAll = [](const R&, bool) { return PropFlag{PropFlag::kEditable}; };
         bend.flags = [](const R& r, bool) {
             return r.GetXSectionOrient() == 0 || r.GetXSectionType() == 2
                        ? PropFlag{PropFlag::kEditable}
@@ -801,6 +808,78 @@ SOLIDRA_OPERATION_PROPERTY(CEquationCurveOperationProperty, EquationCurveRows, f
 SOLIDRA_OPERATION_PROPERTY(CEquationSurfaceOperationProperty, EquationSurfaceRows, false, true)
 SOLIDRA_OPERATION_PROPERTY(CBondwireOperationProperty, BondwireRows, false, true)
 #undef SOLIDRA_OPERATION_PROPERTY
+
+namespace {
+int FreshRecordUnits(CSolidraManager* owner)
+{
+    return owner ? owner->GetModelLengthUnits() : Units::kMillimeter;
+}
+} // namespace
+
+std::unique_ptr<CTranslateParameters> CMoveOperationProperty::FreshRecord(const CTranslateParameters& current) const
+{
+    auto fresh = std::make_unique<CTranslateParameters>(current.GetBasicGeometryManager(), FreshRecordUnits(GetOwner()),
+                                                        current.GetPartID());
+    fresh->SetTranslateVector(current.GetTranslateVectorX(), current.GetTranslateVectorY(),
+                              current.GetTranslateVectorZ());
+    return fresh;
+}
+
+namespace {
+// The part, the mode, the offset and the vector of a face or edge move.
+template <class R>
+std::unique_ptr<R> FreshMoveEntities(const R& current, int units)
+{
+    auto fresh = std::make_unique<R>(current.GetBasicGeometryManager(), current.GetPartID(), units,
+                                     current.GetMoveAlongNormalFlag());
+    fresh->SetOffsetDistance(current.GetOffsetDistance());
+    fresh->SetMoveVector(current.GetMoveVectorX(), current.GetMoveVectorY(), current.GetMoveVectorZ());
+    return fresh;
+}
+} // namespace
+
+std::unique_ptr<CMoveFacesParameters> CMoveFacesOperationProperty::FreshRecord(const CMoveFacesParameters& current) const
+{
+    auto fresh = FreshMoveEntities(current, FreshRecordUnits(GetOwner()));
+    for (int face : current.GetFacesToMove())
+        fresh->AddFace(face);
+    return fresh;
+}
+
+std::unique_ptr<CMoveEdgesParameters> CMoveEdgesOperationProperty::FreshRecord(const CMoveEdgesParameters& current) const
+{
+    auto fresh = FreshMoveEntities(current, FreshRecordUnits(GetOwner()));
+    for (int edge : current.GetEdgesToMove())
+        fresh->AddEdge(edge);
+    return fresh;
+}
+
+std::unique_ptr<CVectorSweepParameters>
+CSweepVectorOperationProperty::FreshRecord(const CVectorSweepParameters& current) const
+{
+    auto fresh = std::make_unique<CVectorSweepParameters>(current.GetBasicGeometryManager(),
+                                                          FreshRecordUnits(GetOwner()), current.GetProfileID());
+    fresh->SetSweepVector(current.GetSweepVectorX(), current.GetSweepVectorY(), current.GetSweepVectorZ());
+    fresh->SetDraftAngle(current.GetDraftAngle());
+    fresh->SetDraftType(current.GetDraftType());
+    return fresh;
+}
+
+std::unique_ptr<CRegularPolygonParameters>
+CRegularPolygonOperationProperty::FreshRecord(const CRegularPolygonParameters& current) const
+{
+    auto fresh = std::make_unique<CRegularPolygonParameters>(current.GetBasicGeometryManager(),
+                                                             FreshRecordUnits(GetOwner()));
+    fresh->SetValues(current.GetXCenter(), current.GetYCenter(), current.GetZCenter(), current.GetXStart(),
+                     current.GetYStart(), current.GetZStart(), current.GetNumSides(), current.GetWhichAxis());
+    return fresh;
+}
+
+CGeometryDependencyObject* CSplitOperationProperty::RecordNode() const
+{
+    auto* edit = dynamic_cast<CSplitEditOperation*>(GetOperation());
+    return edit ? edit->GetSplitToOperation() : nullptr;
+}
 
 void CPolylineOperationProperty::AfterRows(CPolylineParameters& record) const
 {

@@ -276,9 +276,11 @@ bool COperationProperty::SetProps(const PropChangeList& changes, TarvexCommand* 
         return result;
     if (m_bCreate)
         return SetDataProps(rows, tabType);
-    // The edit is whole or nothing: refused rows make it fail, and the host
-    // takes back the coordinate-system change made above.
-    return ChangeProps(command, rows, tabType);
+    if (ChangeProps(command, rows, tabType))
+        return true;
+    // Refused rows leave the new coordinate system in force, moved without
+    // regeneration above: the model is regenerated once under it.
+    return csChanged ? RegenerateAll(command) : false;
 }
 
 bool COperationProperty::InChangeBracket(TarvexCommand* command, const std::function<bool()>& change)

@@ -11,7 +11,10 @@
 #include "geomkernel/ValidationOptions.h"
 #include "halvane/Message.h"
 #include "solidra/GeometryUIManager.h"
+#include "solidra/EditorServices.h"
 #include "solidra/GeometryData.h"
+#include "solidra/ISolidra.h"
+#include "desktop/IDesktop.h"
 #include "ventari/Command.h"
 #include "solidra/PropertyClients.h"
 #include "solidra/SolidraDataManager.h"
@@ -68,6 +71,7 @@ public:
 struct ShownAttributes {
     AString name;
     Value material;
+    AString materialName;
     bool solveInside = false;
     int csID = id::invalidID;
     int flags = 0;
@@ -111,8 +115,12 @@ bool CPartProperty::ShowsMaterial(const PropContext* context) const
 {
     CGeometryManager* manager = m_hub ? m_hub->GetGeometryManager() : nullptr;
     const int mode = manager ? manager->GetModelerType() : k3DEditor;
-    if (m_create)
-        return true;
+    if (m_create) {
+        // What the running operation makes: a solid in a 3D editor, a solid or a planar shape in a 2D one.
+        ISolidraGUIManager* gui = m_hub ? m_hub->GetGUIManagerHooks() : nullptr;
+        const int dimension = gui ? gui->GetActiveOperationDimension() : 0;
+        return mode == k3DEditor ? dimension == kSolidKind : dimension == kSheetKind || dimension == kSolidKind;
+    }
     auto* part = dynamic_cast<CPart*>(GetPart());
     if (!part || (part->GetFlags() & CPartAttributes::kNonModel))
         return false;
@@ -122,6 +130,14 @@ bool CPartProperty::ShowsMaterial(const PropContext* context) const
     if (mode == 0 || mode == 1)
         return kind == kSheetKind;
     return mode == k3DEditor && kind == kSolidKind;
+}
+
+bool CPartProperty::MaterialsAsValues() const
+{
+    ISolidra* context = m_hub ? m_hub->GetDesignContext() : nullptr;
+    IDesktop* desktop = context ? context->GetDesktop() : nullptr;
+    ITarvexApplication* application = desktop ? desktop->GetTarvexApplication() : nullptr;
+    return !application || application->EditsMaterialsAsValues();
 }
 
 void CPartProperty::GetPropsForTab(PropList& list, const PropContext* context, int tabType)
@@ -136,23 +152,28 @@ void CPartProperty::AddPartProps(PropList& list, const PropContext* context) con
     if (m_create) {
         if (!m_data || !m_data->HasPartAttributes())
             return;
-        shown = {m_data->GetPartName(),    m_data->GetMaterialValue(), m_data->GetSolveInside(),
-                 m_data->GetCoordinateSystemID(), m_data->GetPartFlags(), m_data->GetRed(),
-                 m_data->GetGreen(),       m_data->GetBlue(),          m_data->GetTransparency()};
+        shown = {m_data->GetPartName(),  m_data->GetMaterialValue(),       m_data->GetMaterialName(),
+                 m_data->GetSolveInside(), m_data->GetCoordinateSystemID(), m_data->GetPartFlags(),
+                 m_data->GetRed(),         m_data->GetGreen(),              m_data->GetBlue(),
+                 m_data->GetTransparency()};
     } else {
         auto* part = dynamic_cast<CPart*>(GetPart());
         if (!part)
             return;
         short r = 0, g = 0, b = 0;
         part->GetColor(r, g, b);
-        shown = {part->GetName(), part->GetMaterialValue(), part->GetSolveInside(), part->GetPartCoordinateSystemID(),
-                 part->GetFlags(), r, g, b, part->GetTransparency()};
+        shown = {part->GetName(),  part->GetMaterialValue(), part->GetMaterialName(),  part->GetSolveInside(),
+                 part->GetPartCoordinateSystemID(), part->GetFlags(), r, g, b, part->GetTransparency()};
     }
     const PropFlag editable{PropFlag::kEditable};
     list.AddTextProp(kNameRow, shown.name, editable);
     if (ShowsMaterial(context)) {
-        list.AddValueProp(kMaterialRow, shown.material, editable,
-                          std::make_unique<CMaterialEditPropClient>(m_hub, shown.material.GetValueText()));
+        if (MaterialsAsValues())
+            list.AddValueProp(kMaterialRow, shown.material, editable,
+                              std::make_unique<CMaterialEditPropClient>(m_hub, shown.material.GetValueText()));
+        else
+            list.AddButtonProp(kMaterialRow, std::make_unique<CMaterialButtonClient>(m_hub, shown.materialName),
+                               AString(), editable);
         if (m_hub->HasSolveInsideRule())
             list.AddCheckboxProp(kSolveInsideRow, shown.solveInside, editable);
     }
@@ -227,7 +248,10 @@ bool CPartProperty::SetDataProp(const Property* property, int tabType)
         else if (name == kWireframeRow)
             m_data->SetPartFlags(WithFlag(m_data->GetPartFlags(), CPartAttributes::kWireframe, box->GetCheckboxValue()));
     } else if (auto* button = dynamic_cast<const ButtonProp*>(property)) {
-        if (auto* trans = dynamic_cast<const CTransButtonClient*>(button->GetIButtonPropClient())) {
+        if (auto* material = dynamic_cast<const CMaterialButtonClient*>(button->GetIButtonPropClient());
+            material && name == kMaterialRow)
+            m_data->SetMaterialName(material->GetMaterialName());
+        else if (auto* trans = dynamic_cast<const CTransButtonClient*>(button->GetIButtonPropClient())) {
             // Out of range it is not taken (the part could not hold it).
             const double value = trans->GetValue();
             if (!(value >= 0 && value <= 1))
@@ -260,7 +284,8 @@ bool CPartProperty::ChangeProps(TarvexCommand* command, const std::vector<const 
     ICoordinateSystem* partCS = PartServerOperations(m_hub)->GetCoordinateSystem(part->GetPartCoordinateSystemID());
     record.SetCoordinateSystemByName(partCS ? partCS->GetName() : AString(kMaterialNotAssigned));
 
-    // Every row is checked and laid into the plan before anything changes.
+    // Every row is checked and laid into the plan before anything changes; a
+    // row that validation refuses is left out and the others are applied.
     struct Plan {
         const AString* name = nullptr;
         AString newName;
@@ -282,14 +307,20 @@ bool CPartProperty::ChangeProps(TarvexCommand* command, const std::vector<const 
             if (text->GetText() == part->GetName())
                 continue;
             record.SetPartName(text->GetText());
-            if (!record.ValidatePartAttributes(true, true))
-                return false;
-            plan.newName = record.GetPartName();
-            plan.name = &plan.newName;
+            if (record.ValidatePartAttributes(true, true)) {
+                plan.newName = record.GetPartName();
+                plan.name = &plan.newName;
+            }
             record.SetPartName(AString());
         } else if (auto* value = dynamic_cast<const ValueProp*>(property); value && name == kMaterialRow) {
             if (const Value* material = value->GetValueBase(); material && *material != record.GetMaterialValue()) {
                 record.SetMaterialValue(*material);
+                plan.materialChanged = true;
+            }
+        } else if (auto* button = dynamic_cast<const ButtonProp*>(property); button && name == kMaterialRow) {
+            auto* material = dynamic_cast<const CMaterialButtonClient*>(button->GetIButtonPropClient());
+            if (material && material->GetMaterialName() != part->GetMaterialName()) {
+                record.SetMaterialName(material->GetMaterialName());
                 plan.materialChanged = true;
             }
         } else if (auto* menu = dynamic_cast<const MenuProp*>(property); menu && name == kOrientationRow) {
@@ -313,15 +344,20 @@ bool CPartProperty::ChangeProps(TarvexCommand* command, const std::vector<const 
                 plan.transparency = dynamic_cast<const CTransButtonClient*>(button->GetIButtonPropClient());
         }
     }
+    // The material, solve-inside and orientation are taken only as the record validates them.
     if ((plan.materialChanged || plan.solveInsideChanged || plan.csChanged) &&
         !record.ValidatePartAttributes(true, false))
-        return false;
+        plan.materialChanged = plan.solveInsideChanged = plan.csChanged = false;
     // A transparency outside 0 to 1 is refused with the record's message.
     if (const double value = plan.transparency ? plan.transparency->GetValue() : 0; !(value >= 0 && value <= 1)) {
         record.SetTransparency(value);
         record.ValidatePartAttributes(true, false);
-        return false;
+        plan.transparency = nullptr;
     }
+    // Nothing left to apply: no undo step and no recorded line.
+    if (!plan.name && !plan.materialChanged && !plan.solveInsideChanged && !plan.csChanged && !plan.flagsChanged &&
+        !plan.color && !plan.transparency)
+        return false;
 
     m_hub->SetUndoCommand(command);
     CProgressMonitor* monitor = m_hub->GetUIManager()->BeginOperation(L"Change Property", false);

@@ -57,7 +57,15 @@ IRegionOperation* RegionOf(IGeometryOperation* operation)
 }
 } // namespace
 
-void CRegionOperationProperty::AddOperationProps(PropList& list)
+void CRegionOperationProperty::FillAllProps(PropList& list, int flag)
+{
+    if (!RegionOf(GetOperation()))
+        return;
+    AddCommonProps(list);
+    AddRegionRows(list, flag != 0);
+}
+
+void CRegionOperationProperty::AddRegionRows(PropList& list, bool readOnlyTypes) const
 {
     IRegionOperation* region = RegionOf(GetOperation());
     const CRegionParameters* p = region ? region->GetParameters() : nullptr;
@@ -71,7 +79,8 @@ void CRegionOperationProperty::AddOperationProps(PropList& list)
     for (const RegionSide& side : RegionSidesOf(manager->GetModelerType())) {
         const CRegionParameters::Padding& padding = paddings[side.padding];
         list.AddMenuProp(AString(side.name) + kRegionTypeSuffix, typeNames,
-                         CRegionParameters::PaddingTypeToName(padding.first), PropFlag{PropFlag::kEditable});
+                         CRegionParameters::PaddingTypeToName(padding.first),
+                         readOnlyTypes ? PropFlag{PropFlag::kReadOnly} : PropFlag{PropFlag::kEditable});
         list.AddValueProp(AString(side.name) + kRegionDataSuffix, padding.second,
                           PropFlag{PropFlag::kEditable, PropFlag::kDimension});
     }

@@ -1,9 +1,12 @@
 #pragma once
 // CBooleanDlg: "Subtract" or "Imprint". Splits the selected parts into blank
 // parts (the first selected part at the start) and tool parts (the others),
-// moved between the two lists with "-->" and "<--"; each change previews the
-// chosen parts as the view's selection (the caller restores the selection on
-// Cancel). OK needs at least one part in each list, else it says which list
+// moved between the two lists with "-->" and "<--", which move every item
+// chosen in the list; each change previews the chosen parts (the tools', then
+// the blanks') as the view's selection (the caller restores the selection on
+// Cancel). Enter in the pattern edit under a list chooses exactly the names
+// of that list that match the pattern (* and ?), when any does; it does not
+// press OK. OK needs at least one part in each list, else it says which list
 // is empty and stays open.
 #include <vector>
 
@@ -28,9 +31,12 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     BOOL OnCommand(UINT id, int code) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
 
 private:
     void Move(CDataListBox& from, CDataListBox& to);
+    // Chooses the list's items whose names match the pattern edit's text.
+    void ChooseByPattern(CDataListBox& list, int patternEdit);
     void EnableArrows();
     void Preview();
     AString NameOf(int partID) const;

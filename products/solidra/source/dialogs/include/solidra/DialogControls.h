@@ -33,9 +33,13 @@ void SetChecked(CDialog& dialog, int id, bool checked);
 bool ReadCount(CDialog& dialog, int id, unsigned& count);
 
 // The values entered earlier in a value combo: the combo's list shows their
-// texts; an accepted value whose text the list does not hold is appended.
+// texts; an accepted value is appended unless an item of the list begins
+// with its text (ignoring case).
 void FillHistory(CDialog& dialog, int combo, const std::vector<Value>& history);
 void RememberInHistory(CDialog& dialog, int combo, std::vector<Value>& history, const Value& value);
+// The first item of the list or combo box that begins with the text,
+// ignoring case; -1 for none.
+int FindItemBeginningWith(CDialog& dialog, int combo, const AString& text);
 
 // Posts a message of the module's catalog (7) with the id, group and
 // arguments to the desktop, and shows it to the user at once.

@@ -5,7 +5,12 @@
 // the operation, hides the dialog and lets the operation commit its
 // command; Cancel ends the drawing mode. OK with no part selected, or with
 // a value that does not read, says so and keeps the dialog open. The
-// values last accepted are remembered for the next use in the process.
+// values last accepted are remembered for the next use in the process,
+// with lists of the values entered: the rotate dialog's angles ("90.0deg"
+// first) and each scale factor's texts. A rotation axis clicked is
+// remembered at once; a scale text is remembered as soon as it reads, and
+// joins its list when the user leaves the field; one that no longer reads
+// when the dialog opens (a variable of another design) becomes "2".
 #include <vector>
 
 #include "solidra/DialogControls.h"
@@ -24,6 +29,8 @@ public:
     const Value& GetAngle() const { return m_angle; }
     // The process's last values: axis and angle (reset for tests).
     static void ResetRememberedForTests();
+    static const std::vector<Value>& GetAngleHistory();
+    static int GetRememberedAxis();
 
 protected:
     BOOL OnInitDialog() override;
@@ -49,6 +56,8 @@ public:
     const Value& GetFactor(int axis) const { return m_factors[size_t(axis)]; }
     // The process's last factor texts, "2" at first (reset for tests).
     static void ResetRememberedForTests();
+    static const AString& GetCurrentText(int axis);
+    static const std::vector<AString>& GetHistory(int axis);
 
 protected:
     BOOL OnInitDialog() override;

@@ -6,8 +6,10 @@
 // Version" and one row per plug-in parameter); beside it the plug-in's own
 // description (name, company, version, date and purpose, opened scrolled
 // to its end). OK writes every edited row into the record through the
-// server; a text that does not read says so and keeps the dialog open.
-// Cancel writes nothing. The dialog cannot be made smaller than it opens.
+// server; a text that does not read, or a row the server refuses (a plug-in
+// that is not installed), says so and keeps the dialog open with the record
+// as it was. Cancel writes nothing. The dialog cannot be made smaller than
+// it opens.
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,7 @@ struct UDPPrimitiveTypeInfo;
 class CUserDefinedPrimitivePropertyDlg : public CDialog {
 public:
     static constexpr int kParametersTab = 20;
+    static constexpr const wchar_t* kNotTaken = L"The parameters were not taken: see the message window.";
     CUserDefinedPrimitivePropertyDlg(CSolidraEditor* editor, CGeometryData* data, CWnd* parent = nullptr);
     ~CUserDefinedPrimitivePropertyDlg() override;
 

@@ -139,6 +139,7 @@ public:
     void StartCustomGeometryOperation(const CustomGeometryOperationDefinition* definition);
     // The active view's running operation (null without one).
     CGUIOperation* GetActiveViewGUIOperation() const;
+    int GetActiveOperationDimension() const override;
     // `check`: only with an active view that runs an operation or while drawing.
     bool IsInGUIOperation(bool check) const override;
     bool IsMousePointEntry() const;

@@ -26,6 +26,9 @@ class ISolidraGUIManager {
 public:
     virtual ~ISolidraGUIManager() = default;
     virtual bool IsInGUIOperation(bool checkActiveView) const = 0;
+    // What the active view's running operation makes: 3 a solid, 2 a planar
+    // shape, 0 anything else or no running operation.
+    virtual int GetActiveOperationDimension() const { return 0; }
 
     // ---- the views ----
     // The view managers of the design's views and the current one.

@@ -54,6 +54,7 @@ class CRegionData;
 class CEquationSurfaceData;
 class CSolidraDataManager;
 class CSolidraGUIManager;
+class ISolidraGUIManager;
 class CTarvexUndoableCommand;
 class CTransf3D;
 class ICoordinateSystem;
@@ -112,6 +113,8 @@ public:
     CGeometryManager* GetGeometryManager() const { return m_pGeometryManager; }
     CSolidraDataManager* GetDataManager() const { return m_pDataManager; }
     CSolidraGUIManager* GetGUIManager() const { return m_pGUIManager; }
+    // The GUI manager as the layers below it see it.
+    ISolidraGUIManager* GetGUIManagerHooks() const;
     CUndoManager* GetUndoManager() const { return m_pUndoManager; }
     CGeometryUIManager* GetUIManager() const { return m_pUIManager; }
     CGUIInputManager* GetGUIInputManager() const { return m_pGUIInputManager; }

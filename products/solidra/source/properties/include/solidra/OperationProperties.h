@@ -96,17 +96,11 @@ SOLIDRA_OPERATION_PROPERTY(CSphereOperationProperty, CSphereParameters)
 SOLIDRA_OPERATION_PROPERTY(CConeOperationProperty, CConeParameters)
 SOLIDRA_OPERATION_PROPERTY(CPolyhedronOperationProperty, CPolyhedronParameters)
 SOLIDRA_OPERATION_PROPERTY(CHelixOperationProperty, CHelixParameters)
-SOLIDRA_OPERATION_PROPERTY(CRectOperationProperty, CRectangleParameters)
 SOLIDRA_OPERATION_PROPERTY(CCircleOperationProperty, CCircleParameters)
 SOLIDRA_OPERATION_PROPERTY(CEllipseOperationProperty, CEllipseParameters)
-SOLIDRA_OPERATION_PROPERTY(CRegularPolygonOperationProperty, CRegularPolygonParameters)
 SOLIDRA_OPERATION_PROPERTY(CMirrorOperationProperty, CMirrorParameters)
 SOLIDRA_OPERATION_PROPERTY(CScaleOperationProperty, CScaleParameters)
-SOLIDRA_OPERATION_PROPERTY(CMoveOperationProperty, CTranslateParameters)
 SOLIDRA_OPERATION_PROPERTY(CRotateOperationProperty, CRotateParameters)
-SOLIDRA_OPERATION_PROPERTY(CSweepVectorOperationProperty, CVectorSweepParameters)
-SOLIDRA_OPERATION_PROPERTY(CMoveFacesOperationProperty, CMoveFacesParameters)
-SOLIDRA_OPERATION_PROPERTY(CMoveEdgesOperationProperty, CMoveEdgesParameters)
 SOLIDRA_OPERATION_PROPERTY(CDupLineOperationProperty, CDuplicateAlongLineParameters)
 SOLIDRA_OPERATION_PROPERTY(CDupAxisOperationProperty, CDuplicateAroundAxisParameters)
 SOLIDRA_OPERATION_PROPERTY(CDupMirrorOperationProperty, CDuplicateMirrorParameters)
@@ -121,7 +115,6 @@ SOLIDRA_OPERATION_PROPERTY(CChamferOperationProperty, CChamferParameters)
 SOLIDRA_OPERATION_PROPERTY(CFilletOperationProperty, CFilletParameters)
 SOLIDRA_OPERATION_PROPERTY(COffsetOperationProperty, COffsetParameters)
 SOLIDRA_OPERATION_PROPERTY(CSectionOperationProperty, CSectionToParameters)
-SOLIDRA_OPERATION_PROPERTY(CSplitOperationProperty, CSplitToParameters)
 SOLIDRA_OPERATION_PROPERTY(CStitchOperationProperty, CStitchParameters)
 SOLIDRA_OPERATION_PROPERTY(CBooleanOperationProperty, CBooleanParameters)
 SOLIDRA_OPERATION_PROPERTY(CNativeBodyOperationProperty, CNativeBodyParameters)
@@ -129,7 +122,48 @@ SOLIDRA_OPERATION_PROPERTY(CProjectOperationProperty, CProjectParameters)
 SOLIDRA_OPERATION_PROPERTY(CEquationCurveOperationProperty, CEquationBasedCurveParameters)
 SOLIDRA_OPERATION_PROPERTY(CEquationSurfaceOperationProperty, CEquationBasedSurfaceParameters)
 SOLIDRA_OPERATION_PROPERTY(CBondwireOperationProperty, CBondwireParameters)
+
+// Members that hand over a new record (its other fields a new record's).
+#define SOLIDRA_FRESH_RECORD_PROPERTY(Class, Record)                                                               \
+    class Class : public CRecordOperationProperty<Record> {                                                        \
+    public:                                                                                                         \
+        Class(IGeometryOperation* operation, CSolidraManager* owner);                                              \
+        Class(CGeometryData* data, CSolidraManager* owner);                                                         \
+                                                                                                                    \
+    protected:                                                                                                      \
+        std::unique_ptr<Record> FreshRecord(const Record& current) const override;                                 \
+    };
+// The move, move faces and edges, and sweep along a vector carry their
+// part (with its faces or edges) and shown values; the regular polygon its
+// centre, start, axis and number of sides (a new record is covered).
+SOLIDRA_FRESH_RECORD_PROPERTY(CMoveOperationProperty, CTranslateParameters)
+SOLIDRA_FRESH_RECORD_PROPERTY(CMoveFacesOperationProperty, CMoveFacesParameters)
+SOLIDRA_FRESH_RECORD_PROPERTY(CMoveEdgesOperationProperty, CMoveEdgesParameters)
+SOLIDRA_FRESH_RECORD_PROPERTY(CSweepVectorOperationProperty, CVectorSweepParameters)
+SOLIDRA_FRESH_RECORD_PROPERTY(CRegularPolygonOperationProperty, CRegularPolygonParameters)
+#undef SOLIDRA_FRESH_RECORD_PROPERTY
 #undef SOLIDRA_OPERATION_PROPERTY
+
+// An edit reads its size rows under the axis in force where they stand in
+// the edit: a size row after an "Axis" row goes by the new axis, and the
+// size across the axis is ignored.
+class CRectOperationProperty : public CRecordOperationProperty<CRectangleParameters> {
+public:
+    CRectOperationProperty(IGeometryOperation* operation, CSolidraManager* owner);
+    CRectOperationProperty(CGeometryData* data, CSolidraManager* owner);
+
+protected:
+    bool AppliesInListOrder() const override { return true; }
+};
+
+// A split edit shows and edits the record of its split.
+class CSplitOperationProperty : public CRecordOperationProperty<CSplitToParameters> {
+public:
+    CSplitOperationProperty(IGeometryOperation* operation, CSolidraManager* owner);
+    CSplitOperationProperty(CGeometryData* data, CSolidraManager* owner);
+
+    CGeometryDependencyObject* RecordNode() const override;
+};
 
 // After an edit, an oriented line or rectangle cross-section bends at corners.
 class CPolylineOperationProperty : public CRecordOperationProperty<CPolylineParameters> {

@@ -14,12 +14,13 @@
 // An edit of an evaluated operation becomes one change inside the host's
 // property-change command: the change bracket points the design's undo
 // manager at that command, opens progress "Change Property" and one
-// undoable geometry operation, makes the change and closes both. An edit is
-// whole or nothing: when a row of it is refused (the record's validation
-// posts its message), SetProps answers false and the host takes back what
-// the edit had done already (a coordinate-system change made before the
-// refused rows). An edit of a command being prepared goes into its record,
-// and the views' previews follow.
+// undoable geometry operation, makes the change and closes both. The rows
+// of an edit change together or not at all: when one is refused (the
+// record's validation posts its message) none is applied. A new
+// "Coordinate System" that came with them is applied all the same, and the
+// model regenerated once under it, in the same undo step. An edit of a
+// command being prepared goes into its record, and the views' previews
+// follow.
 //
 // The server's name is "<part>:<script command>:<n>", n counting the
 // operations of that command in the part's history from 1 (Box1:CreateBox:1).

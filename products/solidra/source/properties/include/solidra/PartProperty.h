@@ -4,16 +4,19 @@
 // attributes of a command being prepared. It keeps only the part's id (or
 // the record) and reads the part anew on every request.
 //
-// Rows: "Name"; "Material" (the quoted material value) and "Solve Inside"
-// for a model part whose body suits the editor (a solid in a 3D editor, a
-// sheet in a 2D one); "Orientation" (the model's coordinate systems, then
+// Rows: "Name"; "Material" (the quoted material value, or a button with the
+// material's name where the host chooses materials through a button) and
+// "Solve Inside" for a model part whose body suits the editor (a solid in a
+// 3D editor, a sheet in a 2D one; in create mode, for what the running
+// operation makes); "Orientation" (the model's coordinate systems, then
 // "Not Assigned"); "Model"; "Display Wireframe"; "Color" (R, G, B);
 // "Transparent" (for a part with a drawing, and in create mode).
 //
 // An edit of a part is one change of the host's property-change command
-// (progress "Change Property"), whole or nothing: a name that part-attribute
-// validation refuses, or a material it refuses, changes nothing and the
-// edit answers false. A material change that flips the part's solve-inside
+// (progress "Change Property"). A row that validation refuses (a name, a
+// material or orientation, a transparency outside 0 to 1) is left out with
+// the validation's message, and the other rows are applied; an edit left
+// with nothing to apply answers false. A material change that flips the part's solve-inside
 // posts message 247 (now solved inside) or 251 (not), group 120002.
 //
 // Older scripts that set "Material" through a button's arguments are
@@ -65,6 +68,8 @@ private:
     IHistoryPart* GetPart() const;
     CPart* GetPartForEdit() const;
     bool ShowsMaterial(const PropContext* context) const;
+    // Whether the host edits a material as a typed value (else through a button).
+    bool MaterialsAsValues() const;
 
     CSolidraManager* m_hub;
     int m_partID;

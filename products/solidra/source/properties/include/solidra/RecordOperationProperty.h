@@ -7,15 +7,19 @@
 // Create mode writes an edited row straight into the command data's record.
 // Evaluated mode lays the edited rows over a copy of the operation's own
 // record, so that every field no row shows (the covered flag, the kernel
-// version, the face-face check of a sweep, ...) keeps its value; validates
+// version, the face-face check of a sweep, ...) keeps its value, or, for
+// the members that hand over a new record (FreshRecord), over a new record
+// holding what the member carries of the current one; validates
 // the copy (its messages are the only report of a refusal) and hands it to
 // the operation in one change bracket, after the suppressed state when a
 // "Suppress Command" row came with the edit. Rows of the edit are applied
 // by the record they were shown for: the axis and choice rows go last, so
 // the rows whose meaning depends on them (a rectangle's "XSize") read the
-// same whatever their order in the edit. An edit that only suppresses or
-// restores the operation hands over no parameters: the operation is
-// suppressed (or restored) and the model regenerated.
+// same whatever their order in the edit (a member may apply them in the
+// order given instead). An edit that only suppresses or
+// restores the operation hands over no parameters (but for the members of
+// a new record, which rewrite it): the operation is suppressed (or
+// restored) and the model regenerated.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,6 +51,11 @@ struct RecordRow {
     std::function<int(const R&)> getNumber;
     // Whether the row is shown (null: always); `create` is the server's mode.
     std::function<bool(const R&, bool create)> shown;
+    // Shown whatever `shown` says when the host asks for every row (the fill
+    // flag of FillAllProps set, and always for the tab's own rows), with
+    // `flagsWithAll` then.
+    bool shownWithAll = false;
+    std::function<PropFlag(const R&, bool create)> flagsWithAll;
     // The row's flags (null: {8}, and {8, 11} for a value row).
     std::function<PropFlag(const R&, bool create)> flags;
     // Whether the row is applied in evaluated mode (shown there read-only otherwise).
@@ -81,8 +90,23 @@ public:
     // The operation's own record of this kind (null for another kind).
     R* GetOperationRecord() const
     {
-        auto* node = dynamic_cast<CGeometryDependencyObject*>(GetOperation());
+        CGeometryDependencyObject* node = RecordNode();
         return node ? dynamic_cast<R*>(node->GetParameterRecord()) : nullptr;
+    }
+    // The node that holds the shown record: the operation itself, unless the
+    // member keeps its record on another node of the operation (a split edit
+    // shows its split's record).
+    virtual CGeometryDependencyObject* RecordNode() const
+    {
+        return dynamic_cast<CGeometryDependencyObject*>(GetOperation());
+    }
+
+    // The fill flag: false shows only the rows the record's values call for.
+    void FillAllProps(PropList& list, int flag) override
+    {
+        m_showAll = flag != 0;
+        FillProps(list);
+        m_showAll = true;
     }
     R* GetDataRecord() const { return dynamic_cast<R*>(GetDataParameters()); }
 
@@ -128,11 +152,14 @@ public:
     {
         if (tabType != kCommandTab)
             return false;
-        auto* node = dynamic_cast<CGeometryDependencyObject*>(GetOperationForEdit());
+        auto* operation = dynamic_cast<CGeometryDependencyObject*>(GetOperationForEdit());
+        CGeometryDependencyObject* node = RecordNode();
         const R* current = GetOperationRecord();
-        if (!node || !current)
+        if (!operation || !node || !current)
             return false;
-        std::unique_ptr<COperationParameter> copy(current->CreateCopy());
+        std::unique_ptr<R> fresh = FreshRecord(*current);
+        const bool rewrite = fresh != nullptr;
+        std::unique_ptr<COperationParameter> copy(fresh ? fresh.release() : current->CreateCopy());
         R* candidate = dynamic_cast<R*>(copy.get());
         if (!candidate)
             return false;
@@ -147,7 +174,9 @@ public:
                 continue;
             if (const RecordRow<R>* row = FindRow(*current, property->PropertyName(), false)) {
                 ++applied;
-                if (row->kind == RecordRow<R>::kAxis || row->kind == RecordRow<R>::kChoice)
+                if (AppliesInListOrder())
+                    ApplyRow(*candidate, *property, false, candidate);
+                else if (row->kind == RecordRow<R>::kAxis || row->kind == RecordRow<R>::kChoice)
                     last.push_back(property);
                 else
                     ApplyRow(*candidate, *property, false, current);
@@ -159,8 +188,8 @@ public:
             ApplyRow(*candidate, *property, false, current);
         AfterRows(*candidate);
 
-        auto* body = dynamic_cast<IGeometryBodyOperation*>(node);
-        if (applied == 0) {
+        auto* body = dynamic_cast<IGeometryBodyOperation*>(operation);
+        if (applied == 0 && (!rewrite || !suppressFound)) {
             if (!suppressFound || !body)
                 return false;
             return InChangeBracket(command, [&] { return body->SetSuppressed(suppress, true); });
@@ -177,11 +206,22 @@ public:
 protected:
     // What follows the edited rows of an evaluated operation, before validation.
     virtual void AfterRows(R& record) const {}
+    // A member whose edit hands over a new record answers it here, holding
+    // what the member carries of the current one; every other field takes a
+    // new record's value (the kernel version becomes the current one). Such
+    // a member also rewrites the record when an edit only suppresses the
+    // operation. Null: the edit is laid over a copy of the current record.
+    virtual std::unique_ptr<R> FreshRecord(const R& current) const { return nullptr; }
+    // True: the edited rows are applied in the order given, each looked up
+    // on the record as the rows before it left it (a rectangle's size row
+    // after its "Axis" row reads under the new axis). False: the axis and
+    // choice rows go last and every row reads as it was shown.
+    virtual bool AppliesInListOrder() const { return false; }
 
 private:
     bool IsShown(const RecordRow<R>& row, const R& record, bool create) const
     {
-        return !row.shown || row.shown(record, create);
+        return (row.shownWithAll && m_showAll) || !row.shown || row.shown(record, create);
     }
     // The shown row of that name for the record.
     const RecordRow<R>* FindRow(const R& record, const AString& name, bool create) const
@@ -196,7 +236,9 @@ private:
         for (const RecordRow<R>& row : *m_rows) {
             if (!IsShown(row, record, create))
                 continue;
-            PropFlag flags = row.flags ? row.flags(record, create)
+            const bool all = row.shownWithAll && m_showAll && row.flagsWithAll;
+            PropFlag flags = all       ? row.flagsWithAll(record, create)
+                             : row.flags ? row.flags(record, create)
                              : row.kind == RecordRow<R>::kValue
                                  ? PropFlag{PropFlag::kEditable, PropFlag::kDimension}
                                  : EditableFlags();
@@ -255,6 +297,8 @@ private:
     const RecordRows<R>* m_rows;
     bool m_suppressRow;
     bool m_onlyWithRecord;
+    // The fill flag of the fill under way (true outside FillAllProps).
+    bool m_showAll = true;
 };
 
 // Row builders over a record's getters and setters.
