@@ -157,6 +157,9 @@ DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
     m_toolbarRows = new ToolbarRows(*this);
     BuildOwnMenus();
     resize(1200, 800);
+    // The properties take most of the height on the right; the variables below keep a few rows.
+    resizeDocks({propertyDock, m_variablesDock}, {520, 200}, Qt::Vertical);
+    resizeDocks({propertyDock}, {340}, Qt::Horizontal);
 }
 
 DesktopWindow::~DesktopWindow()

@@ -3,12 +3,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 
+#include "halvane/Block.h"
 #include "qtdesktop/PropertySheet.h"
 
 namespace qtdesktop {
@@ -171,7 +174,23 @@ void PropertyPane::FillTable(QTableWidget& table, size_t tab, const PropertyShee
             break;
         }
         case Property::Kind::kButton: {
-            auto* button = new QPushButton(ToQt(static_cast<const ButtonProp&>(*row).GetButtonText()), &table);
+            const auto& buttonRow = static_cast<const ButtonProp&>(*row);
+            auto* button = new QPushButton(ToQt(buttonRow.GetButtonText()), &table);
+            // A colour row shows its colour beside the text.
+            if (const IButtonPropClient* client = buttonRow.GetIButtonPropClient()) {
+                io::CBlock arguments;
+                client->GetScriptArgs(arguments);
+                int rgb[3] = {};
+                const wchar_t* keys[3] = {L"R", L"G", L"B"};
+                bool colour = true;
+                for (int i = 0; i < 3; ++i)
+                    colour = colour && arguments.Find(keys[i]) && arguments.Find(keys[i])->Get(rgb[i]) == io::kNoError;
+                if (colour) {
+                    QPixmap swatch(16, 16);
+                    swatch.fill(QColor(rgb[0], rgb[1], rgb[2]));
+                    button->setIcon(QIcon(swatch));
+                }
+            }
             connect(button, &QPushButton::clicked, button, [this, tab, rowName] {
                 if (m_button)
                     m_button(tab, rowName);

@@ -57,11 +57,14 @@ VariablesPane::VariablesPane(QWidget* parent) : QWidget(parent)
     m_value->setPlaceholderText(QStringLiteral("value, e.g. 3mm or w*2"));
     m_add = new QPushButton(QStringLiteral("&Add"), this);
     m_delete = new QPushButton(QStringLiteral("&Delete"), this);
-    adding->addWidget(m_name);
-    adding->addWidget(m_value, 1);
-    adding->addWidget(m_add);
-    adding->addWidget(m_delete);
+    adding->addWidget(m_name, 1);
+    adding->addWidget(m_value, 2);
     layout->addLayout(adding);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_add);
+    buttons->addWidget(m_delete);
+    layout->addLayout(buttons);
     m_reason = new QLabel(this);
     m_reason->setObjectName(QStringLiteral("VariableReason"));
     m_reason->setWordWrap(true);
