@@ -564,13 +564,19 @@ TEST_F(TreeAndKeysTest, TheGuidesPicturesShowTheWindowAtWork)
 // cancelled, a drawing ended by Escape), runs: a command may be refused
 // for this selection, but then it says why (a wrap needs a sheet, a
 // detached face yields no body); none fails with no more than "The command
-// failed", the answer of a command with nothing behind it. Properties...
-// is left out: its dialog is the window's property dialog, which the
-// window does not give the document yet.
+// failed", the answer of a command with nothing behind it. The window's
+// own dialogs (properties, material, colour, transparency) are cancelled
+// as soon as they are up.
 TEST_F(TreeAndKeysTest, EveryMenuAndToolbarCommandRunsUnderASelection)
 {
     constexpr int kSelectAll = 47097;
-    constexpr int kPropertiesDialog = 47071;
+    QTimer cancel;
+    cancel.setInterval(10);
+    QObject::connect(&cancel, &QTimer::timeout, [] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            modal->reject();
+    });
+    cancel.start();
     CMessageWindow& messages = m_desktop->GetMessageWindow();
     std::vector<std::string> unexplained;
     int parts = 0, ran = 0;
@@ -579,8 +585,6 @@ TEST_F(TreeAndKeysTest, EveryMenuAndToolbarCommandRunsUnderASelection)
         if (!action)
             action = m_window->FindToolbarAction(id);
         ASSERT_TRUE(action) << id;
-        if (id == kPropertiesDialog)
-            continue;
         while (Solids().size() < 2) {
             ++parts;
             // Each overlaps the one before, so that an intersection has something to keep.
