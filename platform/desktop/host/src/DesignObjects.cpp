@@ -786,24 +786,33 @@ bool IsReadableDesignFile(const AString& path, AString& error)
 }
 } // namespace
 
-bool CProject::CheckReadDesign(CDesign& design, const io::CBlock& stored, const AString& path,
-                               std::vector<AString>& losses, AString& error)
+namespace {
+// The design as it would be saved, written where nothing of the design's own
+// folders is touched: a scratch folder for its external files, no cache.
+// Answers false (with the reason in `error`) when it could not be written.
+bool RewriteReadDesign(CDesign& design, const AString& tempDir, const AString& path, io::CBlock& rewritten,
+                       AString& error)
 {
-    // Written where nothing of the design's own folders is touched: a
-    // scratch folder for its external files, no cache.
     std::error_code ec;
-    const std::filesystem::path scratch = std::filesystem::path(m_desktop.GetTempDir().ToUtf8()) / "OpenCheck";
+    const std::filesystem::path scratch = std::filesystem::path(tempDir.ToUtf8()) / "OpenCheck";
     std::filesystem::remove_all(scratch, ec);
-    io::CBlock rewritten;
     AString why;
     const bool written = design.WriteDesign(
         rewritten, CDataExchangeContext(CDataExchangeContext::ReadMethod, AString::FromUtf8(scratch.string()), AString()),
         why);
     std::filesystem::remove_all(scratch, ec);
-    if (!written) {
+    if (!written)
         error = path + L" is refused: as it reads it could not be saved again (" + why + L")";
+    return written;
+}
+} // namespace
+
+bool CProject::CheckReadDesign(CDesign& design, const io::CBlock& stored, const AString& path,
+                               std::vector<AString>& losses, AString& error)
+{
+    io::CBlock rewritten;
+    if (!RewriteReadDesign(design, m_desktop.GetTempDir(), path, rewritten, error))
         return false;
-    }
     if (rewritten == stored)
         return true;
     std::ifstream in(path.ToUtf8(), std::ios::binary);
@@ -836,10 +845,30 @@ CDesign* CProject::OpenDesign(const AString& path, AString& error, io::ReadError
         return nullptr;
     }
     // The design as read must save again, and what it holds otherwise than
-    // the file is told.
+    // the file is told. The stored block (some eight bytes a byte of the
+    // file) is not kept beside the rewritten one: the two are compared by
+    // their texts, and only a design that reads otherwise than its file is
+    // read again to tell what differs.
     std::vector<AString> losses;
-    if (!CheckReadDesign(*design, block, path, losses, error))
-        return nullptr;
+    {
+        AString textError;
+        const std::string storedText = io::BlockToText(block, &textError);
+        bool same = textError.empty();
+        block = io::CBlock();
+        std::string rewrittenText;
+        {
+            io::CBlock rewritten;
+            if (!RewriteReadDesign(*design, m_desktop.GetTempDir(), path, rewritten, error))
+                return nullptr;
+            rewrittenText = io::BlockToText(rewritten, &textError);
+        }
+        same = same && textError.empty() && rewrittenText == storedText;
+        if (!same) {
+            rewrittenText = std::string();
+            if (!io::ReadBlockFromFile(path, block, error) || !CheckReadDesign(*design, block, path, losses, error))
+                return nullptr;
+        }
+    }
     if (!losses.empty()) {
         read += io::kPartlyRead;
         AString text = L"The design " + name + L" was read from " + path + L" without what did not read:";
