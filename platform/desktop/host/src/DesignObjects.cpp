@@ -7,6 +7,9 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
+
+#include <unistd.h>
 
 #include "desktop/DesignReadCheck.h"
 #include "desktop/Desktop.h"
@@ -805,6 +808,75 @@ bool RewriteReadDesign(CDesign& design, const AString& tempDir, const AString& p
         error = path + L" is refused: as it reads it could not be saved again (" + why + L")";
     return written;
 }
+
+// The text of a block given piece by piece: each sub-block entered (its name
+// and length-prefixed pieces of its items), each other item as its stored
+// text. Two blocks give the same pieces when they would be written the same;
+// no piece is larger than one item, so a design's block is never held as one
+// text. Answers false for an item the writer refuses.
+template <class Sink>
+bool SendBlockPieces(const io::CToken_ostream& writer, const io::CBlock& block, Sink&& sink)
+{
+    const std::string name = block.Name().ToUtf8();
+    sink("{" + std::to_string(name.size()) + ":" + name);
+    for (const io::CBlock_item& item : block) {
+        if (const io::CBlock* sub = item.GetIfBlock()) {
+            if (!SendBlockPieces(writer, *sub, sink))
+                return false;
+            continue;
+        }
+        const std::string text = writer.TextOf(item);
+        if (text.empty())
+            return false;
+        sink(std::to_string(text.size()) + ":" + text);
+    }
+    sink("}");
+    return true;
+}
+
+// Notes the pieces of a stored block in a scratch file, to compare a
+// rewritten block with after the stored block is gone.
+class CStoredPieces {
+public:
+    explicit CStoredPieces(std::filesystem::path file) : m_file(std::move(file)) {}
+    ~CStoredPieces()
+    {
+        std::error_code ec;
+        std::filesystem::remove(m_file, ec);
+    }
+    CStoredPieces(const CStoredPieces&) = delete;
+    CStoredPieces& operator=(const CStoredPieces&) = delete;
+
+    // Whether the pieces were all noted.
+    bool Note(const io::CBlock& stored)
+    {
+        std::ofstream out(m_file, std::ios::binary | std::ios::trunc);
+        const io::CToken_ostream writer;
+        const bool sent = out && SendBlockPieces(writer, stored, [&](const std::string& piece) {
+                              out.write(piece.data(), std::streamsize(piece.size()));
+                          });
+        out.close();
+        return sent && !out.fail();
+    }
+    // Whether `rewritten` gives the noted pieces, no more and no fewer.
+    bool SameAs(const io::CBlock& rewritten) const
+    {
+        std::ifstream in(m_file, std::ios::binary);
+        const io::CToken_ostream writer;
+        bool same = bool(in);
+        std::string noted;
+        const bool sent = same && SendBlockPieces(writer, rewritten, [&](const std::string& piece) {
+                              if (!same)
+                                  return;
+                              noted.resize(piece.size());
+                              same = in.read(noted.data(), std::streamsize(noted.size())) && noted == piece;
+                          });
+        return sent && same && in.peek() == std::char_traits<char>::eof();
+    }
+
+private:
+    std::filesystem::path m_file;
+};
 } // namespace
 
 bool CProject::CheckReadDesign(CDesign& design, const io::CBlock& stored, const AString& path,
@@ -846,25 +918,23 @@ CDesign* CProject::OpenDesign(const AString& path, AString& error, io::ReadError
     }
     // The design as read must save again, and what it holds otherwise than
     // the file is told. The stored block (some eight bytes a byte of the
-    // file) is not kept beside the rewritten one: the two are compared by
-    // their texts, and only a design that reads otherwise than its file is
-    // read again to tell what differs.
+    // file) is not kept beside the rewritten one: its pieces are noted in a
+    // scratch file and the rewritten block is compared with them. Only a
+    // design that reads otherwise than its file is read again, to tell what
+    // differs.
     std::vector<AString> losses;
     {
-        AString textError;
-        const std::string storedText = io::BlockToText(block, &textError);
-        bool same = textError.empty();
+        CStoredPieces pieces(std::filesystem::path(m_desktop.GetTempDir().ToUtf8()) /
+                             ("OpenCheck" + std::to_string(::getpid()) + ".pieces"));
+        bool same = pieces.Note(block);
         block = io::CBlock();
-        std::string rewrittenText;
         {
             io::CBlock rewritten;
             if (!RewriteReadDesign(*design, m_desktop.GetTempDir(), path, rewritten, error))
                 return nullptr;
-            rewrittenText = io::BlockToText(rewritten, &textError);
+            same = same && pieces.SameAs(rewritten);
         }
-        same = same && textError.empty() && rewrittenText == storedText;
         if (!same) {
-            rewrittenText = std::string();
             if (!io::ReadBlockFromFile(path, block, error) || !CheckReadDesign(*design, block, path, losses, error))
                 return nullptr;
         }
