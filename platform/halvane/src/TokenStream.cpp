@@ -601,7 +601,15 @@ bool CToken_istream::Open(const std::filesystem::path& path, int mode) {
         m_error = AString(L"cannot open for reading: ") + AString::FromUtf8(path.string());
         return false;
     }
+    // Read into a text of the file's size: grown piece by piece, the text
+    // would hold up to twice the file while it is read.
     std::string text;
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::is_regular_file(path, sizeError)
+                                    ? std::filesystem::file_size(path, sizeError)
+                                    : 0;
+    if (!sizeError && size > 0)
+        text.reserve(size_t(size));
     char buf[1 << 16];
     while (in.read(buf, sizeof buf) || in.gcount() > 0)
         text.append(buf, size_t(in.gcount()));
@@ -610,7 +618,11 @@ bool CToken_istream::Open(const std::filesystem::path& path, int mode) {
         m_error = AString(L"reading failed: ") + AString::FromUtf8(path.string());
         return false;
     }
-    OpenText(text);
+    // The text is taken, not copied.
+    OpenText(std::string());
+    m_text = std::move(text);
+    if (m_text.size() >= 3 && m_text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        m_pos = 3;
     return true;
 }
 
@@ -1014,18 +1026,17 @@ bool CToken_istream::ReadBlock(CBlock& block) {
 }
 
 namespace {
-// A long block read keeps no spare room: grown item by item, its items'
-// vector would hold up to twice their room for as long as the block lives
-// (a design's variables, say, while the design is read and checked).
-void CompactLongReadBlock(CBlock& block) {
-    constexpr size_t kLongBlock = 1024;
-    if (block.Count() < kLongBlock)
+// A read block keeps its items in storage of their number: grown item by
+// item, a block's list holds up to twice its items' room (an item takes
+// about a hundred bytes), and a read design keeps every block it read.
+void FitItems(CBlock& block) {
+    if (block.Items().capacity() == block.size())
         return;
-    CBlock compact(block.Name());
-    compact.Reserve(block.Count());
-    for (CBlock_item& item : block)
-        compact.AddItem(std::move(item));
-    block = std::move(compact);
+    CBlock fitted(block.Name());
+    fitted.Reserve(block.size());
+    for (size_t i = 0; i < block.size(); ++i)
+        fitted.AddItem(std::move(block[i]));
+    block = std::move(fitted);
 }
 } // namespace
 
@@ -1041,7 +1052,7 @@ bool CToken_istream::ParseBlockBody(CBlock& block, int beginLine, int depth) {
                                     AString::Format(L" begun at line %d; expected '}'", beginLine));
         if (t.type == Token::kPunct && t.punct == '}') {
             Next(t);
-            CompactLongReadBlock(block);
+            FitItems(block);
             return true;
         }
         CBlock_item item;

@@ -21,15 +21,18 @@ bool CGeomStreamioBlockObject::Write(io::CBlock& block)
 io::ReadError CGeomStreamioBlockObject::ReadWithContext(const io::CBlock& block, CDataExchangeContext& context)
 {
     io::ReadError result = io::kNoError;
+    // Reading changes nothing of a block but the marks of what it took (kept
+    // apart from its content): they are noted and put back, so the caller's
+    // block can be read again. A copy of the block, as large as the stored
+    // model, is not made.
+    const io::CBlock::FoundState marks = block.GetFoundState();
+    block.ResetFound();
     try {
-        // Reading marks the items it takes: work on a copy, so that the
-        // caller's block can be read again.
-        io::CBlock copy = block;
-        copy.ResetFound();
-        result = DoDataExchange(copy, true, context);
+        result = DoDataExchange(const_cast<io::CBlock&>(block), true, context);
     } catch (io::ReadError thrown) {
         result = thrown;
     }
+    block.ResetFound(marks);
     ClearReadStatus();
     RecordError(result);
     return result;

@@ -188,8 +188,8 @@ io::ReadError CGeometryManager::LoadGeometryCore(const io::CBlock& parent, const
         const io::CBlock* core = parent.FindBlock(GetBlockName());
         if (core) {
             blockVersion = 1;
-            io::CBlock copy = *core;
-            io::DoDataExchange(copy, true, L"BlockVersionID", blockVersion);
+            if (const io::CBlock_item* item = core->Find(L"BlockVersionID"))
+                item->Get(blockVersion);
             // Versions count from 1; a fraction names the whole version below it.
             const std::optional<int> version = io::CheckedInteger<int>(std::trunc(blockVersion));
             if (!version || *version < 1) {

@@ -1,4 +1,7 @@
 // The block "GeometryOperations" and the stored dependency graph.
+#include <map>
+#include <unordered_map>
+
 #include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryEntityListOperation.h"
@@ -539,10 +542,46 @@ bool CGeomOperationsManager::WriteGeometryDependencies(io::CBlock& block) const
     return ok;
 }
 
+namespace {
+// While the dependency records of a design are read: the operations of the
+// parts by ID, so that each record finds its operations at once rather than
+// by a search of every part's history (which made the read quadratic in the
+// operations: 12,500 parts of seven operations took 280 s).
+thread_local const std::unordered_map<int, CGeometryDependencyObject*>* tOperationsByID = nullptr;
+
+class COperationsByIDScope {
+public:
+    COperationsByIDScope(const std::map<int, CPart*>& parts, const std::map<int, CPart*>& operandParts)
+    {
+        // In the order a search finds them: the parts, then the operand parts;
+        // the first operation with an ID is the one found.
+        for (const std::map<int, CPart*>* list : {&parts, &operandParts})
+            for (const auto& [partID, part] : *list)
+                if (part)
+                    for (CGeometryDependencyObject* op : part->GetOperationList())
+                        if (op)
+                            m_index.emplace(op->GetID(), op);
+        m_outer = tOperationsByID;
+        tOperationsByID = &m_index;
+    }
+    ~COperationsByIDScope() { tOperationsByID = m_outer; }
+    COperationsByIDScope(const COperationsByIDScope&) = delete;
+    COperationsByIDScope& operator=(const COperationsByIDScope&) = delete;
+
+private:
+    std::unordered_map<int, CGeometryDependencyObject*> m_index;
+    const std::unordered_map<int, CGeometryDependencyObject*>* m_outer = nullptr;
+};
+} // namespace
+
 CGeometryDependencyObject* CGeomOperationsManager::FindDependencyObjectByKind(const AString& kind, int id) const
 {
-    if (kind == L"GeometryOperation" || kind == L"GeometryBodyOperation")
+    if (kind == L"GeometryOperation" || kind == L"GeometryBodyOperation") {
+        if (tOperationsByID)
+            if (auto it = tOperationsByID->find(id); it != tOperationsByID->end())
+                return it->second;
         return FindDependencyObject(id);
+    }
     if (kind == L"CoordinateSystem")
         return FindCoordinateSystem(id);
     TAV_ASSERT_TEXT(false, "0");
@@ -602,6 +641,7 @@ io::ReadError CGeomOperationsManager::ReadDependencyRecord(const io::CBlock& rec
 
 io::ReadError CGeomOperationsManager::ReadGeometryDependencies(const io::CBlock& block)
 {
+    const COperationsByIDScope index(m_parts, m_operandParts);
     io::CReadError err;
     for (const io::CBlock_item& item : block)
         if (const io::CBlock* record = item.GetIfBlock())

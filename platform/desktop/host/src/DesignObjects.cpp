@@ -7,6 +7,9 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
+
+#include <unistd.h>
 
 #include "desktop/DesignReadCheck.h"
 #include "desktop/Desktop.h"
@@ -906,24 +909,102 @@ bool IsReadableDesignFile(const AString& path, AString& error)
 }
 } // namespace
 
-bool CProject::CheckReadDesign(CDesign& design, const io::CBlock& stored, const AString& path,
-                               std::vector<AString>& losses, AString& error)
+namespace {
+// The design as it would be saved, written where nothing of the design's own
+// folders is touched: a scratch folder for its external files, no cache.
+// Answers false (with the reason in `error`) when it could not be written.
+bool RewriteReadDesign(CDesign& design, const AString& tempDir, const AString& path, io::CBlock& rewritten,
+                       AString& error)
 {
-    // Written where nothing of the design's own folders is touched: a
-    // scratch folder for its external files, no cache.
     std::error_code ec;
-    const std::filesystem::path scratch = std::filesystem::path(m_desktop.GetTempDir().ToUtf8()) / "OpenCheck";
+    const std::filesystem::path scratch = std::filesystem::path(tempDir.ToUtf8()) / "OpenCheck";
     std::filesystem::remove_all(scratch, ec);
-    io::CBlock rewritten;
     AString why;
     const bool written = design.WriteDesign(
         rewritten, CDataExchangeContext(CDataExchangeContext::ReadMethod, AString::FromUtf8(scratch.string()), AString()),
         why);
     std::filesystem::remove_all(scratch, ec);
-    if (!written) {
+    if (!written)
         error = path + L" is refused: as it reads it could not be saved again (" + why + L")";
-        return false;
+    return written;
+}
+
+// The text of a block given piece by piece: each sub-block entered (its name
+// and length-prefixed pieces of its items), each other item as its stored
+// text. Two blocks give the same pieces when they would be written the same;
+// no piece is larger than one item, so a design's block is never held as one
+// text. Answers false for an item the writer refuses.
+template <class Sink>
+bool SendBlockPieces(const io::CToken_ostream& writer, const io::CBlock& block, Sink&& sink)
+{
+    const std::string name = block.Name().ToUtf8();
+    sink("{" + std::to_string(name.size()) + ":" + name);
+    for (const io::CBlock_item& item : block) {
+        if (const io::CBlock* sub = item.GetIfBlock()) {
+            if (!SendBlockPieces(writer, *sub, sink))
+                return false;
+            continue;
+        }
+        const std::string text = writer.TextOf(item);
+        if (text.empty())
+            return false;
+        sink(std::to_string(text.size()) + ":" + text);
     }
+    sink("}");
+    return true;
+}
+
+// Notes the pieces of a stored block in a scratch file, to compare a
+// rewritten block with after the stored block is gone.
+class CStoredPieces {
+public:
+    explicit CStoredPieces(std::filesystem::path file) : m_file(std::move(file)) {}
+    ~CStoredPieces()
+    {
+        std::error_code ec;
+        std::filesystem::remove(m_file, ec);
+    }
+    CStoredPieces(const CStoredPieces&) = delete;
+    CStoredPieces& operator=(const CStoredPieces&) = delete;
+
+    // Whether the pieces were all noted.
+    bool Note(const io::CBlock& stored)
+    {
+        std::ofstream out(m_file, std::ios::binary | std::ios::trunc);
+        const io::CToken_ostream writer;
+        const bool sent = out && SendBlockPieces(writer, stored, [&](const std::string& piece) {
+                              out.write(piece.data(), std::streamsize(piece.size()));
+                          });
+        out.close();
+        return sent && !out.fail();
+    }
+    // Whether `rewritten` gives the noted pieces, no more and no fewer.
+    bool SameAs(const io::CBlock& rewritten) const
+    {
+        std::ifstream in(m_file, std::ios::binary);
+        const io::CToken_ostream writer;
+        bool same = bool(in);
+        std::string noted;
+        const bool sent = same && SendBlockPieces(writer, rewritten, [&](const std::string& piece) {
+                              if (!same)
+                                  return;
+                              noted.resize(piece.size());
+                              same = in.read(noted.data(), std::streamsize(noted.size())) && noted == piece;
+                          });
+        return sent && same && in.peek() == std::char_traits<char>::eof();
+    }
+
+private:
+    std::filesystem::path m_file;
+};
+} // namespace
+
+bool CProject::CheckReadDesign(CDesign& design, const io::CBlock& stored, const AString& path,
+                               std::vector<AString>& losses, AString& error)
+{
+    io::CBlock rewritten;
+    if (!RewriteReadDesign(design, m_desktop.GetTempDir(), path, rewritten, error))
+        return false;
     if (rewritten == stored)
         return true;
     std::ifstream in(path.ToUtf8(), std::ios::binary);
@@ -956,10 +1037,28 @@ CDesign* CProject::OpenDesign(const AString& path, AString& error, io::ReadError
         return nullptr;
     }
     // The design as read must save again, and what it holds otherwise than
-    // the file is told.
+    // the file is told. The stored block (some eight bytes a byte of the
+    // file) is not kept beside the rewritten one: its pieces are noted in a
+    // scratch file and the rewritten block is compared with them. Only a
+    // design that reads otherwise than its file is read again, to tell what
+    // differs.
     std::vector<AString> losses;
-    if (!CheckReadDesign(*design, block, path, losses, error))
-        return nullptr;
+    {
+        CStoredPieces pieces(std::filesystem::path(m_desktop.GetTempDir().ToUtf8()) /
+                             ("OpenCheck" + std::to_string(::getpid()) + ".pieces"));
+        bool same = pieces.Note(block);
+        block = io::CBlock();
+        {
+            io::CBlock rewritten;
+            if (!RewriteReadDesign(*design, m_desktop.GetTempDir(), path, rewritten, error))
+                return nullptr;
+            same = same && pieces.SameAs(rewritten);
+        }
+        if (!same) {
+            if (!io::ReadBlockFromFile(path, block, error) || !CheckReadDesign(*design, block, path, losses, error))
+                return nullptr;
+        }
+    }
     if (!losses.empty()) {
         read += io::kPartlyRead;
         AString text = L"The design " + name + L" was read from " + path + L" without what did not read:";

@@ -215,7 +215,11 @@ bool CSolidraManager::WriteSettings(io::CBlock& block, CDataExchangeContext& con
 
 io::ReadError CSolidraManager::ReadSettings(const io::CBlock& stored, CDataExchangeContext& context)
 {
-    io::CBlock block = stored;
+    // Read in place, not on a copy as large as the stored model: reading
+    // changes only the marks of what it took, which are put back at the end.
+    const io::CBlock::FoundState marks = stored.GetFoundState();
+    stored.ResetFound();
+    io::CBlock& block = const_cast<io::CBlock&>(stored);
     int snapMode = 0;
     if (io::DoDataExchange(block, true, kEditorKeySnapMode, snapMode) == io::kNoError)
         m_pGUIManager->SetSnapFlags(snapMode);
@@ -245,6 +249,7 @@ io::ReadError CSolidraManager::ReadSettings(const io::CBlock& stored, CDataExcha
     if (io::DoDataExchange(block, true, kEditorKeyWorkingCS, workingCS) == io::kNoError)
         SetWorkingCS(int(workingCS), false, true, nullptr);
     error += m_pGUIInputManager->DataExchange(block, true);
+    stored.ResetFound(marks);
     return error;
 }
 
