@@ -86,8 +86,8 @@ winsys::DialogTemplate GeometryAnalysisPageTemplate()
 {
     return Page(
         L"Objects", {0, 0, 570, 300},
-        {{IDC_MA_OBJECTS, ControlKind::kListBox, L"", {10, 8, 200, 250}, 0},
-         {IDC_MA_FINDINGS, ControlKind::kListBox, L"", {210, 8, 560, 250}, 0},
+        {{IDC_MA_OBJECTS, ControlKind::kGrid, L"Object\tStatus", {10, 8, 200, 250}, 0},
+         {IDC_MA_FINDINGS, ControlKind::kGrid, L"Finding\tEntity\tDetail", {210, 8, 560, 250}, 0},
          {IDC_MA_LOG, ControlKind::kEdit, L"", {210, 8, 560, 250}, 0},
          {IDC_MA_PERFORM, ControlKind::kButton, L"Perform", {10, 258, 80, 280}, 0},
          {IDC_MA_ACTIONS, ControlKind::kComboBox, L"", {86, 258, 300, 278}, 0},
@@ -102,7 +102,7 @@ winsys::DialogTemplate ContactAnalysisPageTemplate()
     return Page(
         L"Objects Misalignment", {0, 0, 570, 300},
         {{IDC_MA_CONTACTS_LABEL, ControlKind::kStatic, L"Alignable Faces", {10, 8, 200, 24}, 0},
-         {IDC_MA_CONTACTS, ControlKind::kListBox, L"", {10, 26, 560, 250}, 0},
+         {IDC_MA_CONTACTS, ControlKind::kGrid, L"Object Set\tFaces", {10, 26, 560, 250}, 0},
          {IDC_MA_ALIGN, ControlKind::kButton, L"Align Faces", {10, 258, 110, 280}, 0},
          {IDC_MA_CLEAR_CONTACTS, ControlKind::kButton, L"Clear All Analysis Data", {120, 258, 300, 280}, 0},
          {IDC_MA_SET_LOG_CHECK, ControlKind::kCheckBox, L"Display Log For Object Set", {310, 260, 560, 278}, 0},
