@@ -698,13 +698,13 @@ TEST_F(AnalysisDialogsTest, SurfaceMeshResultsAreListedByPartAndPair)
     ASSERT_EQ(BoxTexts().size(), 1u) << "the separation that is no number";
     Window* window = OpenModelAnalysisWindow();
     ASSERT_TRUE(window);
-    EXPECT_EQ(AnaPage(*window, 2)->FindChild(IDC_MA_MESH_OBJECTS)->GetItems(),
+    EXPECT_EQ(AnaRows(AnaPage(*window, 2)->FindChild(IDC_MA_MESH_OBJECTS)),
               (std::vector<std::wstring>{L"A\tMesh success.", L"B\tMesh success."}));
     Drive(*AnaPage(*window, 2), {AnaTick(IDC_MA_MESH_PAIRS), AnaPress(IDC_MA_MESH_PAIRS)});
-    ASSERT_EQ(AnaPage(*window, 2)->FindChild(IDC_MA_MESH_OBJECTS)->GetItems(),
+    ASSERT_EQ(AnaRows(AnaPage(*window, 2)->FindChild(IDC_MA_MESH_OBJECTS)),
               (std::vector<std::wstring>{L"A,B\tMesh Failure."}));
     Drive(*AnaPage(*window, 2), {AnaPick(IDC_MA_MESH_OBJECTS, 0)});
-    const std::vector<std::wstring> errors = AnaPage(*window, 2)->FindChild(IDC_MA_MESH_ERRORS)->GetItems();
+    const std::vector<std::wstring> errors = AnaRows(AnaPage(*window, 2)->FindChild(IDC_MA_MESH_ERRORS));
     ASSERT_FALSE(errors.empty());
     Hub().GetDataManager()->ClearSelection();
     Drive(*AnaPage(*window, 2), {AnaPick(IDC_MA_MESH_ERRORS, 0)});
@@ -753,6 +753,20 @@ TEST_F(AnalysisDialogsTest, SurfaceMeshResultsAreListedByPartAndPair)
     expected.AddBody(b);
     EXPECT_EQ(both.GetCount(), 2);
     EXPECT_TRUE(both.ContainsAll(expected)) << "the face and B";
+    // Sorted by the detail, the other way: both rows stay chosen and the
+    // model's selection stays as it was.
+    Window* lastErrors = AnaPage(*window, 3)->FindChild(IDC_MA_LAST_MESH_ERRORS);
+    EXPECT_EQ(lastErrors->GetColumnTitles(), (std::vector<std::wstring>{L"Error Type", L"Error Detail"}));
+    Hub().GetDataManager()->ClearSelection();
+    Drive(*AnaPage(*window, 3), {[](Window& d) {
+              EventQueue::Post(Event::ColumnClick(d.FindChild(IDC_MA_LAST_MESH_ERRORS), 1));
+              EventQueue::Post(Event::ColumnClick(d.FindChild(IDC_MA_LAST_MESH_ERRORS), 1));
+          }});
+    EXPECT_EQ(lastErrors->GetCellText(0, 1), L"Object<B> overlaps");
+    EXPECT_EQ(lastErrors->GetSelectedItems(), (std::vector<int>{0, 1}));
+    CEntityIDList afterSort;
+    Hub().GetDataManager()->GetSelection(afterSort);
+    EXPECT_EQ(afterSort.GetCount(), 0);
 }
 
 // ---- the healing options' pages ----------------------------------------------------

@@ -118,8 +118,8 @@ winsys::DialogTemplate MeshAnalysisPageTemplate()
         {{19358, ControlKind::kStatic, L"Display results for", {10, 8, 140, 24}, 0},
          {IDC_MA_MESH_INDIVIDUAL, ControlKind::kRadioButton, L"Individual Objects", {150, 8, 290, 24}, 0},
          {IDC_MA_MESH_PAIRS, ControlKind::kRadioButton, L"Object Pairs", {300, 8, 420, 24}, 0},
-         {IDC_MA_MESH_OBJECTS, ControlKind::kListBox, L"", {10, 30, 250, 250}, 0},
-         {IDC_MA_MESH_ERRORS, ControlKind::kListBox, L"", {260, 30, 560, 250}, LBS_EXTENDEDSEL},
+         {IDC_MA_MESH_OBJECTS, ControlKind::kGrid, L"Object\tLast Analysis Status", {10, 30, 250, 250}, 0},
+         {IDC_MA_MESH_ERRORS, ControlKind::kGrid, L"Error Type\tError Detail", {260, 30, 560, 250}, 0},
          {IDC_MA_MESH_LOG, ControlKind::kEdit, L"", {260, 30, 560, 250}, 0},
          {IDC_MA_MESH_LOG_CHECK, ControlKind::kCheckBox, L"Display Mesh Analysis log", {10, 260, 250, 278}, 0}});
 }
@@ -128,7 +128,7 @@ winsys::DialogTemplate LastMeshPageTemplate()
 {
     return Page(
         L"Last Simulation Mesh", {0, 0, 570, 300},
-        {{IDC_MA_LAST_MESH_ERRORS, ControlKind::kListBox, L"", {10, 8, 560, 250}, LBS_EXTENDEDSEL},
+        {{IDC_MA_LAST_MESH_ERRORS, ControlKind::kGrid, L"Error Type\tError Detail", {10, 8, 560, 250}, 0},
          {IDC_MA_LAST_MESH_LOG, ControlKind::kEdit, L"", {10, 8, 560, 250}, 0},
          {IDC_MA_LAST_MESH_STATUS, ControlKind::kStatic, L"", {10, 8, 560, 250}, 0},
          {IDC_MA_LAST_MESH_LOG_CHECK, ControlKind::kCheckBox, L"Display Mesh Error Log", {10, 260, 250, 278}, 0}});
