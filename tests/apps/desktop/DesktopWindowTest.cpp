@@ -19,7 +19,9 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSlider>
@@ -630,6 +632,55 @@ TEST(DialogWidgetTest, AListOfSeveralItemsShowsAndTakesThemAll)
     // The module's choice shows at once.
     faces.SetItemSelected(0, true);
     EXPECT_EQ(rows(), (std::vector<int>{0, 2}));
+}
+
+// A grid is a table of its columns and rows; a click on a title sorts the
+// model's rows (the table follows), a dragged width reaches the model, and
+// rows chosen in the table are the model's chosen rows.
+TEST(DialogWidgetTest, AGridShowsItsRowsSortsByATitleAndTakesSeveralRows)
+{
+    using winsys::ControlKind;
+    winsys::Window dialog(ControlKind::kWindow, L"#32770");
+    dialog.SetRect({0, 0, 300, 200});
+    RecordingProcedure procedure;
+    dialog.SetProcedure(&procedure);
+    winsys::Window grid(ControlKind::kGrid, L"", &dialog, 31);
+    grid.SetRect({10, 10, 290, 150});
+    grid.SetVisible(true);
+    grid.SetColumns({L"Object", L"Status"});
+    grid.AddRow({L"B", L"Good"}, 2);
+    grid.AddRow({L"A", L"Null Body"}, 1);
+    grid.SetItemSelected(0, true);
+    dialog.SetVisible(true);
+
+    qtdesktop::DialogWidget shown(dialog, nullptr);
+    auto* table = qobject_cast<QTableWidget*>(shown.FindControlWidget(31));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->columnCount(), 2);
+    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("Status"));
+    const auto column0 = [table] {
+        QStringList texts;
+        for (int row = 0; row < table->rowCount(); ++row)
+            texts << table->item(row, 0)->text();
+        return texts;
+    };
+    EXPECT_EQ(column0(), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
+    EXPECT_TRUE(table->selectionModel()->isRowSelected(0, QModelIndex()));
+
+    Q_EMIT table->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(column0(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(grid.GetSelectedItems(), std::vector<int>{1}) << "B stays chosen";
+    EXPECT_TRUE(table->selectionModel()->isRowSelected(1, QModelIndex()));
+
+    table->setColumnWidth(1, 77);
+    EXPECT_EQ(grid.GetColumnWidth(1), 77);
+    table->selectRow(0);
+    EXPECT_EQ(grid.GetSelectedItems(), std::vector<int>{0});
+    table->selectionModel()->select(table->model()->index(1, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(grid.GetSelectedItems(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(std::count(procedure.m_commands.begin(), procedure.m_commands.end(), std::pair{31, GN_COLUMNCLICK}), 1);
+    EXPECT_EQ(std::count(procedure.m_commands.begin(), procedure.m_commands.end(), std::pair{31, GN_COLUMNWIDTH}), 1);
 }
 
 TEST(QtAnswerProviderTest, FileFiltersBecomeQtFilters)
