@@ -371,10 +371,11 @@ void ConnectInput(QWidget& widget, ControlBinding& binding)
                 binding.Send(winsys::Event::Select(c, rows.front()));
                 return;
             }
-            for (int row = 0; row < table->rowCount(); ++row)
-                if (binding.GetControl() &&
-                    table->selectionModel()->isRowSelected(row, QModelIndex()) !=
-                        binding.GetControl()->IsItemSelected(row))
+            // The rows as the user left them: showing each step redraws the table.
+            const int count = table->rowCount();
+            for (int row = 0; row < count; ++row)
+                if (binding.GetControl() && (std::find(rows.begin(), rows.end(), row) != rows.end()) !=
+                                                binding.GetControl()->IsItemSelected(row))
                     binding.Send(winsys::Event::Select(binding.GetControl(), row, MK_CONTROL_HELD));
         });
         QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, &binding, [&binding](int column) {

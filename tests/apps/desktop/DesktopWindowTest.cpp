@@ -454,6 +454,21 @@ public:
     }
     std::vector<std::pair<int, int>> m_commands;
 };
+
+// A dialog whose procedure records what its one control tells it.
+struct OneControlDialog {
+    OneControlDialog(winsys::ControlKind kind, int id, const winsys::Rect& rect)
+        : control(kind, L"", &dialog, id)
+    {
+        dialog.SetRect({0, 0, rect.right + 10, rect.bottom + 50});
+        dialog.SetProcedure(&procedure);
+        control.SetRect(rect);
+        control.SetVisible(true);
+    }
+    winsys::Window dialog{winsys::ControlKind::kWindow, L"#32770"};
+    RecordingProcedure procedure;
+    winsys::Window control;
+};
 } // namespace
 
 TEST(DialogWidgetTest, EachControlKindIsDrawnFromItsModelAndTalksBack)
@@ -592,15 +607,11 @@ TEST(DialogWidgetTest, AReadOnlyTextOfManyLinesShowsEachLine)
 // a Ctrl choice, one row alone as a plain one.
 TEST(DialogWidgetTest, AListOfSeveralItemsShowsAndTakesThemAll)
 {
-    using winsys::ControlKind;
-    winsys::Window dialog(ControlKind::kWindow, L"#32770");
-    dialog.SetRect({0, 0, 200, 200});
-    RecordingProcedure procedure;
-    dialog.SetProcedure(&procedure);
-    winsys::Window faces(ControlKind::kListBox, L"", &dialog, 30);
+    OneControlDialog made(winsys::ControlKind::kListBox, 30, {10, 10, 190, 150});
+    winsys::Window& dialog = made.dialog;
+    const RecordingProcedure& procedure = made.procedure;
+    winsys::Window& faces = made.control;
     faces.SetStyle(LBS_EXTENDEDSEL);
-    faces.SetRect({10, 10, 190, 150});
-    faces.SetVisible(true);
     for (const wchar_t* item : {L"Face7", L"Face8", L"Face9"})
         faces.AddItem(item);
     faces.SetItemSelected(0, true);
@@ -639,14 +650,10 @@ TEST(DialogWidgetTest, AListOfSeveralItemsShowsAndTakesThemAll)
 // rows chosen in the table are the model's chosen rows.
 TEST(DialogWidgetTest, AGridShowsItsRowsSortsByATitleAndTakesSeveralRows)
 {
-    using winsys::ControlKind;
-    winsys::Window dialog(ControlKind::kWindow, L"#32770");
-    dialog.SetRect({0, 0, 300, 200});
-    RecordingProcedure procedure;
-    dialog.SetProcedure(&procedure);
-    winsys::Window grid(ControlKind::kGrid, L"", &dialog, 31);
-    grid.SetRect({10, 10, 290, 150});
-    grid.SetVisible(true);
+    OneControlDialog made(winsys::ControlKind::kGrid, 31, {10, 10, 290, 150});
+    winsys::Window& dialog = made.dialog;
+    const RecordingProcedure& procedure = made.procedure;
+    winsys::Window& grid = made.control;
     grid.SetColumns({L"Object", L"Status"});
     grid.AddRow({L"B", L"Good"}, 2);
     grid.AddRow({L"A", L"Null Body"}, 1);
