@@ -13,8 +13,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QHeaderView>
 #include <QSlider>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include "winsys/Events.h"
@@ -147,6 +149,8 @@ private:
             ShowItems(*combo);
         } else if (auto* list = qobject_cast<QListWidget*>(&m_widget)) {
             ShowItems(*list);
+        } else if (auto* table = qobject_cast<QTableWidget*>(&m_widget)) {
+            ShowRows(*table);
         } else if (auto* slider = qobject_cast<QSlider*>(&m_widget)) {
             slider->setRange(c.GetRangeMin(), c.GetRangeMax());
             slider->setValue(c.GetPosition());
@@ -184,6 +188,42 @@ private:
         combo.setCurrentIndex(m_control->GetSelection());
         if (combo.isEditable() && combo.currentText() != ToQt(m_control->GetText()) && m_control->GetSelection() < 0)
             combo.setEditText(ToQt(m_control->GetText()));
+    }
+
+    // A grid: its titles, widths, cells and selected rows as the model has them.
+    void ShowRows(QTableWidget& table)
+    {
+        const winsys::Window& c = *m_control;
+        const QSignalBlocker quietHeader(table.horizontalHeader());
+        const QSignalBlocker quietSelection(table.selectionModel());
+        const int columns = c.GetColumnCount();
+        table.setColumnCount(columns);
+        QStringList titles;
+        for (const std::wstring& title : c.GetColumnTitles())
+            titles << ToQt(title);
+        table.setHorizontalHeaderLabels(titles);
+        for (int column = 0; column < columns; ++column)
+            if (table.columnWidth(column) != c.GetColumnWidth(column))
+                table.setColumnWidth(column, c.GetColumnWidth(column));
+        table.setRowCount(c.GetRowCount());
+        for (int row = 0; row < c.GetRowCount(); ++row)
+            for (int column = 0; column < columns; ++column) {
+                const QString text = ToQt(c.GetCellText(row, column));
+                QTableWidgetItem* item = table.item(row, column);
+                if (!item) {
+                    item = new QTableWidgetItem(text);
+                    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+                    table.setItem(row, column, item);
+                } else if (item->text() != text) {
+                    item->setText(text);
+                }
+            }
+        for (int row = 0; row < c.GetRowCount(); ++row)
+            for (int column = 0; column < columns; ++column)
+                table.item(row, column)->setSelected(c.IsItemSelected(row));
+        if (c.GetSortColumn() >= 0)
+            table.horizontalHeader()->setSortIndicator(c.GetSortColumn(),
+                                                       c.IsSortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
     }
 
     void ShowItems(QListWidget& list)
@@ -247,6 +287,17 @@ QWidget* MakeWidgetOfKind(const winsys::Window& control, QWidget* parent)
             list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         return list;
     }
+    case ControlKind::kGrid: {
+        // The model sorts; the table shows the rows in the model's order.
+        auto* table = new QTableWidget(parent);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table->verticalHeader()->hide();
+        table->horizontalHeader()->setSectionsClickable(true);
+        table->horizontalHeader()->setSortIndicatorShown(true);
+        return table;
+    }
     case ControlKind::kSlider:
         return new QSlider(Qt::Horizontal, parent);
     case ControlKind::kTree: {
@@ -308,6 +359,39 @@ void ConnectInput(QWidget& widget, ControlBinding& binding)
                 if (winsys::Window* c = binding.GetControl())
                     binding.Send(winsys::Event::Text(c, text.toStdWString()));
             });
+    } else if (auto* table = qobject_cast<QTableWidget*>(&widget)) {
+        // Rows chosen as in a list of several; a title clicked sorts; a
+        // column's width dragged.
+        QObject::connect(table, &QTableWidget::itemSelectionChanged, &binding, [&binding, table] {
+            winsys::Window* c = binding.GetControl();
+            if (!c)
+                return;
+            std::vector<int> rows;
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (table->selectionModel()->isRowSelected(row, QModelIndex()))
+                    rows.push_back(row);
+            if (rows == c->GetSelectedItems())
+                return;
+            if (rows.size() == 1) {
+                binding.Send(winsys::Event::Select(c, rows.front()));
+                return;
+            }
+            // The rows as the user left them: showing each step redraws the table.
+            const int count = table->rowCount();
+            for (int row = 0; row < count; ++row)
+                if (binding.GetControl() && (std::find(rows.begin(), rows.end(), row) != rows.end()) !=
+                                                binding.GetControl()->IsItemSelected(row))
+                    binding.Send(winsys::Event::Select(binding.GetControl(), row, MK_CONTROL_HELD));
+        });
+        QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, &binding, [&binding](int column) {
+            if (winsys::Window* c = binding.GetControl())
+                binding.Send(winsys::Event::ColumnClick(c, column));
+        });
+        QObject::connect(table->horizontalHeader(), &QHeaderView::sectionResized, &binding,
+                         [&binding](int column, int, int width) {
+                             if (winsys::Window* c = binding.GetControl(); c && width > 0 && width != c->GetColumnWidth(column))
+                                 binding.Send(winsys::Event::ColumnWidth(c, column, width));
+                         });
     } else if (auto* many = qobject_cast<QListWidget*>(&widget);
                many && many->selectionMode() == QAbstractItemView::ExtendedSelection) {
         // The rows chosen: one alone, or each row whose state changed as a Ctrl-click.

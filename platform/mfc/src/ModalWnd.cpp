@@ -43,6 +43,18 @@ winsys::Window* CModalWnd::AddOwnControl(winsys::ControlKind kind, int id, const
     control->SetRect(rect);
     control->SetStyle(style);
     control->SetVisible(true);
+    // A grid's template text holds its column titles, separated by tabs.
+    if (kind == winsys::ControlKind::kGrid) {
+        std::vector<std::wstring> titles;
+        for (size_t from = 0; !text.empty();) {
+            const size_t tab = text.find(L'\t', from);
+            titles.push_back(text.substr(from, tab == std::wstring::npos ? std::wstring::npos : tab - from));
+            if (tab == std::wstring::npos)
+                break;
+            from = tab + 1;
+        }
+        control->SetColumns(titles);
+    }
     m_controls.push_back(std::move(control));
     return m_controls.back().get();
 }

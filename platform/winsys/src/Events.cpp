@@ -101,6 +101,15 @@ Event Event::Position(Window* slider, int position) { return Make(EventKind::kSe
 
 Event Event::Close(Window* target) { return Make(EventKind::kClose, target); }
 
+Event Event::ColumnClick(Window* grid, int column) { return Make(EventKind::kColumnClick, grid, column); }
+
+Event Event::ColumnWidth(Window* grid, int column, int width)
+{
+    Event e = Make(EventKind::kColumnWidth, grid, column);
+    e.x = width;
+    return e;
+}
+
 void EventQueue::Post(const Event& event)
 {
     if (event.target)
@@ -165,6 +174,16 @@ bool EventQueue::Dispatch(const Event& event)
         if (!SelectItem(*target, event.code, event.modifiers))
             return false;
         return NotifyFromControl(*target, CBN_SELCHANGE);
+    case EventKind::kColumnClick: {
+        const bool ascending = target->GetSortColumn() != event.code || !target->IsSortAscending();
+        if (!target->IsEnabled() || !target->SortRows(event.code, ascending))
+            return false;
+        return NotifyFromControl(*target, GN_COLUMNCLICK);
+    }
+    case EventKind::kColumnWidth:
+        if (!target->SetColumnWidth(event.code, event.x))
+            return false;
+        return NotifyFromControl(*target, GN_COLUMNWIDTH);
     case EventKind::kSetPosition:
         target->SetPosition(event.code);
         return NotifyFromControl(*target, TB_THUMBPOSITION);

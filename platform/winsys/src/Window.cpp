@@ -1,6 +1,8 @@
 #include "winsys/Window.h"
 
 #include <algorithm>
+#include <cwctype>
+#include <string>
 
 #include "winsys/Events.h"
 
@@ -90,6 +92,10 @@ void Window::SetEnabled(bool enabled)
 
 int Window::AddItem(const std::wstring& item)
 {
+    if (m_kind == ControlKind::kGrid) {
+        m_cells.push_back({item});
+        m_rowData.push_back(0);
+    }
     m_items.push_back(item);
     const int index = int(m_items.size()) - 1;
     Notify(ModelChangeKind::kItems, index);
@@ -101,6 +107,8 @@ void Window::ClearItems()
     if (m_items.empty() && m_selection < 0)
         return;
     m_items.clear();
+    m_cells.clear();
+    m_rowData.clear();
     m_selection = -1;
     m_selectedItems.clear();
     Notify(ModelChangeKind::kItems);
@@ -128,7 +136,7 @@ bool Window::SetSelection(int index)
 
 bool Window::IsExtendedSelection() const
 {
-    return m_kind == ControlKind::kListBox && (m_style & LBS_EXTENDEDSEL) != 0;
+    return m_kind == ControlKind::kGrid || (m_kind == ControlKind::kListBox && (m_style & LBS_EXTENDEDSEL) != 0);
 }
 
 bool Window::IsItemSelected(int index) const
@@ -161,6 +169,154 @@ bool Window::SetItemSelected(int index, bool selected)
         m_selectedItems.erase(at);
     m_selection = selected ? index : -1;
     Notify(ModelChangeKind::kSelection, index);
+    return true;
+}
+
+void Window::SetColumns(const std::vector<std::wstring>& titles)
+{
+    m_columns = titles;
+    m_columnWidths.resize(titles.size(), 100);
+    Notify(ModelChangeKind::kColumns);
+}
+
+int Window::GetColumnWidth(int column) const
+{
+    return column >= 0 && column < int(m_columnWidths.size()) ? m_columnWidths[size_t(column)] : 0;
+}
+
+bool Window::SetColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= int(m_columnWidths.size()) || width < 1)
+        return false;
+    if (m_columnWidths[size_t(column)] != width) {
+        m_columnWidths[size_t(column)] = width;
+        Notify(ModelChangeKind::kColumns, column);
+    }
+    return true;
+}
+
+int Window::AddRow(const std::vector<std::wstring>& cells, long rowData)
+{
+    m_cells.push_back(cells);
+    m_rowData.push_back(rowData);
+    m_items.push_back(cells.empty() ? std::wstring() : cells.front());
+    const int index = int(m_items.size()) - 1;
+    Notify(ModelChangeKind::kItems, index);
+    return index;
+}
+
+bool Window::DeleteRow(int row)
+{
+    if (row < 0 || row >= int(m_items.size()))
+        return false;
+    m_items.erase(m_items.begin() + row);
+    if (size_t(row) < m_cells.size()) {
+        m_cells.erase(m_cells.begin() + row);
+        m_rowData.erase(m_rowData.begin() + row);
+    }
+    std::vector<int> kept;
+    for (int selected : m_selectedItems)
+        if (selected != row)
+            kept.push_back(selected > row ? selected - 1 : selected);
+    m_selectedItems = kept;
+    m_selection = m_selection == row ? -1 : (m_selection > row ? m_selection - 1 : m_selection);
+    Notify(ModelChangeKind::kItems, row);
+    return true;
+}
+
+std::wstring Window::GetCellText(int row, int column) const
+{
+    if (row < 0 || size_t(row) >= m_cells.size() || column < 0)
+        return {};
+    const std::vector<std::wstring>& cells = m_cells[size_t(row)];
+    return size_t(column) < cells.size() ? cells[size_t(column)] : std::wstring();
+}
+
+bool Window::SetCellText(int row, int column, const std::wstring& text)
+{
+    if (row < 0 || size_t(row) >= m_cells.size() || column < 0 || (column >= GetColumnCount() && column > 0))
+        return false;
+    std::vector<std::wstring>& cells = m_cells[size_t(row)];
+    if (cells.size() <= size_t(column))
+        cells.resize(size_t(column) + 1);
+    cells[size_t(column)] = text;
+    if (column == 0)
+        m_items[size_t(row)] = text;
+    Notify(ModelChangeKind::kItems, row);
+    return true;
+}
+
+long Window::GetRowData(int row) const
+{
+    return row >= 0 && size_t(row) < m_rowData.size() ? m_rowData[size_t(row)] : 0;
+}
+
+namespace {
+// A cell's text as a number when the whole text reads as one.
+bool GridCellNumber(const std::wstring& text, double& number)
+{
+    if (text.empty())
+        return false;
+    size_t used = 0;
+    try {
+        number = std::stod(text, &used);
+    } catch (...) {
+        return false;
+    }
+    return used == text.size();
+}
+
+// Negative, 0 or positive as `a` sorts before, with or after `b`.
+int CompareGridCells(const std::wstring& a, const std::wstring& b)
+{
+    double x = 0, y = 0;
+    if (GridCellNumber(a, x) && GridCellNumber(b, y))
+        return x < y ? -1 : (y < x ? 1 : 0);
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const wchar_t ca = wchar_t(std::towlower(a[i])), cb = wchar_t(std::towlower(b[i]));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (b.size() < a.size() ? 1 : 0);
+}
+} // namespace
+
+bool Window::SortRows(int column, bool ascending)
+{
+    if (m_kind != ControlKind::kGrid || column < 0 || column >= GetColumnCount())
+        return false;
+    std::vector<size_t> order(m_cells.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int c = CompareGridCells(GetCellText(int(a), column), GetCellText(int(b), column));
+        return ascending ? c < 0 : c > 0;
+    });
+    std::vector<std::vector<std::wstring>> cells;
+    std::vector<long> data;
+    std::vector<std::wstring> items;
+    std::vector<int> selected;
+    int chosen = -1;
+    for (size_t at = 0; at < order.size(); ++at) {
+        const size_t from = order[at];
+        cells.push_back(std::move(m_cells[from]));
+        data.push_back(m_rowData[from]);
+        items.push_back(std::move(m_items[from]));
+        if (IsItemSelected(int(from)))
+            selected.push_back(int(at));
+        if (m_selection == int(from))
+            chosen = int(at);
+    }
+    m_cells = std::move(cells);
+    m_rowData = std::move(data);
+    m_items = std::move(items);
+    m_selectedItems = std::move(selected);
+    m_selection = chosen;
+    m_sortColumn = column;
+    m_sortAscending = ascending;
+    Notify(ModelChangeKind::kItems);
+    Notify(ModelChangeKind::kSelection);
     return true;
 }
 

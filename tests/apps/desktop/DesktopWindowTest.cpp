@@ -21,7 +21,9 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSlider>
@@ -557,6 +559,21 @@ public:
     }
     std::vector<std::pair<int, int>> m_commands;
 };
+
+// A dialog whose procedure records what its one control tells it.
+struct OneControlDialog {
+    OneControlDialog(winsys::ControlKind kind, int id, const winsys::Rect& rect)
+        : control(kind, L"", &dialog, id)
+    {
+        dialog.SetRect({0, 0, rect.right + 10, rect.bottom + 50});
+        dialog.SetProcedure(&procedure);
+        control.SetRect(rect);
+        control.SetVisible(true);
+    }
+    winsys::Window dialog{winsys::ControlKind::kWindow, L"#32770"};
+    RecordingProcedure procedure;
+    winsys::Window control;
+};
 } // namespace
 
 TEST(DialogWidgetTest, EachControlKindIsDrawnFromItsModelAndTalksBack)
@@ -695,15 +712,11 @@ TEST(DialogWidgetTest, AReadOnlyTextOfManyLinesShowsEachLine)
 // a Ctrl choice, one row alone as a plain one.
 TEST(DialogWidgetTest, AListOfSeveralItemsShowsAndTakesThemAll)
 {
-    using winsys::ControlKind;
-    winsys::Window dialog(ControlKind::kWindow, L"#32770");
-    dialog.SetRect({0, 0, 200, 200});
-    RecordingProcedure procedure;
-    dialog.SetProcedure(&procedure);
-    winsys::Window faces(ControlKind::kListBox, L"", &dialog, 30);
+    OneControlDialog made(winsys::ControlKind::kListBox, 30, {10, 10, 190, 150});
+    winsys::Window& dialog = made.dialog;
+    const RecordingProcedure& procedure = made.procedure;
+    winsys::Window& faces = made.control;
     faces.SetStyle(LBS_EXTENDEDSEL);
-    faces.SetRect({10, 10, 190, 150});
-    faces.SetVisible(true);
     for (const wchar_t* item : {L"Face7", L"Face8", L"Face9"})
         faces.AddItem(item);
     faces.SetItemSelected(0, true);
@@ -735,6 +748,51 @@ TEST(DialogWidgetTest, AListOfSeveralItemsShowsAndTakesThemAll)
     // The module's choice shows at once.
     faces.SetItemSelected(0, true);
     EXPECT_EQ(rows(), (std::vector<int>{0, 2}));
+}
+
+// A grid is a table of its columns and rows; a click on a title sorts the
+// model's rows (the table follows), a dragged width reaches the model, and
+// rows chosen in the table are the model's chosen rows.
+TEST(DialogWidgetTest, AGridShowsItsRowsSortsByATitleAndTakesSeveralRows)
+{
+    OneControlDialog made(winsys::ControlKind::kGrid, 31, {10, 10, 290, 150});
+    winsys::Window& dialog = made.dialog;
+    const RecordingProcedure& procedure = made.procedure;
+    winsys::Window& grid = made.control;
+    grid.SetColumns({L"Object", L"Status"});
+    grid.AddRow({L"B", L"Good"}, 2);
+    grid.AddRow({L"A", L"Null Body"}, 1);
+    grid.SetItemSelected(0, true);
+    dialog.SetVisible(true);
+
+    qtdesktop::DialogWidget shown(dialog, nullptr);
+    auto* table = qobject_cast<QTableWidget*>(shown.FindControlWidget(31));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->columnCount(), 2);
+    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), QStringLiteral("Status"));
+    const auto column0 = [table] {
+        QStringList texts;
+        for (int row = 0; row < table->rowCount(); ++row)
+            texts << table->item(row, 0)->text();
+        return texts;
+    };
+    EXPECT_EQ(column0(), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
+    EXPECT_TRUE(table->selectionModel()->isRowSelected(0, QModelIndex()));
+
+    Q_EMIT table->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(column0(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(grid.GetSelectedItems(), std::vector<int>{1}) << "B stays chosen";
+    EXPECT_TRUE(table->selectionModel()->isRowSelected(1, QModelIndex()));
+
+    table->setColumnWidth(1, 77);
+    EXPECT_EQ(grid.GetColumnWidth(1), 77);
+    table->selectRow(0);
+    EXPECT_EQ(grid.GetSelectedItems(), std::vector<int>{0});
+    table->selectionModel()->select(table->model()->index(1, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(grid.GetSelectedItems(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(std::count(procedure.m_commands.begin(), procedure.m_commands.end(), std::pair{31, GN_COLUMNCLICK}), 1);
+    EXPECT_EQ(std::count(procedure.m_commands.begin(), procedure.m_commands.end(), std::pair{31, GN_COLUMNWIDTH}), 1);
 }
 
 TEST(QtAnswerProviderTest, FileFiltersBecomeQtFilters)

@@ -117,6 +117,56 @@ TEST_F(WindowAndEventsTest, AListOfExtendedSelectionTakesSeveralItems)
     }
 }
 
+// A grid sorts by the column whose title is clicked (again: the other way),
+// numbers by value and text ignoring case; its selected rows and each row's
+// key travel with the rows; a deleted row takes its selection with it.
+TEST_F(WindowAndEventsTest, AGridSortsByAClickedColumnAndKeepsItsSelectedRows)
+{
+    Window dialog(ControlKind::kWindow, L"#32770");
+    CommandLog log;
+    dialog.SetProcedure(&log);
+    Window grid(ControlKind::kGrid, L"Grid", &dialog, 1004);
+    grid.SetColumns({L"Object", L"Faces"});
+    grid.AddRow({L"beta", L"10"}, 20);
+    grid.AddRow({L"Alpha", L"9"}, 10);
+    grid.AddRow({L"gamma", L"100"}, 30);
+    ASSERT_TRUE(EventQueue::Dispatch(Event::Select(&grid, 0)));
+    ASSERT_TRUE(EventQueue::Dispatch(Event::Select(&grid, 2, MK_CONTROL_HELD)));
+    const auto keysAndTexts = [&] {
+        std::vector<std::pair<long, std::wstring>> rows;
+        for (int row = 0; row < grid.GetRowCount(); ++row)
+            rows.emplace_back(grid.GetRowData(row), grid.GetCellText(row, 1));
+        return rows;
+    };
+    struct Click {
+        int column;
+        std::vector<std::pair<long, std::wstring>> rows;
+        std::vector<int> selected; // beta (20) and gamma (30)
+    };
+    const Click clicks[] = {
+        {0, {{10, L"9"}, {20, L"10"}, {30, L"100"}}, {1, 2}},
+        {0, {{30, L"100"}, {20, L"10"}, {10, L"9"}}, {0, 1}},
+        {1, {{10, L"9"}, {20, L"10"}, {30, L"100"}}, {1, 2}}, // by value, not "10" < "9"
+    };
+    for (const Click& click : clicks) {
+        EXPECT_TRUE(EventQueue::Dispatch(Event::ColumnClick(&grid, click.column)));
+        EXPECT_EQ(keysAndTexts(), click.rows) << click.column;
+        EXPECT_EQ(grid.GetSelectedItems(), click.selected) << click.column;
+    }
+    EXPECT_EQ(grid.GetItems(), (std::vector<std::wstring>{L"Alpha", L"beta", L"gamma"}));
+    EXPECT_FALSE(EventQueue::Dispatch(Event::ColumnClick(&grid, 2))) << "no such column";
+    // A width dragged reaches the owner; a width below 1 is refused.
+    EXPECT_TRUE(EventQueue::Dispatch(Event::ColumnWidth(&grid, 1, 42)));
+    EXPECT_EQ(grid.GetColumnWidth(1), 42);
+    EXPECT_FALSE(EventQueue::Dispatch(Event::ColumnWidth(&grid, 1, 0)));
+    EXPECT_EQ(log.commands.back(), (std::pair<int, int>{1004, GN_COLUMNWIDTH}));
+    EXPECT_EQ(log.commands[log.commands.size() - 2], (std::pair<int, int>{1004, GN_COLUMNCLICK}));
+    EXPECT_TRUE(grid.DeleteRow(1));
+    EXPECT_EQ(grid.GetSelectedItems(), std::vector<int>{1}) << "gamma, one row up";
+    EXPECT_EQ(grid.GetRowData(1), 30);
+    EXPECT_FALSE(grid.DeleteRow(2));
+}
+
 TEST_F(WindowAndEventsTest, EventsForAWindowThatWentAreDropped)
 {
     auto window = std::make_unique<Window>(ControlKind::kWindow, L"Frame");

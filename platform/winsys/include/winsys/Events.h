@@ -37,6 +37,9 @@ enum class EventKind {
     kSetPosition,// code = the new position of the target slider
     kClose,      // the user closes the target window
     kActivate,   // the target window becomes the active one
+    kColumnClick,// code = the column of the target grid whose title was clicked: sorts by it
+                 // (the other way round when it was the sorted column)
+    kColumnWidth,// code = the column of the target grid, x = its new width
 };
 
 struct Event {
@@ -58,6 +61,8 @@ struct Event {
     static Event Click(Window* control);
     static Event Position(Window* slider, int position);
     static Event Close(Window* target);
+    static Event ColumnClick(Window* grid, int column);
+    static Event ColumnWidth(Window* grid, int column, int width);
 };
 
 // What a window does with its events.

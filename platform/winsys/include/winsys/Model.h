@@ -26,6 +26,7 @@ enum class ModelChangeKind {
     kRange,     // range or position of a slider or spin
     kChildren,  // a child window was added or removed
     kInvalidate,// the window was asked to repaint
+    kColumns,   // columns of a grid: their titles or widths
     kDestroyed, // the model is going away
 };
 

@@ -84,6 +84,10 @@ inline constexpr int CBN_SELCHANGE = 1;
 inline constexpr int CBN_KILLFOCUS = 4;
 // A slider (track bar) moved to a new position.
 inline constexpr int TB_THUMBPOSITION = 4;
+// A grid's rows were sorted by a click on a column's title; the user
+// changed a column's width.
+inline constexpr int GN_COLUMNCLICK = 12;
+inline constexpr int GN_COLUMNWIDTH = 14;
 
 // Styles of edits: text of many lines; text the user cannot change.
 inline constexpr unsigned ES_MULTILINE = 0x0004;

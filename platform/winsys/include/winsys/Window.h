@@ -34,6 +34,7 @@ enum class ControlKind {
     kGroupBox,
     kCustom,     // a control of an outside library (a grid)
     kTab,        // tab strip: the items are the tabs, the selection the tab in front
+    kGrid,       // rows of cells under column titles; the items are the rows' first cells
 };
 
 class Window : public CModel {
@@ -90,6 +91,31 @@ public:
     // control of single selection the same as SetSelection(index or -1).
     bool SetItemSelected(int index, bool selected);
 
+    // A grid: its columns (titles and widths), rows of cells, each row with
+    // a number its owner keeps there (its own key, kept through sorting).
+    // A grid always selects several rows, as an extended-selection list.
+    // Its items are the first cells of the rows; AddItem adds a row.
+    void SetColumns(const std::vector<std::wstring>& titles);
+    const std::vector<std::wstring>& GetColumnTitles() const { return m_columns; }
+    int GetColumnCount() const { return int(m_columns.size()); }
+    int GetColumnWidth(int column) const;
+    // False for a column outside the grid or a width below 1.
+    bool SetColumnWidth(int column, int width);
+    int AddRow(const std::vector<std::wstring>& cells, long rowData = 0);
+    // False for a row outside the grid; the selection of the rows after it moves up.
+    bool DeleteRow(int row);
+    int GetRowCount() const { return int(m_items.size()); }
+    // Empty (or 0) outside the grid.
+    std::wstring GetCellText(int row, int column) const;
+    bool SetCellText(int row, int column, const std::wstring& text);
+    long GetRowData(int row) const;
+    // Orders the rows by the column's texts (numbers by value, other texts
+    // ignoring case; equal rows keep their order); the selected rows stay
+    // selected. The column sorted by last and its direction.
+    bool SortRows(int column, bool ascending);
+    int GetSortColumn() const { return m_sortColumn; }
+    bool IsSortAscending() const { return m_sortAscending; }
+
     // Check state of check boxes and radio buttons (BST_...).
     int GetCheck() const { return m_check; }
     void SetCheck(int state);
@@ -138,7 +164,13 @@ private:
     unsigned m_style = 0;
     std::vector<std::wstring> m_items;
     int m_selection = -1;
-    std::vector<int> m_selectedItems; // of an extended-selection list box, sorted
+    std::vector<int> m_selectedItems; // of an extended-selection list box or a grid, sorted
+    std::vector<std::wstring> m_columns;
+    std::vector<int> m_columnWidths;
+    std::vector<std::vector<std::wstring>> m_cells; // of a grid, per row
+    std::vector<long> m_rowData;
+    int m_sortColumn = -1;
+    bool m_sortAscending = true;
     int m_selectionStart = 0;
     int m_selectionEnd = 0;
     int m_check = BST_UNCHECKED;

@@ -20,8 +20,10 @@
 #include "geomkernel/ObjectAnalysisData.h"
 #include "solidra/ScriptArgVariant.h"
 #include "mfc/Afx.h"
+#include "solidra/AnalysisControls.h"
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/AnalyzeOptionDlg.h"
+#include "solidra/DialogManager.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/ImportGeometryFileDlg.h"
 #include "brixel/IBody.h"
@@ -120,6 +122,19 @@ AnaStep AnaExpect(std::function<void(Window&)> check)
     return [check](Window& d) { check(d); };
 }
 
+// The rows of a grid, each its cells joined by tabs.
+std::vector<std::wstring> AnaRows(const Window* grid)
+{
+    std::vector<std::wstring> rows;
+    for (int row = 0; grid && row < grid->GetRowCount(); ++row) {
+        std::wstring text;
+        for (int column = 0; column < grid->GetColumnCount(); ++column)
+            text += (column ? L"\t" : L"") + grid->GetCellText(row, column);
+        rows.push_back(text);
+    }
+    return rows;
+}
+
 Window* OpenModelAnalysisWindow()
 {
     for (Window* w : Window::GetAllWindows())
@@ -161,6 +176,15 @@ protected:
                             {Block(L"Selections", {{L"Selections", S(part)}}),
                              ScriptArgToVariant(ScriptArgInfo::FromObject(heal))});
         ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    }
+    // A and B made native and analysed for misalignment: the window it opens.
+    Window* OpenMisalignmentOfAAndB()
+    {
+        MakeNative(L"A");
+        MakeNative(L"B");
+        SelectParts({L"A", L"B"});
+        Run(47019);
+        return OpenModelAnalysisWindow();
     }
     // A wedge with one vertex moved off its edges, imported unchecked.
     bool ImportDamagedWedge()
@@ -258,15 +282,15 @@ TEST_F(AnalysisDialogsTest, TheWindowListsTheCheckersAndTheAnalysersFindings)
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->IsVisible());
     Window* objects = AnaPage(*window, 0)->FindChild(IDC_MA_OBJECTS);
-    ASSERT_EQ(objects->GetItems(), (std::vector<std::wstring>{L"A\tGood", L"B\tGood",
+    ASSERT_EQ(AnaRows(objects), (std::vector<std::wstring>{L"A\tGood", L"B\tGood",
                                                                std::wstring(wedge.c_str()) +
                                                                    L"\tInvalid Entities Found"}));
 
     // The wedge's row lists the moved vertex; picking the finding selects it.
     Drive(*AnaPage(*window, 0), {AnaPick(IDC_MA_OBJECTS, 2)});
-    const std::vector<std::wstring>& findings = AnaPage(*window, 0)->FindChild(IDC_MA_FINDINGS)->GetItems();
+    const std::vector<std::wstring> findings = AnaRows(AnaPage(*window, 0)->FindChild(IDC_MA_FINDINGS));
     ASSERT_FALSE(findings.empty());
-    EXPECT_NE(findings[0].find(L"| Vertex_"), std::wstring::npos) << findings[0];
+    EXPECT_NE(findings[0].find(L"\tVertex_"), std::wstring::npos) << findings[0];
     Drive(*AnaPage(*window, 0), {AnaPick(IDC_MA_FINDINGS, 0)});
     EXPECT_FALSE(AnaPage(*window, 0)->FindChild(IDC_MA_DELETE)->IsEnabled()) << "a vertex cannot be removed";
     CEntityIDList selection;
@@ -279,9 +303,9 @@ TEST_F(AnalysisDialogsTest, TheWindowListsTheCheckersAndTheAnalysersFindings)
     SelectParts({L"A", L"B"});
     Run(47019);
     ASSERT_EQ(OpenModelAnalysisWindow(), window) << "the one window, refreshed";
-    const std::vector<std::wstring> contacts = AnaPage(*window, 1)->FindChild(IDC_MA_CONTACTS)->GetItems();
+    const std::vector<std::wstring> contacts = AnaRows(AnaPage(*window, 1)->FindChild(IDC_MA_CONTACTS));
     ASSERT_EQ(contacts.size(), 2u);
-    EXPECT_EQ(contacts[0].rfind(L"[A, B] Face[", 0), 0u) << contacts[0];
+    EXPECT_EQ(contacts[0].rfind(L"[A, B]\tFace[", 0), 0u) << contacts[0];
 
     // Aligning a pair is one undoable command; the pair leaves the list.
     const size_t undoBefore = m_design->GetExecutor().GetUndoCount();
@@ -308,6 +332,72 @@ TEST_F(AnalysisDialogsTest, TheWindowListsTheCheckersAndTheAnalysersFindings)
     EXPECT_EQ(OpenModelAnalysisWindow()->GetRect().top, 30);
     // The results stay; the aligned pair stays out of them after its undo.
     EXPECT_EQ(AnaPage(*OpenModelAnalysisWindow(), 1)->FindChild(IDC_MA_CONTACTS)->GetItems().size(), 1u);
+}
+
+// The pages' grids: a title click sorts (again: the other way), Ctrl adds
+// rows, "Align Faces" aligns every chosen group in one command, and the
+// objects' column widths a user set are kept for the next window; a stored
+// list that does not fit the grid is ignored.
+TEST_F(AnalysisDialogsTest, TheGridsSortTakeSeveralRowsAndKeepTheirWidths)
+{
+    WriteDialogNumbers(L"ModelAnalysisDlg", L"ObjectResultGridWidth", {5, 6});
+    Window* window = OpenMisalignmentOfAAndB();
+    ASSERT_TRUE(window);
+    Window* page = AnaPage(*window, 1);
+    Window* grid = page->FindChild(IDC_MA_CONTACTS);
+    ASSERT_EQ(grid->GetRowCount(), 2);
+    EXPECT_EQ(grid->GetColumnTitles(), (std::vector<std::wstring>{L"Object Set", L"Faces"}));
+    const AnaStep sortByFaces = [](Window& d) { EventQueue::Post(Event::ColumnClick(d.FindChild(IDC_MA_CONTACTS), 1)); };
+    Drive(*page, {sortByFaces});
+    const std::vector<std::wstring> up = AnaRows(grid);
+    EXPECT_TRUE(std::is_sorted(up.begin(), up.end()));
+    Drive(*page, {sortByFaces});
+    EXPECT_EQ(AnaRows(grid), std::vector<std::wstring>(up.rbegin(), up.rend()));
+
+    // Both groups: all four faces selected, one command aligns both.
+    Drive(*page, {AnaPick(IDC_MA_CONTACTS, 0), [](Window& d) {
+                      EventQueue::Post(Event::Select(d.FindChild(IDC_MA_CONTACTS), 1, MK_CONTROL_HELD));
+                  }});
+    EXPECT_EQ(grid->GetSelectedItems(), (std::vector<int>{0, 1}));
+    CEntityIDList selection;
+    Hub().GetDataManager()->GetSelection(selection);
+    EXPECT_EQ(selection.GetCount(), 4);
+    const size_t undoBefore = m_design->GetExecutor().GetUndoCount();
+    Drive(*page, {AnaPress(IDC_MA_ALIGN)});
+    EXPECT_EQ(m_design->GetExecutor().GetUndoCount(), undoBefore + 1);
+    EXPECT_EQ(grid->GetRowCount(), 0);
+    ASSERT_TRUE(m_design->GetExecutor().Undo());
+
+    // Two object rows: both parts selected, both logs.
+    Window* objectsPage = AnaPage(*window, 0);
+    Window* objects = objectsPage->FindChild(IDC_MA_OBJECTS);
+    Window* results = objectsPage->FindChild(IDC_MA_FINDINGS);
+    Drive(*objectsPage, {AnaPick(IDC_MA_OBJECTS, 0), [](Window& d) {
+                             EventQueue::Post(Event::Select(d.FindChild(IDC_MA_OBJECTS), 1, MK_CONTROL_HELD));
+                         },
+                         AnaTick(IDC_MA_LOG_CHECK), AnaPress(IDC_MA_LOG_CHECK)});
+    EXPECT_EQ(analysiscontrols::SelectedPartIDs(&Hub()).size(), 2u);
+    const std::wstring log = objectsPage->FindChild(IDC_MA_LOG)->GetText();
+    EXPECT_NE(log.find(L"Log for Object: A\r\n"), std::wstring::npos) << log;
+    EXPECT_NE(log.find(L"Log for Object: B\r\n"), std::wstring::npos) << log;
+
+    // Widths: the result grid's stored list has too few entries; a width
+    // the user gives the objects' first column survives a refresh.
+    EXPECT_NE(results->GetColumnWidth(0), 5);
+    Drive(*objectsPage, {[](Window& d) { EventQueue::Post(Event::ColumnWidth(d.FindChild(IDC_MA_OBJECTS), 0, 123)); }});
+    const int statusWidth = objects->GetColumnWidth(1);
+    AnaPage(*window, 1);
+    objectsPage = AnaPage(*window, 0);
+    EXPECT_EQ(objects->GetColumnWidth(0), 123);
+    Drive(*window, {AnaPress(IDCANCEL)});
+    EXPECT_EQ(ReadDialogNumbers(L"ModelAnalysisDlg", L"ObjectListGridWidth"), (std::vector<int>{123, statusWidth}));
+    EXPECT_EQ(ReadDialogNumbers(L"ModelAnalysisDlg", L"ObjectResultGridWidth"), (std::vector<int>{5, 6}))
+        << "fitted widths are not stored";
+    Run(47372);
+    ASSERT_TRUE(OpenModelAnalysisWindow());
+    objects = AnaPage(*OpenModelAnalysisWindow(), 0)->FindChild(IDC_MA_OBJECTS);
+    EXPECT_EQ(objects->GetColumnWidth(0), 123);
+    EXPECT_EQ(objects->GetColumnWidth(1), statusWidth);
 }
 
 TEST_F(AnalysisDialogsTest, TheHealActionRunsTheHealingCommandWithTheChosenOptions)
@@ -369,11 +459,7 @@ TEST_F(AnalysisDialogsTest, TheHealActionRunsTheHealingCommandWithTheChosenOptio
 // active view.
 TEST_F(AnalysisDialogsTest, TheWindowsPagesAreTabsOfASheet)
 {
-    MakeNative(L"A");
-    MakeNative(L"B");
-    SelectParts({L"A", L"B"});
-    Run(47019);
-    Window* window = OpenModelAnalysisWindow();
+    Window* window = OpenMisalignmentOfAAndB();
     ASSERT_TRUE(window);
     Window* strip = nullptr;
     for (Window* sheet : window->GetChildren())
@@ -411,8 +497,7 @@ TEST_F(AnalysisDialogsTest, TheWindowsPagesAreTabsOfASheet)
     SelectParts({L"A", L"B"});
     Run(47019);
     EXPECT_EQ(strip->GetSelection(), 0);
-    EXPECT_EQ(objects->FindChild(IDC_MA_OBJECTS)->GetItems(),
-              (std::vector<std::wstring>{L"A\tGood", L"B\tGood"}));
+    EXPECT_EQ(AnaRows(objects->FindChild(IDC_MA_OBJECTS)), (std::vector<std::wstring>{L"A\tGood", L"B\tGood"}));
 
     // Auto zoom: a pick fits the active view only while the box is set.
     std::vector<IDesignEditorInstance*> instances;
@@ -617,13 +702,13 @@ TEST_F(AnalysisDialogsTest, SurfaceMeshResultsAreListedByPartAndPair)
     ASSERT_EQ(BoxTexts().size(), 1u) << "the separation that is no number";
     Window* window = OpenModelAnalysisWindow();
     ASSERT_TRUE(window);
-    EXPECT_EQ(AnaPage(*window, 2)->FindChild(IDC_MA_MESH_OBJECTS)->GetItems(),
+    EXPECT_EQ(AnaRows(AnaPage(*window, 2)->FindChild(IDC_MA_MESH_OBJECTS)),
               (std::vector<std::wstring>{L"A\tMesh success.", L"B\tMesh success."}));
     Drive(*AnaPage(*window, 2), {AnaTick(IDC_MA_MESH_PAIRS), AnaPress(IDC_MA_MESH_PAIRS)});
-    ASSERT_EQ(AnaPage(*window, 2)->FindChild(IDC_MA_MESH_OBJECTS)->GetItems(),
+    ASSERT_EQ(AnaRows(AnaPage(*window, 2)->FindChild(IDC_MA_MESH_OBJECTS)),
               (std::vector<std::wstring>{L"A,B\tMesh Failure."}));
     Drive(*AnaPage(*window, 2), {AnaPick(IDC_MA_MESH_OBJECTS, 0)});
-    const std::vector<std::wstring> errors = AnaPage(*window, 2)->FindChild(IDC_MA_MESH_ERRORS)->GetItems();
+    const std::vector<std::wstring> errors = AnaRows(AnaPage(*window, 2)->FindChild(IDC_MA_MESH_ERRORS));
     ASSERT_FALSE(errors.empty());
     Hub().GetDataManager()->ClearSelection();
     Drive(*AnaPage(*window, 2), {AnaPick(IDC_MA_MESH_ERRORS, 0)});
@@ -672,6 +757,20 @@ TEST_F(AnalysisDialogsTest, SurfaceMeshResultsAreListedByPartAndPair)
     expected.AddBody(b);
     EXPECT_EQ(both.GetCount(), 2);
     EXPECT_TRUE(both.ContainsAll(expected)) << "the face and B";
+    // Sorted by the detail, the other way: both rows stay chosen and the
+    // model's selection stays as it was.
+    Window* lastErrors = AnaPage(*window, 3)->FindChild(IDC_MA_LAST_MESH_ERRORS);
+    EXPECT_EQ(lastErrors->GetColumnTitles(), (std::vector<std::wstring>{L"Error Type", L"Error Detail"}));
+    Hub().GetDataManager()->ClearSelection();
+    Drive(*AnaPage(*window, 3), {[](Window& d) {
+              EventQueue::Post(Event::ColumnClick(d.FindChild(IDC_MA_LAST_MESH_ERRORS), 1));
+              EventQueue::Post(Event::ColumnClick(d.FindChild(IDC_MA_LAST_MESH_ERRORS), 1));
+          }});
+    EXPECT_EQ(lastErrors->GetCellText(0, 1), L"Object<B> overlaps");
+    EXPECT_EQ(lastErrors->GetSelectedItems(), (std::vector<int>{0, 1}));
+    CEntityIDList afterSort;
+    Hub().GetDataManager()->GetSelection(afterSort);
+    EXPECT_EQ(afterSort.GetCount(), 0);
 }
 
 // ---- the healing options' pages ----------------------------------------------------
@@ -1006,13 +1105,13 @@ TEST_F(SelectionFollowingTest, TheObjectsPageFollowsTheModelsSelection)
     ClickTreeItemOf(wedge);
     ASSERT_EQ(Data().m_SelectedParts, std::vector<int>{wedge});
     EXPECT_EQ(objects->GetSelection(), 2);
-    ASSERT_FALSE(findings->GetItems().empty());
-    EXPECT_NE(findings->GetItems()[0].find(L"| Vertex_"), std::wstring::npos) << findings->GetItems()[0];
+    ASSERT_FALSE(AnaRows(findings).empty());
+    EXPECT_NE(AnaRows(findings)[0].find(L"\tVertex_"), std::wstring::npos) << AnaRows(findings)[0];
     EXPECT_TRUE(page->FindChild(IDC_MA_LOG_CHECK)->IsEnabled());
 
     // The vertex selected by the design (as a script does): its finding.
-    const std::wstring& row = findings->GetItems()[0];
-    const int vertex = std::stoi(row.substr(row.find(L"| Vertex_") + 9));
+    const std::wstring row = AnaRows(findings)[0];
+    const int vertex = std::stoi(row.substr(row.find(L"\tVertex_") + 8));
     CEntityIDList list;
     list.AddVertex(vertex);
     EditorOf(m_design).Select(list, 1, false);

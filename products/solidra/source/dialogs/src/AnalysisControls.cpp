@@ -146,4 +146,13 @@ bool ShowLogInstead(CDialog& dialog, int check, int log, int list)
     return on;
 }
 
+std::vector<long> SelectedRowKeys(const winsys::Window* grid)
+{
+    std::vector<long> keys;
+    if (grid)
+        for (int row : grid->GetSelectedItems())
+            keys.push_back(grid->GetRowData(row));
+    return keys;
+}
+
 } // namespace analysiscontrols

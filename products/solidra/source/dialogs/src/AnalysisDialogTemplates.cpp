@@ -86,8 +86,8 @@ winsys::DialogTemplate GeometryAnalysisPageTemplate()
 {
     return Page(
         L"Objects", {0, 0, 570, 300},
-        {{IDC_MA_OBJECTS, ControlKind::kListBox, L"", {10, 8, 200, 250}, 0},
-         {IDC_MA_FINDINGS, ControlKind::kListBox, L"", {210, 8, 560, 250}, 0},
+        {{IDC_MA_OBJECTS, ControlKind::kGrid, L"Object\tStatus", {10, 8, 200, 250}, 0},
+         {IDC_MA_FINDINGS, ControlKind::kGrid, L"Finding\tEntity\tDetail", {210, 8, 560, 250}, 0},
          {IDC_MA_LOG, ControlKind::kEdit, L"", {210, 8, 560, 250}, 0},
          {IDC_MA_PERFORM, ControlKind::kButton, L"Perform", {10, 258, 80, 280}, 0},
          {IDC_MA_ACTIONS, ControlKind::kComboBox, L"", {86, 258, 300, 278}, 0},
@@ -102,7 +102,7 @@ winsys::DialogTemplate ContactAnalysisPageTemplate()
     return Page(
         L"Objects Misalignment", {0, 0, 570, 300},
         {{IDC_MA_CONTACTS_LABEL, ControlKind::kStatic, L"Alignable Faces", {10, 8, 200, 24}, 0},
-         {IDC_MA_CONTACTS, ControlKind::kListBox, L"", {10, 26, 560, 250}, 0},
+         {IDC_MA_CONTACTS, ControlKind::kGrid, L"Object Set\tFaces", {10, 26, 560, 250}, 0},
          {IDC_MA_ALIGN, ControlKind::kButton, L"Align Faces", {10, 258, 110, 280}, 0},
          {IDC_MA_CLEAR_CONTACTS, ControlKind::kButton, L"Clear All Analysis Data", {120, 258, 300, 280}, 0},
          {IDC_MA_SET_LOG_CHECK, ControlKind::kCheckBox, L"Display Log For Object Set", {310, 260, 560, 278}, 0},
@@ -118,8 +118,8 @@ winsys::DialogTemplate MeshAnalysisPageTemplate()
         {{19358, ControlKind::kStatic, L"Display results for", {10, 8, 140, 24}, 0},
          {IDC_MA_MESH_INDIVIDUAL, ControlKind::kRadioButton, L"Individual Objects", {150, 8, 290, 24}, 0},
          {IDC_MA_MESH_PAIRS, ControlKind::kRadioButton, L"Object Pairs", {300, 8, 420, 24}, 0},
-         {IDC_MA_MESH_OBJECTS, ControlKind::kListBox, L"", {10, 30, 250, 250}, 0},
-         {IDC_MA_MESH_ERRORS, ControlKind::kListBox, L"", {260, 30, 560, 250}, LBS_EXTENDEDSEL},
+         {IDC_MA_MESH_OBJECTS, ControlKind::kGrid, L"Object\tLast Analysis Status", {10, 30, 250, 250}, 0},
+         {IDC_MA_MESH_ERRORS, ControlKind::kGrid, L"Error Type\tError Detail", {260, 30, 560, 250}, 0},
          {IDC_MA_MESH_LOG, ControlKind::kEdit, L"", {260, 30, 560, 250}, 0},
          {IDC_MA_MESH_LOG_CHECK, ControlKind::kCheckBox, L"Display Mesh Analysis log", {10, 260, 250, 278}, 0}});
 }
@@ -128,7 +128,7 @@ winsys::DialogTemplate LastMeshPageTemplate()
 {
     return Page(
         L"Last Simulation Mesh", {0, 0, 570, 300},
-        {{IDC_MA_LAST_MESH_ERRORS, ControlKind::kListBox, L"", {10, 8, 560, 250}, LBS_EXTENDEDSEL},
+        {{IDC_MA_LAST_MESH_ERRORS, ControlKind::kGrid, L"Error Type\tError Detail", {10, 8, 560, 250}, 0},
          {IDC_MA_LAST_MESH_LOG, ControlKind::kEdit, L"", {10, 8, 560, 250}, 0},
          {IDC_MA_LAST_MESH_STATUS, ControlKind::kStatic, L"", {10, 8, 560, 250}, 0},
          {IDC_MA_LAST_MESH_LOG_CHECK, ControlKind::kCheckBox, L"Display Mesh Error Log", {10, 260, 250, 278}, 0}});

@@ -63,27 +63,48 @@ void CContactAnalysisPage::Refresh()
             }
             if (!allThere)
                 continue;
-            list->AddItem((AString(L"[") + set + L"] Face[" + analysiscontrols::JoinedIDs(row.faces, L"%d", L",") + L"]")
-                              .c_str());
+            list->AddRow({(AString(L"[") + set + L"]").c_str(),
+                          (AString(L"Face[") + analysiscontrols::JoinedIDs(row.faces, L"%d", L",") + L"]").c_str()},
+                         long(m_contacts.size()));
             m_contacts.push_back(row);
         }
     }
 }
 
+std::vector<const CContactAnalysisPage::ContactRow*> CContactAnalysisPage::SelectedContacts()
+{
+    return analysiscontrols::SelectedRowsOf(analysiscontrols::Control(*this, IDC_MA_CONTACTS), m_contacts);
+}
+
 void CContactAnalysisPage::OnAlignFaces()
 {
-    winsys::Window* list = analysiscontrols::Control(*this, IDC_MA_CONTACTS);
-    const int row = list ? list->GetSelection() : -1;
     CGeometryManagerInstance* main =
         m_hub && m_hub->GetGeometryManager() ? m_hub->GetGeometryManager()->GetMainInstance() : nullptr;
-    if (!main || row < 0 || row >= int(m_contacts.size()))
+    if (!main)
         return;
-    // The largest face (the first of equal ones) is the base; the others snap onto it.
+    // In each group the largest face (the first of equal ones) is the base;
+    // the others snap onto it. All groups are one command.
+    std::vector<int> bases, snapped;
+    for (const ContactRow* contact : SelectedContacts()) {
+        if (contact->faces.size() < 2)
+            continue;
+        const size_t first = snapped.size();
+        const int base = AlignGroup(*main, contact->faces, snapped);
+        bases.resize(bases.size() + (snapped.size() - first), base);
+    }
+    if (snapped.empty())
+        return;
+    CRepairCommandBuilder(*m_hub).AlignFaces(bases, snapped);
+    Refresh();
+}
+
+int CContactAnalysisPage::AlignGroup(CGeometryManagerInstance& main, const std::vector<int>& faces,
+                                     std::vector<int>& snapped)
+{
     int base = id::invalidID;
     double baseArea = -1;
-    std::vector<int> snapped;
-    for (int face : m_contacts[size_t(row)].faces) {
-        FaceHandle handle(main->FindFace(face));
+    for (int face : faces) {
+        FaceHandle handle(main.FindFace(face));
         if (!handle)
             continue;
         const double area = std::abs(handle->GetArea());
@@ -98,10 +119,7 @@ void CContactAnalysisPage::OnAlignFaces()
             snapped.push_back(face);
         }
     }
-    if (snapped.empty())
-        return;
-    CRepairCommandBuilder(*m_hub).AlignFaces(std::vector<int>(snapped.size(), base), snapped);
-    Refresh();
+    return base;
 }
 
 void CContactAnalysisPage::OnLogCheck()
@@ -137,15 +155,17 @@ BOOL CContactAnalysisPage::OnCommand(UINT id, int code)
 {
     switch (int(id)) {
     case IDC_MA_CONTACTS: {
-        winsys::Window* list = analysiscontrols::Control(*this, IDC_MA_CONTACTS);
-        const int row = list ? list->GetSelection() : -1;
-        analysiscontrols::Enable(*this, IDC_MA_ALIGN, row >= 0);
-        if (row >= 0 && row < int(m_contacts.size()) && m_hub && m_hub->GetDataManager()) {
+        if (code == GN_COLUMNCLICK || code == GN_COLUMNWIDTH)
+            return TRUE;
+        const std::vector<const ContactRow*> rows = SelectedContacts();
+        analysiscontrols::Enable(*this, IDC_MA_ALIGN, !rows.empty());
+        if (!rows.empty() && m_hub && m_hub->GetDataManager()) {
             // A group of one face selects nothing.
             CEntityIDList faces;
-            if (m_contacts[size_t(row)].faces.size() > 1)
-                for (int face : m_contacts[size_t(row)].faces)
-                    faces.AddFace(face);
+            for (const ContactRow* contact : rows)
+                if (contact->faces.size() > 1)
+                    for (int face : contact->faces)
+                        faces.AddFace(face);
             m_hub->GetDataManager()->ClearSelection();
             m_hub->GetDataManager()->SelectEntities(faces, true, true, true, false);
             ApplyAutoZoom();

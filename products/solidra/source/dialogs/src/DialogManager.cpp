@@ -230,6 +230,39 @@ void SaveDialogPlacement(CDialog& dialog, const AString& key)
     registry.WriteString(kPlacementValue, CString::Format(L"%d,%d,%d,%d", r.left, r.top, r.right, r.bottom));
 }
 
+std::vector<int> ReadDialogNumbers(const AString& key, const AString& value)
+{
+    if (key.empty())
+        return {};
+    const CRegistryAccessHelper registry(kPlacementCompany, GetModuleName() + L"\\" + key);
+    const AString text = registry.ReadString(value, L"");
+    std::vector<int> numbers;
+    if (text.empty())
+        return numbers;
+    for (const AString& part : text.TokenizeString(L",")) {
+        int number = 0;
+        if (!part.Trimmed().ToInt(number))
+            return {};
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+void WriteDialogNumbers(const AString& key, const AString& value, const std::vector<int>& numbers)
+{
+    if (key.empty())
+        return;
+    AString text;
+    for (size_t i = 0; i < numbers.size(); ++i)
+    {
+        if (i)
+            text += L",";
+        text += AString::Format(L"%d", numbers[i]);
+    }
+    const CRegistryAccessHelper registry(kPlacementCompany, GetModuleName() + L"\\" + key);
+    registry.WriteString(value, text);
+}
+
 void RestoreDialogPlacement(CDialog& dialog, const AString& key, bool keepSize)
 {
     if (key.empty() || !dialog.GetSafeHwnd())

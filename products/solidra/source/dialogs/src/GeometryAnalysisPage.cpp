@@ -11,6 +11,7 @@
 #include "solidra/AnalysisControls.h"
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/AnalyzeOptionDlg.h"
+#include "solidra/DialogManager.h"
 #include "solidra/DialogUtility.h"
 #include "solidra/HealingToleranceDlg.h"
 #include "solidra/ISolidra.h"
@@ -28,6 +29,48 @@ const wchar_t* const kAnalysisActions[] = {L"Heal Objects", L"Analyze Objects", 
                                            L"Analyze Interobject Misalignment"};
 // Row texts of the feature kinds (0 hole, 1 chamfer, 2 blend, 3 unknown).
 const wchar_t* const kFeatureNames[] = {L"Hole Feature", L"Chamfer Feature", L"Blend Feature", L"Unknown Feature"};
+// The registry section of the window and the values of the grids' widths.
+const wchar_t* const kAnalysisWindowKey = L"ModelAnalysisDlg";
+const wchar_t* const kObjectWidthsValue = L"ObjectListGridWidth";
+const wchar_t* const kResultWidthsValue = L"ObjectResultGridWidth";
+
+// Stored widths apply when there is one for each column, each at least 1.
+bool ApplyStoredWidths(winsys::Window* grid, const wchar_t* value)
+{
+    if (!grid)
+        return false;
+    const std::vector<int> widths = ReadDialogNumbers(kAnalysisWindowKey, value);
+    if (int(widths.size()) != grid->GetColumnCount() ||
+        std::any_of(widths.begin(), widths.end(), [](int w) { return w < 1 || w > 0xFFFF; }))
+        return false;
+    for (size_t c = 0; c < widths.size(); ++c)
+        grid->SetColumnWidth(int(c), widths[c]);
+    return true;
+}
+
+void StoreWidths(const winsys::Window* grid, const wchar_t* value)
+{
+    if (!grid)
+        return;
+    std::vector<int> widths;
+    for (int c = 0; c < grid->GetColumnCount(); ++c)
+        widths.push_back(grid->GetColumnWidth(c));
+    WriteDialogNumbers(kAnalysisWindowKey, value, widths);
+}
+
+// Each column as wide as its longest text (title included), plus a margin.
+void FitColumnsToContent(winsys::Window* grid)
+{
+    if (!grid)
+        return;
+    constexpr int kCharWidth = 7, kMargin = 10;
+    for (int c = 0; c < grid->GetColumnCount(); ++c) {
+        size_t longest = grid->GetColumnTitles()[size_t(c)].size();
+        for (int r = 0; r < grid->GetRowCount(); ++r)
+            longest = std::max(longest, grid->GetCellText(r, c).size());
+        grid->SetColumnWidth(c, int(longest) * kCharWidth + kMargin);
+    }
+}
 } // namespace
 
 CGeometryAnalysisPage::CGeometryAnalysisPage() : CAnalysisResultPage(IDD_GEOMETRY_ANALYSIS_PAGE) {}
@@ -36,17 +79,14 @@ BOOL CGeometryAnalysisPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     // The parts of the design when the window is made, in the design's order.
-    m_objectIDs.clear();
     if (winsys::Window* objects = analysiscontrols::Control(*this, IDC_MA_OBJECTS)) {
         objects->ClearItems();
         std::vector<IPart*> parts;
         if (m_hub)
             m_hub->GetAllParts(parts, false);
-        for (IPart* part : parts) {
-            m_objectIDs.push_back(part->GetID());
-            objects->AddItem(part->GetName());
-        }
-        if (!m_objectIDs.empty())
+        for (IPart* part : parts)
+            objects->AddRow({part->GetName().c_str(), L""}, part->GetID());
+        if (objects->GetRowCount() > 0)
             objects->SetSelection(0);
     }
     if (winsys::Window* actions = analysiscontrols::Control(*this, IDC_MA_ACTIONS)) {
@@ -58,7 +98,44 @@ BOOL CGeometryAnalysisPage::OnInitDialog()
     analysiscontrols::Enable(*this, IDC_MA_LOG_CHECK, false);
     if (winsys::Window* log = analysiscontrols::Control(*this, IDC_MA_LOG))
         log->SetVisible(false);
+    m_objectIdealWidths = !ApplyStoredWidths(analysiscontrols::Control(*this, IDC_MA_OBJECTS), kObjectWidthsValue);
+    m_resultIdealWidths = !ApplyStoredWidths(analysiscontrols::Control(*this, IDC_MA_FINDINGS), kResultWidthsValue);
     return TRUE;
+}
+
+std::vector<int> CGeometryAnalysisPage::GetObjectRows() const
+{
+    std::vector<int> ids;
+    if (const winsys::Window* objects = analysiscontrols::Control(const_cast<CGeometryAnalysisPage&>(*this), IDC_MA_OBJECTS))
+        for (int row = 0; row < objects->GetRowCount(); ++row)
+            ids.push_back(int(objects->GetRowData(row)));
+    return ids;
+}
+
+std::vector<int> CGeometryAnalysisPage::SelectedObjectIDs()
+{
+    const std::vector<long> keys = analysiscontrols::SelectedRowKeys(analysiscontrols::Control(*this, IDC_MA_OBJECTS));
+    return std::vector<int>(keys.begin(), keys.end());
+}
+
+std::vector<const CGeometryAnalysisPage::Finding*> CGeometryAnalysisPage::SelectedFindings()
+{
+    return analysiscontrols::SelectedRowsOf(analysiscontrols::Control(*this, IDC_MA_FINDINGS), m_findings);
+}
+
+void CGeometryAnalysisPage::StoreColumnWidths()
+{
+    if (!m_objectIdealWidths)
+        StoreWidths(analysiscontrols::Control(*this, IDC_MA_OBJECTS), kObjectWidthsValue);
+    if (!m_resultIdealWidths)
+        StoreWidths(analysiscontrols::Control(*this, IDC_MA_FINDINGS), kResultWidthsValue);
+}
+
+BOOL CGeometryAnalysisPage::DestroyWindow()
+{
+    if (GetSafeHwnd())
+        StoreColumnWidths();
+    return CAnalysisResultPage::DestroyWindow();
 }
 
 BOOL CGeometryAnalysisPage::OnSetActive()
@@ -120,12 +197,10 @@ void CGeometryAnalysisPage::RefreshObjectStatus()
     winsys::Window* objects = analysiscontrols::Control(*this, IDC_MA_OBJECTS);
     if (!objects)
         return;
-    // The row texts are the part names and their status.
-    const int selected = objects->GetSelection();
-    objects->ClearItems();
-    for (int id : m_objectIDs)
-        objects->AddItem((analysiscontrols::PartNameOf(m_hub, id) + L"\t" + StatusText(GetObjectStatus(id))).c_str());
-    objects->SetSelection(selected);
+    for (int row = 0; row < objects->GetRowCount(); ++row)
+        objects->SetCellText(row, 1, StatusText(GetObjectStatus(int(objects->GetRowData(row)))));
+    if (m_objectIdealWidths)
+        FitColumnsToContent(objects);
     OnObjectListClick();
 }
 
@@ -133,6 +208,15 @@ int CGeometryAnalysisPage::SelectedRow(int control)
 {
     winsys::Window* window = analysiscontrols::Control(*this, control);
     return window ? window->GetSelection() : -1;
+}
+
+void CGeometryAnalysisPage::AddFindingRow(const Finding& finding, const AString& type, const AString& entity,
+                                          const AString& detail)
+{
+    if (winsys::Window* list = analysiscontrols::Control(*this, IDC_MA_FINDINGS)) {
+        list->AddRow({type.c_str(), entity.c_str(), detail.c_str()}, long(m_findings.size()));
+        m_findings.push_back(finding);
+    }
 }
 
 void CGeometryAnalysisPage::ListFindingsOfObject(int partID)
@@ -154,14 +238,11 @@ void CGeometryAnalysisPage::ListFindingsOfObject(int partID)
                     f.faces.push_back(face);
             if (f.faces.empty())
                 continue;
-            list->AddItem((AString(kFeatureNames[rowKind]) + L" | " +
-                           analysiscontrols::JoinedIDs(f.faces, L"Face_%d", L","))
-                              .c_str());
-            m_findings.push_back(f);
+            AddFindingRow(f, kFeatureNames[rowKind], analysiscontrols::JoinedIDs(f.faces, L"Face_%d", L","), L"");
         }
     for (const EntityErrorData& error : result->generalErrors) {
-        list->AddItem((error.name + AString::Format(L" | Body_%d | ", partID) + error.description).c_str());
-        m_findings.push_back({Finding::kBody, -1, partID, partID, {}});
+        AddFindingRow({Finding::kBody, -1, partID, partID, {}}, error.name, AString::Format(L"Body_%d", partID),
+                      error.description);
     }
     const std::tuple<int, Finding::Kind, int, const wchar_t*> maps[] = {
         {ObjectAnalysisData::kFaceMap, Finding::kFace, 1, L"Face_%d"},
@@ -171,9 +252,10 @@ void CGeometryAnalysisPage::ListFindingsOfObject(int partID)
         for (const auto& [id, error] : result->GetMap(map)) {
             if (analysiscontrols::ClassifyEntity(m_hub, id) != entityClass)
                 continue;
-            list->AddItem((error.name + L" | " + AString::Format(format, id) + L" | " + error.description).c_str());
-            m_findings.push_back({kind, -1, id, partID, {}});
+            AddFindingRow({kind, -1, id, partID, {}}, error.name, AString::Format(format, id), error.description);
         }
+    if (m_resultIdealWidths)
+        FitColumnsToContent(list);
 }
 
 bool CGeometryAnalysisPage::ShowFindingsOfChosenObject()
@@ -182,12 +264,13 @@ bool CGeometryAnalysisPage::ShowFindingsOfChosenObject()
     if (winsys::Window* list = analysiscontrols::Control(*this, IDC_MA_FINDINGS))
         list->ClearItems();
     analysiscontrols::Enable(*this, IDC_MA_DELETE, false);
-    const int row = SelectedRow(IDC_MA_OBJECTS);
-    if (row < 0 || row >= int(m_objectIDs.size())) {
+    const std::vector<int> parts = SelectedObjectIDs();
+    if (parts.empty()) {
         analysiscontrols::Enable(*this, IDC_MA_LOG_CHECK, false);
         return false;
     }
-    ListFindingsOfObject(m_objectIDs[size_t(row)]);
+    for (int part : parts)
+        ListFindingsOfObject(part);
     analysiscontrols::Enable(*this, IDC_MA_LOG_CHECK, true);
     return true;
 }
@@ -210,7 +293,8 @@ void CGeometryAnalysisPage::OnObjectListClick()
     if (!ShowFindingsOfChosenObject())
         return;
     CEntityIDList list;
-    list.AddBody(m_objectIDs[size_t(SelectedRow(IDC_MA_OBJECTS))]);
+    for (int part : SelectedObjectIDs())
+        list.AddBody(part);
     SelectInModel(list);
     if (analysiscontrols::IsChecked(*this, IDC_MA_LOG_CHECK))
         UpdateLog();
@@ -248,33 +332,43 @@ bool CGeometryAnalysisPage::FindingEntities(const Finding& f, CEntityIDList& lis
 
 void CGeometryAnalysisPage::OnFindingClick()
 {
-    const int row = SelectedRow(IDC_MA_FINDINGS);
-    if (row < 0 || row >= int(m_findings.size()))
+    const std::vector<const Finding*> rows = SelectedFindings();
+    if (rows.empty())
         return;
+    // "Delete" follows the last row that is not a vertex's.
     CEntityIDList list;
-    analysiscontrols::Enable(*this, IDC_MA_DELETE, FindingEntities(m_findings[size_t(row)], list));
+    bool removable = false;
+    for (const Finding* f : rows) {
+        const bool can = FindingEntities(*f, list);
+        if (f->kind != Finding::kVertex)
+            removable = can;
+    }
+    analysiscontrols::Enable(*this, IDC_MA_DELETE, removable);
     if (list.GetCount() > 0)
         SelectInModel(list);
 }
 
 void CGeometryAnalysisPage::UpdateLog()
 {
-    const int row = SelectedRow(IDC_MA_OBJECTS);
+    const std::vector<int> parts = SelectedObjectIDs();
     winsys::Window* log = analysiscontrols::Control(*this, IDC_MA_LOG);
-    if (!log || row < 0 || row >= int(m_objectIDs.size()))
+    if (!log || parts.empty())
         return;
-    const int partID = m_objectIDs[size_t(row)];
-    const AString name = analysiscontrols::PartNameOf(m_hub, partID);
-    if (name.empty()) {
-        log->SetText(L"");
-        return;
-    }
-    AString text = AString(L"Log for Object: ") + name + L"\r\n\r\n";
-    CObjectAnalysisDataManager* analysis = m_hub->GetObjectAnalysisManager();
-    if (const ObjectAnalysisData* result = analysis ? analysis->GetResult(partID) : nullptr) {
-        for (const AString& line : result->logFileLines)
-            text += line + L"\r\n";
-        text += L"\r\n\r\n";
+    AString text;
+    for (int partID : parts) {
+        const AString name = analysiscontrols::PartNameOf(m_hub, partID);
+        // A part gone since the list was made leaves the log empty.
+        if (name.empty()) {
+            log->SetText(L"");
+            return;
+        }
+        text += AString(L"Log for Object: ") + name + L"\r\n\r\n";
+        CObjectAnalysisDataManager* analysis = m_hub->GetObjectAnalysisManager();
+        if (const ObjectAnalysisData* result = analysis ? analysis->GetResult(partID) : nullptr) {
+            for (const AString& line : result->logFileLines)
+                text += line + L"\r\n";
+            text += L"\r\n\r\n";
+        }
     }
     log->SetText(text.c_str());
 }
@@ -323,39 +417,62 @@ void CGeometryAnalysisPage::RunAction(int action)
 
 void CGeometryAnalysisPage::OnDeleteFindings()
 {
-    const int row = SelectedRow(IDC_MA_FINDINGS);
-    if (!m_hub || row < 0 || row >= int(m_findings.size()))
+    const std::vector<const Finding*> rows = SelectedFindings();
+    if (!m_hub || rows.empty())
         return;
-    const Finding f = m_findings[size_t(row)];
-    if (analysiscontrols::ClassifyEntity(m_hub, f.partID) != 0)
-        return;
+    // Features are removed per part, in ascending part order, then the bad
+    // faces and edges, each one command.
+    std::map<int, std::pair<FeatureTolerances, FeatureRemovalOptions>> defeatures;
+    std::vector<int> faces, edges;
+    CObjectAnalysisDataManager* analysis = m_hub->GetObjectAnalysisManager();
+    for (const Finding* f : rows) {
+        if (analysiscontrols::ClassifyEntity(m_hub, f->partID) != 0)
+            continue;
+        if (f->kind == Finding::kFeature) {
+            if (f->faces.empty() || f->featureKind < 0 || f->featureKind > 2)
+                continue;
+            auto at = defeatures.find(f->partID);
+            if (at == defeatures.end()) {
+                const auto tolerances = analysis ? analysis->m_featureTolerances.find(f->partID)
+                                                 : std::map<int, FeatureTolerances>::iterator();
+                const FeatureTolerances kept = analysis && tolerances != analysis->m_featureTolerances.end()
+                                                   ? tolerances->second
+                                                   : FeatureTolerances(-1, -1, -1);
+                at = defeatures.emplace(f->partID, std::make_pair(kept, FeatureRemovalOptions(false, false, false)))
+                         .first;
+            }
+            FeatureRemovalOptions& removal = at->second.second;
+            const int groupKind = f->featureKind == 0   ? FeatureRemoveData::kHoles
+                                  : f->featureKind == 1 ? FeatureRemoveData::kChamfers
+                                                        : FeatureRemoveData::kBlends;
+            (f->featureKind == 0 ? removal.removeHoles : f->featureKind == 1 ? removal.removeChamfers
+                                                                             : removal.removeBlends) = true;
+            removal.featureData.AddGroup(groupKind, f->faces);
+        } else {
+            const int entityClass = analysiscontrols::ClassifyEntity(m_hub, f->entityID);
+            if (entityClass == 1 && f->kind == Finding::kFace)
+                faces.push_back(f->entityID);
+            else if (entityClass == 2 && f->kind == Finding::kEdge)
+                edges.push_back(f->entityID);
+        }
+    }
     CRepairCommandBuilder repairs(*m_hub);
     if (CSolidraDataManager* data = m_hub->GetDataManager()) {
         m_selectingInModel = true;
         data->ClearSelection();
         m_selectingInModel = false;
     }
-    if (f.kind == Finding::kFeature && f.featureKind >= 0 && f.featureKind < 3) {
+    for (const auto& [partID, options] : defeatures) {
         DefeatureParameters parameters(m_hub->GetGeometryManager(), id::invalidID);
-        parameters.SetPartID(f.partID);
-        CObjectAnalysisDataManager* analysis = m_hub->GetObjectAnalysisManager();
-        auto tolerances = analysis ? analysis->m_featureTolerances.find(f.partID)
-                                   : std::map<int, FeatureTolerances>::iterator();
-        parameters.SetFeatureTolerances(analysis && tolerances != analysis->m_featureTolerances.end()
-                                            ? tolerances->second
-                                            : FeatureTolerances(-1, -1, -1));
-        FeatureRemovalOptions removal(f.featureKind == 0, f.featureKind == 1, f.featureKind == 2);
-        const int groupKind = f.featureKind == 0   ? FeatureRemoveData::kHoles
-                              : f.featureKind == 1 ? FeatureRemoveData::kChamfers
-                                                   : FeatureRemoveData::kBlends;
-        removal.featureData.AddGroup(groupKind, f.faces);
-        parameters.SetFeatureRemovalOptions(removal);
+        parameters.SetPartID(partID);
+        parameters.SetFeatureTolerances(options.first);
+        parameters.SetFeatureRemovalOptions(options.second);
         repairs.Defeature(parameters);
-    } else if (f.kind == Finding::kFace && analysiscontrols::ClassifyEntity(m_hub, f.entityID) == 1) {
-        repairs.RemoveBadFaces({f.entityID});
-    } else if (f.kind == Finding::kEdge && analysiscontrols::ClassifyEntity(m_hub, f.entityID) == 2) {
-        repairs.RemoveBadEdges({f.entityID});
     }
+    if (!faces.empty())
+        repairs.RemoveBadFaces(faces);
+    if (!edges.empty())
+        repairs.RemoveBadEdges(edges);
     RefreshObjectStatus();
 }
 
@@ -365,18 +482,22 @@ void CGeometryAnalysisPage::SyncWithModelSelection()
     CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr;
     if (m_selectingInModel || !objects || !data)
         return;
-    // The list shows one object: the row of the part selected last.
+    // The rows of the selected parts.
     const std::vector<int> parts = analysiscontrols::SelectedPartIDs(m_hub);
-    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-        const auto row = std::find(m_objectIDs.begin(), m_objectIDs.end(), *part);
-        if (row == m_objectIDs.end())
+    bool listed = false;
+    for (int row = 0; row < objects->GetRowCount(); ++row) {
+        if (std::find(parts.begin(), parts.end(), int(objects->GetRowData(row))) == parts.end())
             continue;
-        objects->SetSelection(int(row - m_objectIDs.begin()));
+        if (!listed)
+            objects->SetSelection(-1);
+        listed = true;
+        objects->SetItemSelected(row, true);
+    }
+    if (listed) {
         ShowFindingsOfChosenObject();
         if (analysiscontrols::IsChecked(*this, IDC_MA_LOG_CHECK))
             UpdateLog();
         ApplyAutoZoom();
-        break;
     }
     // Then the first finding whose face, edge or vertex is selected.
     winsys::Window* findings = analysiscontrols::Control(*this, IDC_MA_FINDINGS);
@@ -390,15 +511,25 @@ void CGeometryAnalysisPage::SyncWithModelSelection()
         const std::vector<int>& ids = f.kind == Finding::kFace ? faces : f.kind == Finding::kEdge ? edges : vertices;
         return std::find(ids.begin(), ids.end(), f.entityID) != ids.end();
     };
-    for (size_t row = 0; row < m_findings.size(); ++row) {
-        const Finding& f = m_findings[row];
+    bool found = false, removable = false;
+    for (int row = 0; row < findings->GetRowCount(); ++row) {
+        const long index = findings->GetRowData(row);
+        if (index < 0 || size_t(index) >= m_findings.size())
+            continue;
+        const Finding& f = m_findings[size_t(index)];
         if (f.kind == Finding::kFeature || f.kind == Finding::kBody || !selected(f))
             continue;
-        findings->SetSelection(int(row));
+        if (!found)
+            findings->SetSelection(-1);
+        found = true;
+        findings->SetItemSelected(row, true);
         CEntityIDList entities;
-        analysiscontrols::Enable(*this, IDC_MA_DELETE, FindingEntities(f, entities));
-        return;
+        const bool can = FindingEntities(f, entities);
+        if (f.kind != Finding::kVertex)
+            removable = can;
     }
+    if (found)
+        analysiscontrols::Enable(*this, IDC_MA_DELETE, removable);
 }
 
 BOOL CGeometryAnalysisPage::OnCommand(UINT id, int code)
@@ -407,10 +538,16 @@ BOOL CGeometryAnalysisPage::OnCommand(UINT id, int code)
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     switch (int(id)) {
     case IDC_MA_OBJECTS:
-        OnObjectListClick();
-        return TRUE;
     case IDC_MA_FINDINGS:
-        OnFindingClick();
+        // A user's width sticks: the columns are no longer fitted to their texts.
+        if (code == GN_COLUMNWIDTH)
+            (int(id) == IDC_MA_OBJECTS ? m_objectIdealWidths : m_resultIdealWidths) = false;
+        else if (code == GN_COLUMNCLICK)
+            ; // sorted by the grid itself; the rows keep their keys
+        else if (int(id) == IDC_MA_OBJECTS)
+            OnObjectListClick();
+        else
+            OnFindingClick();
         return TRUE;
     case IDC_MA_ACTIONS:
         RunAction(SelectedRow(IDC_MA_ACTIONS));

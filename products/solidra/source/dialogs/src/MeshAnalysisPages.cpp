@@ -33,10 +33,8 @@ std::wstring PartNameOfMeshToken(const std::wstring& token)
 // The faces and edges an error's detail names ("Face12", "Edge7"; a bare
 // "Face" is face 0, as the number after it reads), and with `hub` the parts
 // it names ("<Box1>").
-void AddEntitiesOfMeshError(const std::wstring& item, CSolidraManager* hub, CEntityIDList& list)
+void AddEntitiesOfMeshError(const std::wstring& detail, CSolidraManager* hub, CEntityIDList& list)
 {
-    const size_t bar = item.find(L" | ");
-    const std::wstring detail = item.substr(bar == std::wstring::npos ? 0 : bar + 3);
     size_t start = 0;
     while (start < detail.size()) {
         size_t end = detail.find(L' ', start);
@@ -66,8 +64,7 @@ void SelectEntitiesOfMeshErrors(CSolidraManager* hub, winsys::Window* errors, bo
         return;
     CEntityIDList list;
     for (int row : errors->GetSelectedItems())
-        if (row >= 0 && row < int(errors->GetItems().size()))
-            AddEntitiesOfMeshError(errors->GetItems()[size_t(row)], withParts ? hub : nullptr, list);
+        AddEntitiesOfMeshError(errors->GetCellText(row, 1), withParts ? hub : nullptr, list);
     data->SelectEntities(list, true, true, true, false);
 }
 } // namespace
@@ -106,7 +103,7 @@ void CMeshAnalysisPage::Refresh()
         AString names;
         for (int part : parts)
             names += (names.empty() ? AString() : AString(L",")) + analysiscontrols::PartNameOf(m_hub, part);
-        list->AddItem((names + L"\t" + (errors.empty() ? L"Mesh success." : L"Mesh Failure.")).c_str());
+        list->AddRow({names.c_str(), errors.empty() ? L"Mesh success." : L"Mesh Failure."}, long(m_meshSets.size()));
         m_meshSets.push_back(parts);
     }
     if (winsys::Window* errors = analysiscontrols::Control(*this, IDC_MA_MESH_ERRORS))
@@ -118,19 +115,24 @@ void CMeshAnalysisPage::Refresh()
 
 void CMeshAnalysisPage::OnObjectSelection()
 {
-    winsys::Window* objects = analysiscontrols::Control(*this, IDC_MA_MESH_OBJECTS);
-    const int row = objects ? objects->GetSelection() : -1;
+    const std::vector<const std::vector<int>*> rows =
+        analysiscontrols::SelectedRowsOf(analysiscontrols::Control(*this, IDC_MA_MESH_OBJECTS), m_meshSets);
     CObjectAnalysisDataManager* analysis = m_hub ? m_hub->GetObjectAnalysisManager() : nullptr;
     winsys::Window* errors = analysiscontrols::Control(*this, IDC_MA_MESH_ERRORS);
-    analysiscontrols::Enable(*this, IDC_MA_MESH_LOG_CHECK, row >= 0);
-    if (!analysis || !errors || row < 0 || row >= int(m_meshSets.size()))
+    analysiscontrols::Enable(*this, IDC_MA_MESH_LOG_CHECK, !rows.empty());
+    if (errors)
+        errors->ClearItems();
+    // Errors and log are those of one chosen row alone.
+    if (!analysis || !errors || rows.size() != 1) {
+        if (winsys::Window* log = analysiscontrols::Control(*this, IDC_MA_MESH_LOG))
+            log->SetText(L"");
         return;
-    errors->ClearItems();
-    const std::vector<int>& set = m_meshSets[size_t(row)];
+    }
+    const std::vector<int>& set = *rows.front();
     if (auto it = analysis->m_meshAnalysisErrors.find(set); it != analysis->m_meshAnalysisErrors.end())
         for (const auto& [kind, texts] : it->second)
             for (const AString& text : texts)
-                errors->AddItem((AString(CMeshAnalysisOptionDlg::SurfaceMeshErrorText(kind)) + L" | " + text).c_str());
+                errors->AddRow({CMeshAnalysisOptionDlg::SurfaceMeshErrorText(kind), text.c_str()});
     if (winsys::Window* log = analysiscontrols::Control(*this, IDC_MA_MESH_LOG)) {
         auto it = analysis->m_meshAnalysisTexts.find(set);
         log->SetText(it == analysis->m_meshAnalysisTexts.end() ? L"" : it->second.c_str());
@@ -156,10 +158,13 @@ BOOL CMeshAnalysisPage::OnCommand(UINT id, int code)
         Refresh();
         return TRUE;
     case IDC_MA_MESH_OBJECTS:
-        OnObjectSelection();
+        // Sorting or sizing a column chooses nothing.
+        if (code != GN_COLUMNCLICK && code != GN_COLUMNWIDTH)
+            OnObjectSelection();
         return TRUE;
     case IDC_MA_MESH_ERRORS:
-        SelectErrorEntities();
+        if (code != GN_COLUMNCLICK && code != GN_COLUMNWIDTH)
+            SelectErrorEntities();
         return TRUE;
     case IDC_MA_MESH_LOG_CHECK:
         analysiscontrols::ShowLogInstead(*this, IDC_MA_MESH_LOG_CHECK, IDC_MA_MESH_LOG, IDC_MA_MESH_ERRORS);
@@ -214,7 +219,7 @@ void CLastMeshAnalysisPage::Refresh()
         return;
     for (const auto& [kind, texts] : analysis->m_lastMeshAnalysisErrors)
         for (const AString& text : texts)
-            errors->AddItem((AString(CMeshAnalysisOptionDlg::LastMeshErrorText(kind)) + L" | " + text).c_str());
+            errors->AddRow({CMeshAnalysisOptionDlg::LastMeshErrorText(kind), text.c_str()});
 }
 
 BOOL CLastMeshAnalysisPage::OnCommand(UINT id, int code)
@@ -224,6 +229,8 @@ BOOL CLastMeshAnalysisPage::OnCommand(UINT id, int code)
         Refresh();
         return TRUE;
     case IDC_MA_LAST_MESH_ERRORS:
+        if (code == GN_COLUMNCLICK || code == GN_COLUMNWIDTH)
+            return TRUE;
         if (winsys::Window* errors = analysiscontrols::Control(*this, IDC_MA_LAST_MESH_ERRORS); errors && m_hub) {
             SelectEntitiesOfMeshErrors(m_hub, errors, true);
             ApplyAutoZoom();

@@ -46,5 +46,19 @@ std::vector<int> SelectedPartIDs(CSolidraManager* hub);
 bool CreateSheetAboveButtons(CDialog& dialog, CPropertySheet& sheet);
 // The log edit in the list's place while the check box is set; whether it is.
 bool ShowLogInstead(CDialog& dialog, int check, int log, int list);
+// The keys (row data) of the grid's selected rows, in row order; null grid: none.
+std::vector<long> SelectedRowKeys(const winsys::Window* grid);
+
+// The entries of `rows` whose indices the grid's selected rows keep as
+// their keys, in row order (keys outside `rows` skipped).
+template <class Row>
+std::vector<const Row*> SelectedRowsOf(const winsys::Window* grid, const std::vector<Row>& rows)
+{
+    std::vector<const Row*> selected;
+    for (long key : SelectedRowKeys(grid))
+        if (key >= 0 && size_t(key) < rows.size())
+            selected.push_back(&rows[size_t(key)]);
+    return selected;
+}
 
 } // namespace analysiscontrols

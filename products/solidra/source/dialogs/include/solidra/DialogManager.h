@@ -13,6 +13,7 @@
 // rectangle in the registry under the module's key.
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "mfc/Dialog.h"
 #include "solidra/DialogUtility.h"
@@ -68,6 +69,11 @@ private:
 // top-left corner moves and the window keeps its size.
 void SaveDialogPlacement(CDialog& dialog, const AString& key);
 void RestoreDialogPlacement(CDialog& dialog, const AString& key, bool keepSize = false);
+// A list of whole numbers (column widths) under the registry section `key`
+// below the module's key, stored as one text "a,b,c". Reading gives an empty
+// list when the value is missing or any of its entries is not a number.
+std::vector<int> ReadDialogNumbers(const AString& key, const AString& value);
+void WriteDialogNumbers(const AString& key, const AString& value, const std::vector<int>& numbers);
 
 class CModelessDialog : public CDialog {
     DECLARE_DYNAMIC(CModelessDialog)

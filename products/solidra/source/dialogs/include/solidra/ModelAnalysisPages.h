@@ -26,6 +26,7 @@
 #include "mfc/PropertySheet.h"
 
 class CEntityIDList;
+class CGeometryManagerInstance;
 class CHealingDialog;
 class CSolidraManager;
 
@@ -75,7 +76,7 @@ public:
     void SyncWithModelSelection();
 
     // The part IDs of the object rows, in row order.
-    const std::vector<int>& GetObjectRows() const { return m_objectIDs; }
+    std::vector<int> GetObjectRows() const;
     struct Finding {
         enum Kind { kFeature, kBody, kFace, kEdge, kVertex };
         Kind kind;
@@ -94,7 +95,10 @@ protected:
 
 private:
     void OnObjectListClick();
-    // The findings of the chosen object row; false without one.
+    BOOL DestroyWindow() override;
+    // The widths of the grids whose columns the user sized, into the registry.
+    void StoreColumnWidths();
+    // The findings of the chosen object rows; false without one.
     bool ShowFindingsOfChosenObject();
     // The entities of a finding row; true when "Delete" can remove it.
     bool FindingEntities(const Finding& finding, CEntityIDList& list) const;
@@ -107,9 +111,15 @@ private:
     void RunAction(int action);
     void OnDeleteFindings();
     int SelectedRow(int control);
+    std::vector<int> SelectedObjectIDs();
+    std::vector<const Finding*> SelectedFindings();
+    void AddFindingRow(const Finding& finding, const AString& type, const AString& entity, const AString& detail);
 
-    std::vector<int> m_objectIDs;
+    // Findings in the order they were listed; each row keeps its index.
     std::vector<Finding> m_findings;
+    // Columns fitted to their texts until stored or user widths apply.
+    bool m_objectIdealWidths = true;
+    bool m_resultIdealWidths = true;
     // While the page selects in the model.
     bool m_selectingInModel = false;
 };
@@ -134,6 +144,9 @@ private:
     void OnLogCheck();
     void ShowSetLog();
     void OnAlignFaces();
+    std::vector<const ContactRow*> SelectedContacts();
+    // Appends the group's found faces but its largest to `snapped`; the largest.
+    static int AlignGroup(CGeometryManagerInstance& main, const std::vector<int>& faces, std::vector<int>& snapped);
 
     std::vector<ContactRow> m_contacts;
 };
