@@ -179,7 +179,9 @@ public:
     BasicDocBased3DView* GetActiveView3D() const override;
 
     // ---- IMesh3DStatusReceiver ----
-    void OnMeshStatus() override {}
+    // The design's mesh-status record (47001) changed: the hub reads it
+    // again and the document shows its state anew.
+    void OnMeshStatus() override;
 
     // ---- ISolidra ----
     ISolidraDoc* GetDoc() override;
