@@ -184,6 +184,16 @@ public:
     // views then draw it nearly see-through unless it is selected or
     // highlighted (an object the design's own work leaves out, say).
     virtual bool ShowsObjectFaded(int objectID) { return false; }
+    // A duplicate copied model parts: `sourceParts` are the copied parts and
+    // `copyIDs` holds, per copy number, the IDs of their parts, faces, edges
+    // and vertices to the copy's. `arguments` is the design's own argument
+    // of the duplicate. Called inside the duplicate's undo step, so that the
+    // design can copy the data it keeps on the source parts.
+    virtual void OnPartsDuplicated(const std::vector<int>& sourceParts,
+                                   const std::vector<std::map<int, int>>& copyIDs, const ScriptArgInfo& arguments,
+                                   TarvexCommand& command)
+    {
+    }
     // The factor by which the box the analyses put around the model exceeds
     // the model's own box.
     virtual double GetBoxScalingFactor() { return 10.0; }

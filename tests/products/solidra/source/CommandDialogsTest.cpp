@@ -1884,3 +1884,43 @@ TEST_F(CommandDialogsTest, StitchTakesAutoOrAPositiveToleranceAndListsTheLatestF
     ASSERT_EQ(Executor().GetUndoCount(), undo + 1);
     EXPECT_EQ(CStitchDlg::GetRememberedTolerances().front(), 0.25) << "the tolerance picked from the list";
 }
+
+// A key reaches a command whose menu item is disabled: as with the menu,
+// nothing happens. No dialog opens, no command runs, nothing is reported
+// as "not available", and the selection mode stays.
+TEST_F(CommandDialogsTest, DisabledCommandsReachedByKeyDoNothing)
+{
+    CSolidraGUIManager& gui = *HubOf(m_design).GetGUIManager();
+    const struct {
+        const char* what;
+        UINT command;
+        std::vector<AString> selection;
+        UINT selectionType; // the command choosing the selection type first
+    } rows[] = {
+        {"split with nothing selected", 47026, {}, 47105},
+        {"section with a sheet selected", 47112, {L"Box1", L"Sheet1"}, 47105},
+        {"by name in the edge mode", 47100, {L"Box1"}, 47101},
+        {"insert a segment with no segment selected", 47139, {L"Box1"}, 47105},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_TRUE(m_doc->OnCmdMsg(row.selectionType, CN_COMMAND, nullptr, nullptr));
+        Select(row.selection);
+        CCmdUI ui(row.command);
+        m_doc->OnCmdMsg(row.command, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        EXPECT_FALSE(ui.m_enabled);
+        const size_t dialogs = m_answers.GetDialogsShown().size();
+        const size_t steps = m_design->GetExecutor().GetUndoCount();
+        const int failures =
+            MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage);
+        const CEntityIDList before = Selection();
+        EXPECT_TRUE(m_doc->OnCmdMsg(row.command, CN_COMMAND, nullptr, nullptr));
+        EXPECT_EQ(m_answers.GetDialogsShown().size(), dialogs);
+        EXPECT_EQ(m_design->GetExecutor().GetUndoCount(), steps);
+        EXPECT_EQ(MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage),
+                  failures);
+        EXPECT_FALSE(gui.IsInGUIOperation(false));
+        EXPECT_TRUE(SameIDs(Selection(), before));
+    }
+    EXPECT_TRUE(m_doc->OnCmdMsg(47105, CN_COMMAND, nullptr, nullptr));
+}

@@ -10,6 +10,7 @@
 #include "ShellTestSupport.h"
 #include "brixel/IBody.h"
 #include "geometrycore/IHistoryPart.h"
+#include "geometrycore/Part.h"
 #include "halvane/TokenStream.h"
 #include "solidra/BooleanCommands.h"
 #include "solidra/SelectionCommandBuilder.h"
@@ -188,7 +189,23 @@ const std::vector<ModellingStep>& ModellingSteps()
                                          A({})};
          },
          {L"G_1", L"G_2"},
-         [](CSolidraManager& hub) { EXPECT_EQ(BodyKindOf(hub, L"G_2"), 3); }},
+         [](CSolidraManager& hub) {
+             EXPECT_EQ(BodyKindOf(hub, L"G_2"), 3);
+             // The host design is told what was copied, copy by copy.
+             auto* design = dynamic_cast<CDesign*>(hub.GetDesign());
+             ASSERT_TRUE(design);
+             ASSERT_FALSE(design->GetDuplications().empty());
+             const CDesign::Duplication& told = design->GetDuplications().back();
+             const int source = hub.FindPartByName(L"G")->GetID();
+             EXPECT_EQ(told.sourceParts, std::vector<int>{source});
+             ASSERT_EQ(told.copyIDs.size(), 2u);
+             for (int copy = 0; copy < 2; ++copy) {
+                 const auto found = told.copyIDs[copy].find(source);
+                 ASSERT_NE(found, told.copyIDs[copy].end()) << copy;
+                 EXPECT_EQ(found->second, hub.FindPartByName(copy ? L"G_2" : L"G_1")->GetID());
+                 EXPECT_GT(told.copyIDs[copy].size(), 6u) << "faces, edges and vertices too";
+             }
+         }},
         {L"DuplicateAroundAxis",
          [] {
              return std::vector<VARIANT>{SelectionBlock(L"C"),
@@ -246,7 +263,14 @@ const std::vector<ModellingStep>& ModellingSteps()
                  SelectionBlock(L"I"), Block(L"SectionToParameters", {{L"CreateNewObjects", B(true)}, {L"SectionPlane", S(L"XY")}})};
          },
          {L"I_Section1"},
-         [](CSolidraManager& hub) { EXPECT_EQ(BodyKindOf(hub, L"I_Section1"), 2) << "a sheet"; }},
+         [](CSolidraManager& hub) {
+             EXPECT_EQ(BodyKindOf(hub, L"I_Section1"), 2) << "a sheet";
+             // The sectioned part's new last operation has its property server.
+             std::vector<IGeometryOperation*> history;
+             dynamic_cast<CPart&>(*hub.FindPartByName(L"I")).GetOperations(history);
+             ASSERT_FALSE(history.empty());
+             EXPECT_TRUE(hub.GetDataManager()->FindOperationPropertyOf(history.back()));
+         }},
         {L"Split",
          [] {
              return std::vector<VARIANT>{SelectionBlock(L"I"), Block(L"SplitToParameters", {{L"SplitPlane", S(L"YZ")},

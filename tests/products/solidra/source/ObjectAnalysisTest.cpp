@@ -352,9 +352,14 @@ TEST_F(ObjectAnalysisTest, TheLastMeshAnalysisIsReadFromTheDesignsRecord)
     EXPECT_EQ(a.m_contactGroups.begin()->second->size(), 2u);
 
     // A record whose file is gone: its own status, no texts, no contacts.
+    // The host tells the editor that the mesh status changed.
     a.ClearContacts();
     m_design->SetAnalysisRecord(47001, PathOf("gone.sdrerr"), 1);
-    Hub().LoadLastMeshAnalysis();
+    auto* receiver = static_cast<IMesh3DStatusReceiver*>(
+        EditorOf(m_design).GetInterface(CSolidraEditor::kMeshStatusInterface));
+    ASSERT_TRUE(receiver);
+    receiver->OnMeshStatus();
+    EXPECT_EQ(a.m_lastMeshAnalysisValue, 1);
     EXPECT_EQ(a.m_lastMeshAnalysisStatus, 2);
     EXPECT_TRUE(a.m_lastMeshAnalysisErrors.empty());
     EXPECT_TRUE(a.m_contactGroups.empty());

@@ -25,6 +25,7 @@
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDrawing.h"
 #include "solidra/ExportModelImageCommand.h"
+#include "geomkernel/EntityIDList.h"
 #include "solidra/TransformDlgs.h"
 #include "winsys/SystemDialogs.h"
 #include "solidra/SolidraPreferences.h"
@@ -566,6 +567,33 @@ TEST_F(View3DTest, ModelImageExportWritesAPngOfTheAskedSize)
         for (int x = 0; x < width; ++x)
             coloured += !(row[size_t(x) * 3] == 255 && row[size_t(x) * 3 + 1] == 255 && row[size_t(x) * 3 + 2] == 255);
     EXPECT_GT(coloured, width * height / 10);
+}
+
+// A copied picture of the model: the selection is not marked in it and is
+// selected again afterwards; the hidden window goes.
+TEST_F(View3DTest, ACopiedModelImageLeavesTheSelectionOut)
+{
+    CSolidraManager& hub = HubOf(m_design);
+    CSolidraDataManager& data = *hub.GetDataManager();
+    data.ClearSelection();
+    CSolidraEditor::ModelImage plain, selected;
+    ASSERT_TRUE(Editor().CopyModelImage(m_instance, 160, 100, plain));
+    EXPECT_EQ(plain.width, 160);
+    EXPECT_EQ(plain.height, 100);
+    ASSERT_EQ(plain.colors.size(), 160u * 100u);
+    EXPECT_NE(plain.colors[50 * 160 + 80], plain.colors[0]) << "the block fills the middle";
+
+    CEntityIDList list;
+    list.AddBody(hub.FindPartByName(L"Block")->GetID());
+    data.SelectEntities(list, true, true, true, false);
+    ASSERT_TRUE(Editor().CopyModelImage(m_instance, 160, 100, selected));
+    EXPECT_TRUE(selected.colors == plain.colors) << "no selection marks";
+    EXPECT_EQ(data.m_SelectedParts, std::vector<int>{hub.FindPartByName(L"Block")->GetID()});
+    EXPECT_EQ(Editor().GetFrameCount(), 0u);
+
+    CSolidraEditor::ModelImage none;
+    EXPECT_FALSE(Editor().CopyModelImage(m_instance, 0, 100, none));
+    EXPECT_TRUE(none.colors.empty());
 }
 
 TEST_F(View3DTest, FailedImageExportRestoresGridAndAxes)

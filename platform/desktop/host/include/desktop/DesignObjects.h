@@ -180,6 +180,19 @@ public:
     {
         m_clipPlaneChanges.push_back({plane, code, interim});
     }
+    // Each duplication the module reported: the copied parts and, per copy,
+    // the IDs of their entities to the copy's.
+    struct Duplication {
+        std::vector<int> sourceParts;
+        std::vector<std::map<int, int>> copyIDs;
+        TarvexCommand* command;
+    };
+    void OnPartsDuplicated(const std::vector<int>& sourceParts, const std::vector<std::map<int, int>>& copyIDs,
+                           const ScriptArgInfo&, TarvexCommand& command) override
+    {
+        m_duplications.push_back({sourceParts, copyIDs, &command});
+    }
+    const std::vector<Duplication>& GetDuplications() const { return m_duplications; }
     struct ClipPlaneChange {
         const IClipPlane3DDefinition* plane;
         int code;
@@ -323,6 +336,7 @@ private:
     CDatasetManager m_datasets{L"DesignDatasets"};
     AString m_defaultMaterial;
     std::vector<ClipPlaneChange> m_clipPlaneChanges;
+    std::vector<Duplication> m_duplications;
     std::map<int, std::pair<AString, int>> m_analysisRecords;
     double m_boxScalingFactor = 10.0;
     std::set<int> m_fadedObjects;

@@ -190,6 +190,13 @@ bool CDuplicateCmdEd::DoIt()
                     report = source->IsModel();
                 }
             }
+            // The source's history took the duplicate as its last operation.
+            if (auto* sourcePart = dynamic_cast<CPart*>(source)) {
+                std::vector<IGeometryOperation*> history;
+                sourcePart->GetOperations(history);
+                if (!history.empty())
+                    hub.GetDataManager()->AddOperationProperty(history.back());
+            }
             if (!ok || !report || newParts.empty())
                 continue;
             m_sources.push_back(sourceID);
@@ -205,8 +212,20 @@ bool CDuplicateCmdEd::DoIt()
     }
     bracket.Close();
     hub.GetDataManager()->RecordNewSelection(this);
-    // The host design has no use for the duplication of its own data on the
-    // source parts yet; what it would be told stays on the command.
+    // The host design copies its own data on the source parts.
+    if (result)
+        if (auto* design = dynamic_cast<IEMDesign*>(hub.GetDesign())) {
+            ScriptArgInfo arguments(ScriptArgInfo::kElements, L"");
+            data.GetDesignArguments(arguments);
+            std::vector<std::map<int, int>> copyIDs;
+            for (const auto& map : m_maps) {
+                std::map<int, int>& ids = copyIDs.emplace_back();
+                for (const std::map<int, int>* kind : {&map->GetPartIDMap(), &map->GetFaceIDMap(),
+                                                       &map->GetEdgeIDMap(), &map->GetVertexIDMap()})
+                    ids.insert(kind->begin(), kind->end());
+            }
+            design->OnPartsDuplicated(m_sources, copyIDs, arguments, *this);
+        }
     return result;
 }
 

@@ -353,6 +353,13 @@ bool CSelectionsCmdEd::DoIt()
             }
             if (createdParts && !selectedOne && m_selectNewParts)
                 AddNewSelection(GetEditor(), nullptr);
+            // A source part whose history grew shows its new last operation.
+            if (auto* source = dynamic_cast<CPart*>(GetSourcePart(*record))) {
+                std::vector<IGeometryOperation*> history;
+                source->GetOperations(history);
+                if (!history.empty())
+                    hub.GetDataManager()->AddOperationProperty(history.back());
+            }
         }
     }
     if (!createdParts)

@@ -230,8 +230,10 @@ struct CSolidraDocCommands {
         };
     }
     // A command that asks its values first: `ask` shows the dialog and, on
-    // OK, runs the command. Without dialogs, or when the command does not
-    // apply (an accelerator reaches a disabled command), it is reported.
+    // OK, runs the command. Without the hub or the dialogs it is reported.
+    // When the builder's enable rule says no (an accelerator reaches the
+    // disabled item) the command does what its disabled menu item does:
+    // nothing, and no dialog opens.
     using Ask = std::function<bool(IDocumentDialogs&, CSolidraManager&, CSolidraDataManager&)>;
     static Run AskThenRun(int builderID, Ask ask)
     {
@@ -239,11 +241,12 @@ struct CSolidraDocCommands {
             CSolidraManager* hub = Hub(doc);
             CSolidraDataManager* data = Data(doc);
             IDocumentDialogs* dialogs = doc.GetDialogs();
-            const bool applies = hub && data && (builderID == 0 || CSelectionCommandBuilder(*hub).IsEnabled(builderID));
-            if (!applies || !dialogs) {
+            if (!hub || !data || !dialogs) {
                 Gui(doc).ReportNotAvailable(int(id));
                 return;
             }
+            if (builderID != 0 && !CSelectionCommandBuilder(*hub).IsEnabled(builderID))
+                return;
             ask(*dialogs, *hub, *data);
         };
     }
@@ -542,15 +545,20 @@ struct CSolidraDocCommands {
             ShowModelAnalysisWindow(doc.m_pAnalysisDialog, &hub, &doc, CHealingDialog::kGeometryPage, true);
         });
     }
-    // Objects by name in the object selection mode; the face dialog is not here yet.
+    // Objects by name in the object selection mode, faces by name in the
+    // face mode; in the edge and vertex modes, or with no part in the
+    // model, nothing happens (the menu item is disabled then).
     static Run SelectByName()
     {
         return [](CSolidraDoc& doc, UINT id) {
             IDocumentDialogs* dialogs = doc.GetDialogs();
-            if (!dialogs || !(IsType(doc, 1) || IsType(doc, 2))) {
+            CSolidraManager* hub = Hub(doc);
+            if (!dialogs || !hub) {
                 Gui(doc).ReportNotAvailable(int(id));
                 return;
             }
+            if (!(IsType(doc, 1) || IsType(doc, 2)) || hub->GetPartCount() < 1)
+                return;
             if (IsType(doc, 2))
                 dialogs->SelectFacesByName();
             else
@@ -572,10 +580,13 @@ struct CSolidraDocCommands {
                     : nullptr;
             IPolylineOperation* polyline = segment ? segment->GetPolylineOperation() : nullptr;
             const CPolylineParameters* parameters = polyline ? polyline->GetParameters() : nullptr;
-            if (!gui || !parameters) {
+            if (!gui) {
                 Gui(doc).ReportNotAvailable(int(id));
                 return;
             }
+            // Without exactly one segment selected the item is disabled: nothing starts.
+            if (!parameters)
+                return;
             const int index = int(segment->GetSegmentIndex());
             if (type == kPolylineAngularArcSegment) {
                 const int neighbour = before ? index - 1 : index + 1;

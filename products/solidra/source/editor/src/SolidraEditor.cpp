@@ -190,6 +190,15 @@ void* CSolidraEditor::GetInterface(int id)
     }
 }
 
+void CSolidraEditor::OnMeshStatus()
+{
+    if (!m_pManager || !m_pManager->HasLastMeshAnalysis())
+        return;
+    m_pManager->LoadLastMeshAnalysis();
+    if (CSolidraDoc* doc = GetSolidraDoc())
+        doc->RefreshToolbarCombos();
+}
+
 IDesignWindows* CSolidraEditor::GetDesignWindows()
 {
     if (!m_designWindows)

@@ -6,6 +6,7 @@
 
 #include "desktop/IDesign.h"
 #include "drellix/Rasterizer.h"
+#include "geomkernel/EntityIDList.h"
 #include "halvane/Files.h"
 #include "halvane/Block.h"
 #include "desktop/IDesktop.h"
@@ -13,6 +14,7 @@
 #include "mfc/WinApp.h"
 #include "solidra/CoordinateBarCompanion.h"
 #include "solidra/SolidraCommand.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraFactory.h"
 #include "solidra/SolidraGUIManager.h"
@@ -223,6 +225,33 @@ bool CSolidraEditor::ExportImageToFile(const AString& path, int width, int heigh
                                                               instance, &why);
     error = saved ? AString() : AString::FromUtf8(why.empty() ? "the picture could not be made" : why);
     return saved;
+}
+
+bool CSolidraEditor::CopyModelImage(IDesignInstance* instance, int width, int height, ModelImage& image)
+{
+    CSolidraSaveImageParams params(CSolidraSaveImageParams::kOff, CSolidraSaveImageParams::kOff);
+    ImageHelper helper(*this);
+    CFrameWnd* frame = nullptr;
+    if (width < 1 || height < 1 || !helper.PrepareImageWindow(frame, width, height, &params, instance))
+        return false;
+    CEntityIDList selection;
+    CSolidraDataManager* data = m_pManager ? m_pManager->GetDataManager() : nullptr;
+    if (data)
+        data->GetSelection(selection);
+    if (CSolidraDoc* doc = GetSolidraDoc())
+        doc->DeselectAll(true);
+    image = ModelImage();
+    if (BasicDocBased3DView* view = helper.GetPlotView(frame)) {
+        drellix::Rasterizer raster(width, height);
+        view->Render(raster);
+        image.width = width;
+        image.height = height;
+        image.colors = raster.Colors();
+    }
+    if (data)
+        Select(selection, 1, true);
+    helper.ReleaseImageWindow(frame);
+    return true;
 }
 
 bool CSolidraEditor::ExportImageThroughCommand(const std::string& path, int width, int height,

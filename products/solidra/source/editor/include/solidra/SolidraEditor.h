@@ -139,6 +139,16 @@ public:
     // out as asked and put back afterwards.
     bool ExportModelImage(const AString& path, int width, int height, bool withoutGrid, bool withoutAxes,
                           AString* error = nullptr);
+    // A picture of the instance's model in a hidden window of that size,
+    // without the axes, the grid and the selection marks (the selection is
+    // put back afterwards): its colours, row 0 the top row. False, with
+    // nothing filled, when no window could be made for it.
+    struct ModelImage {
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> colors;
+    };
+    bool CopyModelImage(IDesignInstance* instance, int width, int height, ModelImage& image);
     // ---- animation ----
     // In the active view (a window of the instance opened for it when none
     // is active, and closed again): every frame of the sweep shown in turn,
@@ -179,7 +189,9 @@ public:
     BasicDocBased3DView* GetActiveView3D() const override;
 
     // ---- IMesh3DStatusReceiver ----
-    void OnMeshStatus() override {}
+    // The design's mesh-status record (47001) changed: the hub reads it
+    // again and the document shows its state anew.
+    void OnMeshStatus() override;
 
     // ---- ISolidra ----
     ISolidraDoc* GetDoc() override;
