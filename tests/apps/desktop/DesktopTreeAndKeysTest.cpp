@@ -15,6 +15,8 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -35,6 +37,7 @@
 #include "qtdesktop/HistoryTreePane.h"
 #include "qtdesktop/PropertyPane.h"
 #include "qtdesktop/TreeIcons.h"
+#include "qtdesktop/VariablesPane.h"
 #include "qtdesktop/ViewWidget.h"
 #include "winsys/TreeModel.h"
 
@@ -519,6 +522,22 @@ TEST_F(TreeAndKeysTest, EveryToolbarButtonIsInSightNamedAndDrawn)
 TEST_F(TreeAndKeysTest, TheGuidesPicturesShowTheWindowAtWork)
 {
     m_window->resize(1280, 800);
+    // The plate's sizes are design variables, typed into the variables pane.
+    QAction* variablesMenu = nullptr;
+    for (QAction* action : m_window->menuBar()->findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Design &Variables..."))
+            variablesMenu = action;
+    ASSERT_TRUE(variablesMenu);
+    variablesMenu->trigger();
+    qtdesktop::VariablesPane& variables = *m_window->GetVariablesPane();
+    for (const auto& [name, value] : {std::pair{"w", "20mm"}, std::pair{"t", "w/4"}, std::pair{"r", "w/5"}}) {
+        variables.GetNameField()->clear();
+        variables.GetValueField()->clear();
+        QTest::keyClicks(variables.GetNameField(), QString::fromLatin1(name));
+        QTest::keyClicks(variables.GetValueField(), QString::fromLatin1(value));
+        QTest::mouseClick(variables.GetAddButton(), Qt::LeftButton);
+        ASSERT_GE(variables.FindRow(QString::fromLatin1(name)), 0) << name;
+    }
     Box("Plate", "0mm", "20mm");
     const scriptcalls::CallResult hole = Run(
         "CreateCylinder", "[\"NAME:CylinderParameters\", \"XCenter:=\", \"10mm\", \"YCenter:=\", \"10mm\", "
@@ -545,6 +564,7 @@ TEST_F(TreeAndKeysTest, TheGuidesPicturesShowTheWindowAtWork)
         {m_window.get(), "desktop-window.png"},
         {m_window->GetPropertyPane(), "desktop-properties.png"},
         {&Tree(), "desktop-tree.png"},
+        {m_window->GetVariablesDock(), "desktop-variables.png"},
     };
     for (const auto& [widget, name] : pictures) {
         const QImage image = widget->grab().toImage();
