@@ -407,8 +407,11 @@ void ConnectInput(QWidget& widget, ControlBinding& binding)
                 binding.Send(winsys::Event::Select(c, rows.front()));
                 return;
             }
-            for (int row = 0; row < many->count(); ++row)
-                if (binding.GetControl() && many->item(row)->isSelected() != binding.GetControl()->IsItemSelected(row))
+            // The rows as the user left them: showing each step redraws the list.
+            const int count = many->count();
+            for (int row = 0; row < count; ++row)
+                if (binding.GetControl() && (std::find(rows.begin(), rows.end(), row) != rows.end()) !=
+                                                binding.GetControl()->IsItemSelected(row))
                     binding.Send(winsys::Event::Select(binding.GetControl(), row, MK_CONTROL_HELD));
         });
     } else if (auto* list = qobject_cast<QListWidget*>(&widget)) {

@@ -748,6 +748,11 @@ TEST(DialogWidgetTest, AListOfSeveralItemsShowsAndTakesThemAll)
     // The module's choice shows at once.
     faces.SetItemSelected(0, true);
     EXPECT_EQ(rows(), (std::vector<int>{0, 2}));
+    // One change that drops a row and adds another reaches the model whole.
+    QItemSelection both(list->model()->index(0, 0), list->model()->index(1, 0));
+    list->selectionModel()->select(both, QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(faces.GetSelectedItems(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(rows(), (std::vector<int>{0, 1}));
 }
 
 // A grid is a table of its columns and rows; a click on a title sorts the
