@@ -755,6 +755,28 @@ TEST(DialogWidgetTest, AListOfSeveralItemsShowsAndTakesThemAll)
     EXPECT_EQ(rows(), (std::vector<int>{0, 1}));
 }
 
+// A combo box of units is a list: a unit is chosen, nothing typed; a combo
+// box of values (a history of them) takes what is typed.
+TEST(DialogWidgetTest, AUnitComboIsAListAndAValueComboIsTyped)
+{
+    for (const auto& [style, typed] : {std::pair{CBS_DROPDOWNLIST, false}, std::pair{0u, true}}) {
+        OneControlDialog made(winsys::ControlKind::kComboBox, 40, {10, 10, 190, 30});
+        made.control.SetStyle(style);
+        for (const wchar_t* item : {L"mm", L"cm", L"in"})
+            made.control.AddItem(item);
+        made.control.SetSelection(0);
+        made.dialog.SetVisible(true);
+        qtdesktop::DialogWidget shown(made.dialog, nullptr);
+        auto* combo = qobject_cast<QComboBox*>(shown.FindControlWidget(40));
+        ASSERT_TRUE(combo);
+        EXPECT_EQ(combo->isEditable(), typed) << style;
+        // Chosen as a user does: the item is activated.
+        combo->setCurrentIndex(2);
+        Q_EMIT combo->activated(2);
+        EXPECT_EQ(made.control.GetSelection(), 2) << style;
+    }
+}
+
 // A grid is a table of its columns and rows; a click on a title sorts the
 // model's rows (the table follows), a dragged width reaches the model, and
 // rows chosen in the table are the model's chosen rows.

@@ -124,6 +124,8 @@ inline constexpr uint8_t FALT = 0x10;
 
 // A list box that selects several items (Ctrl toggles one, Shift a range).
 inline constexpr unsigned LBS_EXTENDEDSEL = 0x0800;
+// A combo box whose text is one of its items: nothing can be typed in it.
+inline constexpr unsigned CBS_DROPDOWNLIST = 0x0003;
 
 // Modifier keys held with an event.
 inline constexpr unsigned MK_SHIFT_HELD = 0x1;

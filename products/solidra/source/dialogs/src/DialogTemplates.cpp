@@ -4,6 +4,7 @@
 #include "DialogTemplateBuilder.h"
 #include "solidra/DialogResourceIDs.h"
 #include "winsys/Resources.h"
+#include "winsys/WinTypes.h"
 
 namespace dialogtemplates {
 
@@ -59,13 +60,14 @@ struct ValueColumns {
 };
 
 // A labelled value (an edit, or the edit of a combo box) and its unit combo
-// box on one row whose controls start at `top`.
+// box (a list: a unit is chosen, not typed) on one row whose controls start
+// at `top`.
 std::vector<Control> ValueRow(const wchar_t* label, int top, int value, int units, ValueColumns at,
                               ControlKind valueKind = ControlKind::kEdit)
 {
     return {{0, ControlKind::kStatic, label, {10, top + 2, at.valueLeft, top + 18}, 0},
             {value, valueKind, L"", {at.valueLeft, top, at.valueRight, top + 20}, 0},
-            {units, ControlKind::kComboBox, L"", {at.valueRight + 6, top, at.unitsRight, top + 20}, 0}};
+            {units, ControlKind::kComboBox, L"", {at.valueRight + 6, top, at.unitsRight, top + 20}, CBS_DROPDOWNLIST}};
 }
 
 // Joins rows of controls into one list.
@@ -145,7 +147,7 @@ winsys::DialogTemplate UnitsTemplate()
 {
     return Make(L"Set Model Units", {0, 0, 240, 110},
                 {{0, ControlKind::kStatic, L"Select units:", {10, 12, 90, 28}, 0},
-                 {IDC_UNITS_COMBO, ControlKind::kComboBox, L"", {90, 10, 230, 30}, 0},
+                 {IDC_UNITS_COMBO, ControlKind::kComboBox, L"", {90, 10, 230, 30}, CBS_DROPDOWNLIST},
                  {IDC_RESCALE, ControlKind::kCheckBox, L"Rescale to new units", {10, 40, 230, 56}, 0}});
 }
 
@@ -477,7 +479,7 @@ winsys::DialogTemplate RegionTemplate()
         c.push_back({IDC_REGION_NAME + row, ControlKind::kStatic, L"", {10, top + 2, 50, top + 18}, 0});
         c.push_back({IDC_REGION_TYPE + row, ControlKind::kComboBox, L"", {50, top, 170, top + 20}, 0});
         c.push_back({IDC_REGION_VALUE + row, ControlKind::kEdit, L"", {176, top, 246, top + 20}, 0});
-        c.push_back({IDC_REGION_UNITS + row, ControlKind::kComboBox, L"", {252, top, 310, top + 20}, 0});
+        c.push_back({IDC_REGION_UNITS + row, ControlKind::kComboBox, L"", {252, top, 310, top + 20}, CBS_DROPDOWNLIST});
     }
     c.push_back({IDC_REGION_SAVE_DEFAULT, ControlKind::kCheckBox, L"Save as default", {10, 236, 300, 252}, 0});
     return Make(L"Region", {0, 0, 320, 300}, c);
