@@ -325,6 +325,25 @@ QWidget* MakeWidgetOfKind(const winsys::Window& control, QWidget* parent)
     return frame;
 }
 
+// Hands the rows the user chose in a list of several (or a grid) to its
+// model: one row alone as a plain choice, else each row whose state changed
+// as a Ctrl-click. The rows are read before the first is handed over,
+// because showing each step redraws the widget.
+void SendChosenRows(ControlBinding& binding, const std::vector<int>& rows, int count)
+{
+    winsys::Window* c = binding.GetControl();
+    if (!c || rows == c->GetSelectedItems())
+        return;
+    if (rows.size() == 1) {
+        binding.Send(winsys::Event::Select(c, rows.front()));
+        return;
+    }
+    for (int row = 0; row < count; ++row)
+        if (binding.GetControl() && (std::find(rows.begin(), rows.end(), row) != rows.end()) !=
+                                        binding.GetControl()->IsItemSelected(row))
+            binding.Send(winsys::Event::Select(binding.GetControl(), row, MK_CONTROL_HELD));
+}
+
 void ConnectInput(QWidget& widget, ControlBinding& binding)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
@@ -363,25 +382,11 @@ void ConnectInput(QWidget& widget, ControlBinding& binding)
         // Rows chosen as in a list of several; a title clicked sorts; a
         // column's width dragged.
         QObject::connect(table, &QTableWidget::itemSelectionChanged, &binding, [&binding, table] {
-            winsys::Window* c = binding.GetControl();
-            if (!c)
-                return;
             std::vector<int> rows;
             for (int row = 0; row < table->rowCount(); ++row)
                 if (table->selectionModel()->isRowSelected(row, QModelIndex()))
                     rows.push_back(row);
-            if (rows == c->GetSelectedItems())
-                return;
-            if (rows.size() == 1) {
-                binding.Send(winsys::Event::Select(c, rows.front()));
-                return;
-            }
-            // The rows as the user left them: showing each step redraws the table.
-            const int count = table->rowCount();
-            for (int row = 0; row < count; ++row)
-                if (binding.GetControl() && (std::find(rows.begin(), rows.end(), row) != rows.end()) !=
-                                                binding.GetControl()->IsItemSelected(row))
-                    binding.Send(winsys::Event::Select(binding.GetControl(), row, MK_CONTROL_HELD));
+            SendChosenRows(binding, rows, table->rowCount());
         });
         QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, &binding, [&binding](int column) {
             if (winsys::Window* c = binding.GetControl())
@@ -394,25 +399,12 @@ void ConnectInput(QWidget& widget, ControlBinding& binding)
                          });
     } else if (auto* many = qobject_cast<QListWidget*>(&widget);
                many && many->selectionMode() == QAbstractItemView::ExtendedSelection) {
-        // The rows chosen: one alone, or each row whose state changed as a Ctrl-click.
         QObject::connect(many, &QListWidget::itemSelectionChanged, &binding, [&binding, many] {
-            winsys::Window* c = binding.GetControl();
-            if (!c)
-                return;
             std::vector<int> rows;
             for (int row = 0; row < many->count(); ++row)
                 if (many->item(row)->isSelected())
                     rows.push_back(row);
-            if (rows.size() == 1 && c->GetSelectedItems() != rows) {
-                binding.Send(winsys::Event::Select(c, rows.front()));
-                return;
-            }
-            // The rows as the user left them: showing each step redraws the list.
-            const int count = many->count();
-            for (int row = 0; row < count; ++row)
-                if (binding.GetControl() && (std::find(rows.begin(), rows.end(), row) != rows.end()) !=
-                                                binding.GetControl()->IsItemSelected(row))
-                    binding.Send(winsys::Event::Select(binding.GetControl(), row, MK_CONTROL_HELD));
+            SendChosenRows(binding, rows, many->count());
         });
     } else if (auto* list = qobject_cast<QListWidget*>(&widget)) {
         QObject::connect(list, &QListWidget::currentRowChanged, &binding, [&binding](int row) {

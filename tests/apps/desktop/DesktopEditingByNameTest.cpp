@@ -121,19 +121,7 @@ protected:
     }
     const AString& LastScriptLine(CDesign* design) { return design->GetExecutor().GetScriptLines().back(); }
     // Runs `answer` on the modal dialog the next step opens, once it is up.
-    void WhenModal(std::function<void(QWidget&)> answer)
-    {
-        auto* poll = new QTimer(m_window.get());
-        poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                poll->stop();
-                poll->deleteLater();
-                answer(*modal);
-            }
-        });
-        poll->start();
-    }
+    void WhenModal(std::function<void(QWidget&)> answer) { ::WhenModal(m_window.get(), std::move(answer)); }
     QAction* MenuItem(const QString& text)
     {
         for (QAction* action : m_window->menuBar()->findChildren<QAction*>())

@@ -307,17 +307,12 @@ TEST_F(TreeAndKeysTest, DoubleClickOpensThePropertiesAndArrowsMoveTheSelection)
     // The double click opens the property dialog of the selection: closed here
     // as soon as it is up.
     bool dialogShown = false;
-    auto* poll = new QTimer(m_window.get());
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, &dialogShown] {
-        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
+    WhenModal(m_window.get(), [&dialogShown](QWidget& modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(&modal)) {
             dialogShown = true;
-            modal->reject();
+            dialog->reject();
         }
     });
-    poll->start();
     QTest::mouseDClick(Tree().viewport(), Qt::LeftButton, {}, At(post));
     QApplication::processEvents();
     EXPECT_TRUE(dialogShown);
