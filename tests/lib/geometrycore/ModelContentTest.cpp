@@ -190,11 +190,16 @@ TEST_F(ModelContentTest, PartDependenciesAreWrittenForTheChosenOperationsAndFoun
     EXPECT_TRUE(ops->WritePartDependencies({}, empty, false, {}));
     EXPECT_TRUE(RecordedObjects(empty).empty());
 
-    EXPECT_EQ(CGeomOperationsManager::FindOperationInParts(subtracted, top), plate->GetOperationList().back());
-    EXPECT_EQ(CGeomOperationsManager::FindOperationInParts(pinOperation, top), nullptr);
-    EXPECT_EQ(CGeomOperationsManager::FindOperationInParts(pinOperation, operands), pin->GetOperationList().front());
+    EXPECT_EQ(ops->FindOperationInParts(subtracted, top), plate->GetOperationList().back());
+    EXPECT_EQ(ops->FindOperationInParts(pinOperation, top), nullptr);
+    EXPECT_EQ(ops->FindOperationInParts(pinOperation, operands), pin->GetOperationList().front());
     EXPECT_EQ(ops->FindDependencyObject(pinOperation), pin->GetOperationList().front());
-    EXPECT_EQ(CGeomOperationsManager::FindOperationInParts(123456789, top), nullptr);
+    EXPECT_EQ(ops->FindOperationInParts(123456789, top), nullptr);
+    // Asked again, each answer is the same (the second comes from where the
+    // first was found, checked against the map asked).
+    EXPECT_EQ(ops->FindOperationInParts(subtracted, top), plate->GetOperationList().back());
+    EXPECT_EQ(ops->FindOperationInParts(pinOperation, top), nullptr);
+    EXPECT_EQ(ops->FindOperationInParts(pinOperation, operands), pin->GetOperationList().front());
     EXPECT_EQ(CGeomOperationsManager::FindPlaneOperationByID(id::invalidID - 3, ops->GetPlaneMap()),
               ops->FindPlane(id::invalidID - 3)->GetReferenceOperation());
     EXPECT_EQ(CGeomOperationsManager::FindPlaneOperationByID(created, ops->GetPlaneMap()), nullptr);

@@ -14,6 +14,7 @@
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Expression.h"
 #include "halvane/Value.h"
 #include "halvane/Variables.h"
 
@@ -204,6 +205,26 @@ void CGeometryDependencyObject::CollectReferencedVariables(CGeometryDependencyOb
             variables.insert(referenced.begin(), referenced.end());
         }
     }
+}
+
+bool CGeometryDependencyObject::RefersToVariableNamed(const CGeometryDependencyObject* node,
+                                                      const std::unordered_set<std::wstring>& names)
+{
+    if (!node || !node->m_oprnParams || names.empty())
+        return false;
+    std::vector<Value*> values;
+    node->m_oprnParams->GetValueList(values);
+    for (const Value* v : values) {
+        const std::shared_ptr<const Expression> expression = v ? v->GetExpression() : nullptr;
+        if (!expression)
+            continue;
+        for (const AString& label : expression->GetLabels()) {
+            Variable* variable = nullptr;
+            if (names.count(label) && VariableScope::Resolve(label, variable) && variable)
+                return true;
+        }
+    }
+    return false;
 }
 
 bool CGeometryDependencyObject::EvaluateDependencyObject(CGeometryDependencyObject* node,

@@ -27,6 +27,7 @@
 #include "geometrycore/PartRecorder.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Expression.h"
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
 #include "solidrautils/ISolidraIDMap.h"
@@ -51,19 +52,19 @@ struct CGeomOperationsManager::EditRun {
 namespace {
 // The edited names and those of every variable of the set whose value refers
 // to one of them, directly or through other variables ("h = 2*w" changes
-// with w). Names resolve in the scope in force.
+// with w). A name in a value refers to the variable of exactly that name, so
+// the values' names are taken as they stand, without resolving each one
+// among all the variables.
 std::vector<AString> WithDependentVariables(const std::vector<AString>& names, const VariableValues& values)
 {
     std::unordered_map<std::wstring, std::vector<AString>> dependents;
-    std::vector<Variable*> referenced;
     for (const VariableValues::Entry& entry : values) {
-        if (!entry.variable)
+        const std::shared_ptr<const Expression> expression = entry.variable ? entry.value.GetExpression() : nullptr;
+        if (!expression)
             continue;
-        referenced.clear();
-        entry.value.GetReferencedVariables(referenced);
-        for (const Variable* used : referenced)
-            if (used && used != entry.variable)
-                dependents[used->GetName()].push_back(entry.variable->GetName());
+        for (const AString& used : expression->GetLabels())
+            if (used != entry.variable->GetName())
+                dependents[used].push_back(entry.variable->GetName());
     }
     std::vector<AString> all;
     std::unordered_set<std::wstring> seen;
@@ -277,16 +278,29 @@ CGeometryDependencyObject* CGeomOperationsManager::FindDependencyObject(int id) 
     return FindCoordinateSystemByID(id, m_coordinateSystems);
 }
 
-CGeometryDependencyObject* CGeomOperationsManager::FindOperationInParts(int id, const std::map<int, CPart*>& parts)
+CGeometryDependencyObject* CGeomOperationsManager::FindOperationInParts(int id,
+                                                                       const std::map<int, CPart*>& parts) const
 {
-    for (const auto& [partID, part] : parts) {
-        TAV_ASSERT_TEXT(part, "part");
-        if (!part)
-            continue;
+    auto inPart = [id](const CPart* part) -> CGeometryDependencyObject* {
         for (CGeometryDependencyObject* op : part->GetOperationList()) {
             TAV_ASSERT_TEXT(op, "oper");
             if (op && op->GetID() == id)
                 return op;
+        }
+        return nullptr;
+    };
+    if (auto known = m_partIDsByOperation.find(id); known != m_partIDsByOperation.end())
+        if (auto it = parts.find(known->second); it != parts.end() && it->second)
+            if (CGeometryDependencyObject* op = inPart(it->second))
+                return op;
+    // The newest parts first: an operation looked for is most often one just made.
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        TAV_ASSERT_TEXT(it->second, "part");
+        if (!it->second)
+            continue;
+        if (CGeometryDependencyObject* op = inPart(it->second)) {
+            m_partIDsByOperation[id] = it->first;
+            return op;
         }
     }
     return nullptr;
@@ -379,10 +393,21 @@ bool CGeomOperationsManager::IsCoordinateSystemNameUnused(const AString& name) c
 
 int CGeomOperationsManager::GetPartIDByName(const AString& name) const
 {
-    for (const auto& [id, part] : m_parts)
-        if (part->GetName() == name)
-            return id;
-    return id::invalidID;
+    const CPart* part = FindPartNamed(name);
+    return part ? part->GetID() : id::invalidID;
+}
+
+CPart* CGeomOperationsManager::FindPartNamed(const AString& name) const
+{
+    if (auto known = m_partIDsByName.find(name); known != m_partIDsByName.end())
+        if (auto it = m_parts.find(known->second); it != m_parts.end() && it->second->GetName() == name)
+            return it->second;
+    for (auto it = m_parts.rbegin(); it != m_parts.rend(); ++it)
+        if (it->second->GetName() == name) {
+            m_partIDsByName[name] = it->first;
+            return it->second;
+        }
+    return nullptr;
 }
 
 int CGeomOperationsManager::GetCoordinateSystemIDByName(const AString& name) const
@@ -808,15 +833,9 @@ void CGeomOperationsManager::RegenerateForVariableValues(IModelInstance* instanc
         VariableValuesContext values(instance->GetVariableValues());
         names = WithDependentVariables(edited, instance->GetVariableValues());
         const std::unordered_set<std::wstring> changed(names.begin(), names.end());
-        for (CGeometryDependencyObject* object : objects) {
-            std::set<Variable*> variables;
-            CGeometryDependencyObject::CollectReferencedVariables(object, variables, false);
-            for (Variable* v : variables)
-                if (v && changed.count(v->GetName())) {
-                    users.push_back(object);
-                    break;
-                }
-        }
+        for (CGeometryDependencyObject* object : objects)
+            if (CGeometryDependencyObject::RefersToVariableNamed(object, changed))
+                users.push_back(object);
     }
     if (instance == m_geomManager->GetMainInstance()) {
         {

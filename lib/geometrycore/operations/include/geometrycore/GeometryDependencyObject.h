@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <unordered_set>
 
 #include "geometrycore/BasicDependencyObject.h"
 #include "geometrycore/GeomStreamioBlockObject.h"
@@ -108,6 +110,11 @@ public:
     // ancestors') refer to.
     static void CollectReferencedVariables(CGeometryDependencyObject* node, std::set<Variable*>& variables,
                                            bool withAncestors);
+    // Whether one of the node's own parameters refers to a design variable of
+    // one of these names. A name in a value resolves only to a variable of
+    // exactly that name, so only names found among them are resolved.
+    static bool RefersToVariableNamed(const CGeometryDependencyObject* node,
+                                      const std::unordered_set<std::wstring>& names);
     // Evaluates the node after its parents, each node once per context.
     static bool EvaluateDependencyObject(CGeometryDependencyObject* node, COperationEvaluationContext& context);
     // The node and everything its change reaches: its descendants and, for

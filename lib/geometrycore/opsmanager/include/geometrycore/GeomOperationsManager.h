@@ -171,7 +171,10 @@ public:
     CGeometryDependencyObject* FindDependencyObject(int id) const override;
     // The operation of that ID in the parts' histories (parts in ID order,
     // each history from its first operation on), or null.
-    static CGeometryDependencyObject* FindOperationInParts(int id, const std::map<int, CPart*>& parts);
+    // The operation of that ID in one of the parts, or null. The parts each
+    // operation was last found in are remembered (and checked before use), so
+    // a design of many parts answers in the time of one part's history.
+    CGeometryDependencyObject* FindOperationInParts(int id, const std::map<int, CPart*>& parts) const;
     // The operation of the plane (the coordinate system) of that ID in the
     // map, or null.
     static CGeometryDependencyObject* FindPlaneOperationByID(int id, const std::map<int, CPlane3DDefinition*>& planes);
@@ -237,6 +240,8 @@ public:
     bool IsPartNameUnused(const AString& name) const;
     bool IsCoordinateSystemNameUnused(const AString& name) const;
     int GetPartIDByName(const AString& name) const;
+    // The model part of exactly that name, or null; found as GetPartIDByName.
+    CPart* FindPartNamed(const AString& name) const;
     int GetCoordinateSystemIDByName(const AString& name) const;
     // The name of the plane or point (empty when there is none); whether it exists.
     AString GetPlaneName(int planeID) const;
@@ -1023,6 +1028,10 @@ private:
     // that a damaged design hides from the graph ends there.
     std::set<int> m_coordinateSystemsInEvaluation;
     mutable CTarvexCachedNameServer m_nameServer;
+    // Where a name or an operation was last found: the part's ID, checked
+    // against the part itself at each use, so a stale entry only costs a walk.
+    mutable std::unordered_map<AString, int> m_partIDsByName;
+    mutable std::unordered_map<int, int> m_partIDsByOperation;
     AString m_nameForNextPart;
     // While a run of edits is under way (see RegenerateForVariableValues):
     // what each edit would otherwise collect again from every part.

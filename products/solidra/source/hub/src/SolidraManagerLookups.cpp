@@ -94,12 +94,8 @@ CPart* CSolidraManager::GetPartForEdit(int id, bool operand) const
 IHistoryPart* CSolidraManager::FindPartByName(const AString& name, bool operand) const
 {
     // The model's parts in their ID order, read where they are kept.
-    if (CGeomOperationsManager* operations = OperationsOf(m_pGeometryManager); operations && !operand) {
-        for (const auto& [id, part] : operations->GetPartMap())
-            if (part->GetName() == name)
-                return part;
-        return nullptr;
-    }
+    if (CGeomOperationsManager* operations = OperationsOf(m_pGeometryManager); operations && !operand)
+        return operations->FindPartNamed(name);
     std::vector<IPart*> parts;
     GetAllParts(parts, operand);
     for (IPart* p : parts)
