@@ -8,8 +8,8 @@
 #include "halvane/Message.h"
 #include "halvane/System.h"
 #include "solidra/CommandRecordHelpers.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/LayoutTranslator.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -123,7 +123,7 @@ bool CLayoutImportHelper::ImportLayout()
     std::vector<AString> parts;
     if (m_hub)
         m_hub->GetMatchingPartNames(L"*", parts);
-    const int movementMode = m_hub && m_hub->GetGUIManager() ? m_hub->GetGUIManager()->GetMovementModeState() : 0;
+    const int movementMode = m_hub && m_hub->GetGUIServices() ? m_hub->GetGUIServices()->GetMovementMode() : 0;
     std::unique_ptr<ILayoutTranslation> translation(translator->CreateTranslation(
         script.GetPath(), m_file, m_design, m_hub ? m_hub->GetGeometryManager() : nullptr, movementMode, parts));
     // No translation: the file and why (a file cut short, a reader missing).

@@ -25,10 +25,10 @@
 #include "solidra/CSProperty.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/PolylineSegmentProperty.h"
 #include "solidra/ReferenceCommands.h"
 #include "solidra/ReferenceProperties.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/OperationProperties.h"
 #include "solidra/SolidraManager.h"
 #include "solidrautils/EntityID.h"
@@ -246,7 +246,7 @@ void CSolidraDataManager::SelectSegments(const std::vector<std::pair<int, int>>&
         if (std::find(m_SelectedSegments.begin(), m_SelectedSegments.end(), entry) == m_SelectedSegments.end())
             m_SelectedSegments.push_back(entry);
     }
-    if (CSolidraGUIManager* gui = m_hub ? m_hub->GetGUIManager() : nullptr)
+    if (ISolidraGUIServices* gui = m_hub ? m_hub->GetGUIServices() : nullptr)
         gui->ShowSegmentPreviews(GetSelectedSegmentPairs(), replace);
 }
 
@@ -270,7 +270,7 @@ void CSolidraDataManager::ClearSelection()
                        &m_SelectedCoordinateSystems, &m_SelectedPlanes, &m_SelectedPoints, &m_SelectedEntityLists})
         list->clear();
     m_SelectedSegments.clear();
-    if (CSolidraGUIManager* gui = m_hub ? m_hub->GetGUIManager() : nullptr)
+    if (ISolidraGUIServices* gui = m_hub ? m_hub->GetGUIServices() : nullptr)
         gui->ClearSegmentPreviews();
     SyncSelectionMarks();
 }
@@ -348,7 +348,7 @@ CSolidraDataManager::CSolidraDataManager(CSolidraManager* hub) : m_hub(hub)
 {
     // A drawing whose picking data go takes its part out of every view's probe.
     m_partListener = [this](int partID) {
-        if (CSolidraGUIManager* gui = m_hub ? m_hub->GetGUIManager() : nullptr)
+        if (ISolidraGUIServices* gui = m_hub ? m_hub->GetGUIServices() : nullptr)
             gui->MarkPartInProbes(partID);
     };
 }

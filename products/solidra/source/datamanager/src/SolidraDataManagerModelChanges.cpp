@@ -17,10 +17,10 @@
 #include "solidra/GeometryUIManager.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/PlaneDrawing.h"
 #include "solidra/PointDrawing.h"
 #include "solidra/PolylineSegmentProperty.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "ventari/Command.h"
 
@@ -90,7 +90,7 @@ void CSolidraDataManager::OnUndoRedo(TarvexCommand* command)
 {
     if (!command || !(command->IsUndo() || command->IsRedo()))
         return;
-    CSolidraGUIManager* gui = m_hub->GetGUIManager();
+    ISolidraGUIServices* gui = m_hub->GetGUIServices();
     if (gui && gui->IsInGUIOperation(true))
         NotifyUndoRedoDuringGUIOperation();
 }
@@ -107,7 +107,7 @@ void CSolidraDataManager::InvalidateUIData()
     m_UIDataOutOfDate = true;
     IEditor* editor = m_hub->GetEditor();
     TAV_ASSERT_TEXT(editor, "editor");
-    CSolidraGUIManager* gui = m_hub->GetGUIManager();
+    ISolidraGUIServices* gui = m_hub->GetGUIServices();
     // Headless (no view) the next picking probe rebuilds the data.
     if (CEditor3D* editor3D = Editor3D(); editor3D && editor3D->DoesEditorHaveAnyView())
         UpdateUI(false);
@@ -159,12 +159,12 @@ bool CSolidraDataManager::ChangeParts(const std::vector<int>& partIDs, bool comi
             RemovePartDrawing(gone[i], i + 1 == gone.size());
             progress.Advance();
         }
-        if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
+        if (ISolidraGUIServices* gui = m_hub->GetGUIServices())
             gui->PurgeProbes(progress.KeepGoing());
     }
     // The part's selection marks follow it onto its new drawing.
     SyncPartSelectionMarks();
-    if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
+    if (ISolidraGUIServices* gui = m_hub->GetGUIServices())
         gui->ResetSnap();
     return true;
 }
@@ -190,7 +190,7 @@ bool CSolidraDataManager::OnPartsRebuilt(const std::vector<int>& partIDs)
             drawing->NotifyListeners();
         progress.Advance();
     }
-    CSolidraGUIManager* gui = m_hub->GetGUIManager();
+    ISolidraGUIServices* gui = m_hub->GetGUIServices();
     if (gui)
         gui->PurgeProbes(progress.KeepGoing());
     progress.Restart(partIDs.size(), kBuildMessage);

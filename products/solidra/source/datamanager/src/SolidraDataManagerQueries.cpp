@@ -14,7 +14,7 @@
 #include "geometrycore/IGeometryOperation.h"
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/Diagnostics.h"
-#include "solidra/GeometryEditorUIManager.h"
+#include "solidra/IGeometryEditorUIManager.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 

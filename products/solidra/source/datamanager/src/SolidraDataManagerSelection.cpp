@@ -11,11 +11,11 @@
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/Diagnostics.h"
 #include "solidra/CSDrawing.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/PlaneDrawing.h"
 #include "solidra/PointDrawing.h"
 #include "solidra/ReferenceCommands.h"
 #include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidrautils/EntityID.h"
 
@@ -255,7 +255,7 @@ void CSolidraDataManager::SelectOperations(const std::vector<int>& operationIDs,
     for (int id : operationIDs)
         if (!IsListed(m_SelectedOperations, id))
             m_SelectedOperations.push_back(id);
-    if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
+    if (ISolidraGUIServices* gui = m_hub->GetGUIServices())
         gui->ShowOperationPreviews(operationIDs, replace);
 }
 
@@ -264,7 +264,7 @@ void CSolidraDataManager::DeselectOperation(int operationID)
     const SelectionChange change(*this);
     if (!IsOperationSelected(operationID))
         return;
-    if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
+    if (ISolidraGUIServices* gui = m_hub->GetGUIServices())
         gui->HideOperationPreview(operationID);
     std::erase(m_SelectedOperations, operationID);
 }
@@ -273,7 +273,7 @@ void CSolidraDataManager::ClearSelectedOperations()
 {
     const SelectionChange change(*this);
     m_SelectedOperations.clear();
-    if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
+    if (ISolidraGUIServices* gui = m_hub->GetGUIServices())
         gui->ClearOperationPreviews();
 }
 
@@ -297,6 +297,6 @@ void CSolidraDataManager::SelectHistoryParts(const CEntityIDList& list, bool rep
         if (!part->GetOperationList().empty())
             lastOperations.push_back(part->GetOperationList().back());
     }
-    if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
+    if (ISolidraGUIServices* gui = m_hub->GetGUIServices())
         gui->ShowEntityPreviews(lastOperations, replace);
 }

@@ -30,12 +30,12 @@
 #include "solidra/GUIInputManager.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/ISolidra.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/OperationProperties.h"
 #include "solidra/PlaneDrawing.h"
 #include "solidra/PointDrawing.h"
 #include "solidra/PolylineSegmentProperty.h"
 #include "solidra/ReferenceProperties.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -515,7 +515,7 @@ bool CSolidraDataManager::UpdateUIData(IDesignInstance* design)
         if (IMessageManager* messages = GetDesktopMessageManager())
             messages->AddMessage(message);
     }
-    if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
+    if (ISolidraGUIServices* gui = m_hub->GetGUIServices())
         gui->CloseProbesOf(design);
     ui->EndOperation();
     m_UIDataOutOfDate = false;
@@ -528,7 +528,7 @@ void CSolidraDataManager::RefreshAllDrawings()
         drawing->NotifyListeners();
         drawing->RefreshCSSymbol();
     }
-    if (CSolidraGUIManager* gui = m_hub->GetGUIManager())
+    if (ISolidraGUIServices* gui = m_hub->GetGUIServices())
         gui->PurgeProbes();
 }
 

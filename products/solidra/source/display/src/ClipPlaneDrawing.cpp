@@ -3,11 +3,11 @@
 #include "drellix/vgl_DrawFun.h"
 #include "drellix/vgl_IActor.h"
 #include "lumenta/Draw3DDevice.h"
+#include "solidra/IClipPlaneView.h"
 #include "solidra/ISolidra.h"
 #include "solidra/SolidraClipPlaneManager.h"
 #include "solidra/SolidraClipPlaneOptions.h"
 #include "solidra/SolidraManager.h"
-#include "solidra/SolidraViewManager.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ void ClipPlaneActorCallback(vgl_IActor* actor, void* object)
             drawing->GetManager()->UpdateViewContext();
     }
     CSolidraClipPlaneManager* manager = drawing ? drawing->GetManager() : nullptr;
-    CSolidraViewManager* viewManager = manager ? manager->GetViewManager() : nullptr;
+    IClipPlaneView* viewManager = manager ? manager->GetViewManager() : nullptr;
     CSolidraManager* hub = viewManager ? viewManager->GetManager() : nullptr;
     if (ISolidra* editor = hub ? hub->GetDesignContext() : nullptr) {
         editor->InvalidateActiveView();

@@ -17,26 +17,26 @@
 #include "drellix/vgl_DrawFun.h"
 #include "lumenta/Draw3DDevice.h"
 #include "solidra/ClipPlaneDrawing.h"
+#include "solidra/IClipPlaneView.h"
+#include "solidra/ISolidraDataServices.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/PlaneHelpers.h"
 #include "solidra/SolidraClipPlaneOptions.h"
-#include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraViewContext.h"
-#include "solidra/SolidraViewManager.h"
 
 namespace {
 
 const AString kClipPlaneBaseName = L"ClipPlane";
 
-CGeometryManager* ClipGeometryOf(const CSolidraViewManager* viewManager)
+CGeometryManager* ClipGeometryOf(const IClipPlaneView* viewManager)
 {
     CSolidraManager* hub = viewManager ? viewManager->GetManager() : nullptr;
     return hub ? hub->GetGeometryManager() : nullptr;
 }
 
-TarvexRangedIDServerManager* ClipIDServerOf(const CSolidraViewManager* viewManager)
+TarvexRangedIDServerManager* ClipIDServerOf(const IClipPlaneView* viewManager)
 {
     CGeometryManager* geometry = ClipGeometryOf(viewManager);
     return geometry ? dynamic_cast<TarvexRangedIDServerManager*>(geometry->GetGeomOperationsManager()) : nullptr;
@@ -49,7 +49,7 @@ bool ClipIDListed(const std::vector<int>& ids, int id)
 
 } // namespace
 
-CSolidraClipPlaneManager::CSolidraClipPlaneManager(CSolidraViewManager* viewManager)
+CSolidraClipPlaneManager::CSolidraClipPlaneManager(IClipPlaneView* viewManager)
     : m_viewManager(viewManager),
       m_options(std::make_unique<CSolidraClipPlaneOptions>(CSolidraPreferences::kSection))
 {
@@ -81,7 +81,7 @@ int CSolidraClipPlaneManager::AddClipPlaneAtSelection()
 {
     CSolidraManager* hub = m_viewManager ? m_viewManager->GetManager() : nullptr;
     CGeometryManager* geometry = ClipGeometryOf(m_viewManager);
-    CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
+    ISolidraDataServices* data = hub ? hub->GetDataServices() : nullptr;
     if (!geometry || !data)
         return 0;
     int added = 0;
@@ -114,7 +114,7 @@ int CSolidraClipPlaneManager::AddClipPlaneAtSelection()
 bool CSolidraClipPlaneManager::SelectionGivesClipPlanes() const
 {
     CSolidraManager* hub = m_viewManager ? m_viewManager->GetManager() : nullptr;
-    CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
+    ISolidraDataServices* data = hub ? hub->GetDataServices() : nullptr;
     if (!data)
         return false;
     return !data->GetSelectedPlanes().empty() || ForEachSelectedPlanarFace({});
@@ -124,7 +124,7 @@ bool CSolidraClipPlaneManager::ForEachSelectedPlanarFace(const std::function<voi
 {
     CSolidraManager* hub = m_viewManager ? m_viewManager->GetManager() : nullptr;
     CGeometryManager* geometry = ClipGeometryOf(m_viewManager);
-    CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
+    ISolidraDataServices* data = hub ? hub->GetDataServices() : nullptr;
     CGeometryManagerInstance* instance = geometry ? geometry->GetMainInstance() : nullptr;
     if (!data || !instance)
         return false;
@@ -380,7 +380,7 @@ bool CSolidraClipPlaneManager::OnViewMouseMove(unsigned flags, int x, int y)
     if (!m_activeDrawing) {
         std::vector<CClipPlaneDrawing*> enabled;
         CSolidraManager* hub = m_viewManager ? m_viewManager->GetManager() : nullptr;
-        CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr;
+        ISolidraGUIServices* gui = hub ? hub->GetGUIServices() : nullptr;
         if (!m_clippingInForce || !gui || !device || GetEnabledDrawings(enabled) == 0)
             return false;
         const CClipPlane3DDefinition* found = gui->PickClipPlaneHandle(

@@ -53,6 +53,21 @@ AString& EditorName()
     return name;
 }
 
+// The hub's data manager and GUI manager, each made for the hub that asks.
+SolidraManagerMakers EditorHubMakers()
+{
+    SolidraManagerMakers makers;
+    makers.dataManager = [](CSolidraManager* hub) {
+        auto* manager = new CSolidraDataManager(hub);
+        return MadeManager<CSolidraDataManager, ISolidraDataServices>{manager, manager};
+    };
+    makers.guiManager = [](CSolidraManager* hub) {
+        auto* manager = new CSolidraGUIManager(hub);
+        return MadeManager<CSolidraGUIManager, ISolidraGUIServices>{manager, manager};
+    };
+    return makers;
+}
+
 } // namespace
 
 // The editor's probe of a view: it asks the GUI manager for the view's real
@@ -132,7 +147,7 @@ CSolidraEditor::CSolidraEditor(IDesign* design, CSolidraFactory* factory)
             EditorName() = AfxLoadString(IDS_EDITOR_NAME);
     }
     m_pManager = new CSolidraManager(static_cast<IEditor*>(this), design, static_cast<ISolidra*>(this),
-                                     factory ? factory->GetUtilityFunctions() : nullptr);
+                                     factory ? factory->GetUtilityFunctions() : nullptr, EditorHubMakers());
     if (CGeometryManager* geometry = m_pManager->GetGeometryManager()) {
         m_viewsForHooks = std::make_unique<ViewsForHooks>(*this);
         SolidraEditorServices services;

@@ -6,9 +6,9 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "solidra/ISolidraDoc.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/SnapMode.h"
 #include "solidra/SolidraCommand.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryMessageIds.h"
@@ -42,7 +42,7 @@ CBoundaryLineGUIOperation::~CBoundaryLineGUIOperation()
 {
     if (!m_gridPlaneChanged)
         return;
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (!gui)
         return;
     const int saved = gui->GetBoundaryLineDrawingPlane();
@@ -169,7 +169,7 @@ void CBoundaryLineGUIOperation::AlignGridPlaneToFace()
 {
     if (m_facePlanes.size() != 1)
         return;
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (!gui)
         return;
     const CVec3D x = gui->GetWorkingCSXAxis();

@@ -4,9 +4,9 @@
 
 #include "geomkernel/BoxParameters.h"
 #include "solidra/GUIOperationView.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/SnapMode.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include "geomkernel/CircleParameters.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Units.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/SnapMode.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 

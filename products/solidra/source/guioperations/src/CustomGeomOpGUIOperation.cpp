@@ -9,8 +9,8 @@
 #include "solidra/GUIOperationView.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -47,7 +47,7 @@ AString CCustomGeomOpGUIOperation::PositionName(int index) const
 
 void CCustomGeomOpGUIOperation::ShowPositionPrompt() const
 {
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (!gui || gui->GetActiveViewManager() != GetView())
         return;
     if (ISolidraDoc* doc = CustomOpDocOf(GetManager()))
@@ -102,7 +102,7 @@ void CCustomGeomOpGUIOperation::ShowPendingDialog()
 
 bool CCustomGeomOpGUIOperation::CanInitFromData(const CGeometryData& data) const
 {
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     TAV_ASSERT_TEXT(gui && gui->IsMousePointEntry(), "IsMousePointEntry()");
     if (!gui || !gui->IsMousePointEntry() || !m_recordSet)
         return true;
@@ -117,7 +117,7 @@ bool CCustomGeomOpGUIOperation::CanInitFromData(const CGeometryData& data) const
 
 bool CCustomGeomOpGUIOperation::InitFromData(const CGeometryData& data, bool interactive)
 {
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     TAV_ASSERT_TEXT(gui && gui->IsMousePointEntry(), "IsMousePointEntry()");
     const auto* given = dynamic_cast<const CCustomGeometryOperationData*>(&data);
     TAV_ASSERT_TEXT(given, "customGeomOpData");

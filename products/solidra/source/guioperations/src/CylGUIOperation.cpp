@@ -5,8 +5,8 @@
 #include "geomkernel/CylinderParameters.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Units.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/PrimitiveCommands.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "geomkernel/PolylineParameters.h"
 #include "geometrycore/PolylineOperation.h"
 #include "solidra/GUIOperationView.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/PolylineCommands.h"
 #include "solidra/SnapMode.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -215,7 +215,7 @@ void CEditPolylineGUIOperation::TrackInsertedArc(std::vector<Value>& points, boo
     record->AddPoint(CGeometryPoint3D(ex, ey, ez));
     record->AddPoint(CGeometryPoint3D(zero, zero, zero));
     record->AddPoint(CGeometryPoint3D(zero, zero, zero));
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     record->AddAngularArcSegment(0, m_arcCentreX, m_arcCentreY, m_arcCentreZ,
                                  AngleValue(preview ? m_arcAngle : -m_arcAngle), gui ? gui->GetGridPlane() : 0);
     EvaluateQuietly(*record);
@@ -261,7 +261,7 @@ void CEditPolylineGUIOperation::BuildInsertionPreview(const std::vector<Value>& 
         AddSegmentCopy(record, *previous, 0);
         start = previous->GetNoOfPoints() - 1;
     }
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     switch (m_newSegmentType) {
     case kPolylineSplineSegment:
         if (newCount + 1 >= 3)
@@ -331,7 +331,7 @@ bool CEditPolylineGUIOperation::Commit()
     if (m_newSegmentType == kPolylineAngularArcSegment) {
         segment.m_arcAngle = AngleValue(m_arcAngle);
         segment.m_arcCenter->SetXYZ(m_arcCentreX, m_arcCentreY, m_arcCentreZ);
-        CSolidraGUIManager* gui = GetGUIManager();
+        ISolidraGUIServices* gui = GetGUIManager();
         segment.m_arcPlane = gui ? gui->GetGridPlane() : 0;
     }
     data.SetInsertSegment(segment);

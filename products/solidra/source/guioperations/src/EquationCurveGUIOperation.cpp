@@ -8,7 +8,7 @@
 #include "geometrycore/GeometryManager.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/GUIOperationView.h"
-#include "solidra/SolidraGUIManager.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/RecordClone.h"
 #include "solidra/SolidraManager.h"
 
@@ -39,7 +39,7 @@ std::unique_ptr<CGUIOperation> CEquationCurveGUIOperation::Clone(CGUIOperationVi
 
 void CEquationCurveGUIOperation::OnStart()
 {
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (gui && gui->GetActiveViewManager() == GetView())
         ShowDialogOfMode(kEquationCurveDialogMode);
 }

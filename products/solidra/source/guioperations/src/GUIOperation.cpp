@@ -9,9 +9,9 @@
 #include "solidra/GUIOperationView.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/ReferencePoint.h"
 #include "solidra/SnapMode.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 
@@ -66,7 +66,7 @@ void CGUIOperation::Reset()
 
 void CGUIOperation::SetMode(int movementCode)
 {
-    if (CSolidraGUIManager* gui = GetGUIManager())
+    if (ISolidraGUIServices* gui = GetGUIManager())
         gui->SetMovementModeState(movementCode);
 }
 
@@ -127,7 +127,7 @@ bool CGUIOperation::InitFromDataAndRedraw(const CGeometryData& data, bool finish
 
 void CGUIOperation::Finish()
 {
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (gui)
         gui->StopDrawing();
     const bool committed = Commit();
@@ -156,14 +156,14 @@ CSolidraManager* CGUIOperation::GetManager() const
     return m_viewManager ? m_viewManager->GetManager() : nullptr;
 }
 
-CSolidraGUIManager* CGUIOperation::GetGUIManager() const
+ISolidraGUIServices* CGUIOperation::GetGUIManager() const
 {
     return m_viewManager ? m_viewManager->GetGUIManager() : nullptr;
 }
 
 void CGUIOperation::ShowPrompt(int column) const
 {
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (!gui || gui->GetActiveViewManager() != m_viewManager)
         return;
     if (ISolidraDoc* doc = DocOf(GetManager()))
@@ -172,7 +172,7 @@ void CGUIOperation::ShowPrompt(int column) const
 
 void CGUIOperation::ClearPrompt() const
 {
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (!gui || gui->GetActiveViewManager() != m_viewManager)
         return;
     if (ISolidraDoc* doc = DocOf(GetManager()))
@@ -181,7 +181,7 @@ void CGUIOperation::ClearPrompt() const
 
 void CGUIOperation::SetReferencePoint(const CSnappedStatusData& status) const
 {
-    if (CSolidraGUIManager* gui = GetGUIManager())
+    if (ISolidraGUIServices* gui = GetGUIManager())
         gui->SetReferencePosition(status.GetPosition(), false);
 }
 
@@ -221,7 +221,7 @@ double CGUIOperation::GetModelingTolerance() const
 
 int CGUIOperation::GetNormalAxis() const
 {
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     switch (gui ? gui->GetDrawingPlane() : 0) {
     case 0: return 2;
     case 1: return 0;

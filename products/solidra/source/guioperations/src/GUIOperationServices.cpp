@@ -9,7 +9,7 @@
 #include "solidra/GeometryData.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
-#include "solidra/SolidraGUIManager.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -75,7 +75,7 @@ int CGUIOperation::GetWhichAxisOfPlane() const
 
 bool CGUIOperation::SetGridPlaneOfAxis(int whichAxis) const
 {
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (!gui || whichAxis < 0 || whichAxis > 2)
         return false;
     // Axis X is the normal of YZ (1), Y of XZ (2), Z of XY (0).
@@ -187,7 +187,7 @@ void CGUIOperation::DrawSegment(vgl_DrawFun& fun, const CPos3D& p1, const CPos3D
 
 void C2DGUIOperation::KeepMovementInPlane()
 {
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (!gui || gui->IsMovementInPlane())
         return;
     const int m = gui->GetMovementMode();

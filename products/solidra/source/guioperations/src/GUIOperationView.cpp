@@ -5,15 +5,15 @@
 #include "drellix/Project.h"
 #include "drellix/vgl_DrawFun.h"
 #include "solidra/GUIOperation.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/PositionDrawing.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 
 CGUIOperationView::CGUIOperationView(CSolidraManager* hub)
-    : m_pManager(hub), m_snapMode(this, hub && hub->GetGUIManager() ? hub->GetGUIManager()->GetSnapFlags() : 0),
+    : m_pManager(hub), m_snapMode(this, hub && hub->GetGUIServices() ? hub->GetGUIServices()->GetSnapFlags() : 0),
       m_referencePoint(this), m_currentPos(this)
 {
-    if (CSolidraGUIManager* gui = GetGUIManager())
+    if (ISolidraGUIServices* gui = GetGUIManager())
         gui->AddViewManager(this);
 }
 
@@ -21,18 +21,18 @@ CGUIOperationView::~CGUIOperationView()
 {
     // The operation goes first: it may still reach the view while ending.
     m_pGUIOperation.reset();
-    if (CSolidraGUIManager* gui = GetGUIManager())
+    if (ISolidraGUIServices* gui = GetGUIManager())
         gui->RemoveViewManager(this);
 }
 
-CSolidraGUIManager* CGUIOperationView::GetGUIManager() const
+ISolidraGUIServices* CGUIOperationView::GetGUIManager() const
 {
-    return m_pManager ? m_pManager->GetGUIManager() : nullptr;
+    return m_pManager ? m_pManager->GetGUIServices() : nullptr;
 }
 
 void CGUIOperationView::Activate()
 {
-    if (CSolidraGUIManager* gui = GetGUIManager())
+    if (ISolidraGUIServices* gui = GetGUIManager())
         gui->SetActiveViewManager(this);
 }
 
@@ -40,7 +40,7 @@ void CGUIOperationView::Activate()
 
 void CGUIOperationView::StartGUIOperation()
 {
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (!gui)
         return;
     m_pGUIOperation = gui->CreateGUIOperation(this);
@@ -104,7 +104,7 @@ CBox3D CGUIOperationView::GetGUIOperationBoundingBox() const
 
 void CGUIOperationView::JoinRunningOperation()
 {
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (!gui || !gui->IsInGUIOperation(true) || gui->GetActiveViewManager() == this)
         return;
     m_pGUIOperation = gui->CloneActiveOperation(this);

@@ -14,8 +14,8 @@
 #include "geometrycore/IHistoryPart.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -173,7 +173,7 @@ std::vector<CHelixGUIOperation::Path> CHelixGUIOperation::GetPaths() const
             CVec3D d(-u.y(), u.x(), 0);
             if (d.Length() < tol) {
                 // Along Z: the grid plane's own direction.
-                CSolidraGUIManager* gui = GetGUIManager();
+                ISolidraGUIServices* gui = GetGUIManager();
                 switch (gui ? gui->GetGridPlane() : 0) {
                 case 1: d = CVec3D(0, 0, 1); break;
                 case 2: d = CVec3D(1, 0, 0); break;
@@ -278,7 +278,7 @@ bool CHelixGUIOperation::InitFromData(const CGeometryData& data, bool report)
         return false;
     // A fresh record each time: a refusal of an earlier selection must not stick.
     m_helixData = std::make_unique<CHelixData>(hub);
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (gui && gui->IsMousePointEntry()) {
         const std::vector<AString> names = GetProfileNames(hub);
         m_helixData->SetSelections(names);
@@ -325,7 +325,7 @@ bool CHelixGUIOperation::InitFromData(const CGeometryData& data, bool report)
 
 bool CHelixGUIOperation::CanInitFromData(const CGeometryData& data) const
 {
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     const auto* given = dynamic_cast<const CHelixData*>(&data);
     if (!m_previewValid || !gui || !gui->IsMousePointEntry() || !given || given->GetSelections().empty())
         return true;

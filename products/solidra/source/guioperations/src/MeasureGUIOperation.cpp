@@ -2,8 +2,8 @@
 
 #include "geomkernel/GeometryPosition.h"
 #include "solidra/GUIOperationView.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/SnapMode.h"
-#include "solidra/SolidraGUIManager.h"
 
 CInterrogateGUIOperation::CInterrogateGUIOperation(CGUIOperationView* view) : CGUIOperation(view)
 {
@@ -40,7 +40,7 @@ void CInterrogateGUIOperation::TakePoint(const CSnappedStatusData& status, bool 
     const CPos3D p = GetGlobalPoint(status);
     CGeometryPosition position;
     position.SetAbsolute(LengthToValue(p.x()), LengthToValue(p.y()), LengthToValue(p.z()));
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     // Every view runs the operation: the active one speaks for the design.
     if (gui && gui->GetActiveViewManager() == GetView())
         gui->OnMeasuredPosition(position, click);

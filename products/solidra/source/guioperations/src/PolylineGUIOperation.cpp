@@ -13,9 +13,9 @@
 #include "solidra/GUIOperationView.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/PolylineCommands.h"
 #include "solidra/SnapMode.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 
@@ -242,7 +242,7 @@ bool CPolylineGUIOperation::TrackCentrePointArc(Value& x, Value& y, Value& z, Va
         record->AddPoint(CGeometryPoint3D(sx, sy, sz));
         record->AddPoint(CGeometryPoint3D(kx, ky, kz));
         record->AddPoint(CGeometryPoint3D(kx, ky, kz));
-        CSolidraGUIManager* gui = GetGUIManager();
+        ISolidraGUIServices* gui = GetGUIManager();
         record->AddAngularArcSegment(0, kx, ky, kz, angle, gui ? gui->GetGridPlane() : 0);
         EvaluateQuietly(*record);
         if (const CGeometryPoint3D* end = record->GetPoint(2)) {
@@ -369,7 +369,7 @@ void CPolylineGUIOperation::ShowPolylinePrompt() const
 
 void CPolylineGUIOperation::ShowArcPrompt(int row, int index) const
 {
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (!gui || gui->GetActiveViewManager() != GetView() || row < 0 || row > 1 || index < 0 || index > 2)
         return;
     if (ISolidraDoc* doc = PolylineDocOf(GetManager()))
@@ -497,7 +497,7 @@ void CPolylineGUIOperation::AfterUndoOrRedo()
         DisplayRun().GetLastPoint(x, y, z);
         m_lastClickPosition = ToModel(x, y, z);
     }
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (CommittedRun().GetPointCount() == 0) {
         const Value zero = LengthToValue(0);
         if (gui)
@@ -630,7 +630,7 @@ bool CPolylineGUIOperation::AddCentrePointArcRun(CPolylineParameters& record, CP
         return !commit;
     }
     const double tol = GetModelingTolerance();
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     const int plane = gui ? gui->GetGridPlane() : 0;
     bool added = false;
     for (int i = 2; i < n; i += 2) {

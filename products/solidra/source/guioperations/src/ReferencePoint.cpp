@@ -8,8 +8,8 @@
 #include "drellix/vgl_DrawFun.h"
 #include "geometrycore/GeometryManager.h"
 #include "solidra/GUIOperationView.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/Position3D.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -24,13 +24,13 @@ double ModelResolution(const CGUIOperationView& view)
 
 int GridPlaneOf(const CGUIOperationView& view)
 {
-    CSolidraGUIManager* gui = view.GetGUIManager();
+    ISolidraGUIServices* gui = view.GetGUIManager();
     return gui ? gui->GetDrawingPlane() : 0;
 }
 
 int MovementOf(const CGUIOperationView& view)
 {
-    CSolidraGUIManager* gui = view.GetGUIManager();
+    ISolidraGUIServices* gui = view.GetGUIManager();
     return gui ? gui->GetMovementMode() : 0;
 }
 

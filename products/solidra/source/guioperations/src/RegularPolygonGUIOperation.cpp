@@ -7,7 +7,7 @@
 #include "geomkernel/RegularPolygonParameters.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
-#include "solidra/SolidraGUIManager.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 
@@ -71,7 +71,7 @@ void CSidedShapeGUIOperation<Shape, Data, Points, DialogMode>::ShowPendingDialog
 template <class Shape, class Data, int Points, int DialogMode>
 bool CSidedShapeGUIOperation<Shape, Data, Points, DialogMode>::CanInitFromData(const CGeometryData& data) const
 {
-    CSolidraGUIManager* gui = this->GetGUIManager();
+    ISolidraGUIServices* gui = this->GetGUIManager();
     if (!gui || !gui->IsMousePointEntry() || !m_sidesKnown)
         return true;
     using Parameters = std::remove_reference_t<decltype(m_record->Record())>;
@@ -82,7 +82,7 @@ template <class Shape, class Data, int Points, int DialogMode>
 template <class Parameters>
 bool CSidedShapeGUIOperation<Shape, Data, Points, DialogMode>::FillFromPointsTaken(const Parameters& given)
 {
-    CSolidraGUIManager* gui = this->GetGUIManager();
+    ISolidraGUIServices* gui = this->GetGUIManager();
     if (!gui || !gui->IsMousePointEntry())
         return false;
     const CRoundShapePoints& round = this->m_round;

@@ -9,7 +9,7 @@
 #include "brixel/IVertex.h"
 #include "geometrycore/GeometryManager.h"
 #include "solidra/GUIOperationView.h"
-#include "solidra/SolidraGUIManager.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/SolidraManager.h"
 
 // ---- CSnapPosition ----
@@ -158,7 +158,7 @@ double CSnapEngine::PixelDistance(const CPos3D& point, int x, int y) const
 
 void CSnapEngine::SnapCursor(int bits, int x, int y, const CPos3D& point)
 {
-    CSolidraGUIManager* gui = m_view ? m_view->GetGUIManager() : nullptr;
+    ISolidraGUIServices* gui = m_view ? m_view->GetGUIManager() : nullptr;
     m_cursorX = x;
     m_cursorY = y;
     if (gui && gui->GetActiveViewManager())
@@ -289,7 +289,7 @@ bool CSnapEngine::SnapToRectangularGrid()
     m_view->GetGridSpacing(sx, sy, sz);
     if (sx <= 0 || sy <= 0 || sz <= 0)
         return false;
-    CSolidraGUIManager* gui = m_view->GetGUIManager();
+    ISolidraGUIServices* gui = m_view->GetGUIManager();
     const CPos3D p = m_status.GetPosition().GetWorking();
     const CPos3D r = m_constraintBase.GetWorking();
     const auto g = [](double v, double s) { return std::floor(v / s + 0.5) * s; };
@@ -333,7 +333,7 @@ bool CSnapEngine::SnapToPolarGrid()
         k -= c;
     const double newR = n * dr, newPhi = k * dt, newZ = std::floor(p.z() / dr + 0.5) * dr;
     const CPos3D r = m_constraintBase.GetWorking();
-    CSolidraGUIManager* gui = m_view->GetGUIManager();
+    ISolidraGUIServices* gui = m_view->GetGUIManager();
     const int code = gui ? gui->GetMovementMode() : 0;
     if (code <= 3)
         m_status.GetPosition().SetWorking({newR * std::cos(newPhi), newR * std::sin(newPhi), r.z()});
@@ -369,7 +369,7 @@ void CSnapEngine::ApplyEntitySnap(const CPos3D& global)
 {
     CSnapPosition& position = m_status.GetPosition();
     position.SetGlobal(global);
-    CSolidraGUIManager* gui = m_view ? m_view->GetGUIManager() : nullptr;
+    ISolidraGUIServices* gui = m_view ? m_view->GetGUIManager() : nullptr;
     const int code = gui ? gui->GetMovementMode() : 0;
     CPos3D w = position.GetWorking();
     const CPos3D r = m_constraintBase.GetWorking();

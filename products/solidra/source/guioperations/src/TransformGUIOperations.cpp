@@ -7,9 +7,9 @@
 #include "solidra/GUIOperationView.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/SnapMode.h"
 #include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/TransformCommands.h"
 
@@ -213,7 +213,7 @@ bool CRecordGUIOperation<Data>::CommitRecord()
 template <class Data>
 void CRecordGUIOperation<Data>::OpenDialog(int type) const
 {
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     CSolidraManager* hub = GetManager();
     ISolidra* editor = hub ? hub->GetDesignContext() : nullptr;
     ISolidraDoc* doc = editor ? editor->GetDoc() : nullptr;
@@ -410,7 +410,7 @@ bool CDupLineGUIOperation::InitFromData(const CGeometryData& data, bool interact
     const auto* given = dynamic_cast<const CDupLineData*>(&data);
     if (!given)
         return false;
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     CSolidraManager* hub = GetManager();
     CSolidraDataManager* dataManager = hub ? hub->GetDataManager() : nullptr;
     if (gui && gui->IsMousePointEntry() && dataManager && !dataManager->GetSelectedPartNames().empty()) {
@@ -439,7 +439,7 @@ bool CDupLineGUIOperation::InitFromData(const CGeometryData& data, bool interact
 
 bool CDupLineGUIOperation::CanInitFromData(const CGeometryData& data) const
 {
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (!gui || !gui->IsMousePointEntry())
         return true;
     const auto* given = dynamic_cast<const CDupLineData*>(&data);

@@ -1,7 +1,7 @@
 #include "solidra/UserPositionGUIOperation.h"
 
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/SnapMode.h"
-#include "solidra/SolidraGUIManager.h"
 
 COnePointGUIOperation::COnePointGUIOperation(CGUIOperationView* view) : CGUIOperation(view)
 {
@@ -41,7 +41,7 @@ std::unique_ptr<CGUIOperation> CGetUserPositionGUIOperation::Clone(CGUIOperation
 
 bool CGetUserPositionGUIOperation::Commit()
 {
-    if (CSolidraGUIManager* gui = GetGUIManager())
+    if (ISolidraGUIServices* gui = GetGUIManager())
         gui->SetUserPosition(PointFromValues(m_x, m_y, m_z));
     return true;
 }

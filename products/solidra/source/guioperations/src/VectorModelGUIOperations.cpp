@@ -11,9 +11,9 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/IHistoryPart.h"
 #include "solidra/FaceEdgeMoveCommands.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/RecordClone.h"
 #include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 
@@ -68,7 +68,7 @@ bool CSweepVectorGUIOperation::InitFromData(const CGeometryData& data, bool inte
     CSolidraManager* hub = GetManager();
     if (!given || !hub)
         return false;
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (gui && gui->IsMousePointEntry()) {
         // A fresh record each time: a refusal of an earlier selection must not stick.
         m_record = std::make_unique<CSweepVectorData>(hub);
@@ -206,7 +206,7 @@ bool CProjectGUIOperation::InitFromData(const CGeometryData& data, bool interact
     CSolidraManager* hub = GetManager();
     if (!given || !hub)
         return false;
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (gui && gui->IsMousePointEntry()) {
         m_record = std::make_unique<CProjectData>(hub);
         m_record->SetSelections(SelectedNamesWithBody(hub));
@@ -233,7 +233,7 @@ bool CProjectGUIOperation::InitFromData(const CGeometryData& data, bool interact
 
 bool CProjectGUIOperation::CanInitFromData(const CGeometryData& data) const
 {
-    CSolidraGUIManager* gui = GetGUIManager();
+    ISolidraGUIServices* gui = GetGUIManager();
     if (!gui || !gui->IsMousePointEntry())
         return true;
     const auto* given = dynamic_cast<const CProjectData*>(&data);

@@ -11,11 +11,11 @@
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/Diagnostics.h"
 #include "mfc/Afx.h"
-#include "solidra/GeometryEditorUIManager.h"
 #include "solidra/HistoryTreeImages.h"
 #include "solidra/HistoryTreeOperationHelper.h"
 #include "solidra/HistoryTreeView.h"
-#include "solidra/SolidraGUIManager.h"
+#include "solidra/IGeometryEditorUIManager.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraResourceIDs.h"
@@ -231,19 +231,19 @@ int CHistoryTreePartHelper::FolderOfClass(int bodyClass) const
 bool CHistoryTreePartHelper::IsGroupingSolidsByMaterial() const
 {
     IGeometryEditorUIManager* ui = m_hub->GetCurrentEditorUIManager();
-    return m_hub->GetGUIManager()->IsGroupObjectsByMaterial() && ui && ui->DoSolidsCarryMaterials();
+    return m_hub->GetGUIServices()->IsGroupObjectsByMaterial() && ui && ui->DoSolidsCarryMaterials();
 }
 
 bool CHistoryTreePartHelper::IsGroupingSheetsByMaterial() const
 {
     IGeometryEditorUIManager* ui = m_hub->GetCurrentEditorUIManager();
-    return m_hub->GetGUIManager()->IsGroupSheetsByMaterial() && ui && ui->DoSheetsCarryMaterials();
+    return m_hub->GetGUIServices()->IsGroupSheetsByMaterial() && ui && ui->DoSheetsCarryMaterials();
 }
 
 bool CHistoryTreePartHelper::SupportsAssignmentGrouping() const
 {
     auto* design = dynamic_cast<IEMDesign*>(m_hub->GetDesign());
-    return design && design->HasAssignmentGroups() && m_hub->GetGUIManager()->IsGroupSheetsByAssignment();
+    return design && design->HasAssignmentGroups() && m_hub->GetGUIServices()->IsGroupSheetsByAssignment();
 }
 
 bool CHistoryTreePartHelper::GroupsMaterialsOf(int bodyClass) const

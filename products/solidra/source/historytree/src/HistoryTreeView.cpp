@@ -12,17 +12,17 @@
 #include "solidra/HistoryTreeOperationHelper.h"
 #include "solidra/HistoryTreePartHelper.h"
 #include "solidra/HistoryTreeReferenceHelpers.h"
+#include "solidra/IGeometryEditorUIManager.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraDrawing.h"
 #include "solidra/SolidraEditor.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraResourceIDs.h"
 #include "solidra/SolidraResources.h"
 #include "desktop/IDesign.h"
-#include "solidra/GeometryEditorUIManager.h"
 #include "winsys/Resources.h"
 #include "solidrautils/EntityID.h"
 
@@ -427,7 +427,7 @@ void CHistoryTreeView::ApplyGroupingSettings()
         UngroupObjects();
     if (ui->DoSheetsCarryMaterials())
         GroupSheetsByMaterial(true);
-    else if (hub->GetGUIManager()->IsGroupSheetsByAssignment())
+    else if (hub->GetGUIServices()->IsGroupSheetsByAssignment())
         GroupSheetsByAssignment();
     else
         UngroupSheets();
@@ -551,7 +551,7 @@ void CHistoryTreeView::HandOnSelection()
     for (HTREEITEM item : selected)
         m_map.SetSelectionMark(item, true);
     CSolidraManager* hub = GetManager();
-    if (!hub || hub->GetGUIManager()->IsInGUIOperation(true))
+    if (!hub || hub->GetGUIServices()->IsInGUIOperation(true))
         return;
     CEntityIDList parts, operands;
     std::vector<int> operations, systems, planes, points, lists;
@@ -866,7 +866,7 @@ void CHistoryTreeView::OnContextMenu()
     std::unique_ptr<winsys::Menu> popup;
     if (operations > 0)
         MergeMenu(popup, 25319);
-    if (!hub->GetGUIManager()->IsInGUIOperation(false)) {
+    if (!hub->GetGUIServices()->IsInGUIOperation(false)) {
         IGeometryEditorUIManager* ui = hub->GetCurrentEditorUIManager();
         if (properties)
             MergeMenu(popup, 25198);

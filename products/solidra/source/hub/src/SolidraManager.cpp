@@ -18,17 +18,17 @@
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
 #include "solidra/GUIInputManager.h"
-#include "solidra/GeometryEditorUIManager.h"
 #include "solidra/GeometryUIManager.h"
+#include "solidra/IGeometryEditorUIManager.h"
 #include "solidra/ISolidra.h"
+#include "solidra/ISolidraDataServices.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/ObjectAnalysisDataManager.h"
 #include "solidra/SolidraCommand.h"
 #include "solidra/ExportCommand.h"
 #include "solidra/ImportCommand.h"
 #include "solidra/LayoutImportHelper.h"
 #include "solidra/ModelCommands.h"
-#include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraGUIManager.h"
 
 namespace {
 constexpr int kMaterialGroup = 120003;
@@ -93,13 +93,17 @@ struct CSolidraManager::NameSpaceScope {
 };
 
 CSolidraManager::CSolidraManager(IEditor* editor, IDesign* design, ISolidra* editorInterface,
-                                 ISolidraUtilityFunctions* utilities)
+                                 ISolidraUtilityFunctions* utilities, const SolidraManagerMakers& makers)
     : m_pDesign(design), m_pEditor(editor), m_pEditorInterface(editorInterface)
 {
     NoteLifecycle(L"hub", true);
-    m_pDataManager = new CSolidraDataManager(this);
+    const auto data = makers.dataManager(this);
+    m_pDataManager = data.manager;
+    m_pDataServices = data.services;
     NoteLifecycle(L"data manager", true);
-    m_pGUIManager = new CSolidraGUIManager(this);
+    const auto gui = makers.guiManager(this);
+    m_pGUIManager = gui.manager;
+    m_pGUIServices = gui.services;
     NoteLifecycle(L"GUI manager", true);
     m_pUndoManager = new CUndoManager();
     NoteLifecycle(L"undo manager", true);
@@ -121,10 +125,12 @@ CSolidraManager::CSolidraManager(IEditor* editor, IDesign* design, ISolidra* edi
 
 CSolidraManager::~CSolidraManager()
 {
-    delete m_pDataManager;
+    delete m_pDataServices;
+    m_pDataServices = nullptr;
     m_pDataManager = nullptr;
     NoteLifecycle(L"data manager", false);
-    delete m_pGUIManager;
+    delete m_pGUIServices;
+    m_pGUIServices = nullptr;
     m_pGUIManager = nullptr;
     NoteLifecycle(L"GUI manager", false);
     if (m_pGeometryManager) {
@@ -157,19 +163,19 @@ void CSolidraManager::RegisterModelObjects()
     std::vector<ICoordinateSystem*> systems;
     operations->GetCoordinateSystems(systems);
     for (ICoordinateSystem* cs : systems) {
-        m_pDataManager->AddCSProperty(cs->GetID());
-        m_pDataManager->CreateCSDrawing(cs->GetID());
+        m_pDataServices->AddCSProperty(cs->GetID());
+        m_pDataServices->CreateCSDrawing(cs->GetID());
     }
     std::vector<IPlane3DDefinition*> planes;
     operations->GetPlanes(planes);
     for (IPlane3DDefinition* plane : planes) {
-        m_pDataManager->AddPlaneProperty(int(plane->GetID()));
-        m_pDataManager->CreatePlaneDrawing(int(plane->GetID()));
+        m_pDataServices->AddPlaneProperty(int(plane->GetID()));
+        m_pDataServices->CreatePlaneDrawing(int(plane->GetID()));
     }
     std::vector<IGeometryEntityListOperation*> lists;
     operations->GetEntityLists(lists, 4);
     for (IGeometryEntityListOperation* list : lists)
-        m_pDataManager->AddEntityListProperty(list->GetID());
+        m_pDataServices->AddEntityListProperty(list->GetID());
 }
 
 IGeometryEditorUIManager* CSolidraManager::GetCurrentEditorUIManager() const
@@ -192,9 +198,9 @@ bool CSolidraManager::WriteSettings(io::CBlock& block, CDataExchangeContext& con
 {
     NameSpaceScope scope(*this);
     IGeometryEditorUIManager* ui = GetCurrentEditorUIManager();
-    int snapMode = m_pGUIManager->GetSnapMode();
-    bool groupByMaterial = ui && ui->DoSolidsCarryMaterials() && m_pGUIManager->IsGroupObjectsByMaterial();
-    bool groupSheetsByMaterial = ui && ui->DoSheetsCarryMaterials() && m_pGUIManager->IsGroupSheetsByMaterial();
+    int snapMode = m_pGUIServices->GetSnapFlags();
+    bool groupByMaterial = ui && ui->DoSolidsCarryMaterials() && m_pGUIServices->IsGroupObjectsByMaterial();
+    bool groupSheetsByMaterial = ui && ui->DoSheetsCarryMaterials() && m_pGUIServices->IsGroupSheetsByMaterial();
     long workingCS = m_pGeometryManager ? m_pGeometryManager->GetCurrentCoordSystemID() : id::invalidID;
     io::DoDataExchange(block, false, kEditorKeySnapMode, snapMode);
     io::DoDataExchange(block, false, kEditorKeyGroupByMaterial, groupByMaterial);
@@ -222,12 +228,12 @@ io::ReadError CSolidraManager::ReadSettings(const io::CBlock& stored, CDataExcha
     io::CBlock& block = const_cast<io::CBlock&>(stored);
     int snapMode = 0;
     if (io::DoDataExchange(block, true, kEditorKeySnapMode, snapMode) == io::kNoError)
-        m_pGUIManager->SetSnapFlags(snapMode);
+        m_pGUIServices->SetSnapFlags(snapMode);
     bool group = false;
     if (io::DoDataExchange(block, true, kEditorKeyGroupByMaterial, group) == io::kNoError)
-        m_pGUIManager->SetGroupObjectsByMaterial(group);
+        m_pGUIServices->SetGroupObjectsByMaterial(group);
     if (io::DoDataExchange(block, true, kEditorKeyGroupSheetByMaterial, group) == io::kNoError)
-        m_pGUIManager->SetGroupSheetsByMaterial(group);
+        m_pGUIServices->SetGroupSheetsByMaterial(group);
     VariableValues values;
     if (m_pDesign)
         values.CopyVarValuesFrom(m_pDesign->GetVariables());
@@ -244,7 +250,7 @@ io::ReadError CSolidraManager::ReadSettings(const io::CBlock& stored, CDataExcha
             error += io::kBadValue;
         }
     }
-    m_pDataManager->RebuildAll();
+    m_pDataServices->RebuildAll();
     long workingCS = id::invalidID;
     if (io::DoDataExchange(block, true, kEditorKeyWorkingCS, workingCS) == io::kNoError)
         SetWorkingCS(int(workingCS), false, true, nullptr);
@@ -348,7 +354,7 @@ void CSolidraManager::SetModelUnits(const AString& unitName, bool rescale)
 
 ISolidraGUIManager* CSolidraManager::GetGUIManagerHooks() const
 {
-    return m_pGUIManager;
+    return m_pGUIServices;
 }
 
 void CSolidraManager::ReportCommandFailure() const

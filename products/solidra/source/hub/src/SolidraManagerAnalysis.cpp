@@ -5,8 +5,8 @@
 #include "geomkernel/HealingParameters.h"
 #include "geometrycore/GeometryManager.h"
 #include "solidra/GeometryUIManager.h"
+#include "solidra/ISolidraDataServices.h"
 #include "solidra/ObjectAnalysisDataManager.h"
-#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 #include "ventari/ProgressMonitor.h"
 
@@ -59,8 +59,8 @@ struct AnalysisEnclosingBox {
 std::vector<int> SelectedAnalysisPartIDs(CSolidraManager& hub)
 {
     std::vector<IPart*> parts;
-    if (hub.GetDataManager())
-        hub.GetDataManager()->GetSelectedParts(parts, false);
+    if (hub.GetDataServices())
+        hub.GetDataServices()->GetSelectedParts(parts, false);
     std::vector<int> ids;
     for (IPart* part : parts)
         ids.push_back(part->GetID());
@@ -71,8 +71,8 @@ std::vector<int> SelectedAnalysisPartIDs(CSolidraManager& hub)
 void CSolidraManager::RunObjectAnalysis(const AnalysisOptions& options)
 {
     std::vector<IPart*> parts;
-    if (m_pDataManager)
-        m_pDataManager->GetSelectedParts(parts, false);
+    if (m_pDataServices)
+        m_pDataServices->GetSelectedParts(parts, false);
     AnalyzeEachPart(*this, parts, options);
 }
 

@@ -14,10 +14,10 @@
 #include "geometrycore/Part.h"
 #include "halvane/Variables.h"
 #include "geomkernel/OperationKind.h"
+#include "solidra/ISolidraDataServices.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/ModelCommands.h"
 #include "solidra/SolidraCommand.h"
-#include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -125,7 +125,7 @@ bool CSolidraManager::SetWorkingCS(int csID, bool asCommand, bool force, IDesign
 {
     if (!m_pGeometryManager)
         return false;
-    if ((m_pGUIManager->IsInGUIOperation(true) && !force) || csID == GetWorkingCS() ||
+    if ((m_pGUIServices->IsInGUIOperation(true) && !force) || csID == GetWorkingCS() ||
         !HasCoordinateSystemTransform(csID))
         return false;
     if (asCommand) {
@@ -158,7 +158,7 @@ void CSolidraManager::GetFaceCoordinateSystems(int faceID, std::vector<int>& ids
 bool CSolidraManager::NeedsFaceCSChoice() const
 {
     std::vector<int> faces;
-    m_pDataManager->GetSelectedFaces(faces, true);
+    m_pDataServices->GetSelectedFaces(faces, true);
     if (faces.empty())
         return false;
     std::vector<int> systems;
@@ -172,7 +172,7 @@ bool CSolidraManager::GetOrCreateFaceCS(int& csID)
 {
     csID = id::invalidID;
     std::vector<int> faces;
-    m_pDataManager->GetSelectedFaces(faces, true);
+    m_pDataServices->GetSelectedFaces(faces, true);
     IGeometryManagerInstance* main = m_pGeometryManager ? m_pGeometryManager->GetMainInstance() : nullptr;
     if (faces.empty() || !main)
         return false;

@@ -8,14 +8,14 @@
 #include "solidra/DuplicateCommands.h"
 #include "solidra/FaceEdgeMoveCommands.h"
 #include "solidra/HelixCommands.h"
+#include "solidra/ISolidraDataServices.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/StitchCommand.h"
 #include "solidra/HelixGUIOperation.h"
 #include "solidra/OperationProperties.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/ProjectCommand.h"
-#include "solidra/SolidraDataManager.h"
 #include "solidra/VectorModelGUIOperations.h"
-#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SweepCommands.h"
 #include "solidra/TransformCommands.h"
@@ -71,7 +71,7 @@ std::vector<AString> SelectedBodyNames(const CSolidraManager& hub)
 {
     std::vector<AString> names;
     std::vector<IPart*> parts;
-    if (const CSolidraDataManager* manager = hub.GetDataManager())
+    if (const ISolidraDataServices* manager = hub.GetDataServices())
         manager->GetSelectedParts(parts, false);
     for (IPart* part : parts)
         names.push_back(part->GetName());
@@ -125,7 +125,7 @@ void SetAxis(CGeometryData& data, int axis)
 
 std::unique_ptr<CGeometryData> CSolidraManager::MakeDataForDrawMode(int drawMode) const
 {
-    return MakeDataForDrawMode(drawMode, m_pGUIManager ? m_pGUIManager->GetGridPlane() : 0);
+    return MakeDataForDrawMode(drawMode, m_pGUIServices ? m_pGUIServices->GetGridPlane() : 0);
 }
 
 std::unique_ptr<CGeometryData> CSolidraManager::MakeDataForDrawMode(int drawMode, int drawingPlane) const
@@ -144,8 +144,8 @@ std::unique_ptr<CGeometryData> CSolidraManager::MakeDataForDrawMode(int drawMode
     auto* hub = const_cast<CSolidraManager*>(this);
     if (drawMode == kProjectDrawMode) {
         auto project = std::make_unique<CProjectData>(hub);
-        if (m_pDataManager)
-            project->SetSelections(m_pDataManager->GetSelectedPartNames());
+        if (m_pDataServices)
+            project->SetSelections(m_pDataServices->GetSelectedPartNames());
         project->SetNormalProjection(false);
         return project;
     }

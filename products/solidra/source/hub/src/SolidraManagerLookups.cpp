@@ -15,10 +15,11 @@
 #include "geometrycore/ReferenceDefinitions.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/NameServer.h"
+#include "solidra/IGeometryEditorUIManager.h"
+#include "solidra/ISolidraDataServices.h"
 #include "solidra/PositionRecords.h"
-#include "solidra/GeometryEditorUIManager.h"
-#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
+#include "solidrautils/EntityID.h"
 
 namespace {
 // Names in the order of the part-name server.
@@ -239,7 +240,7 @@ bool CSolidraManager::GetPlanarFaceCenter(int faceID, CPos3D& center) const
 bool CSolidraManager::IsSinglePlanarFaceSelected() const
 {
     std::vector<int> faces;
-    m_pDataManager->GetSelectedFaces(faces, true);
+    m_pDataServices->GetSelectedFaces(faces, true);
     if (faces.size() != 1)
         return false;
     IGeometryManagerInstance* main = m_pGeometryManager ? m_pGeometryManager->GetMainInstance() : nullptr;
@@ -394,7 +395,7 @@ void CSolidraManager::GetMaterialGroups(std::vector<std::vector<IHistoryPart*>>&
     std::multimap<AString, IHistoryPart*, NameOrder> byGroup;
     for (IHistoryPart* p : parts) {
         int kind = 0;
-        if (!p || !m_pDataManager->GetBodyKind(p->GetID(), nullptr, kind))
+        if (!p || !m_pDataServices->GetBodyKind(p->GetID(), nullptr, kind))
             continue;
         const bool carries =
             ui && ((kind == IBody::kSolid && ui->DoSolidsCarryMaterials()) || (kind == IBody::kSheet && ui->DoSheetsCarryMaterials()));

@@ -10,7 +10,7 @@
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
 #include "solidra/GUIInputManager.h"
-#include "solidra/SolidraDataManager.h"
+#include "solidra/ISolidraDataServices.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 
@@ -199,7 +199,7 @@ void CSolidraManager::SortPartsByBodyType(std::vector<int>& solids, std::vector<
     std::vector<IHistoryPart*> groups[4];
     for (IHistoryPart* p : parts) {
         int kind = 0;
-        const bool known = m_pDataManager->GetBodyKind(p->GetID(), instance, kind);
+        const bool known = m_pDataServices->GetBodyKind(p->GetID(), instance, kind);
         const int group = !known ? 3 : kind == IBody::kSolid ? 0 : kind == IBody::kSheet ? 1 : kind == IBody::kWire ? 2 : 3;
         groups[group].push_back(p);
     }

@@ -18,9 +18,9 @@
 #include "halvane/Units.h"
 #include "halvane/Variables.h"
 #include "solidra/GeometryUIManager.h"
+#include "solidra/ISolidraDataServices.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/RepairCommandBuilder.h"
-#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/ValidationUpgradeCommands.h"
 
@@ -217,7 +217,7 @@ bool CSolidraManager::DeletePartsAndCoordinateSystems(const std::vector<int>& pa
     if (!operations)
         return false;
     SetUndoCommand(&command);
-    GetDataManager()->RecordOldSelection(&command);
+    GetDataServices()->RecordOldSelection(&command);
     manager->StartOperation(GetUIManager()->CreateProgressMonitor2(false), true);
     bool all = true;
     for (int id : partIDs)

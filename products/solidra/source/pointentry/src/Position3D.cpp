@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "solidra/SolidraGUIManager.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -151,7 +151,7 @@ void C3DPosition::SetCoordinate(int axis, const Value& v, bool working)
 
 int C3DPosition::GridPlane() const
 {
-    const CSolidraGUIManager* gui = m_pManager ? m_pManager->GetGUIManager() : nullptr;
+    const ISolidraGUIServices* gui = m_pManager ? m_pManager->GetGUIServices() : nullptr;
     const int plane = gui ? gui->GetGridPlane() : 0;
     return plane >= 0 && plane <= 2 ? plane : 0;
 }

@@ -16,8 +16,8 @@
 #include "solidra/ISolidra.h"
 #include "desktop/IDesktop.h"
 #include "ventari/Command.h"
+#include "solidra/ISolidraDataServices.h"
 #include "solidra/PropertyClients.h"
-#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDrawing.h"
 #include "solidra/SolidraManager.h"
 
@@ -125,7 +125,7 @@ bool CPartProperty::ShowsMaterial(const PropContext* context) const
     if (!part || (part->GetFlags() & CPartAttributes::kNonModel))
         return false;
     int kind = 0;
-    if (!m_hub->GetDataManager()->GetBodyKind(m_partID, context ? context->instance : nullptr, kind))
+    if (!m_hub->GetDataServices()->GetBodyKind(m_partID, context ? context->instance : nullptr, kind))
         return false;
     if (mode == 0 || mode == 1)
         return kind == kSheetKind;
@@ -190,7 +190,7 @@ void CPartProperty::AddPartProps(PropList& list, const PropContext* context) con
     list.AddCheckboxProp(kWireframeRow, (shown.flags & CPartAttributes::kWireframe) != 0, editable);
     list.AddButtonProp(kColorRow, std::make_unique<CColorButtonClient>(m_hub, shown.red, shown.green, shown.blue),
                        AString(), editable);
-    CSolidraDrawing* drawing = m_create ? nullptr : m_hub->GetDataManager()->FindDrawing(m_partID);
+    CSolidraDrawing* drawing = m_create ? nullptr : m_hub->GetDataServices()->FindDrawing(m_partID);
     if (m_create || drawing)
         list.AddButtonProp(kTransparentRow, std::make_unique<CTransButtonClient>(m_hub, shown.transparency), AString(),
                            editable);

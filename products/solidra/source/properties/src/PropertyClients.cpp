@@ -4,8 +4,8 @@
 
 #include "desktop/IDesign.h"
 #include "solidra/ISolidra.h"
+#include "solidra/ISolidraDataServices.h"
 #include "solidra/ISolidraDoc.h"
-#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -21,7 +21,7 @@ void ReadText(const io::CBlock& arguments, const wchar_t* key, AString& text)
 // the given one; false when cancelled or without a library.
 bool ChooseMaterialOf(CSolidraManager* owner, AString& material)
 {
-    CSolidraDataManager* data = owner ? owner->GetDataManager() : nullptr;
+    ISolidraDataServices* data = owner ? owner->GetDataServices() : nullptr;
     return data && data->ChooseMaterial(material);
 }
 

@@ -12,6 +12,7 @@
 // restored from them on undo and redo. The drawings carry the selection
 // marks of their part. The commands it builds from the selection run
 // through the design; one the design refuses is reported (message 24552).
+// The hub and the folders below this one reach it as ISolidraDataServices.
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,7 +24,7 @@
 #include "geomkernel/EntityIDList.h"
 #include "geomkernel/PolylineList.h"
 #include "halvane/Geometry3D.h"
-#include "solidra/EditorServices.h"
+#include "solidra/ISolidraDataServices.h"
 #include "solidra/PartProperty.h"
 #include "solidra/SolidraDrawing.h"
 
@@ -54,7 +55,7 @@ class IPropServer;
 class MUndoableObject;
 class TarvexCommand;
 
-class CSolidraDataManager : public ISolidraDataManager {
+class CSolidraDataManager : public ISolidraDataServices {
 public:
     explicit CSolidraDataManager(CSolidraManager* hub);
     ~CSolidraDataManager();
@@ -73,12 +74,12 @@ public:
     void GetSelection(CEntityIDList& out) const;
     // The selected parts that exist, in selection order; without
     // `includeWithoutBody` only those with a current body.
-    void GetSelectedParts(std::vector<IPart*>& out, bool includeWithoutBody) const;
+    void GetSelectedParts(std::vector<IPart*>& out, bool includeWithoutBody) const override;
     // The names of the selected parts that exist, in selection order.
-    std::vector<AString> GetSelectedPartNames() const;
+    std::vector<AString> GetSelectedPartNames() const override;
     // Selected faces (edges, vertices); without `all` those of the region part are left out.
-    void GetSelectedFaces(std::vector<int>& out, bool all) const;
-    const std::vector<int>& GetSelectedPlanes() const { return m_SelectedPlanes; }
+    void GetSelectedFaces(std::vector<int>& out, bool all) const override;
+    const std::vector<int>& GetSelectedPlanes() const override { return m_SelectedPlanes; }
     void GetSelectedEdges(std::vector<int>& out, bool all) const;
     void GetSelectedVertices(std::vector<int>& out, bool all) const;
     // With `clear` the selection is emptied first; part and face ids of the list are selected.
@@ -139,7 +140,7 @@ public:
     // from the drawings for the design instance (null: the main one).
     bool SelectFacesOnPlanes(IDesignInstance* design);
     void ClearSelection();
-    void RecordOldSelection(TarvexCommand* command) const;
+    void RecordOldSelection(TarvexCommand* command) const override;
     void RecordNewSelection(TarvexCommand* command) const;
     // The document's windows that follow the selection (a visible Measure
     // Data window, the Model Analysis window) take it as it is now. Every
@@ -188,9 +189,9 @@ public:
 
     // The body kind of a part's body in the instance (3 solid, 2 sheet, 1
     // wire, 0 other); false when the part has no body there.
-    bool GetBodyKind(int partID, IDesignInstance* instance, int& kind) const;
+    bool GetBodyKind(int partID, IDesignInstance* instance, int& kind) const override;
     // ---- drawings and property servers of the parts ----
-    CSolidraDrawing* FindDrawing(int partID) const;
+    CSolidraDrawing* FindDrawing(int partID) const override;
     const std::vector<std::unique_ptr<CSolidraDrawing>>& GetPartDrawings() const { return m_PartDrawings; }
 
     // ---- drawings of planes, points and coordinate systems ----
@@ -347,7 +348,7 @@ public:
     // The design's material choice, starting from `material` or the
     // document's current material; true with the chosen definition's name.
     // The keyboard focus is where it was afterwards.
-    bool ChooseMaterial(AString& material);
+    bool ChooseMaterial(AString& material) override;
     // Sets a part's material in a core operation whose records are dropped:
     // no command runs and no undo step is left. False without such a part.
     bool SetPartMaterialWithoutUndo(int partID, const AString& material);
@@ -460,7 +461,7 @@ public:
     // Registers the servers of every top-level part's history with a new
     // drawing per part, then the planes, points and coordinate systems with
     // their drawings; always true.
-    bool RebuildAll();
+    bool RebuildAll() override;
     // RebuildAll when `full`, then UpdateUIData for the design's instance;
     // the rebuild's answer (true without one).
     bool UpdateUI(bool full);
@@ -485,10 +486,10 @@ public:
     void RemovePartProperty(int partID);
     // A face coordinate system also registers the history of its face's part
     // as the coordinate system saw it.
-    void AddCSProperty(int csID);
-    void AddPlaneProperty(int planeID);
+    void AddCSProperty(int csID) override;
+    void AddPlaneProperty(int planeID) override;
     void AddPointProperty(int pointID);
-    void AddEntityListProperty(int listID);
+    void AddEntityListProperty(int listID) override;
     void RemoveCSProperty(int csID);
     void RemovePlaneProperty(int planeID);
     void RemovePointProperty(int pointID);
@@ -496,8 +497,8 @@ public:
     // (surplus ones go from the highest index down).
     void SyncSegmentProperties(IPolylineOperation* polyline);
     void RemoveSegmentProperty(int operationID, unsigned segmentIndex);
-    void CreateCSDrawing(int csID);
-    void CreatePlaneDrawing(int planeID);
+    void CreateCSDrawing(int csID) override;
+    void CreatePlaneDrawing(int planeID) override;
     void CreatePointDrawing(int pointID);
     // The editor re-reads the drawing's display data (old and new may be the same).
     void ReplaceDrawing(IDrawing3D* oldDrawing, IDrawing3D* newDrawing, bool refresh);

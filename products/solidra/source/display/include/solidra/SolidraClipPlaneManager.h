@@ -20,7 +20,7 @@
 
 class CClipPlaneDrawing;
 class CSolidraClipPlaneOptions;
-class CSolidraViewManager;
+class IClipPlaneView;
 class IDraw3DDevice;
 class IFace;
 class ILumentaContext;
@@ -34,7 +34,7 @@ public:
     static constexpr int kPlaneRemoved = 8;
     static constexpr int kPlaneAdded = 16;
 
-    explicit CSolidraClipPlaneManager(CSolidraViewManager* viewManager);
+    explicit CSolidraClipPlaneManager(IClipPlaneView* viewManager);
     ~CSolidraClipPlaneManager() override;
     CSolidraClipPlaneManager(const CSolidraClipPlaneManager&) = delete;
     CSolidraClipPlaneManager& operator=(const CSolidraClipPlaneManager&) = delete;
@@ -64,7 +64,7 @@ public:
     int GetEnabledDefinitions(std::vector<CClipPlane3DDefinition*>& out) const;
     int GetEnabledDrawings(std::vector<CClipPlaneDrawing*>& out) const;
     int GetPlaneCount() const { return int(m_drawings.size()); }
-    CSolidraViewManager* GetViewManager() const { return m_viewManager; }
+    IClipPlaneView* GetViewManager() const { return m_viewManager; }
     CSolidraClipPlaneOptions* GetOptions() const { return m_options.get(); }
 
     // ---- clipping in force ----
@@ -109,7 +109,7 @@ private:
 
     std::vector<CClipPlaneDrawing*> m_drawings;
     CClipPlaneDrawing* m_activeDrawing = nullptr;
-    CSolidraViewManager* m_viewManager;
+    IClipPlaneView* m_viewManager;
     std::unique_ptr<CSolidraClipPlaneOptions> m_options;
     bool m_clippingInForce = false;
 };

@@ -19,7 +19,9 @@
 // A 3D view's manager (CSolidraViewManager) reaches them through the
 // editor's ISolidraGUIManager hooks, which also pick and select when no
 // operation runs; the coordinate bar hands its points to the manager as its
-// ITypedPointSink and asks it as its ICoordinateBarSite.
+// ITypedPointSink and asks it as its ICoordinateBarSite. The GUI operations,
+// the display, the data manager and the other folders below this one reach
+// it as ISolidraGUIServices, which the hub hands out.
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +34,7 @@
 #include "halvane/Value.h"
 #include "solidra/CoordinateBar.h"
 #include "solidra/EditorServices.h"
+#include "solidra/ISolidraGUIServices.h"
 #include "solidra/MoveMode.h"
 #include "solidra/ReferencePick.h"
 #include "solidra/SelectByAreaFilterSettings.h"
@@ -62,7 +65,7 @@ struct ProbeInfo;
 
 using GUIDrawMode = int;
 
-class CSolidraGUIManager : public ISolidraGUIManager, public ITypedPointSink, public ICoordinateBarSite {
+class CSolidraGUIManager : public ISolidraGUIServices, public ITypedPointSink, public ICoordinateBarSite {
 public:
     explicit CSolidraGUIManager(CSolidraManager* hub);
     ~CSolidraGUIManager() override;
@@ -76,24 +79,24 @@ public:
     // hooks that take the view's manager itself stay the editor's no-ops.
     using ISolidraGUIManager::AddViewManager;
     using ISolidraGUIManager::RemoveViewManager;
-    void AddViewManager(CGUIOperationView* view);
+    void AddViewManager(CGUIOperationView* view) override;
     // When the last view goes while drawing, the mode ends as cancelled.
-    void RemoveViewManager(CGUIOperationView* view);
+    void RemoveViewManager(CGUIOperationView* view) override;
     bool HasViewManager(const CGUIOperationView* view) const;
     // Every view's outlines of selected polyline segments: the pairs (with
     // `replace` in place of what the view shows), or none.
-    void ShowSegmentPreviews(const std::vector<std::pair<int, int>>& segments, bool replace);
-    void ClearSegmentPreviews();
+    void ShowSegmentPreviews(const std::vector<std::pair<int, int>>& segments, bool replace) override;
+    void ClearSegmentPreviews() override;
     // Every view's outlines of selected operations: the ids (with `replace`
     // in place of the ids the view shows), the operations that made the
     // parts chosen in the history tree, one id fewer, or none.
-    void ShowOperationPreviews(const std::vector<int>& operationIDs, bool replace);
-    void ShowEntityPreviews(const std::vector<IGeometryOperation*>& operations, bool replace);
-    void HideOperationPreview(int operationID);
-    void ClearOperationPreviews();
+    void ShowOperationPreviews(const std::vector<int>& operationIDs, bool replace) override;
+    void ShowEntityPreviews(const std::vector<IGeometryOperation*>& operations, bool replace) override;
+    void HideOperationPreview(int operationID) override;
+    void ClearOperationPreviews() override;
     // Leaving the clip-plane mode's view restarts that mode in the new one.
-    void SetActiveViewManager(CGUIOperationView* view);
-    CGUIOperationView* GetActiveViewManager() const { return m_pActiveViewManager; }
+    void SetActiveViewManager(CGUIOperationView* view) override;
+    CGUIOperationView* GetActiveViewManager() const override { return m_pActiveViewManager; }
     const std::vector<CGUIOperationView*>& GetViewManagers() const { return m_viewManagers; }
 
     // ---- the 3D views' hooks (client pixels, y downwards) ----
@@ -128,12 +131,12 @@ public:
     void SetDrawMode(GUIDrawMode mode);
     void EndDrawMode(bool cancelled, bool hideMeasureDialog);
     // The running flag goes; the operations live until EndDrawMode.
-    void StopDrawing();
+    void StopDrawing() override;
     GUIDrawMode GetDrawMode() const { return m_drawMode; }
     bool IsClipPlaneMode() const { return m_drawMode == 38; }
     // The operation of the current mode for the view (null for a mode without one).
-    std::unique_ptr<CGUIOperation> CreateGUIOperation(CGUIOperationView* view);
-    std::unique_ptr<CGUIOperation> CloneActiveOperation(CGUIOperationView* view) const;
+    std::unique_ptr<CGUIOperation> CreateGUIOperation(CGUIOperationView* view) override;
+    std::unique_ptr<CGUIOperation> CloneActiveOperation(CGUIOperationView* view) const override;
     // Drawing mode 40, each view's custom operation given the definition
     // (which stays the caller's and must outlive the mode).
     void StartCustomGeometryOperation(const CustomGeometryOperationDefinition* definition);
@@ -142,7 +145,7 @@ public:
     int GetActiveOperationDimension() const override;
     // `check`: only with an active view that runs an operation or while drawing.
     bool IsInGUIOperation(bool check) const override;
-    bool IsMousePointEntry() const;
+    bool IsMousePointEntry() const override;
     bool IsPolylineMode() const { return m_polylineMode; }
     // The coordinate system the edit modes (25, 26) change; set before the mode starts.
     void SetCoordinateSystemToEdit(int csID) { m_editedCoordinateSystem = csID; }
@@ -151,16 +154,16 @@ public:
     // mode took: a cursor step, or a click that fixes it (the document's
     // measure window then shows the results again).
     CMeasureData& GetMeasureData();
-    void OnMeasuredPosition(const CGeometryPosition& position, bool click);
+    void OnMeasuredPosition(const CGeometryPosition& position, bool click) override;
     // The measured positions no longer count (the results describe the
     // selection again); the measure window shows that. Every drawing mode
     // ends with it.
     void ClearMeasureData();
-    void SetUserPosition(const CPos3D& point);
+    void SetUserPosition(const CPos3D& point) override;
     bool IsUserPositionTaken() const { return m_userPositionTaken; }
     CPos3D GetUserPosition() const { return m_userPosition; }
-    int GetBoundaryLineDrawingPlane() const { return m_boundaryLineDrawingPlane; }
-    int GetSavedMoveState() const { return m_savedMoveState; }
+    int GetBoundaryLineDrawingPlane() const override { return m_boundaryLineDrawingPlane; }
+    int GetSavedMoveState() const override { return m_savedMoveState; }
     // Hand the faces and the point count to every view's boundary-line operation.
     void SetBoundaryLineFaces(const std::vector<int>& faceIDs);
     void SetBoundaryLinePointCount(int count);
@@ -168,7 +171,7 @@ public:
     Value GetBondwireH2() const;
     // Ends the mode through the document (which also closes its dialog-mode
     // companion), or directly without one.
-    void EndDrawingModeThroughDocument(bool cancelled, bool hideMeasureDialog);
+    void EndDrawingModeThroughDocument(bool cancelled, bool hideMeasureDialog) override;
 
     // ---- the polyline operations of the views ----
     // The step for the polyline (or edit-polyline) operation of every view
@@ -209,16 +212,16 @@ public:
     void SetDrawingPlaneXY() { SetDrawingPlane(0); }
     void SetDrawingPlaneYZ() { SetDrawingPlane(1); }
     void SetDrawingPlaneXZ() { SetDrawingPlane(2); }
-    int GetDrawingPlane() const { return m_drawingPlane; }
-    int GetGridPlane() const { return m_drawingPlane; }
+    int GetDrawingPlane() const override { return m_drawingPlane; }
+    int GetGridPlane() const override { return m_drawingPlane; }
     // The drawing plane by number: 0 XY, 1 YZ, 2 XZ.
-    void SetGridPlane(int plane) { SetDrawingPlane(plane); }
+    void SetGridPlane(int plane) override { SetDrawingPlane(plane); }
     // Stores the plane code and nothing else (no remap of the movement).
-    void SetGridPlaneValue(int plane) { m_drawingPlane = plane; }
+    void SetGridPlaneValue(int plane) override { m_drawingPlane = plane; }
     int GetDrawingPlaneNormalAxis() const;
-    CUnitVector3D GetWorkingCSZAxis() const;
-    CUnitVector3D GetWorkingCSYAxis() const;
-    CVec3D GetWorkingCSXAxis() const;
+    CUnitVector3D GetWorkingCSZAxis() const override;
+    CUnitVector3D GetWorkingCSYAxis() const override;
+    CVec3D GetWorkingCSXAxis() const override;
     void SetMovementModeState(int state) override;
     void SetMovement3D() { SetMovementModeState(0); }
     void SetMovementInPlane();
@@ -226,10 +229,10 @@ public:
     void SetMovementAlongX() { SetMovementModeState(CMoveMode::kAlongX); }
     void SetMovementAlongY() { SetMovementModeState(CMoveMode::kAlongY); }
     void SetMovementAlongZ() { SetMovementModeState(CMoveMode::kAlongZ); }
-    int GetMovementMode() const { return m_moveMode.GetCode(); }
+    int GetMovementMode() const override { return m_moveMode.GetCode(); }
     bool IsMovementFree() const { return m_moveMode.IsOff(); }
-    bool IsMovementInPlane() const { return m_moveMode.IsMode1To3(); }
-    bool IsMovementOutOfPlane() const { return m_moveMode.IsMode4To6(); }
+    bool IsMovementInPlane() const override { return m_moveMode.IsMode1To3(); }
+    bool IsMovementOutOfPlane() const override { return m_moveMode.IsMode4To6(); }
     bool IsMovementAlongAxis() const { return m_moveMode.IsMode7To9(); }
     // The combo-box text of a movement state ("" for a state outside 0 to 9).
     static const wchar_t* MovementComboText(int state);
@@ -239,10 +242,10 @@ public:
     void RemoveSnapFlags(int bits) { SetSnapFlags(m_snapFlags & ~bits); }
     // Bits 1 grid, 2 vertex, 4 edge centre, 8 face centre, 16 quadrant,
     // 32 arc centre, for the design and every view.
-    void SetSnapFlags(int bits);
-    int GetSnapFlags() const { return m_snapFlags; }
+    void SetSnapFlags(int bits) override;
+    int GetSnapFlags() const override { return m_snapFlags; }
     int GetSnapMode() const { return m_snapFlags; }
-    void ResetSnap();
+    void ResetSnap() override;
 
     // ---- positions ----
     void TrackCursor(int x, int y);
@@ -250,23 +253,23 @@ public:
     // The active view's (an active view is required).
     const CSnapPosition& GetCurrentPosition() const;
     CSnappedStatusData& GetSnappedPosition() const;
-    void SetReferencePosition(const CSnapPosition& position, bool switchToRelative);
-    void SetReferencePositionCartesian(const Value& x, const Value& y, const Value& z, bool relative);
+    void SetReferencePosition(const CSnapPosition& position, bool switchToRelative) override;
+    void SetReferencePositionCartesian(const Value& x, const Value& y, const Value& z, bool relative) override;
     // The same by the cylindrical (kind 1: R, Phi, Z) or spherical (kind 2:
     // Rho, Theta, Phi) form; the active view's point in such a form.
     void SetReferencePositionForm(int kind, const Value& a, const Value& b, const Value& c, bool relative);
     void GetReferencePositionForm(int kind, Value& a, Value& b, Value& c, bool relative) const;
-    const CSnapPosition& GetReferencePosition() const;
+    const CSnapPosition& GetReferencePosition() const override;
     void GetReferencePositionValues(Value& x, Value& y, Value& z, bool relative) const;
     CPos3D GetReferencePoint(bool relative) const;
     bool IsReferenceRelative() const;
 
     // ---- history-tree grouping ----
-    bool IsGroupObjectsByMaterial() const { return m_groupObjectsByMaterial; }
-    void SetGroupObjectsByMaterial(bool on) { m_groupObjectsByMaterial = on; }
-    bool IsGroupSheetsByMaterial() const { return m_groupObjectsByMaterial2D; }
-    void SetGroupSheetsByMaterial(bool on) { m_groupObjectsByMaterial2D = on; }
-    bool IsGroupSheetsByAssignment() const { return m_groupSheetsByAssignment; }
+    bool IsGroupObjectsByMaterial() const override { return m_groupObjectsByMaterial; }
+    void SetGroupObjectsByMaterial(bool on) override { m_groupObjectsByMaterial = on; }
+    bool IsGroupSheetsByMaterial() const override { return m_groupObjectsByMaterial2D; }
+    void SetGroupSheetsByMaterial(bool on) override { m_groupObjectsByMaterial2D = on; }
+    bool IsGroupSheetsByAssignment() const override { return m_groupSheetsByAssignment; }
     void SetGroupSheetsByAssignment(bool on) { m_groupSheetsByAssignment = on; }
 
     // The picking probe of a view (GetGfxProbe).
@@ -287,14 +290,14 @@ public:
     lumenta::GfxProbe* GetGfxProbe(const void* viewContext, IDesignInstance* design = nullptr);
     void CloseProbe(const void* viewContext);
     // Closes the probes fed for the design instance (the feeding of its picking data ends).
-    void CloseProbesOf(const IDesignInstance* design);
+    void CloseProbesOf(const IDesignInstance* design) override;
     void CollectProbes(std::vector<lumenta::GfxProbe*>& probes) const;
     // Every probe drops the geometry of parts marked deleted.
-    void PurgeProbes(const std::function<bool()>& keepGoing = {});
+    void PurgeProbes(const std::function<bool()>& keepGoing = {}) override;
     // Every probe marks the part's entities deleted (PurgeProbes drops them).
-    void MarkPartInProbes(int partID);
+    void MarkPartInProbes(int partID) override;
     // Every view sorts its drawings again before it next draws.
-    void RequestDrawingSort() { ++m_drawingSortRequests; }
+    void RequestDrawingSort() override { ++m_drawingSortRequests; }
     int GetDrawingSortRequests() const { return m_drawingSortRequests; }
     // What lies under window point (x, y up from the bottom) of the view:
     // fills the picked list and kind and makes the preferred entity the
@@ -315,7 +318,7 @@ public:
     // and in front of the model there; null when none does.
     const CClipPlane3DDefinition* PickClipPlaneHandle(IDraw3DDevice* device, const void* objectContext,
                                                       ISolidraViewContext* viewContext, int x, int y,
-                                                      int handlePixels);
+                                                      int handlePixels) override;
 
     // ---- selection from picks ----
     // Bits 1 objects, 2 faces, 4 edges, 8 vertices.

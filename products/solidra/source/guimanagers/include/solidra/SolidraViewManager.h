@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "solidra/GridSetting.h"
+#include "solidra/IClipPlaneView.h"
 
 class CEntityID;
 class CGUIOperationView;
@@ -27,21 +28,21 @@ class CSolidraView;
 class IDraw3DDevice;
 class ISolidraViewContext;
 
-class CSolidraViewManager {
+class CSolidraViewManager : public IClipPlaneView {
 public:
     // `view` is the view the manager belongs to (may be null in tests).
     CSolidraViewManager(CSolidraManager* hub, CSolidraView* view);
-    virtual ~CSolidraViewManager();
+    ~CSolidraViewManager() override;
     CSolidraViewManager(const CSolidraViewManager&) = delete;
     CSolidraViewManager& operator=(const CSolidraViewManager&) = delete;
 
-    CSolidraManager* GetManager() const { return m_pManager; }
+    CSolidraManager* GetManager() const override { return m_pManager; }
     CSolidraView* GetView() const { return m_view; }
 
     // Null values are reported to the assertion handler and kept.
     void SetViewContext(ISolidraViewContext* context, IDraw3DDevice* device);
-    ISolidraViewContext* GetViewContext() const { return m_iViewContext; }
-    IDraw3DDevice* GetDrawDevice() const { return m_iDrawDevice; }
+    ISolidraViewContext* GetViewContext() const override { return m_iViewContext; }
+    IDraw3DDevice* GetDrawDevice() const override { return m_iDrawDevice; }
     CGUIOperationView& GetOperationView() const { return *m_operationView; }
     // Null until the view context is set.
     CSolidraPickView* GetPickView() const { return m_pickView.get(); }
@@ -55,7 +56,7 @@ public:
     // Brings the operation view up to date with the view (its draw device
     // with the camera's transforms, grid, background) before input or
     // overlays; false without a view or a device.
-    bool PrepareOperationView();
+    bool PrepareOperationView() override;
     // The window row (counted up from the bottom) of a client row.
     int ToWindowY(int clientY) const;
     // Makes this the GUI manager's current view manager.

@@ -34,7 +34,7 @@ private:
     int m_numEntered = 0;
     int m_stage = 0;
     std::array<CPos3D, 3> m_points{};
-    CSolidraGUIManager* m_guiManager;
+    ISolidraGUIServices* m_guiManager;
     Value m_xPosition, m_yPosition, m_zPosition;
     Value m_xSize, m_ySize, m_zSize;
     CPos3D m_firstPoint{0, 0, 0};

@@ -25,6 +25,6 @@ protected:
     void CopyShapeStateTo(CCircleGUIOperation& clone) const;
     void DrawCircleOrPolygon(vgl_DrawFun& fun, int sides);
 
-    CSolidraGUIManager* m_guiManager;
+    ISolidraGUIServices* m_guiManager;
     Value m_numSegments;
 };

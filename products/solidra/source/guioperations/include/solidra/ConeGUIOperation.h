@@ -23,7 +23,7 @@ public:
 
 private:
     bool m_inPlaneModeSet = false;
-    CSolidraGUIManager* m_guiManager;
+    ISolidraGUIServices* m_guiManager;
     // The lower circle is the round state's radius; the upper one's point and radius.
     Value m_topRadius, m_height;
     CPos3D m_upperPoint{0, 0, 0};

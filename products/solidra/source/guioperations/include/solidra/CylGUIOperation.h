@@ -30,7 +30,7 @@ protected:
     void DrawBody(vgl_DrawFun& fun, int sides);
 
     bool m_inPlaneModeSet = false;
-    CSolidraGUIManager* m_guiManager;
+    ISolidraGUIServices* m_guiManager;
     Value m_height;
     Value m_numSides;
 };

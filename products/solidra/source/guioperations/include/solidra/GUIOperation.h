@@ -22,9 +22,9 @@
 class CGeometryData;
 class CGUIOperationView;
 class CSnappedStatusData;
-class CSolidraGUIManager;
 class CSolidraManager;
 class ISolidraDoc;
+class ISolidraGUIServices;
 class TarvexCommand;
 class vgl_DrawFun;
 
@@ -91,7 +91,7 @@ protected:
 
     // ---- services for the subclasses ----
     CSolidraManager* GetManager() const;
-    CSolidraGUIManager* GetGUIManager() const;
+    ISolidraGUIServices* GetGUIManager() const;
     // The prompt of the table cell (row GetOpTableRow), only in the active view.
     void ShowPrompt(int column) const;
     void ClearPrompt() const;

@@ -26,8 +26,8 @@ class COperationPreview;
 class CPositionDrawing;
 class CSegmentPreview;
 class CSolidraClipPlaneManager;
-class CSolidraGUIManager;
 class CSolidraManager;
+class ISolidraGUIServices;
 class vgl_DrawFun;
 
 class CGUIOperationView {
@@ -38,7 +38,7 @@ public:
     CGUIOperationView& operator=(const CGUIOperationView&) = delete;
 
     CSolidraManager* GetManager() const { return m_pManager; }
-    CSolidraGUIManager* GetGUIManager() const;
+    ISolidraGUIServices* GetGUIManager() const;
     // The draw function of the view's window (not owned): overlays are drawn
     // on it at once, outside the paint cycle; its state gives the view's
     // projection and viewport. Without one nothing is drawn or projected.

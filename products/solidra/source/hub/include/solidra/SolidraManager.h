@@ -4,7 +4,8 @@
 // Every other user-interface object of the design reaches the geometry
 // core, the host's design and the other managers through it.
 //
-// It creates, in this order, and owns: the data manager, the GUI manager,
+// It creates, in this order, and owns: the data manager, the GUI manager
+// (both through the editor's makers),
 // the undo manager (which the geometry manager reports to; a command points
 // it at itself before it runs), the geometry UI manager (the geometry
 // manager's owner, with the progress monitor of the running operation), the
@@ -34,6 +35,7 @@
 #include "halvane/ReadError.h"
 #include "halvane/Value.h"
 #include "solidra/EditorServices.h"
+#include "solidra/SolidraManagerMakers.h"
 
 class CNamePositionData;
 class CPositionData;
@@ -54,7 +56,9 @@ class CRegionData;
 class CEquationSurfaceData;
 class CSolidraDataManager;
 class CSolidraGUIManager;
+class ISolidraDataServices;
 class ISolidraGUIManager;
+class ISolidraGUIServices;
 class CTarvexUndoableCommand;
 class CTransf3D;
 class ICoordinateSystem;
@@ -104,16 +108,22 @@ public:
     static constexpr int kCommandFailureMessage = 24552;
     static constexpr int kCommandFailureCatalog = 0;
 
-    CSolidraManager(IEditor* editor, IDesign* design, ISolidra* editorInterface, ISolidraUtilityFunctions* utilities);
+    CSolidraManager(IEditor* editor, IDesign* design, ISolidra* editorInterface, ISolidraUtilityFunctions* utilities,
+                    const SolidraManagerMakers& makers);
     ~CSolidraManager() override;
     CSolidraManager(const CSolidraManager&) = delete;
     CSolidraManager& operator=(const CSolidraManager&) = delete;
 
     // ---- members ----
     CGeometryManager* GetGeometryManager() const { return m_pGeometryManager; }
+    // The data manager and the GUI manager themselves, for the folders
+    // above theirs (the folders below see only the declarations).
     CSolidraDataManager* GetDataManager() const { return m_pDataManager; }
     CSolidraGUIManager* GetGUIManager() const { return m_pGUIManager; }
-    // The GUI manager as the layers below it see it.
+    // The same two as the hub and the folders below them reach them.
+    ISolidraDataServices* GetDataServices() const { return m_pDataServices; }
+    ISolidraGUIServices* GetGUIServices() const { return m_pGUIServices; }
+    // The GUI manager's hooks of the editor (the same object).
     ISolidraGUIManager* GetGUIManagerHooks() const;
     CUndoManager* GetUndoManager() const { return m_pUndoManager; }
     CGeometryUIManager* GetUIManager() const { return m_pUIManager; }
@@ -367,7 +377,9 @@ private:
     IMaterialChecker* m_pMaterialChecker = nullptr;
     ISolveInsideAdvisor* m_pSolveInsideAdvisor = nullptr;
     CSolidraDataManager* m_pDataManager = nullptr;
+    ISolidraDataServices* m_pDataServices = nullptr;
     CSolidraGUIManager* m_pGUIManager = nullptr;
+    ISolidraGUIServices* m_pGUIServices = nullptr;
     CUndoManager* m_pUndoManager = nullptr;
     IDesign* m_pDesign;
     mutable IEMDesign* m_pEMDesign = nullptr;
