@@ -1,4 +1,5 @@
 #include "solidra/CSDrawing.h"
+#include "solidra/IDataManagerCommands.h"
 #include "solidra/PlaneDrawing.h"
 #include "solidra/PointDrawing.h"
 #include "solidra/SolidraDataManager.h"
@@ -26,7 +27,6 @@
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
 #include "solidra/PolylineSegmentProperty.h"
-#include "solidra/ReferenceCommands.h"
 #include "solidra/ReferenceProperties.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/OperationProperties.h"

@@ -13,7 +13,7 @@
 #include "solidra/CSDrawing.h"
 #include "solidra/PlaneDrawing.h"
 #include "solidra/PointDrawing.h"
-#include "solidra/ReferenceCommands.h"
+#include "solidra/ReferenceRecords.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
