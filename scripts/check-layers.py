@@ -80,7 +80,8 @@ MODULE = "products/solidra/source"
 MODULE_LAYERS = [[f"{MODULE}/{folder}"] for folder in [
     "hooks",  # hooks after commands; interfaces of the editor, document and managers
     "preferences",  # the preferences and the grid settings
-    "hub",  # the design hub: the managers' owner, UI input, custom geometry definitions
+    "hub",  # the design hub: the managers' owner, UI input, custom geometry definitions, the command
+            # records the layers below fill, the interfaces of the makers the editor hands in
     "pointentry",  # typed point entry: positions, movement constraint, coordinate bar
     "display",  # the 3D display: part drawings, display meshes, clip planes, view context
     "properties",  # the property servers of parts and operations

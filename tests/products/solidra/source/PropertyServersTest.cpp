@@ -1365,7 +1365,7 @@ TEST_F(PropertyServersTest, DialogModeRecordServerAndCommandByDrawMode)
     for (const Preset& p : {Preset{10, 1, 0}, Preset{10, 2, 1}, Preset{2, 0, 2}, Preset{8, 7, 2}}) {
         std::unique_ptr<CGeometryData> data = hub.MakeDataForDrawMode(p.drawMode, p.plane);
         ASSERT_TRUE(data) << p.drawMode;
-        auto server = hub.CreateOperationPropertyForData(data.get());
+        auto server = CreateOperationPropertyForData(data.get(), &hub);
         ASSERT_TRUE(server);
         PropList rows;
         server->GetProps(rows, nullptr, 20, 0);
@@ -1376,11 +1376,11 @@ TEST_F(PropertyServersTest, DialogModeRecordServerAndCommandByDrawMode)
     EXPECT_FALSE(hub.MakeDataForDrawMode(7, 0)) << "a point has no dialog-mode record";
     std::unique_ptr<CGeometryData> sphere = hub.MakeDataForDrawMode(3, 1);
     ASSERT_TRUE(sphere);
-    EXPECT_FALSE(hub.CreateOperationPropertyForData(sphere.get())->HasProp(L"Axis"));
+    EXPECT_FALSE(CreateOperationPropertyForData(sphere.get(), &hub)->HasProp(L"Axis"));
 
     // Rows edited while the command is prepared go into its record; no undo step.
     std::unique_ptr<CGeometryData> circle = hub.MakeDataForDrawMode(10, 0);
-    auto server = hub.CreateOperationPropertyForData(circle.get());
+    auto server = CreateOperationPropertyForData(circle.get(), &hub);
     int previews = 0;
     server->SetPreviewUpdate([&](CGeometryData* data) {
         EXPECT_EQ(data, circle.get());
@@ -1542,7 +1542,7 @@ TEST_F(PropertyServersTest, PropertyDialogTabsPagesAndTheEndOfTheMode)
     CSolidraPropEditor editor;
     AssertCapture asserts;
     std::unique_ptr<CGeometryData> box = hub.MakeDataForDrawMode(1, 0);
-    auto command = hub.CreateOperationPropertyForData(box.get());
+    auto command = CreateOperationPropertyForData(box.get(), &hub);
     CPartProperty attributes(box.get(), &hub);
     EXPECT_FALSE(editor.AddPropServer(command.get(), 20)) << "no dialog yet";
     EXPECT_TRUE(asserts.Contains("m_pDialog"));

@@ -6,6 +6,7 @@
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 
 CCustomGeometryOperationData::CCustomGeometryOperationData(CSolidraManager* hub, IDesignEditorInstance* instance)

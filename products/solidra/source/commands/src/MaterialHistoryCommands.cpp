@@ -10,6 +10,7 @@
 #include "halvane/DataExchange.h"
 #include "halvane/Message.h"
 #include "solidra/CommandRecordHelpers.h"
+#include "solidra/SolidraCommand.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"

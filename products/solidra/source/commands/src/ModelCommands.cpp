@@ -12,6 +12,7 @@
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
 #include "solidra/CommandRecordHelpers.h"
+#include "solidra/SolidraCommand.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"

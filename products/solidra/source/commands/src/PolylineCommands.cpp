@@ -8,6 +8,7 @@
 #include "halvane/DataExchange.h"
 #include "halvane/Message.h"
 #include "solidra/CommandRecordHelpers.h"
+#include "solidra/SolidraCommand.h"
 #include "solidra/OperationProperty.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"

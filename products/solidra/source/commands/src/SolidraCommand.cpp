@@ -11,31 +11,6 @@
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 
-TarvexCommandContext MakeCommandContext(CSolidraManager* hub, IDesignEditorInstance* instance)
-{
-    IDesign* design = hub ? hub->GetDesign() : nullptr;
-    if (!instance && hub)
-        instance = hub->GetActiveDesignEditorInstance();
-    return TarvexCommandContext(design ? design->GetProject() : nullptr, hub ? hub->GetEditor() : nullptr, instance);
-}
-
-IDesignEditorInstance* EditorInstanceOf(CSolidraManager* hub, IDesignInstance* instance)
-{
-    // One editor instance shows the design's instances.
-    return hub && instance ? hub->GetActiveDesignEditorInstance() : nullptr;
-}
-
-bool ReportScriptArgumentProblem(bool ok, const AString& problem)
-{
-    if (!ok) {
-        TarvexMessage message(kMessageError, kGeometryMessageCatalog, kMsgBadScriptArgument, -1);
-        message.AddArg(problem);
-        if (IMessageManager* messages = GetDesktopMessageManager())
-            messages->AddMessage(message);
-    }
-    return ok;
-}
-
 CSolidraCommandBase::CSolidraCommandBase(CSolidraManager* hub, const TarvexCommandContext& context,
                                          bool registerForUndo)
     : TarvexCommand(context.GetProject(), context.GetDesignEditorInstance(), context.GetEditor()), m_pManager(hub),
@@ -98,4 +73,20 @@ void CHubCommand::GetScriptArguments(std::vector<ScriptArgInfo>& arguments) cons
 {
     arguments.clear();
     arguments.emplace_back(m_arguments);
+}
+
+bool RunInGeometryOperation(CSolidraManager& hub, TarvexCommand& command, const AString& title,
+                            const std::function<bool(CGeomOperationsManager&)>& work, bool recordNewSelection)
+{
+    hub.SetUndoCommand(&command);
+    hub.GetDataManager()->RecordOldSelection(&command);
+    CProgressMonitor* monitor = hub.GetUIManager()->BeginOperation(title, false);
+    CGeometryManager* manager = hub.GetGeometryManager();
+    manager->StartOperation(monitor, true);
+    const bool done = work(*manager->GetGeomOperationsManager());
+    manager->EndOperation();
+    hub.GetUIManager()->EndOperation();
+    if (recordNewSelection)
+        hub.GetDataManager()->RecordNewSelection(&command);
+    return done;
 }

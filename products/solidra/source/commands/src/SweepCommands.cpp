@@ -14,7 +14,7 @@
 namespace {
 constexpr int kMsgNoPath = 86;
 constexpr int kGroupPathSweep = 120034;
-constexpr int kWireBody = 1;
+constexpr int kSweepWireBody = 1;
 
 } // namespace
 
@@ -55,7 +55,7 @@ bool CSweepPathData::SetSelections(const std::vector<AString>& names)
     const auto bodyOf = [&](IPart* part) { return part && m_pManager ? m_pManager->GetBody(instance, part->GetID()) : nullptr; };
     IPart* path = nullptr;
     for (IPart* part : parts)
-        if (IBody* body = bodyOf(part); body && body->GetKind() == kWireBody)
+        if (IBody* body = bodyOf(part); body && body->GetKind() == kSweepWireBody)
             path = part;
     if (!path) {
         PostMessage(kMsgNoPath, kMessageError, kGroupPathSweep, {GetBlockName()});

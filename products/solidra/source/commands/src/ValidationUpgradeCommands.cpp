@@ -8,6 +8,7 @@
 #include "geometrycore/IHistoryPart.h"
 #include "geomkernel/KeyWords.h"
 #include "solidra/CommandRecordHelpers.h"
+#include "solidra/SolidraCommand.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/SolidraManager.h"
 

@@ -1,4 +1,5 @@
 #include "solidra/CSDrawing.h"
+#include "solidra/IDataManagerCommands.h"
 #include "solidra/PlaneDrawing.h"
 #include "solidra/PointDrawing.h"
 #include "solidra/SolidraDataManager.h"
@@ -27,7 +28,6 @@
 #include "solidra/ISolidraDoc.h"
 #include "solidra/ISolidraGUIServices.h"
 #include "solidra/PolylineSegmentProperty.h"
-#include "solidra/ReferenceCommands.h"
 #include "solidra/ReferenceProperties.h"
 #include "solidra/OperationProperties.h"
 #include "solidra/SolidraManager.h"

@@ -18,7 +18,7 @@
 #include "geometrycore/ReferenceDefinitions.h"
 #include "halvane/Variables.h"
 #include "solidra/ISolidra.h"
-#include "solidra/ReferenceCommands.h"
+#include "solidra/ReferenceRecords.h"
 #include "solidra/SolidraManager.h"
 
 #include "SelectionListEdits.h"

@@ -15,7 +15,7 @@
 #include "geomkernel/PolylineParameters.h"
 #include "solidra/OperationProperty.h"
 #include "solidra/PolylineSegmentProperty.h"
-#include "solidra/ReferenceCommands.h"
+#include "solidra/ReferenceRecords.h"
 #include "solidra/SolidraManager.h"
 
 namespace {

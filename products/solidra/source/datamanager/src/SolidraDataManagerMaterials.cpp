@@ -10,9 +10,7 @@
 #include "geometrycore/Part.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
-#include "solidra/MaterialHistoryCommands.h"
-#include "solidra/ModelCommands.h"
-#include "solidra/SolidraCommand.h"
+#include "solidra/IDataManagerCommands.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 #include "ventari/PreserveFocus.h"
@@ -24,21 +22,6 @@ ISolidraDoc* MaterialDocOf(CSolidraManager& hub)
 {
     ISolidra* editor = hub.GetDesignContext();
     return editor ? editor->GetDoc() : nullptr;
-}
-
-// One "AssignMaterial" of the named parts; the document shows the material
-// afterwards. A record that fails its check (reported) runs nothing.
-void RunMaterialAssignment(CSolidraManager& hub, const std::vector<AString>& names, const AString& material,
-                           IDesignInstance* instance)
-{
-    CMaterialAssignmentData data(&hub, EditorInstanceOf(&hub, instance));
-    data.SetSelections(names);
-    data.SetMaterialName(material);
-    if (!data.ValidatePartAttributes(true, true))
-        return;
-    if (hub.RunCommand(new CAssignMaterialCommand(data, &hub)))
-        if (ISolidraDoc* doc = MaterialDocOf(hub))
-            doc->RefreshMaterialCombo();
 }
 } // namespace
 
@@ -61,7 +44,8 @@ void CSolidraDataManager::AssignMaterialToNamedParts(const std::vector<AString>&
 {
     if (names.empty() || !ChooseMaterial(material))
         return;
-    RunMaterialAssignment(*m_hub, names, material, instance);
+    if (m_editCommands)
+        m_editCommands->AssignMaterial(names, material, instance);
 }
 
 void CSolidraDataManager::AssignMaterialToPart(int partID, const AString& material, IDesignInstance* instance)
@@ -78,7 +62,8 @@ void CSolidraDataManager::AssignMaterialToParts(const std::vector<int>& partIDs,
             names.push_back(part->GetName());
     if (names.empty())
         return;
-    RunMaterialAssignment(*m_hub, names, material, instance);
+    if (m_editCommands)
+        m_editCommands->AssignMaterial(names, material, instance);
 }
 
 bool CSolidraDataManager::ChooseMaterial(AString& material)
@@ -120,12 +105,6 @@ bool CSolidraDataManager::SetPartMaterialWithoutUndo(int partID, const AString& 
 
 void CSolidraDataManager::RenameAsPML(int partID, IDesignInstance* instance)
 {
-    IHistoryPart* part = m_hub->GetPart(partID);
-    if (!part)
-        return;
-    CRenameData data(m_hub, instance);
-    data.SetOldName(part->GetName());
-    data.SetNewName(m_hub->GetUniquePartName(L"PML_" + part->GetName() + L"_"));
-    if (data.IsValid(true))
-        m_hub->RunCommand(new CRenameCmdEd(data, m_hub));
+    if (m_editCommands)
+        m_editCommands->RenameAsPML(partID, instance);
 }

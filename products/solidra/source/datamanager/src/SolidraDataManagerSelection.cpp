@@ -14,7 +14,7 @@
 #include "solidra/ISolidraGUIServices.h"
 #include "solidra/PlaneDrawing.h"
 #include "solidra/PointDrawing.h"
-#include "solidra/ReferenceCommands.h"
+#include "solidra/ReferenceRecords.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidrautils/EntityID.h"

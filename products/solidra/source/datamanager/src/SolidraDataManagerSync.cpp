@@ -29,6 +29,7 @@
 #include "solidra/CSProperty.h"
 #include "solidra/GUIInputManager.h"
 #include "solidra/GeometryUIManager.h"
+#include "solidra/IDataManagerCommands.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraGUIServices.h"
 #include "solidra/OperationProperties.h"

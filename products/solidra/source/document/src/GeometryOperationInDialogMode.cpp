@@ -5,6 +5,7 @@
 #include "halvane/Diagnostics.h"
 #include "solidra/GeometryData.h"
 #include "solidra/GeometryPropTab.h"
+#include "solidra/OperationProperties.h"
 #include "solidra/OperationProperty.h"
 #include "solidra/PartProperty.h"
 #include "solidra/SolidraGUIManager.h"
@@ -70,7 +71,7 @@ bool CGeometryOperationInDialogMode::Start(int drawMode, bool show)
                                  m_pHub->GetDesignContext()},
                                 true);
 
-    m_pOperationProperty = m_pHub->CreateOperationPropertyForData(m_pData.get());
+    m_pOperationProperty = CreateOperationPropertyForData(m_pData.get(), m_pHub);
     AddTab(kCommandTab, L"Command");
     if (m_pOperationProperty)
         m_pOperationProperty->AddToPropEditor(m_pPropEditor);

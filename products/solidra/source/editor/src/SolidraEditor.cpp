@@ -18,7 +18,10 @@
 #include "halvane/StreamioBlockObject.h"
 #include "lumenta/Editor.h"
 #include "mfc/Menu.h"
+#include "solidra/DataManagerCommands.h"
+#include "solidra/DialogModeRecords.h"
 #include "solidra/GUIInputManager.h"
+#include "solidra/HubCommands.h"
 #include "solidra/GeometryEditorUIManager.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/ObjectAnalysisDataManager.h"
@@ -148,6 +151,10 @@ CSolidraEditor::CSolidraEditor(IDesign* design, CSolidraFactory* factory)
     }
     m_pManager = new CSolidraManager(static_cast<IEditor*>(this), design, static_cast<ISolidra*>(this),
                                      factory ? factory->GetUtilityFunctions() : nullptr, EditorHubMakers());
+    m_pManager->SetHubCommands(std::make_unique<CHubCommands>(*m_pManager));
+    if (CSolidraDataManager* data = m_pManager->GetDataManager())
+        data->SetEditCommands(std::make_unique<CDataManagerCommands>(*m_pManager));
+    m_pManager->SetDialogModeRecords(std::make_unique<CDialogModeRecords>(*m_pManager));
     if (CGeometryManager* geometry = m_pManager->GetGeometryManager()) {
         m_viewsForHooks = std::make_unique<ViewsForHooks>(*this);
         SolidraEditorServices services;

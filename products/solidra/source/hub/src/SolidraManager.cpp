@@ -19,24 +19,20 @@
 #include "halvane/Variables.h"
 #include "solidra/GUIInputManager.h"
 #include "solidra/GeometryUIManager.h"
+#include "solidra/IDialogModeRecords.h"
 #include "solidra/IGeometryEditorUIManager.h"
+#include "solidra/IHubCommands.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDataServices.h"
 #include "solidra/ISolidraGUIServices.h"
 #include "solidra/ObjectAnalysisDataManager.h"
-#include "solidra/SolidraCommand.h"
-#include "solidra/ExportCommand.h"
-#include "solidra/ImportCommand.h"
-#include "solidra/LayoutImportHelper.h"
-#include "solidra/ModelCommands.h"
+#include "solidra/TarvexUndoableCommand.h"
 
 namespace {
 constexpr int kMaterialGroup = 120003;
 constexpr int kMsgPartWithoutMaterial = 9;
 constexpr int kMsgMaterialNotInDatabase = 10;
 constexpr int kMsgNoPartSolvedInside = 55;
-// Layout files, which the layout translator imports.
-constexpr int kLayoutFileTypes[] = {55, 56, 58};
 
 void PostMaterialMessage(int id, const std::vector<AString>& arguments, int partID)
 {
@@ -306,50 +302,30 @@ bool CSolidraManager::RunCommand(TarvexCommand* command)
     return true;
 }
 
+void CSolidraManager::SetHubCommands(std::unique_ptr<IHubCommands> commands)
+{
+    m_hubCommands = std::move(commands);
+}
+
 int CSolidraManager::Import(const std::vector<AString>& files, int fileType, int healOption, const AString& options,
                             bool checkModel, double maxStitchTolerance, bool importFreeSurfaces)
 {
-    for (const AString& file : files) {
-        if (std::find(std::begin(kLayoutFileTypes), std::end(kLayoutFileTypes), fileType) !=
-            std::end(kLayoutFileTypes)) {
-            // The outside translator reports what fails itself.
-            CLayoutImportHelper helper(m_pDesign, GetEditor(), LongFileName(file),
-                                       m_pGeometryManager ? m_pGeometryManager->GetUtilityFunctions() : nullptr, this);
-            helper.ImportLayout();
-            continue;
-        }
-        CNativeBodyData data(this);
-        data.SetSourceFile(file);
-        data.SetFileType(fileType);
-        data.SetHealOption(healOption);
-        data.SetOptions(options);
-        data.SetCheckModel(checkModel);
-        data.SetMaxStitchTol(maxStitchTolerance);
-        data.SetImportFreeSurfaces(importFreeSurfaces);
-        data.Validate(true);
-        RunCommand(new CImportCmdEd(data, this));
-    }
-    return int(files.size());
+    if (!m_hubCommands)
+        return 0;
+    return m_hubCommands->Import(files, fileType, healOption, options, checkModel, maxStitchTolerance,
+                                 importFreeSurfaces);
 }
 
 bool CSolidraManager::Export(const AString& file, int fileType, short majorVersion, short minorVersion,
                              IDesignInstance* instance)
 {
-    CExportData data(this, instance);
-    data.SetFileName(LongFileName(file), fileType);
-    data.SetVersion(majorVersion, minorVersion);
-    return RunCommand(new CExportCmdEd(data, this));
+    return m_hubCommands && m_hubCommands->Export(file, fileType, majorVersion, minorVersion, instance);
 }
 
 void CSolidraManager::SetModelUnits(const AString& unitName, bool rescale)
 {
-    CSetUnitData data(this);
-    if (!data.SetUnitsFromString(unitName))
-        return;
-    data.SetRescale(rescale);
-    if (!data.IsValid(true))
-        return;
-    RunCommand(new CSetUnitCmdEd(data, this));
+    if (m_hubCommands)
+        m_hubCommands->SetModelUnits(unitName, rescale);
 }
 
 ISolidraGUIManager* CSolidraManager::GetGUIManagerHooks() const

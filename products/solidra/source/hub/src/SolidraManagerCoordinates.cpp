@@ -14,10 +14,9 @@
 #include "geometrycore/Part.h"
 #include "halvane/Variables.h"
 #include "geomkernel/OperationKind.h"
+#include "solidra/IHubCommands.h"
 #include "solidra/ISolidraDataServices.h"
 #include "solidra/ISolidraGUIServices.h"
-#include "solidra/ModelCommands.h"
-#include "solidra/SolidraCommand.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -129,14 +128,10 @@ bool CSolidraManager::SetWorkingCS(int csID, bool asCommand, bool force, IDesign
         !HasCoordinateSystemTransform(csID))
         return false;
     if (asCommand) {
-        CSetWCSData data(this, instance);
-        data.SetCoordinateSystemName(m_pGeometryManager->GetCoordinateSystemName(csID));
-        if (!data.IsValid(true))
-            return false;
         // Answers whether the command ran and the system is the working one
         // now: the document and the history tree mark the new working system
         // on true, so a command that ran is not answered as refused.
-        return RunCommand(new CSetWCSCmdEd(data, this)) && GetWorkingCS() == csID;
+        return m_hubCommands && m_hubCommands->SetWorkingCS(csID, instance) && GetWorkingCS() == csID;
     }
     return m_pGeometryManager->GetCoordinateSystem(csID) && m_pGeometryManager->SetCurrentCoordSystem(csID);
 }
@@ -245,7 +240,9 @@ int CSolidraManager::CreateFaceCS(int faceID, int partID)
         return id::invalidID;
     io::CBlock arguments(parameters->GetBlockName());
     parameters->DoDataExchange(arguments, false);
-    RunCommand(new CHubCommand(this, L"CreateFaceCS", std::move(arguments), [parameters](CSolidraManager& hub) {
+    if (!m_hubCommands)
+        return id::invalidID;
+    RunCommand(m_hubCommands->MakeHubCommand(L"CreateFaceCS", std::move(arguments), [parameters](CSolidraManager& hub) {
         ICoordinateSystem* cs = hub.GetGeometryManager()->GetGeomOperationsManager()->CreateFaceCS(*parameters);
         return cs && hub.GetGeometryManager()->SetCurrentCoordSystem(cs->GetID());
     }));

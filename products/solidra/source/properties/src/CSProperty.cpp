@@ -7,7 +7,7 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/ICoordinateSystem.h"
 #include "halvane/Diagnostics.h"
-#include "solidra/CoordinateSystemCommands.h"
+#include "solidra/CoordinateSystemRecords.h"
 #include "solidra/OperationProperty.h"
 #include "solidra/SolidraManager.h"
 

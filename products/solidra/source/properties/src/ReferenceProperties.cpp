@@ -12,7 +12,7 @@
 #include "halvane/Diagnostics.h"
 #include "solidra/OperationProperty.h"
 #include "solidra/PropertyClients.h"
-#include "solidra/ReferenceCommands.h"
+#include "solidra/ReferenceRecords.h"
 #include "solidra/SolidraManager.h"
 
 namespace {

@@ -15,9 +15,6 @@
 // under the script command's name, one undoable geometry operation around
 // the work, the selection recorded after. Its script arguments are the
 // block it is given.
-//
-// CTarvexUndoableCommand: what the geometry core's undo manager needs of a
-// host command.
 #include <functional>
 #include <memory>
 
@@ -27,34 +24,20 @@
 #include "halvane/IDServer.h"
 #include "halvane/Block.h"
 #include "ventari/Command.h"
+#include "solidra/CommandRecordHelpers.h"
+#include "solidra/HubCommandContext.h"
+#include "solidra/TarvexUndoableCommand.h"
 
+class CGeomOperationsManager;
 class CSolidraManager;
 class IDesignInstance;
 
-class CTarvexUndoableCommand : public IUndoableCommand {
-public:
-    explicit CTarvexUndoableCommand(TarvexCommand* command) : m_command(command) {}
-    void AddObjectToUndo(MUndoableObject* object) override { m_command->AddObjectToUndo(object); }
-    void AddDeltaState(std::unique_ptr<TarvexDeltaState> deltaState) override
-    {
-        m_command->AddDeltaState(std::move(deltaState));
-    }
-    TarvexCommandInfo* GetInfo(int key) override { return m_command->GetInfo(key); }
-    void AddInfo(int key, std::unique_ptr<TarvexCommandInfo> info) override { m_command->AddInfo(key, std::move(info)); }
-    TarvexCommand* GetCommand() const { return m_command; }
-    void SetCommand(TarvexCommand* command) { m_command = command; }
-
-private:
-    TarvexCommand* m_command;
-};
-
-// The design, editor and design-editor instance a command of the hub acts on.
-TarvexCommandContext MakeCommandContext(CSolidraManager* hub, IDesignEditorInstance* instance = nullptr);
-// The editor's instance that shows the design instance (null for none).
-IDesignEditorInstance* EditorInstanceOf(CSolidraManager* hub, IDesignInstance* instance);
-// A script argument that does not fit (not `ok`) posts the problem as a
-// message of the running script command; answers `ok`.
-bool ReportScriptArgumentProblem(bool ok, const AString& problem);
+// The bracket of a command's work: the undo records go to the command, the
+// selection before is recorded, progress titled `title` is shown around one
+// undoable geometry-core operation that holds the work, and (with
+// `recordNewSelection`) the selection after is recorded. The work's answer.
+bool RunInGeometryOperation(CSolidraManager& hub, TarvexCommand& command, const AString& title,
+                            const std::function<bool(CGeomOperationsManager&)>& work, bool recordNewSelection = true);
 
 class CSolidraCommandBase : public TarvexCommand {
 public:

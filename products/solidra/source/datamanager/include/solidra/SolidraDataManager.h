@@ -43,6 +43,7 @@ class CPointDrawing;
 class CCSDrawing;
 class CReferenceDrawing3D;
 class CSolidraManager;
+class IDataManagerCommands;
 class IDesignInstance;
 class IGeometryOperation;
 class IPart;
@@ -269,6 +270,10 @@ public:
     bool AdoptNewSelection(const std::vector<const MUndoableObject*>& objects);
 
     // ---- editing commands from the selection (SolidraDataManagerEditCommands.cpp) ----
+    // Their records and commands (and those of the material assignments and
+    // PML naming below) are made by the edit commands the editor hands in;
+    // without them nothing runs.
+    void SetEditCommands(std::unique_ptr<IDataManagerCommands> commands);
     // Fillet (chamfer) of the selected edges of solids and vertices of wires
     // and planar sheets, one command; parts and entities that do not
     // qualify are named in messages 200, 279 and 289. A part stands once in
@@ -633,6 +638,7 @@ private:
     void AppendReferenceProperties(const std::vector<int>& ids, std::vector<IPropServer*>& out) const;
 
     CSolidraManager* m_hub;
+    std::unique_ptr<IDataManagerCommands> m_editCommands;
     std::vector<std::unique_ptr<CSolidraDrawing>> m_PartDrawings;
     std::vector<std::unique_ptr<CPartProperty>> m_PartProperties;
     // The server of each part in m_PartProperties, to find it without a walk.

@@ -41,7 +41,6 @@ class CNamePositionData;
 class CPositionData;
 class CDataExchangeContext;
 class CGeometryData;
-class COperationProperty;
 class CGeometryManager;
 class CGeometryManagerInstance;
 class CGeometryUIManager;
@@ -63,6 +62,8 @@ class CTarvexUndoableCommand;
 class CTransf3D;
 class ICoordinateSystem;
 class IDesign;
+class IDialogModeRecords;
+class IHubCommands;
 class IDesignEditorInstance;
 class IDesignInstance;
 class IEditor;
@@ -184,6 +185,10 @@ public:
     bool UpdateAfterCommand(TarvexCommand* command);
 
     // ---- makers by drawing mode and operation type (dialog-mode creation) ----
+    // The makers answer through the records the editor hands in; without
+    // them there is no record or command. (The property server of a record
+    // comes from the property servers' CreateOperationPropertyForData.)
+    void SetDialogModeRecords(std::unique_ptr<IDialogModeRecords> records);
     // The record of a drawing mode with its presets (the axis across the
     // drawing plane: 0 XY gives Z, 1 YZ gives X, 2 XZ gives Y); null for a
     // mode without one. The caller owns it.
@@ -192,10 +197,11 @@ public:
     // The command of the record's operation type, not yet run (null for a type without one).
     // A duplicate record first gets its design-level argument from the design.
     TarvexCommand* MakeCommandForData(CGeometryData& data);
-    // The property server of the record's operation type (null for a type without one).
-    std::unique_ptr<COperationProperty> CreateOperationPropertyForData(CGeometryData* data);
 
     // ---- commands the hub runs ----
+    // Their records and commands are made by the commands the editor hands
+    // in; without them nothing runs (answered as not run).
+    void SetHubCommands(std::unique_ptr<IHubCommands> commands);
     // Imports the files (one command each; layout files 55, 56 and 58 need
     // the layout translator, which is not installed: reported as not run);
     // the number of file names.
@@ -395,6 +401,8 @@ private:
     // The undo manager's view of the command set by SetUndoCommand: made
     // once and pointed at each command in turn.
     std::unique_ptr<CTarvexUndoableCommand> m_undoCommand;
+    std::unique_ptr<IDialogModeRecords> m_dialogModeRecords;
+    std::unique_ptr<IHubCommands> m_hubCommands;
 };
 
 // The main instance of the hub's geometry core; null without a hub or core.

@@ -13,8 +13,8 @@
 #include "halvane/DataExchange.h"
 #include "halvane/Message.h"
 #include "solidra/CommandRecordHelpers.h"
+#include "solidra/HubCommandContext.h"
 #include "solidra/ISolidraDoc.h"
-#include "solidra/SolidraCommand.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/ISolidra.h"
@@ -41,29 +41,12 @@ const wchar_t* const kPartAttributesArgument = L"Part Attributes";
 
 std::vector<AString> CGeometryData::SplitNameList(const AString& text)
 {
-    std::vector<AString> names;
-    AString current;
-    for (wchar_t c : text) {
-        if (c == L',' || c == L' ' || c == L'\t') {
-            if (!current.empty())
-                names.push_back(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!current.empty())
-        names.push_back(current);
-    return names;
+    return SplitSelectionNames(text);
 }
 
 void CGeometryData::PostMessage(int id, int severity, int group, std::initializer_list<AString> args)
 {
-    TarvexMessage message(severity, kGeometryMessageCatalog, id, group);
-    for (const AString& a : args)
-        message.AddArg(a);
-    if (IMessageManager* messages = GetDesktopMessageManager())
-        messages->AddMessage(message);
+    PostCommandMessage(id, severity, group, args);
 }
 
 CGeometryData::CGeometryData(CSolidraManager* hub, bool hasPartAttributes, bool materialOnly, bool hasParameters)

@@ -1,22 +1,17 @@
 #pragma once
 // Helpers of the command records: their messages, their "Selections" texts
 // and their reading from script arguments.
-#include <functional>
 #include <initializer_list>
 #include <vector>
 
 #include "halvane/AString.h"
+#include "solidra/HubCommandContext.h"
 #include "ventari/ScriptArgInfo.h"
 
 namespace io {
 class CStreamio_block_object;
 }
-class CGeomOperationsManager;
-class CSolidraManager;
-class TarvexCommand;
 
-// The hub's operations manager (null without a hub or geometry manager).
-CGeomOperationsManager* OperationsManagerOf(CSolidraManager* hub);
 // Posts one message of the geometry catalog (7) with its arguments.
 void PostCommandMessage(int id, int severity, int group, std::initializer_list<AString> args);
 // The names of a "Selections" text: split at every blank and comma.
@@ -27,10 +22,3 @@ AString JoinSelectionNames(const std::vector<AString>& names);
 // reason ("block \"Attributes\" has no \"Name\"", ...) is posted as message
 // 301, so that the script's error text says what was wrong.
 bool ReadScriptArgument(const ScriptArgInfo& argument, io::CStreamio_block_object& record);
-
-// The bracket of a command's work: the undo records go to the command, the
-// selection before is recorded, progress titled `title` is shown around one
-// undoable geometry-core operation that holds the work, and (with
-// `recordNewSelection`) the selection after is recorded. The work's answer.
-bool RunInGeometryOperation(CSolidraManager& hub, TarvexCommand& command, const AString& title,
-                            const std::function<bool(CGeomOperationsManager&)>& work, bool recordNewSelection = true);

@@ -3,18 +3,7 @@
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryMessageIds.h"
 #include "halvane/Message.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeomOperationsManager.h"
 #include "halvane/StreamioBlockObject.h"
-#include "solidra/GeometryUIManager.h"
-#include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraManager.h"
-
-CGeomOperationsManager* OperationsManagerOf(CSolidraManager* hub)
-{
-    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
-    return manager ? manager->GetGeomOperationsManager() : nullptr;
-}
 
 void PostCommandMessage(int id, int severity, int group, std::initializer_list<AString> args)
 {
@@ -56,20 +45,4 @@ bool ReadScriptArgument(const ScriptArgInfo& argument, io::CStreamio_block_objec
         return true;
     PostCommandMessage(kMsgBadScriptArgument, kMessageError, -1, {problem});
     return false;
-}
-
-bool RunInGeometryOperation(CSolidraManager& hub, TarvexCommand& command, const AString& title,
-                            const std::function<bool(CGeomOperationsManager&)>& work, bool recordNewSelection)
-{
-    hub.SetUndoCommand(&command);
-    hub.GetDataManager()->RecordOldSelection(&command);
-    CProgressMonitor* monitor = hub.GetUIManager()->BeginOperation(title, false);
-    CGeometryManager* manager = hub.GetGeometryManager();
-    manager->StartOperation(monitor, true);
-    const bool done = work(*manager->GetGeomOperationsManager());
-    manager->EndOperation();
-    hub.GetUIManager()->EndOperation();
-    if (recordNewSelection)
-        hub.GetDataManager()->RecordNewSelection(&command);
-    return done;
 }
