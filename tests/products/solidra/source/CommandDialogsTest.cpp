@@ -49,6 +49,7 @@
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
+#include "solidra/SolidraViews.h"
 #include "solidra/TransformCommands.h"
 #include "solidra/TransformDlgs.h"
 #include "ventari/RegistryAccess.h"
@@ -1495,8 +1496,8 @@ TEST_F(CommandDialogsTest, TheVersionDialogGivesTheChosenKernelVersion)
         });
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
         CVersionDlg dialog(fileType);
-        for (const auto& [major, minor] : CVersionDlg::ExportVersions())
-            dialog.AddVersion(major, minor);
+        for (const auto& [major, minor] : CSolidraView::GetOfferedVersions(fileType))
+            dialog.AddVersion(short(major), short(minor));
         const bool ok = dialog.DoModal() == IDOK;
         return std::vector<int>{ok, dialog.GetMajor(), dialog.GetMinor()};
     };

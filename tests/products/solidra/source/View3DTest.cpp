@@ -246,7 +246,7 @@ TEST_F(View3DTest, GridSettingsCommandEditsTheViewsGrid)
 {
     CSolidraView& view = OpenView();
     view.GetPicture(); // the auto-adjusting grid stores the spacings it drew
-    CSolidraDoc* doc = view.GetSolidraDoc();
+    auto* doc = dynamic_cast<CSolidraDoc*>(view.GetSolidraDoc());
     ASSERT_TRUE(doc);
     doc->ShowCoordinateBar(true);
     auto* bar = dynamic_cast<CCoordinateBarCompanion*>(doc->GetCoordinateBar());
@@ -301,7 +301,7 @@ TEST_F(View3DTest, GridSettingsCommandEditsTheViewsGrid)
 TEST_F(View3DTest, EscapeHidesTheModelessDialogsDuringAGUIOperation)
 {
     CSolidraView& view = OpenView();
-    CDialogManager* dialogs = view.GetSolidraDoc()->GetDialogManager();
+    CDialogManager* dialogs = dynamic_cast<CSolidraDoc&>(*view.GetSolidraDoc()).GetDialogManager();
     ASSERT_TRUE(dialogs);
     RecordingGUIManager gui;
     view.SetGUIManager(&gui);

@@ -2,6 +2,7 @@
 
 #include "desktop/IDesign.h"
 #include "halvane/DataExchange.h"
+#include "lumenta/Editor.h"
 #include "solidra/CommandRecordHelpers.h"
 #include "solidra/SolidraManager.h"
 

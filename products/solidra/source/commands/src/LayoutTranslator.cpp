@@ -10,17 +10,18 @@
 #include <set>
 #include <sstream>
 
-#include "geomkernel/CircleParameters.h"
-#include "geomkernel/PolylineParameters.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/Part.h"
+#include "geomkernel/CircleParameters.h"
+#include "geomkernel/PolylineParameters.h"
 #include "halvane/Block.h"
 #include "halvane/System.h"
 #include "halvane/Units.h"
 #include "halvane/Value.h"
+#include "lumenta/Editor.h"
+#include "solidra/ISolidra.h"
 #include "solidra/SolidraCommand.h"
-#include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 
@@ -305,7 +306,7 @@ class CLayoutConverter : public ILayoutConverterFactory {
 public:
     ILayoutImporter* CreateImporter(IEditor* editor, ILayoutTranslation* translation, int) override
     {
-        auto* own = dynamic_cast<CSolidraEditor*>(editor);
+        auto* own = dynamic_cast<ISolidra*>(editor);
         return new CLayoutImporter(own ? own->GetManager() : nullptr,
                                    dynamic_cast<const CLayoutTranslation*>(translation));
     }

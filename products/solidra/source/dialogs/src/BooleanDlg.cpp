@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "geomkernel/EntityIDList.h"
 #include "geometrycore/IHistoryPart.h"
+#include "geomkernel/EntityIDList.h"
 #include "solidra/DialogResourceIDs.h"
+#include "solidra/ISolidra.h"
 #include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 
 const wchar_t* const CBooleanDlg::kNoBlankMessage = L"Invalid selection for blank parts!";
 const wchar_t* const CBooleanDlg::kNoToolMessage = L"Invalid selection for tool parts!";
 
-CBooleanDlg::CBooleanDlg(const std::vector<int>& partIDs, CSolidraEditor* editor, CWnd* parent, int kind)
+CBooleanDlg::CBooleanDlg(const std::vector<int>& partIDs, ISolidra* editor, CWnd* parent, int kind)
     : CDialog(IDD_BOOLEAN, parent), m_editor(editor), m_kind(kind), m_blankList(*this, IDC_BLANK_LIST),
       m_toolList(*this, IDC_TOOL_LIST)
 {

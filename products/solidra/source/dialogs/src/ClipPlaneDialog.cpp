@@ -9,11 +9,11 @@
 #include "solidra/DialogControls.h"
 #include "solidra/DialogUtility.h"
 #include "solidra/GeometryUIManager.h"
+#include "solidra/ISolidra.h"
+#include "solidra/ISolidraDoc.h"
 #include "solidra/SheetDialogIDs.h"
 #include "solidra/SolidraClipPlaneManager.h"
 #include "solidra/SolidraClipPlaneOptions.h"
-#include "solidra/SolidraDoc.h"
-#include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraViewManager.h"
 #include "solidra/SolidraViews.h"
@@ -43,19 +43,19 @@ AString ClipPlaneString(int id)
     return AfxLoadString(id);
 }
 
-void RedrawClipView(CSolidraDoc* doc)
+void RedrawClipView(ISolidraDoc* doc)
 {
     if (CSolidraView* view = ActiveSolidraViewOf(doc))
         view->Invalidate(TRUE);
 }
 } // namespace
 
-CSolidraView* ActiveSolidraViewOf(CSolidraDoc* doc)
+CSolidraView* ActiveSolidraViewOf(ISolidraDoc* doc)
 {
     return doc ? dynamic_cast<CSolidraView*>(doc->GetActiveView()) : nullptr;
 }
 
-CSolidraClipPlaneManager* ActiveClipPlaneManagerOf(CSolidraDoc* doc)
+CSolidraClipPlaneManager* ActiveClipPlaneManagerOf(ISolidraDoc* doc)
 {
     CSolidraView* view = ActiveSolidraViewOf(doc);
     CSolidraViewManager* manager = view ? view->GetViewManager() : nullptr;
@@ -437,7 +437,7 @@ BOOL CClipPlaneDialog::DestroyWindow()
     return CDialog::DestroyWindow();
 }
 
-BOOL CClipPlaneDialog::CreateWindowFor(CSolidraDoc* doc)
+BOOL CClipPlaneDialog::CreateWindowFor(ISolidraDoc* doc)
 {
     if (GetSafeHwnd())
         return FALSE;
@@ -476,7 +476,7 @@ void CClipPlaneDialog::Refresh()
         return;
     AString title = ClipPlaneString(IDS_CLIP_PLANES_TITLE);
     AString project, design;
-    CSolidraEditor* editor = m_doc ? m_doc->GetSolidraEditor() : nullptr;
+    ISolidra* editor = m_doc ? m_doc->GetSolidra() : nullptr;
     CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
     if (hub && hub->GetUIManager() && hub->GetUIManager()->GetProjectAndDesignNames(project, design))
         title = title + L": " + project + L" - " + design;

@@ -6,14 +6,14 @@
 #include "mfc/WinApp.h"
 #include "solidra/BondwireDlg.h"
 #include "solidra/CountDlgs.h"
+#include "solidra/CustomGeometryOperationDlgs.h"
 #include "solidra/EquationCurveDlg.h"
 #include "solidra/HelixDlgs.h"
-#include "solidra/SolidraDoc.h"
-#include "solidra/SolidraEditor.h"
+#include "solidra/ISolidra.h"
+#include "solidra/ISolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SweepDlgs.h"
-#include "solidra/CustomGeometryOperationDlgs.h"
 #include "solidra/TransformDlgs.h"
 #include "ventari/RegistryAccess.h"
 
@@ -33,14 +33,14 @@ CDialogManager::~CDialogManager()
     m_dialogs.clear();
 }
 
-CSolidraEditor* CDialogManager::GetEditor() const
+ISolidra* CDialogManager::GetEditor() const
 {
-    return m_document ? m_document->GetSolidraEditor() : nullptr;
+    return m_document ? m_document->GetSolidra() : nullptr;
 }
 
 CSolidraManager* CDialogManager::GetSolidraManager() const
 {
-    CSolidraEditor* editor = GetEditor();
+    ISolidra* editor = GetEditor();
     return editor ? editor->GetManager() : nullptr;
 }
 

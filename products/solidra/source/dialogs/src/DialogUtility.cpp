@@ -7,7 +7,7 @@
 #include "desktop/IDesign.h"
 #include "halvane/Variables.h"
 #include "mfc/Afx.h"
-#include "solidra/SolidraEditor.h"
+#include "solidra/ISolidra.h"
 #include "solidra/SolidraManager.h"
 
 const wchar_t* const CDialogUtility::kInvalidAngleUnits = L"Invalid units type for angle!";

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "solidra/DialogResourceIDs.h"
-#include "solidra/SolidraEditor.h"
+#include "solidra/ISolidra.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -21,7 +21,7 @@ RememberedDistances& Remembered()
 }
 } // namespace
 
-CDistanceDlg::CDistanceDlg(UINT templateID, CSolidraEditor* editor, std::vector<Field> fields,
+CDistanceDlg::CDistanceDlg(UINT templateID, ISolidra* editor, std::vector<Field> fields,
                            std::vector<Value> values)
     : CDialog(templateID), m_utility(editor), m_values(std::move(values))
 {
@@ -54,13 +54,13 @@ void CDistanceDlg::OnOK()
     EndDialog(IDOK);
 }
 
-COffsetDlg::COffsetDlg(CSolidraEditor* editor, CWnd*)
+COffsetDlg::COffsetDlg(ISolidra* editor, CWnd*)
     : CDistanceDlg(IDD_OFFSET, editor, {{IDC_DISTANCE_EDIT, IDC_LENGTH_UNITS}}, {})
 {
     m_values = {LengthOf(1)};
 }
 
-CMoveFaceDlg::CMoveFaceDlg(CSolidraEditor* editor, CWnd*)
+CMoveFaceDlg::CMoveFaceDlg(ISolidra* editor, CWnd*)
     : CDistanceDlg(IDD_MOVE_FACES, editor, {{IDC_DISTANCE_EDIT, IDC_LENGTH_UNITS}}, {})
 {
     m_values = {LengthOf(1)};
@@ -73,7 +73,7 @@ BOOL CMoveEdgeDlg::OnInitDialog()
     return TRUE;
 }
 
-CChamferDlg::CChamferDlg(CSolidraEditor* editor, CWnd*)
+CChamferDlg::CChamferDlg(ISolidra* editor, CWnd*)
     : CDistanceDlg(IDD_CHAMFER, editor, {{IDC_CHAMFER_EDIT, IDC_LENGTH_UNITS}}, {})
 {
     m_values = {Remembered().chamfer.value_or(LengthOf(1))};
@@ -89,7 +89,7 @@ void CChamferDlg::ResetRememberedForTests()
     Remembered().chamfer.reset();
 }
 
-CFilletDlg::CFilletDlg(CSolidraEditor* editor, CWnd*)
+CFilletDlg::CFilletDlg(ISolidra* editor, CWnd*)
     : CDistanceDlg(IDD_FILLET, editor, {{IDC_RADIUS_EDIT, IDC_LENGTH_UNITS}, {IDC_SETBACK_EDIT, IDC_SETBACK_UNITS}}, {})
 {
     m_values = {Remembered().filletRadius.value_or(LengthOf(1)), Remembered().filletSetback.value_or(LengthOf(0))};

@@ -4,18 +4,18 @@
 #include "solidra/ImportGeometryFileDlg.h"
 
 #include "geomkernel/EntityIDList.h"
+#include "geomkernel/EquationBasedParameters.h"
 #include "mfc/Afx.h"
 #include "solidra/BooleanDlg.h"
 #include "solidra/DistanceDlgs.h"
-#include "geomkernel/EquationBasedParameters.h"
 #include "solidra/EquationSurfaceDlg.h"
 #include "solidra/HealingToleranceDlg.h"
+#include "solidra/ISolidra.h"
+#include "solidra/ISolidraDoc.h"
 #include "solidra/RegionDialog.h"
 #include "solidra/SelectionDlgs.h"
 #include "solidra/SelectionModeDlgs.h"
 #include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraDoc.h"
-#include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SplitSectionDlg.h"
 #include "solidra/StitchDlg.h"
@@ -56,7 +56,7 @@ bool CDocumentDialogs::AskMultiSelectMode(short& mask)
 
 bool CDocumentDialogs::AskAreaFilter(CSelectByAreaFilterSettings& settings)
 {
-    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    ISolidra* editor = m_document ? m_document->GetSolidra() : nullptr;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CSelectByAreaFilterDialog dialog(settings, editor ? editor->GetManager() : nullptr);
     if (dialog.DoModal() != IDOK)
@@ -74,7 +74,7 @@ void CDocumentDialogs::SelectByVariable()
 
 void CDocumentDialogs::SelectObjectsByName()
 {
-    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    ISolidra* editor = m_document ? m_document->GetSolidra() : nullptr;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CSelectObjectDlg dialog(editor ? editor->GetManager() : nullptr);
     dialog.DoModal();
@@ -82,7 +82,7 @@ void CDocumentDialogs::SelectObjectsByName()
 
 void CDocumentDialogs::SelectFacesByName()
 {
-    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    ISolidra* editor = m_document ? m_document->GetSolidra() : nullptr;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CSelectFaceDlg dialog(editor ? editor->GetManager() : nullptr);
     dialog.DoModal();
@@ -100,7 +100,7 @@ bool CDocumentDialogs::AskImprint(std::vector<int>& blanks, std::vector<int>& to
 
 bool CDocumentDialogs::AskBoolean(int kind, std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals)
 {
-    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    ISolidra* editor = m_document ? m_document->GetSolidra() : nullptr;
     CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
     CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
     CEntityIDList before;
@@ -125,7 +125,7 @@ bool CDocumentDialogs::AskSweepAroundAxis(int& axis, Value& angle, Value& draftA
                                           Value& segments)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CSweepAxisDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    CSweepAxisDlg dialog(m_document ? m_document->GetSolidra() : nullptr);
     if (dialog.DoModal() != IDOK)
         return false;
     axis = dialog.m_axis;
@@ -139,7 +139,7 @@ bool CDocumentDialogs::AskSweepAroundAxis(int& axis, Value& angle, Value& draftA
 bool CDocumentDialogs::AskSweepAlongPath(Value& twistAngle, Value& draftAngle, int& draftType)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CSweepPathDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    CSweepPathDlg dialog(m_document ? m_document->GetSolidra() : nullptr);
     if (dialog.DoModal() != IDOK)
         return false;
     twistAngle = dialog.m_twistAngle;
@@ -173,7 +173,7 @@ bool CDocumentDialogs::AskSection(int& plane)
 bool CDocumentDialogs::AskFillet(Value& radius, Value& setback)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CFilletDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    CFilletDlg dialog(m_document ? m_document->GetSolidra() : nullptr);
     if (dialog.DoModal() != IDOK)
         return false;
     radius = dialog.GetRadius();
@@ -184,7 +184,7 @@ bool CDocumentDialogs::AskFillet(Value& radius, Value& setback)
 bool CDocumentDialogs::AskChamfer(Value& length)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CChamferDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    CChamferDlg dialog(m_document ? m_document->GetSolidra() : nullptr);
     if (dialog.DoModal() != IDOK)
         return false;
     length = dialog.GetDistance();
@@ -194,7 +194,7 @@ bool CDocumentDialogs::AskChamfer(Value& length)
 bool CDocumentDialogs::AskOffset(Value& distance)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    COffsetDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    COffsetDlg dialog(m_document ? m_document->GetSolidra() : nullptr);
     if (dialog.DoModal() != IDOK)
         return false;
     distance = dialog.GetDistance();
@@ -204,7 +204,7 @@ bool CDocumentDialogs::AskOffset(Value& distance)
 bool CDocumentDialogs::AskMoveAlongNormal(bool edges, Value& distance)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    ISolidra* editor = m_document ? m_document->GetSolidra() : nullptr;
     CMoveEdgeDlg edgeDialog(editor);
     CMoveFaceDlg faceDialog(editor);
     CMoveFaceDlg& dialog = edges ? edgeDialog : faceDialog;
@@ -216,7 +216,7 @@ bool CDocumentDialogs::AskMoveAlongNormal(bool edges, Value& distance)
 
 bool CDocumentDialogs::AskCoordinateSystem(int mode, int& csID)
 {
-    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    ISolidra* editor = m_document ? m_document->GetSolidra() : nullptr;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CSelectCSDlg dialog(editor ? editor->GetManager() : nullptr, mode);
     dialog.SetDocument(m_document);
@@ -228,7 +228,7 @@ bool CDocumentDialogs::AskCoordinateSystem(int mode, int& csID)
 
 bool CDocumentDialogs::AskFaceCoordinateSystem(int& csID)
 {
-    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    ISolidra* editor = m_document ? m_document->GetSolidra() : nullptr;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CSelectFCSDialog dialog(editor ? editor->GetManager() : nullptr);
     dialog.SetDocument(m_document);
@@ -240,7 +240,7 @@ bool CDocumentDialogs::AskFaceCoordinateSystem(int& csID)
 
 bool CDocumentDialogs::AskEntityLists(std::vector<int>& listIDs)
 {
-    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    ISolidra* editor = m_document ? m_document->GetSolidra() : nullptr;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CSelectListDlg dialog(editor ? editor->GetManager() : nullptr);
     if (dialog.DoModal() != IDOK)
@@ -251,7 +251,7 @@ bool CDocumentDialogs::AskEntityLists(std::vector<int>& listIDs)
 
 bool CDocumentDialogs::AskStitchTolerance(double& maxTolerance)
 {
-    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    ISolidra* editor = m_document ? m_document->GetSolidra() : nullptr;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CStitchDlg dialog(editor ? editor->GetManager() : nullptr);
     if (dialog.DoModal() != IDOK)
@@ -263,7 +263,7 @@ bool CDocumentDialogs::AskStitchTolerance(double& maxTolerance)
 bool CDocumentDialogs::AskThickenSheet(Value& thickness, bool& bothSides)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CSheetThickenDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    CSheetThickenDlg dialog(m_document ? m_document->GetSolidra() : nullptr);
     if (dialog.DoModal() != IDOK)
         return false;
     thickness = dialog.GetValue();
@@ -274,7 +274,7 @@ bool CDocumentDialogs::AskThickenSheet(Value& thickness, bool& bothSides)
 bool CDocumentDialogs::AskSweepFacesAlongNormal(Value& length)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CSweepFacesAlongNormalDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    CSweepFacesAlongNormalDlg dialog(m_document ? m_document->GetSolidra() : nullptr);
     if (dialog.DoModal() != IDOK)
         return false;
     length = dialog.GetValue();
@@ -284,7 +284,7 @@ bool CDocumentDialogs::AskSweepFacesAlongNormal(Value& length)
 bool CDocumentDialogs::AskEquationSurface(CEquationSurfaceData& data)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CEquationSurfaceDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    CEquationSurfaceDlg dialog(m_document ? m_document->GetSolidra() : nullptr);
     if (dialog.DoModal() != IDOK)
         return false;
     data.SetParameters(dialog.GetSurfaceParameters());
@@ -294,13 +294,13 @@ bool CDocumentDialogs::AskEquationSurface(CEquationSurfaceData& data)
 bool CDocumentDialogs::AskRegion(CGeometryData& data, int kind)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CRegionDialog dialog(&data, kind, m_document ? m_document->GetSolidraEditor() : nullptr);
+    CRegionDialog dialog(&data, kind, m_document ? m_document->GetSolidra() : nullptr);
     return dialog.DoModal() == IDOK;
 }
 
 bool CDocumentDialogs::AskValidationOptions(ValidationOptions& options)
 {
-    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    ISolidra* editor = m_document ? m_document->GetSolidra() : nullptr;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CValidationOptionsDlg dialog(editor ? editor->GetManager() : nullptr);
     if (dialog.DoModal() != IDOK)
@@ -311,7 +311,7 @@ bool CDocumentDialogs::AskValidationOptions(ValidationOptions& options)
 
 bool CDocumentDialogs::AskHealing(const std::vector<int>& partIDs, MendOptions& options)
 {
-    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    ISolidra* editor = m_document ? m_document->GetSolidra() : nullptr;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CHealingToleranceDlg dialog(editor ? editor->GetManager() : nullptr, partIDs);
     if (dialog.DoModal() != IDOK)
@@ -322,7 +322,7 @@ bool CDocumentDialogs::AskHealing(const std::vector<int>& partIDs, MendOptions& 
 
 bool CDocumentDialogs::AskImport(ImportChoice& choice)
 {
-    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    ISolidra* editor = m_document ? m_document->GetSolidra() : nullptr;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     int allSupported = 0;
     std::vector<ImportFileFilter> filters = CImportGeometryFileDlg::BuildImportFilters(allSupported);
@@ -341,7 +341,7 @@ bool CDocumentDialogs::AskImport(ImportChoice& choice)
 
 bool CDocumentDialogs::AskUserDefinedPrimitive(CGeometryData& data)
 {
-    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    ISolidra* editor = m_document ? m_document->GetSolidra() : nullptr;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CUserDefinedPrimitivePropertyDlg dialog(editor, &data);
     return dialog.DoModal() == IDOK;

@@ -7,7 +7,7 @@
 #include "solidra/DialogControls.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/EditEquationDlg.h"
-#include "solidra/SolidraEditor.h"
+#include "solidra/ISolidra.h"
 #include "winsys/Window.h"
 
 namespace {
@@ -42,7 +42,7 @@ bool IsSurfacePointCount(size_t field)
 
 } // namespace
 
-CEquationSurfaceDlg::CEquationSurfaceDlg(CSolidraEditor* editor, CWnd* parent)
+CEquationSurfaceDlg::CEquationSurfaceDlg(ISolidra* editor, CWnd* parent)
     : CDialog(IDD_EQUATION_SURFACE, parent), m_editor(editor), m_data(editor ? editor->GetManager() : nullptr)
 {
     EquationSurfaceMemory& memory = SurfaceMemory();

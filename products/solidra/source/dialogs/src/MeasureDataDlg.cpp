@@ -3,7 +3,7 @@
 #include "mfc/Afx.h"
 #include "mfc/WinApp.h"
 #include "solidra/DialogResourceIDs.h"
-#include "solidra/SolidraDoc.h"
+#include "solidra/ISolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
 
 namespace {
@@ -12,7 +12,7 @@ constexpr int kMeasureDataMode = 30;
 
 IMPLEMENT_DYNAMIC(CMeasureDataDlg, CDialog)
 
-CMeasureDataDlg::CMeasureDataDlg(CSolidraDoc* doc) : CResizingDialog(IDD_MEASURE_DATA, nullptr), m_doc(doc) {}
+CMeasureDataDlg::CMeasureDataDlg(ISolidraDoc* doc) : CResizingDialog(IDD_MEASURE_DATA, nullptr), m_doc(doc) {}
 
 CMeasureDataDlg::~CMeasureDataDlg()
 {

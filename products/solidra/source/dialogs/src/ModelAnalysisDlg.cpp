@@ -6,7 +6,7 @@
 #include "solidra/AnalysisControls.h"
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/DialogUtility.h"
-#include "solidra/SolidraDoc.h"
+#include "solidra/ISolidraDoc.h"
 #include "solidra/SolidraManager.h"
 #include "winsys/Window.h"
 
@@ -21,7 +21,7 @@ void CAnalysisResultPage::ApplyAutoZoom()
         m_dialog->ApplyAutoZoom();
 }
 
-CHealingDialog::CHealingDialog(CSolidraManager* hub, CSolidraDoc* document)
+CHealingDialog::CHealingDialog(CSolidraManager* hub, ISolidraDoc* document)
     : CDialog(IDD_MODEL_ANALYSIS, nullptr), m_hub(hub), m_document(document), m_sheet(L"", nullptr, 0)
 {
     m_hasLastMeshPage = m_hub && m_hub->HasLastMeshAnalysis();
@@ -123,7 +123,7 @@ BOOL CHealingDialog::DestroyWindow()
     return CDialog::DestroyWindow();
 }
 
-void ShowModelAnalysisWindow(CHealingDialog*& dialog, CSolidraManager* hub, CSolidraDoc* document, int type,
+void ShowModelAnalysisWindow(CHealingDialog*& dialog, CSolidraManager* hub, ISolidraDoc* document, int type,
                              bool reload)
 {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());

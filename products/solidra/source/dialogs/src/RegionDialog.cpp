@@ -27,7 +27,7 @@ int RowControl(int base, int row)
 }
 } // namespace
 
-CRegionDialog::CRegionDialog(CGeometryData* data, int kind, CSolidraEditor* editor, CWnd* parent)
+CRegionDialog::CRegionDialog(CGeometryData* data, int kind, ISolidra* editor, CWnd* parent)
     : CDialog(IDD_REGION, parent), m_data(data), m_kind(kind >= 0 && kind <= 2 ? kind : 2), m_utility(editor)
 {
     for (int row = 0; row < kMaxRows; ++row)

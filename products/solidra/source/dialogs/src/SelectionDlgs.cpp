@@ -6,18 +6,18 @@
 
 #include "brixel/IBody.h"
 #include "brixel/IFace.h"
-#include "geomkernel/IGeometryManager.h"
+#include "geometrycore/GeometryEntityListOperation.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/IGeometryOperation.h"
-#include "winsys/Window.h"
 #include "geomkernel/GeometryEntityListParameters.h"
 #include "geomkernel/IGeomOperationsManager.h"
-#include "geometrycore/GeometryEntityListOperation.h"
+#include "geomkernel/IGeometryManager.h"
 #include "solidra/DialogResourceIDs.h"
+#include "solidra/ISolidraDoc.h"
 #include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraDoc.h"
 #include "solidra/SolidraManager.h"
+#include "winsys/Window.h"
 
 namespace {
 // The kinds of entity list the operations manager is asked for: every kind; objects.

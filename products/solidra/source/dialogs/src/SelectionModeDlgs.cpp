@@ -9,9 +9,9 @@
 #include "halvane/Message.h"
 #include "solidra/DialogControls.h"
 #include "solidra/DialogUtility.h"
+#include "solidra/ISolidra.h"
+#include "solidra/ISolidraDoc.h"
 #include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraDoc.h"
-#include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
 #include "winsys/Resources.h"
 #include "winsys/Window.h"
@@ -292,7 +292,7 @@ BOOL CSelectByAreaFilterDialog::OnCommand(UINT id, int code)
 
 // ---- Select by Variable ----
 
-CSelectByVariableDlg::CSelectByVariableDlg(CSolidraDoc* document, CWnd* parent)
+CSelectByVariableDlg::CSelectByVariableDlg(ISolidraDoc* document, CWnd* parent)
     : CDialog(IDD_SELECT_BY_VARIABLE, parent), m_document(document)
 {
 }
@@ -333,7 +333,7 @@ void CSelectByVariableDlg::OnOK()
         for (int index : list->GetSafeHwnd()->GetSelectedItems())
             if (index >= 0 && size_t(index) < m_names.size())
                 chosen.push_back(m_names[size_t(index)]);
-    CSolidraManager* hub = m_document && m_document->GetSolidraEditor() ? m_document->GetSolidraEditor()->GetManager()
+    CSolidraManager* hub = m_document && m_document->GetSolidra() ? m_document->GetSolidra()->GetManager()
                                                                          : nullptr;
     CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
     if (data && !chosen.empty() && m_document->SelectPartsUsingVariables(chosen)) {

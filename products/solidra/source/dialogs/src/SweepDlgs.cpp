@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "geomkernel/GlobalNameTables.h"
-#include "winsys/Window.h"
 #include "solidra/DialogResourceIDs.h"
+#include "solidra/ISolidra.h"
 #include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraEditor.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SweepCommands.h"
+#include "winsys/Window.h"
 
 namespace {
 const std::vector<int> kSweepAxisRadios = {IDC_SWEEP_AXIS_X, IDC_SWEEP_AXIS_Y, IDC_SWEEP_AXIS_Z};
@@ -65,7 +65,7 @@ SweepVectorMemory& SweepVectorRemembered()
 }
 } // namespace
 
-CSweepAxisDlg::CSweepAxisDlg(CSolidraEditor* editor, CWnd* parent)
+CSweepAxisDlg::CSweepAxisDlg(ISolidra* editor, CWnd* parent)
     : CDialog(IDD_SWEEP_AXIS, parent), m_angle(Degrees(360)), m_draftAngle(Degrees(0)), m_utility(editor),
       m_angleField(*this, IDC_SWEEP_ANGLE, IDC_SWEEP_ANGLE_UNITS, Units::kAngle),
       m_draftField(*this, IDC_DRAFT_ANGLE, IDC_DRAFT_ANGLE_UNITS, Units::kAngle)
@@ -119,7 +119,7 @@ void CSweepAxisDlg::OnOK()
     EndDialog(IDOK);
 }
 
-CSweepPathDlg::CSweepPathDlg(CSolidraEditor* editor, CWnd* parent)
+CSweepPathDlg::CSweepPathDlg(ISolidra* editor, CWnd* parent)
     : CDialog(IDD_SWEEP_PATH, parent), m_twistAngle(Degrees(0)), m_draftAngle(Degrees(0)), m_utility(editor),
       m_twistField(*this, IDC_TWIST_ANGLE, IDC_TWIST_ANGLE_UNITS, Units::kAngle),
       m_draftField(*this, IDC_DRAFT_ANGLE, IDC_PATH_DRAFT_UNITS, Units::kAngle)
@@ -238,7 +238,7 @@ void CSweepVectorDialog::ResetRememberedForTests()
 
 // ---- lengths with a history: thicken sheets, sweep faces along normal ----
 
-CLengthHistoryDlg::CLengthHistoryDlg(const Kind& kind, Memory& memory, CSolidraEditor* editor, CWnd* parent)
+CLengthHistoryDlg::CLengthHistoryDlg(const Kind& kind, Memory& memory, ISolidra* editor, CWnd* parent)
     : CDialog(kind.templateID, parent), m_memory(memory), m_kind(kind), m_utility(editor),
       m_field(*this, IDC_SWEEP_LENGTH, kind.unitsID)
 {
@@ -304,7 +304,7 @@ CLengthHistoryDlg::Memory& SweepFacesMemory()
 }
 } // namespace
 
-CSheetThickenDlg::CSheetThickenDlg(CSolidraEditor* editor, CWnd* parent)
+CSheetThickenDlg::CSheetThickenDlg(ISolidra* editor, CWnd* parent)
     : CLengthHistoryDlg({IDD_THICKEN_SHEET, IDC_THICKEN_UNITS, 0.01, kZeroMessage, kZeroGroup}, ThickenMemory(),
                         editor, parent),
       m_bothSides(ThickenMemory().bothSides ? 1 : 0)
@@ -329,7 +329,7 @@ void CSheetThickenDlg::ResetRememberedForTests()
     ThickenMemory() = CLengthHistoryDlg::Memory();
 }
 
-CSweepFacesAlongNormalDlg::CSweepFacesAlongNormalDlg(CSolidraEditor* editor, CWnd* parent)
+CSweepFacesAlongNormalDlg::CSweepFacesAlongNormalDlg(ISolidra* editor, CWnd* parent)
     : CLengthHistoryDlg({IDD_SWEEP_FACES_NORMAL, IDC_LENGTH_UNITS, 0.1, kZeroMessage, kZeroGroup},
                         SweepFacesMemory(), editor, parent)
 {

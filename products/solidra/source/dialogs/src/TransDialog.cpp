@@ -1,6 +1,6 @@
 #include "solidra/TransDialog.h"
 
-#include "solidra/SolidraDoc.h"
+#include "solidra/ISolidraDoc.h"
 #include "solidra/SolidraResourceIDs.h"
 
 const wchar_t* const CTransDialog::kRangeMessage = L"Please enter a number between 0 and 1";
@@ -12,7 +12,7 @@ CString FormatTransparency(double value)
 }
 } // namespace
 
-CTransDialog::CTransDialog(double transparency, CSolidraDoc* document)
+CTransDialog::CTransDialog(double transparency, ISolidraDoc* document)
     : CDialog(IDD_TRANSPARENCY), m_document(document), m_value(transparency), m_text(FormatTransparency(transparency))
 {
 }

@@ -5,7 +5,7 @@
 #include "halvane/Variables.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/GeometryData.h"
-#include "solidra/SolidraEditor.h"
+#include "solidra/ISolidra.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/UserDefinedPartOperationProperty.h"
 #include "ventari/PropChangeCommand.h"
@@ -33,7 +33,7 @@ bool SingleText(const Property& row, AString& text)
 }
 } // namespace
 
-CUserDefinedPrimitivePropertyDlg::CUserDefinedPrimitivePropertyDlg(CSolidraEditor* editor, CGeometryData* data,
+CUserDefinedPrimitivePropertyDlg::CUserDefinedPrimitivePropertyDlg(ISolidra* editor, CGeometryData* data,
                                                                    CWnd* parent)
     : CDialog(IDD_UDP_PROPERTY, parent), m_editor(editor), m_data(data)
 {

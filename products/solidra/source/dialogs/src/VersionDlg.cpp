@@ -19,15 +19,6 @@ const wchar_t* CVersionDlg::LabelOf(int fileType)
     }
 }
 
-std::vector<std::pair<short, short>> CVersionDlg::ExportVersions()
-{
-    std::vector<std::pair<short, short>> versions;
-    for (short major = 19; major >= 2; --major)
-        if (major != 9)
-            versions.emplace_back(major, short(0));
-    return versions;
-}
-
 BOOL CVersionDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();

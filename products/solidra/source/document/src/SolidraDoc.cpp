@@ -60,6 +60,11 @@ CSolidraEditor* CSolidraDoc::GetSolidraEditor() const
     return editor;
 }
 
+ISolidra* CSolidraDoc::GetSolidra() const
+{
+    return GetSolidraEditor();
+}
+
 CSolidraGUIManager* CSolidraDoc::GetGUIManager() const
 {
     CSolidraEditor* editor = GetSolidraEditor();

@@ -2,8 +2,8 @@
 
 #include "desktop/IDesktop.h"
 #include "mfc/Menu.h"
-#include "solidra/DocumentInteraction.h"
 #include "solidra/DrawingSorter.h"
+#include "solidra/IDocumentInteraction.h"
 #include "solidra/MenuItems.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <cwctype>
 #include <memory>
 
-#include "mfc/Afx.h"
 #include "desktop/IDesign.h"
 #include "halvane/Diagnostics.h"
+#include "mfc/Afx.h"
 #include "mfc/Menu.h"
 #include "solidra/GeometryEditorUIManager.h"
+#include "solidra/ISolidraDoc.h"
 #include "solidra/PolylineGUIOperation.h"
-#include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraViews.h"
@@ -139,8 +139,8 @@ void CSolidraView::UpdateContextMenu(CMenu& menu)
             if (type >= 0 && type < 3)
                 root->SetCommandFlag(marked[type], MF_CHECKED, true);
         }
-        CSolidraDoc* doc = GetSolidraDoc();
-        if (doc && doc->GetDragMode() == CSolidraDoc::kSelectDragMode && mode != kViewMenuMeasureMode)
+        ISolidraDoc* doc = GetSolidraDoc();
+        if (doc && doc->GetDragMode() == ISolidraDoc::kSelectDragMode && mode != kViewMenuMeasureMode)
             InsertViewMenuResource(*root, 0, kViewMenuEscape);
     }
     if (view) {

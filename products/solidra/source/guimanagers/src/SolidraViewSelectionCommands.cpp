@@ -7,9 +7,9 @@
 #include "brixel/IFace.h"
 #include "geometrycore/GeometryManager.h"
 #include "mfc/CmdTarget.h"
+#include "solidra/ISolidraDoc.h"
 #include "solidra/SolidraClipPlaneManager.h"
 #include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraViewManager.h"
@@ -90,7 +90,7 @@ void CSolidraView::OnSelectFacesOnPlane()
     constexpr unsigned short kFaceSelection = 2;
     constexpr int kDrawingDragMode = 41000;
     gui->SetSelectionType(kFaceSelection);
-    if (CSolidraDoc* doc = GetSolidraDoc()) {
+    if (ISolidraDoc* doc = GetSolidraDoc()) {
         doc->ShowSelectionType(kFaceSelection);
         doc->SetDragMode(kDrawingDragMode);
         doc->SetSelectionStatusText();
@@ -119,7 +119,7 @@ void CSolidraView::OnAddClipPlane()
     if (!hub || !clips || clips->GetAllDefinitions(definitions) >= kMostClipPlanes || !clips->SelectionGivesClipPlanes() ||
         clips->AddClipPlaneAtSelection() == 0)
         return;
-    if (CSolidraDoc* doc = GetSolidraDoc()) {
+    if (ISolidraDoc* doc = GetSolidraDoc()) {
         doc->UpdateHistoryTrees(nullptr, 0);
         doc->RefreshClipPlaneDialog();
         doc->ShowClipPlaneDialog();

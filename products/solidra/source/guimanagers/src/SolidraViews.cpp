@@ -8,34 +8,31 @@
 #include "drellix/DrawCodes.h"
 #include "drellix/Rasterizer.h"
 #include "drellix/vgl_DrawFun.h"
+#include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/ICoordinateSystem.h"
+#include "geometrycore/IGeometryOperation.h"
 #include "halvane/Block.h"
 #include "halvane/Diagnostics.h"
 #include "lumenta/Draw3DDevice.h"
 #include "lumenta/RenderContext.h"
 #include "mfc/Afx.h"
-#include "solidra/DialogManager.h"
 #include "solidra/DocumentCompanions.h"
-#include "solidra/DocumentInteraction.h"
+#include "solidra/GUIOperationView.h"
 #include "solidra/GeometryEditorUIManager.h"
-#include "solidra/GridSpaceDlg.h"
-#include "solidra/VersionDlg.h"
+#include "solidra/IDocumentInteraction.h"
+#include "solidra/ISolidra.h"
+#include "solidra/ISolidraDoc.h"
+#include "solidra/OperationPreview.h"
+#include "solidra/PositionDrawing.h"
+#include "solidra/SegmentPreview.h"
+#include "solidra/SolidraClipPlaneManager.h"
 #include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraDoc.h"
 #include "solidra/SolidraDrawing.h"
-#include "solidra/SolidraEditor.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraView3DContext.h"
-#include "solidra/OperationPreview.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/ICoordinateSystem.h"
-#include "geometrycore/IGeometryOperation.h"
-#include "solidra/SegmentPreview.h"
-#include "solidra/GUIOperationView.h"
-#include "solidra/PositionDrawing.h"
-#include "solidra/SolidraClipPlaneManager.h"
 #include "solidra/SolidraViewManager.h"
 #include "solidrautils/EntityID.h"
 #include "winsys/Window.h"
@@ -143,26 +140,26 @@ CSolidraView::~CSolidraView()
 {
     // The frames go while the drawings that made them still live.
     EndAnimation();
-    if (CSolidraDoc* doc = GetSolidraDoc(); doc && doc->GetActiveView() == this)
+    if (ISolidraDoc* doc = GetSolidraDoc(); doc && doc->GetActiveView() == this)
         doc->SetActiveView(nullptr);
     m_context.reset();
 }
 
 void CSolidraView::RefreshDocumentState()
 {
-    if (CSolidraDoc* doc = GetSolidraDoc())
+    if (ISolidraDoc* doc = GetSolidraDoc())
         doc->RefreshToolbarCombos();
 }
 
-CSolidraDoc* CSolidraView::GetSolidraDoc() const
+ISolidraDoc* CSolidraView::GetSolidraDoc() const
 {
-    return dynamic_cast<CSolidraDoc*>(GetDocument());
+    return dynamic_cast<ISolidraDoc*>(GetDocument());
 }
 
 CSolidraManager* CSolidraView::GetManager() const
 {
-    CSolidraDoc* doc = GetSolidraDoc();
-    CSolidraEditor* editor = doc ? doc->GetSolidraEditor() : nullptr;
+    ISolidraDoc* doc = GetSolidraDoc();
+    ISolidra* editor = doc ? doc->GetSolidra() : nullptr;
     return editor ? editor->GetManager() : nullptr;
 }
 
@@ -212,7 +209,7 @@ void CSolidraView::InitializeView(bool activate)
     GetStandardViewDirection(kDefaultView, direction, up);
     GetCamera().SetDirection(direction, up);
     if (activate)
-        if (CSolidraDoc* doc = GetSolidraDoc())
+        if (ISolidraDoc* doc = GetSolidraDoc())
             doc->SetActiveView(this);
     FitAll();
 }
@@ -254,7 +251,7 @@ void CSolidraView::OnActivateView(bool active)
 {
     m_active = active;
     if (active)
-        if (CSolidraDoc* doc = GetSolidraDoc())
+        if (ISolidraDoc* doc = GetSolidraDoc())
             doc->SetActiveView(this);
 }
 
@@ -698,7 +695,7 @@ void CSolidraView::OnLButtonDown(UINT flags, int x, int y)
 void CSolidraView::OnLButtonDblClk(UINT flags, int x, int y)
 {
     BasicDocBased3DView::OnLButtonDblClk(flags, x, y);
-    CSolidraDoc* doc = GetSolidraDoc();
+    ISolidraDoc* doc = GetSolidraDoc();
     IDocumentInteraction* interaction = doc ? doc->GetInteraction() : nullptr;
     if (!interaction || !InGUIOperation())
         return;
@@ -709,7 +706,7 @@ void CSolidraView::OnLButtonDblClk(UINT flags, int x, int y)
 
 void CSolidraView::OnSwitchToStatusBar()
 {
-    CSolidraDoc* doc = GetSolidraDoc();
+    ISolidraDoc* doc = GetSolidraDoc();
     if (IDocumentCoordinateBar* bar = doc ? doc->GetCoordinateBar() : nullptr)
         bar->TakeKey(0, VK_TAB, 0);
 }
@@ -751,14 +748,14 @@ bool CSolidraView::ProcessKey(UINT key, UINT repeat, UINT flags)
     ISolidraGUIManager* gui = GetGUIManager();
     if (InGUIOperation()) {
         if (int(key) == VK_ESCAPE) {
-            if (CSolidraDoc* doc = GetSolidraDoc())
+            if (ISolidraDoc* doc = GetSolidraDoc())
                 doc->EndGUIOperation(true, true);
             return true;
         }
         if (gui->OnViewKeyDown(GetViewManager(), key, flags))
             return true;
         // A digit typed while points are taken by mouse goes to the coordinate bar.
-        CSolidraDoc* doc = GetSolidraDoc();
+        ISolidraDoc* doc = GetSolidraDoc();
         IDocumentCoordinateBar* bar = doc ? doc->GetCoordinateBar() : nullptr;
         return bar && CSolidraPreferences::GetInstance().GetPointEntryMode() == 1 && bar->TakeKey(0, int(key), flags);
     }
@@ -767,7 +764,7 @@ bool CSolidraView::ProcessKey(UINT key, UINT repeat, UINT flags)
         return true;
     }
     if (int(key) == VK_ESCAPE)
-        if (CSolidraDoc* doc = GetSolidraDoc())
+        if (ISolidraDoc* doc = GetSolidraDoc())
             doc->HideMeasureData();
     return false;
 }
@@ -784,11 +781,10 @@ void CSolidraView::OnCancelDrawing()
 {
     if (!InGUIOperation())
         return;
-    CSolidraDoc* doc = GetSolidraDoc();
+    ISolidraDoc* doc = GetSolidraDoc();
     if (!doc)
         return;
-    if (CDialogManager* dialogs = doc->GetDialogManager())
-        dialogs->HideAllDialogs();
+    doc->HideCommandDialogs();
     doc->EndGUIOperation(true, true);
 }
 
@@ -797,17 +793,12 @@ void CSolidraView::OnGridSettings()
     CSolidraViewManager* manager = GetViewManager();
     if (!manager)
         return;
-    CGridSetting edited;
-    {
-        AFX_MANAGE_STATE(AfxGetStaticModuleState());
-        CGridSpaceDlg dialog(*manager->GetGridSetting());
-        if (dialog.DoModal() != IDOK)
-            return;
-        edited = dialog.GetGridSetting();
-    }
+    ISolidraDoc* doc = GetSolidraDoc();
+    CGridSetting edited = *manager->GetGridSetting();
+    if (!doc || !doc->AskGridSetting(edited))
+        return;
     manager->SetGridSetting(edited);
-    if (CSolidraDoc* doc = GetSolidraDoc())
-        if (IDocumentCoordinateBar* bar = doc->GetCoordinateBar())
+    if (IDocumentCoordinateBar* bar = doc->GetCoordinateBar())
             bar->SetEntrySystem(edited.GetType() == CGridSetting::kPolar ? 1 : 0);
     Invalidate();
 }
@@ -850,8 +841,8 @@ bool CSolidraView::OnSaveImage(const std::string& path, int type)
 {
     if (!Is3DExportImageType(type))
         return false;
-    CSolidraDoc* doc = GetSolidraDoc();
-    CSolidraEditor* editor = doc ? doc->GetSolidraEditor() : nullptr;
+    ISolidraDoc* doc = GetSolidraDoc();
+    ISolidra* editor = doc ? doc->GetSolidra() : nullptr;
     return editor && editor->ExportImageThroughCommand(path, 0, 0, nullptr, GetDesignInstance());
 }
 
@@ -896,23 +887,10 @@ std::vector<std::pair<int, int>> CSolidraView::GetOfferedVersions(int type)
     std::vector<std::pair<int, int>> versions;
     if (type != 79 && type != 80 && type != 100)
         return versions;
-    for (const auto& [major, minor] : CVersionDlg::ExportVersions())
-        versions.emplace_back(major, minor);
+    for (int major = 19; major >= 2; --major)
+        if (major != 9)
+            versions.emplace_back(major, 0);
     return versions;
-}
-
-// The "Select Version" dialog for the type with the offered versions.
-static bool AskExportVersion(int type, const std::vector<std::pair<int, int>>& offered, int& major, int& minor)
-{
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CVersionDlg dialog(type);
-    for (const auto& [offeredMajor, offeredMinor] : offered)
-        dialog.AddVersion(short(offeredMajor), short(offeredMinor));
-    if (dialog.DoModal() != IDOK || dialog.GetMajor() < 0)
-        return false;
-    major = dialog.GetMajor();
-    minor = dialog.GetMinor();
-    return true;
 }
 
 bool CSolidraView::CustomDoExportFile(const AString& file, int type)
@@ -921,8 +899,13 @@ bool CSolidraView::CustomDoExportFile(const AString& file, int type)
         return false;
     int major = -1, minor = -1;
     const std::vector<std::pair<int, int>> offered = GetOfferedVersions(type);
-    const VersionChooser& choose = m_chooseVersion ? m_chooseVersion : VersionChooser(AskExportVersion);
-    if (!offered.empty() && !choose(type, offered, major, minor))
+    const auto choose = [&] {
+        if (m_chooseVersion)
+            return m_chooseVersion(type, offered, major, minor);
+        ISolidraDoc* doc = GetSolidraDoc();
+        return doc && doc->AskExportVersion(type, offered, major, minor);
+    };
+    if (!offered.empty() && !choose())
         return false;
     CSolidraManager* hub = GetManager();
     return hub && hub->Export(file, type, short(major), short(minor), GetDesignInstance());
@@ -942,7 +925,7 @@ CSolidraChildFrame::~CSolidraChildFrame()
     DestroyWindow();
 }
 
-bool CSolidraChildFrame::CreateClient(CSolidraDoc* document, IDesignInstance* instance, int width, int height)
+bool CSolidraChildFrame::CreateClient(CDocument* document, IDesignInstance* instance, int width, int height)
 {
     if (m_view || width < 1 || height < 1)
         return false;

@@ -2,29 +2,31 @@
 
 #include <algorithm>
 
-#include "geomkernel/EntityIDList.h"
+#include "desktop/IDesign.h"
 #include "geometrycore/GeometryDependencyObject.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/IHistoryPart.h"
 #include "geometrycore/IOperationsManager.h"
+#include "geomkernel/EntityIDList.h"
+#include "lumenta/Editor3D.h"
 #include "mfc/Afx.h"
+#include "solidra/GeometryEditorUIManager.h"
 #include "solidra/HistoryTreeImages.h"
 #include "solidra/HistoryTreeOperationHelper.h"
 #include "solidra/HistoryTreePartHelper.h"
 #include "solidra/HistoryTreeReferenceHelpers.h"
 #include "solidra/IGeometryEditorUIManager.h"
+#include "solidra/ISolidra.h"
+#include "solidra/ISolidraDoc.h"
 #include "solidra/ISolidraGUIServices.h"
 #include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraDoc.h"
 #include "solidra/SolidraDrawing.h"
-#include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraResourceIDs.h"
 #include "solidra/SolidraResources.h"
-#include "desktop/IDesign.h"
-#include "winsys/Resources.h"
 #include "solidrautils/EntityID.h"
+#include "winsys/Resources.h"
 
 IMPLEMENT_DYNAMIC(CHistoryTreeControl, CMultiSelectableTreeCtrl)
 IMPLEMENT_DYNCREATE(CHistoryTreeView, CMultiSelectableTreeView)
@@ -117,8 +119,8 @@ CHistoryTreeView::~CHistoryTreeView()
 {
     // The document forgets this tree when it was the document's tree (not
     // only when it was the last view: another view may stay open).
-    if (CSolidraDoc* doc = GetSolidraDoc())
-        if (doc->GetActiveHistoryTree() == this || doc->GetViews().size() <= 1)
+    if (ISolidraDoc* doc = GetSolidraDoc())
+        if (doc->GetActiveHistoryTree() == this || GetDocument()->GetViews().size() <= 1)
             doc->SetActiveHistoryTree(nullptr);
     m_coordinateSystems.reset();
     m_entityLists.reset();
@@ -134,9 +136,9 @@ std::unique_ptr<CMultiSelectableTreeCtrl> CHistoryTreeView::CreateTreeControl()
     return std::make_unique<CHistoryTreeControl>(this);
 }
 
-CSolidraDoc* CHistoryTreeView::GetSolidraDoc() const
+ISolidraDoc* CHistoryTreeView::GetSolidraDoc() const
 {
-    return dynamic_cast<CSolidraDoc*>(GetDocument());
+    return dynamic_cast<ISolidraDoc*>(GetDocument());
 }
 
 CSolidraManager* CHistoryTreeView::GetManager() const
@@ -165,10 +167,11 @@ void CHistoryTreeView::OnInitialUpdate()
 {
     CMultiSelectableTreeView::OnInitialUpdate();
     CHistoryTreeImageList::Get();
-    CSolidraDoc* doc = GetSolidraDoc();
+    ISolidraDoc* doc = GetSolidraDoc();
     if (doc)
         doc->SetActiveHistoryTree(this);
-    m_editor = doc ? doc->GetSolidraEditor() : nullptr;
+    m_editor = doc ? doc->GetSolidra() : nullptr;
+    m_editor3D = m_editor ? dynamic_cast<CEditor3D*>(m_editor->GetEditor()) : nullptr;
     CSolidraManager* hub = GetManager();
     if (!hub)
         return;
@@ -526,10 +529,9 @@ void CHistoryTreeView::DeselectAllItems()
 template <class F>
 void CHistoryTreeView::ForOtherTrees(F&& f)
 {
-    CSolidraDoc* doc = GetSolidraDoc();
-    if (!doc)
+    if (!GetSolidraDoc())
         return;
-    for (CView* view : doc->GetViews())
+    for (CView* view : GetDocument()->GetViews())
         if (auto* tree = dynamic_cast<CHistoryTreeView*>(view))
             if (tree != this)
                 f(*tree);
@@ -615,7 +617,7 @@ void CHistoryTreeView::HandOnSelection()
     ForOtherTrees([&](CHistoryTreeView& other) { other.SelectPolylineSegments(segments, true); });
     selection.SelectEntityLists(lists, true);
     ForOtherTrees([&](CHistoryTreeView& other) { other.SelectEntityLists(lists, true); });
-    if (CSolidraDoc* doc = GetSolidraDoc()) {
+    if (ISolidraDoc* doc = GetSolidraDoc()) {
         doc->SetSelectionStatusText();
         doc->RefreshViews();
     }
@@ -628,7 +630,7 @@ void CHistoryTreeView::OnLButtonDblClk(HTREEITEM item, bool onButton)
     CSolidraManager* hub = GetManager();
     CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
     if (data && data->HasSelection())
-        if (CSolidraDoc* doc = GetSolidraDoc())
+        if (ISolidraDoc* doc = GetSolidraDoc())
             doc->EditSelectionProperties();
 }
 
@@ -667,7 +669,7 @@ void CHistoryTreeView::OnSelectAll()
     }
     GetSelection().SelectEntities(all, false);
     ForOtherTrees([&](CHistoryTreeView& other) { other.SelectParts(all, true, true); });
-    if (CSolidraDoc* doc = GetSolidraDoc()) {
+    if (ISolidraDoc* doc = GetSolidraDoc()) {
         doc->SetSelectionStatusText();
         doc->RefreshViews();
     }
@@ -691,14 +693,14 @@ std::vector<IDrawing3D*> CHistoryTreeView::SelectedPartDrawings() const
 void CHistoryTreeView::ForSelectedDrawings(void (CEditor3D::*step)(IDrawing3D*), bool hides)
 {
     const std::vector<IDrawing3D*> drawings = SelectedPartDrawings();
-    if (!m_editor || drawings.empty())
+    if (!m_editor3D || drawings.empty())
         return;
     for (IDrawing3D* drawing : drawings)
-        (m_editor->*step)(drawing);
+        (m_editor3D->*step)(drawing);
     if (hides)
         if (CSolidraDataManager* data = GetManager() ? GetManager()->GetDataManager() : nullptr)
             data->ClearSelectionThroughDocument();
-    m_editor->RefreshAllViews();
+    m_editor3D->RefreshAllViews();
 }
 
 void CHistoryTreeView::OnShowInActiveView() { ForSelectedDrawings(&CEditor3D::ShowInActiveView, false); }
@@ -708,14 +710,14 @@ void CHistoryTreeView::OnHideInAllViews() { ForSelectedDrawings(&CEditor3D::Hide
 
 void CHistoryTreeView::OnFitInActiveView()
 {
-    if (m_editor)
-        m_editor->FitToDrawingsBBox(SelectedPartDrawings(), false);
+    if (m_editor3D)
+        m_editor3D->FitToDrawingsBBox(SelectedPartDrawings(), false);
 }
 
 void CHistoryTreeView::OnFitInAllViews()
 {
-    if (m_editor)
-        m_editor->FitToDrawingsBBox(SelectedPartDrawings(), true);
+    if (m_editor3D)
+        m_editor3D->FitToDrawingsBBox(SelectedPartDrawings(), true);
 }
 
 void CHistoryTreeView::OnMaterialProperties()

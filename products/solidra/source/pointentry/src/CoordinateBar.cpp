@@ -5,7 +5,7 @@
 
 #include "winsys/Events.h"
 
-#include "solidra/SolidraEditor.h"
+#include "solidra/ISolidra.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -93,7 +93,7 @@ bool CStatusEdit::OnKey(int key, unsigned modifiers)
 
 // ---- C3DCoordinateBar ----
 
-C3DCoordinateBar::C3DCoordinateBar(CSolidraEditor* editor) : m_editor(editor)
+C3DCoordinateBar::C3DCoordinateBar(ISolidra* editor) : m_editor(editor)
 {
     m_point.SetManager(Hub());
 }

@@ -14,7 +14,7 @@
 #include "solidra/DialogControls.h"
 #include "solidra/DialogUtility.h"
 
-class CSolidraEditor;
+class ISolidra;
 
 class CBooleanDlg : public CDialog {
 public:
@@ -22,7 +22,7 @@ public:
     static const wchar_t* const kNoBlankMessage; // "Invalid selection for blank parts!"
     static const wchar_t* const kNoToolMessage;  // "Invalid selection for tool parts!"
 
-    CBooleanDlg(const std::vector<int>& partIDs, CSolidraEditor* editor, CWnd* parent = nullptr, int kind = kSubtract);
+    CBooleanDlg(const std::vector<int>& partIDs, ISolidra* editor, CWnd* parent = nullptr, int kind = kSubtract);
     std::vector<int> GetBlankPartIDs() const { return m_blankIDs; }
     std::vector<int> GetToolPartIDs() const { return m_toolIDs; }
     bool m_cloneTools = false;
@@ -41,7 +41,7 @@ private:
     void Preview();
     AString NameOf(int partID) const;
 
-    CSolidraEditor* m_editor;
+    ISolidra* m_editor;
     int m_kind;
     std::vector<int> m_blankIDs;
     std::vector<int> m_toolIDs;

@@ -18,8 +18,8 @@
 
 class CSolidraClipPlaneManager;
 class CSolidraClipPlaneOptions;
-class CSolidraDoc;
 class CSolidraView;
+class ISolidraDoc;
 
 class CClipPlanePlanePage : public CPropertyPage {
     DECLARE_DYNCREATE(CClipPlanePlanePage)
@@ -28,7 +28,7 @@ public:
     CClipPlanePlanePage();
     ~CClipPlanePlanePage() override;
 
-    void SetDocument(CSolidraDoc* doc) { m_doc = doc; }
+    void SetDocument(ISolidraDoc* doc) { m_doc = doc; }
     // The rows again from the active view's planes.
     void RebuildGrid();
     // The control id of a cell of the grid (its rows are the grid's children).
@@ -47,7 +47,7 @@ private:
     void AddAtSelection();
     void UpdateButtons();
 
-    CSolidraDoc* m_doc = nullptr;
+    ISolidraDoc* m_doc = nullptr;
     std::unique_ptr<Grid> m_grid;
     bool m_initialised = false;
 };
@@ -57,7 +57,7 @@ class CClipPlaneOptionsPage : public CPropertyPage {
 public:
     CClipPlaneOptionsPage();
 
-    void SetDocument(CSolidraDoc* doc) { m_doc = doc; }
+    void SetDocument(ISolidraDoc* doc) { m_doc = doc; }
     // The controls again from the active view's options (once initialised).
     void Reload();
 
@@ -68,7 +68,7 @@ protected:
 private:
     CSolidraClipPlaneOptions* Options() const;
 
-    CSolidraDoc* m_doc = nullptr;
+    ISolidraDoc* m_doc = nullptr;
     CColorPickerBtn m_colorButton;
     bool m_initialised = false;
 };
@@ -80,7 +80,7 @@ public:
     ~CClipPlaneDialog() override;
 
     // Makes the (hidden) window for the document, the plane page in front.
-    BOOL CreateWindowFor(CSolidraDoc* doc);
+    BOOL CreateWindowFor(ISolidraDoc* doc);
     // Title, plane rows and options again.
     void Refresh();
     bool IsVisible() const { return IsWindowVisible() != 0; }
@@ -100,12 +100,12 @@ protected:
 private:
     void Close();
 
-    CSolidraDoc* m_doc = nullptr;
+    ISolidraDoc* m_doc = nullptr;
     CClipPlanePlanePage m_planePage;
     CClipPlaneOptionsPage m_optionsPage;
     CPropertySheet m_sheet;
 };
 
 // The active view of the document and its clip-plane manager (null: none).
-CSolidraView* ActiveSolidraViewOf(CSolidraDoc* doc);
-CSolidraClipPlaneManager* ActiveClipPlaneManagerOf(CSolidraDoc* doc);
+CSolidraView* ActiveSolidraViewOf(ISolidraDoc* doc);
+CSolidraClipPlaneManager* ActiveClipPlaneManagerOf(ISolidraDoc* doc);

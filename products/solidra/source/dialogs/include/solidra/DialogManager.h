@@ -20,21 +20,21 @@
 
 class CGeometryData;
 class CModelessDialog;
-class CSolidraDoc;
-class CSolidraEditor;
 class CSolidraManager;
+class ISolidra;
+class ISolidraDoc;
 
 class CDialogManager {
 public:
-    explicit CDialogManager(CSolidraDoc* document) : m_document(document) {}
+    explicit CDialogManager(ISolidraDoc* document) : m_document(document) {}
     virtual ~CDialogManager();
     CDialogManager(const CDialogManager&) = delete;
     CDialogManager& operator=(const CDialogManager&) = delete;
 
     // The document's editor, asked anew each time (null without one).
-    CSolidraEditor* GetEditor() const;
+    ISolidra* GetEditor() const;
     CSolidraManager* GetSolidraManager() const;
-    CSolidraDoc* GetDocument() const { return m_document; }
+    ISolidraDoc* GetDocument() const { return m_document; }
 
     CModelessDialog* FindDialog(int type) const;
     bool HasDialog(int type) const { return FindDialog(type) != nullptr; }
@@ -57,7 +57,7 @@ public:
     bool ApplyToGUIOperation(const CGeometryData& data, bool finish, bool flag);
 
 private:
-    CSolidraDoc* m_document;
+    ISolidraDoc* m_document;
     std::map<int, CModelessDialog*> m_dialogs;
     AString m_createLineText;
     OperationReceiver m_receiver;

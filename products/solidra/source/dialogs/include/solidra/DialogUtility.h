@@ -16,7 +16,7 @@
 #include "halvane/AString.h"
 #include "halvane/Value.h"
 
-class CSolidraEditor;
+class ISolidra;
 
 class DesktopMessageQueue {
 public:
@@ -36,11 +36,11 @@ private:
 class CDialogUtility {
 public:
     CDialogUtility() = default;
-    explicit CDialogUtility(CSolidraEditor* editor) : m_editor(editor) {}
+    explicit CDialogUtility(ISolidra* editor) : m_editor(editor) {}
     virtual ~CDialogUtility() = default;
 
-    void SetEditor(CSolidraEditor* editor) { m_editor = editor; }
-    CSolidraEditor* GetEditor() const { return m_editor; }
+    void SetEditor(ISolidra* editor) { m_editor = editor; }
+    ISolidra* GetEditor() const { return m_editor; }
 
     static const wchar_t* const kInvalidAngleUnits;  // "Invalid units type for angle!"
     static const wchar_t* const kInvalidLengthUnits; // "Invalid units type for length!"
@@ -80,6 +80,6 @@ private:
     // Angle and length: a bare number takes `bareUnits`; the unit type must be `unitType`.
     bool ParseWithUnitType(const AString& text, Value& value, bool report, int unitType, int bareUnits);
 
-    CSolidraEditor* m_editor = nullptr;
+    ISolidra* m_editor = nullptr;
     DesktopMessageQueue m_queue;
 };

@@ -13,7 +13,7 @@
 #include "solidra/DialogControls.h"
 #include "solidra/DialogUtility.h"
 
-class CSolidraEditor;
+class ISolidra;
 
 class CDistanceDlg : public CDialog {
 public:
@@ -24,7 +24,7 @@ protected:
         int edit;
         int units;
     };
-    CDistanceDlg(UINT templateID, CSolidraEditor* editor, std::vector<Field> fields, std::vector<Value> values);
+    CDistanceDlg(UINT templateID, ISolidra* editor, std::vector<Field> fields, std::vector<Value> values);
     BOOL OnInitDialog() override;
     void OnOK() override;
     // Called with the values read at OK (the chamfer and fillet remember them).
@@ -40,17 +40,17 @@ private:
 
 class COffsetDlg : public CDistanceDlg {
 public:
-    explicit COffsetDlg(CSolidraEditor* editor, CWnd* parent = nullptr);
+    explicit COffsetDlg(ISolidra* editor, CWnd* parent = nullptr);
 };
 
 class CMoveFaceDlg : public CDistanceDlg {
 public:
-    explicit CMoveFaceDlg(CSolidraEditor* editor, CWnd* parent = nullptr);
+    explicit CMoveFaceDlg(ISolidra* editor, CWnd* parent = nullptr);
 };
 
 class CMoveEdgeDlg : public CMoveFaceDlg {
 public:
-    explicit CMoveEdgeDlg(CSolidraEditor* editor, CWnd* parent = nullptr) : CMoveFaceDlg(editor, parent) {}
+    explicit CMoveEdgeDlg(ISolidra* editor, CWnd* parent = nullptr) : CMoveFaceDlg(editor, parent) {}
 
 protected:
     BOOL OnInitDialog() override;
@@ -58,7 +58,7 @@ protected:
 
 class CChamferDlg : public CDistanceDlg {
 public:
-    explicit CChamferDlg(CSolidraEditor* editor, CWnd* parent = nullptr);
+    explicit CChamferDlg(ISolidra* editor, CWnd* parent = nullptr);
     // The process remembers the last accepted chamfer value (reset for tests).
     static void ResetRememberedForTests();
 
@@ -68,7 +68,7 @@ protected:
 
 class CFilletDlg : public CDistanceDlg {
 public:
-    explicit CFilletDlg(CSolidraEditor* editor, CWnd* parent = nullptr);
+    explicit CFilletDlg(ISolidra* editor, CWnd* parent = nullptr);
     const Value& GetRadius() const { return m_values.at(0); }
     const Value& GetSetback() const { return m_values.at(1); }
     // The process remembers the last accepted radius and setback (reset for tests).

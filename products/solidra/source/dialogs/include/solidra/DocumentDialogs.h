@@ -11,11 +11,11 @@
 // previews of the selection are undone).
 #include "solidra/DocumentCompanions.h"
 
-class CSolidraDoc;
+class ISolidraDoc;
 
 class CDocumentDialogs : public IDocumentDialogs {
 public:
-    explicit CDocumentDialogs(CSolidraDoc* document) : m_document(document) {}
+    explicit CDocumentDialogs(ISolidraDoc* document) : m_document(document) {}
 
     bool AskUnits(AString& unit, bool& rescale) override;
     bool AskSnapMode(int& flags) override;
@@ -49,5 +49,5 @@ public:
 
 private:
     bool AskBoolean(int kind, std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals);
-    CSolidraDoc* m_document;
+    ISolidraDoc* m_document;
 };

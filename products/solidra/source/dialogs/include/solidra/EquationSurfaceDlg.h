@@ -15,11 +15,11 @@
 #include "solidra/PrimitiveCommands.h"
 
 class CEquationBasedSurfaceParameters;
-class CSolidraEditor;
+class ISolidra;
 
 class CEquationSurfaceDlg : public CDialog {
 public:
-    explicit CEquationSurfaceDlg(CSolidraEditor* editor, CWnd* parent = nullptr);
+    explicit CEquationSurfaceDlg(ISolidra* editor, CWnd* parent = nullptr);
     const CEquationBasedSurfaceParameters& GetSurfaceParameters() const;
 
     void ReportExpressionError(const AString& text);
@@ -36,6 +36,6 @@ protected:
 
 private:
     bool ReadFields();
-    CSolidraEditor* m_editor;
+    ISolidra* m_editor;
     CEquationSurfaceData m_data;
 };

@@ -12,12 +12,12 @@
 #include "solidra/DocumentCompanions.h"
 #include "solidra/ResizingDialog.h"
 
-class CSolidraDoc;
+class ISolidraDoc;
 
 class CMeasureDataDlg : public CResizingDialog, public IDocumentMeasureWindow {
     DECLARE_DYNAMIC(CMeasureDataDlg)
 public:
-    explicit CMeasureDataDlg(CSolidraDoc* doc);
+    explicit CMeasureDataDlg(ISolidraDoc* doc);
     ~CMeasureDataDlg() override;
 
     bool HasWindow() const override { return GetSafeHwnd() != nullptr; }
@@ -41,5 +41,5 @@ protected:
 private:
     void Close();
 
-    CSolidraDoc* m_doc;
+    ISolidraDoc* m_doc;
 };

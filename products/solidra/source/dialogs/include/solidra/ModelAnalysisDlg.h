@@ -11,20 +11,20 @@
 #include "mfc/PropertySheet.h"
 #include "solidra/ModelAnalysisPages.h"
 
-class CSolidraDoc;
 class CSolidraManager;
+class ISolidraDoc;
 
 class CHealingDialog : public CDialog {
 public:
     // Page types of the document's commands.
     enum PageType { kGeometryPage = 1, kContactPage = 2, kSurfaceMeshPage = 3, kLastMeshPage = 4 };
 
-    CHealingDialog(CSolidraManager* hub, CSolidraDoc* document);
+    CHealingDialog(CSolidraManager* hub, ISolidraDoc* document);
     ~CHealingDialog() override;
 
     // Makes the window (hidden) with the page of the type in front.
     BOOL CreateWithPage(int type);
-    CSolidraDoc* GetDocument() const { return m_document; }
+    ISolidraDoc* GetDocument() const { return m_document; }
     bool HasLastMeshPage() const { return m_hasLastMeshPage; }
     // The page in front (the sheet's index: 0 objects, 1 misalignment, 2
     // surface mesh, 3 last simulation mesh) read again.
@@ -49,7 +49,7 @@ protected:
 
 private:
     CSolidraManager* m_hub;
-    CSolidraDoc* m_document;
+    ISolidraDoc* m_document;
     bool m_autoZoom = false;
     bool m_hasLastMeshPage = false;
     CGeometryAnalysisPage m_geometryPage;
@@ -62,5 +62,5 @@ private:
 // The document's show request: a dialog object whose window is gone is
 // deleted; without one a new one opens on the page of the type; an existing
 // one re-reads the page in front when asked to. The window is then shown.
-void ShowModelAnalysisWindow(CHealingDialog*& dialog, CSolidraManager* hub, CSolidraDoc* document, int type,
+void ShowModelAnalysisWindow(CHealingDialog*& dialog, CSolidraManager* hub, ISolidraDoc* document, int type,
                              bool reload);

@@ -19,12 +19,12 @@
 
 class CGeometryData;
 class CRegionParameters;
-class CSolidraEditor;
+class ISolidra;
 
 class CRegionDialog : public CDialog {
 public:
     static constexpr int kMaxRows = 6;
-    CRegionDialog(CGeometryData* data, int kind, CSolidraEditor* editor, CWnd* parent = nullptr);
+    CRegionDialog(CGeometryData* data, int kind, ISolidra* editor, CWnd* parent = nullptr);
 
     void ShowAllDirectionsGrid();
     void ShowDirectionGrid();

@@ -12,8 +12,8 @@
 #include "mfc/Dialog.h"
 #include "solidra/DialogControls.h"
 
-class CSolidraDoc;
 class CSolidraManager;
+class ISolidraDoc;
 
 class CSelectObjectDlg : public CDialog {
 public:
@@ -74,7 +74,7 @@ class CCoordinateSystemChoiceDlg : public CDialog {
 public:
     int GetChosenID() const { return m_chosenID; }
     // The document whose property tabs and views show each preview.
-    void SetDocument(CSolidraDoc* document) { m_document = document; }
+    void SetDocument(ISolidraDoc* document) { m_document = document; }
 
 protected:
     CCoordinateSystemChoiceDlg(UINT templateID, int listID, CSolidraManager* hub, CWnd* parent);
@@ -90,7 +90,7 @@ private:
     void Preview(const std::vector<int>& systems);
 
     int m_listID;
-    CSolidraDoc* m_document = nullptr;
+    ISolidraDoc* m_document = nullptr;
     std::vector<int> m_ids; // the list's systems, in list order
     std::vector<int> m_initialSystems;
     bool m_filled = false;

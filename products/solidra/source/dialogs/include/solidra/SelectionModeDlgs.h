@@ -20,8 +20,8 @@
 #include "mfc/Dialog.h"
 #include "solidra/SelectByAreaFilterSettings.h"
 
-class CSolidraDoc;
 class CSolidraManager;
+class ISolidraDoc;
 namespace winsys {
 class ModuleResources;
 }
@@ -99,7 +99,7 @@ private:
 
 class CSelectByVariableDlg : public CDialog {
 public:
-    explicit CSelectByVariableDlg(CSolidraDoc* document, CWnd* parent = nullptr);
+    explicit CSelectByVariableDlg(ISolidraDoc* document, CWnd* parent = nullptr);
     // The variables listed, in list order, and which are the project's.
     const std::vector<AString>& GetVariables() const { return m_names; }
 
@@ -108,6 +108,6 @@ protected:
     void OnOK() override;
 
 private:
-    CSolidraDoc* m_document;
+    ISolidraDoc* m_document;
     std::vector<AString> m_names;
 };

@@ -12,11 +12,11 @@
 #include "solidra/DialogManager.h"
 #include "solidra/DialogUtility.h"
 
-class CSolidraEditor;
+class ISolidra;
 
 class CSweepAxisDlg : public CDialog {
 public:
-    explicit CSweepAxisDlg(CSolidraEditor* editor, CWnd* parent = nullptr);
+    explicit CSweepAxisDlg(ISolidra* editor, CWnd* parent = nullptr);
     int m_axis = 2;
     Value m_angle;
     Value m_draftAngle;
@@ -39,7 +39,7 @@ private:
 
 class CSweepPathDlg : public CDialog {
 public:
-    explicit CSweepPathDlg(CSolidraEditor* editor, CWnd* parent = nullptr);
+    explicit CSweepPathDlg(ISolidra* editor, CWnd* parent = nullptr);
     Value m_twistAngle;
     Value m_draftAngle;
     int m_draftType = 1;
@@ -105,7 +105,7 @@ public:
         int zeroMessage;
         int zeroGroup;
     };
-    CLengthHistoryDlg(const Kind& kind, Memory& memory, CSolidraEditor* editor, CWnd* parent);
+    CLengthHistoryDlg(const Kind& kind, Memory& memory, ISolidra* editor, CWnd* parent);
     const Value& GetValue() const { return m_value; }
 
 protected:
@@ -128,7 +128,7 @@ class CSheetThickenDlg : public CLengthHistoryDlg {
 public:
     static constexpr int kZeroMessage = 222;
     static constexpr int kZeroGroup = 120089;
-    explicit CSheetThickenDlg(CSolidraEditor* editor, CWnd* parent = nullptr);
+    explicit CSheetThickenDlg(ISolidra* editor, CWnd* parent = nullptr);
     int m_bothSides = 0;
     static void ResetRememberedForTests();
 
@@ -142,6 +142,6 @@ class CSweepFacesAlongNormalDlg : public CLengthHistoryDlg {
 public:
     static constexpr int kZeroMessage = 223;
     static constexpr int kZeroGroup = 120090;
-    explicit CSweepFacesAlongNormalDlg(CSolidraEditor* editor, CWnd* parent = nullptr);
+    explicit CSweepFacesAlongNormalDlg(ISolidra* editor, CWnd* parent = nullptr);
     static void ResetRememberedForTests();
 };

@@ -8,11 +8,11 @@
 // Cancel changes nothing. The preview ends when the dialog closes either way.
 #include "mfc/Dialog.h"
 
-class CSolidraDoc;
+class ISolidraDoc;
 
 class CTransDialog : public CDialog {
 public:
-    CTransDialog(double transparency, CSolidraDoc* document);
+    CTransDialog(double transparency, ISolidraDoc* document);
     double GetTransparency() const { return m_value; }
     static const wchar_t* const kRangeMessage;
 
@@ -30,7 +30,7 @@ private:
     // The text as a transparency; false for a text that is not a number in [0, 1].
     static bool ParseTransparency(const CString& text, double& value);
 
-    CSolidraDoc* m_document;
+    ISolidraDoc* m_document;
     double m_value;
     CString m_text;
 };

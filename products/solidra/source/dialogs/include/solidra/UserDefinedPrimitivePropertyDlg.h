@@ -17,8 +17,8 @@
 #include "solidra/TarvexGrid.h"
 
 class CGeometryData;
-class CSolidraEditor;
 class IPropServer;
+class ISolidra;
 class Property;
 struct UDPPrimitiveTypeInfo;
 
@@ -26,7 +26,7 @@ class CUserDefinedPrimitivePropertyDlg : public CDialog {
 public:
     static constexpr int kParametersTab = 20;
     static constexpr const wchar_t* kNotTaken = L"The parameters were not taken: see the message window.";
-    CUserDefinedPrimitivePropertyDlg(CSolidraEditor* editor, CGeometryData* data, CWnd* parent = nullptr);
+    CUserDefinedPrimitivePropertyDlg(ISolidra* editor, CGeometryData* data, CWnd* parent = nullptr);
     ~CUserDefinedPrimitivePropertyDlg() override;
 
     CTarvexGrid& GetGrid() { return m_grid; }
@@ -43,7 +43,7 @@ protected:
 private:
     void FillInfo();
 
-    CSolidraEditor* m_editor;
+    ISolidra* m_editor;
     CGeometryData* m_data;
     std::unique_ptr<IPropServer> m_server;
     CTarvexGrid m_grid;

@@ -16,8 +16,6 @@ public:
     short GetMinor() const { return m_minor; }
     // The label of a file type ("ACIS SAT Version:"), empty for another type.
     static const wchar_t* LabelOf(int fileType);
-    // The versions an export offers: 19.0 down to 2.0, without 9.0.
-    static std::vector<std::pair<short, short>> ExportVersions();
 
 protected:
     BOOL OnInitDialog() override;

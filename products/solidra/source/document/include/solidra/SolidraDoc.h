@@ -44,28 +44,29 @@ public:
     // ---- accessors ----
     // The editor (assertion "pSdrEditor" and null when the document's editor is no CSolidraEditor).
     CSolidraEditor* GetSolidraEditor() const;
-    CSolidraGUIManager* GetGUIManager() const;
-    void RefreshViews();
-    void RedrawAllViews();
+    ISolidra* GetSolidra() const override;
+    CSolidraGUIManager* GetGUIManager() const override;
+    void RefreshViews() override;
+    void RedrawAllViews() override;
     void FitAllViews();
     void UpdateViewContexts();
-    void SetActiveView(CWnd* view);
-    CWnd* GetActiveView() const { return m_pActiveView; }
-    void SetActiveHistoryTree(CHistoryTreeView* tree) { m_pActiveHistoryTree = tree; }
-    CHistoryTreeView* GetActiveHistoryTree() const { return m_pActiveHistoryTree; }
+    void SetActiveView(CWnd* view) override;
+    CWnd* GetActiveView() const override { return m_pActiveView; }
+    void SetActiveHistoryTree(CHistoryTreeView* tree) override { m_pActiveHistoryTree = tree; }
+    CHistoryTreeView* GetActiveHistoryTree() const override { return m_pActiveHistoryTree; }
     void UpdateFromUndoableObjects(const std::vector<const MUndoableObject*>& objects, int ignored, int fitInfo);
-    bool SelectPartsUsingVariables(const std::vector<AString>& variables);
+    bool SelectPartsUsingVariables(const std::vector<AString>& variables) override;
     // The design's variables (project variables are those whose name starts
     // with "$"), replacing the list; its size.
-    int GetDesignVariables(std::vector<AString>& names) const;
+    int GetDesignVariables(std::vector<AString>& names) const override;
     // Appends the variables the desktop's properties refer to; the list's size.
-    int GetPropertyVariables(std::vector<AString>& names) const;
+    int GetPropertyVariables(std::vector<AString>& names) const override;
     // Select by Area Filter and Select by Variable (their modal dialogs).
     void OnSelectByAreaFilter();
     void OnSelectByVariable();
 
     // ---- history-tree fan-out ----
-    void UpdateHistoryTrees(TarvexCommand* command, int flag);
+    void UpdateHistoryTrees(TarvexCommand* command, int flag) override;
     void SelectFromList(const CEntityIDList& list, bool includeWithoutBody);
     void AddToSelectionFromList(const CEntityIDList& list, bool flag);
     void SelectTreeItemsOfParts(const std::vector<int>& partIDs, bool deselectOthers);
@@ -75,8 +76,8 @@ public:
     void SetPartsVisibility(const std::vector<int>& partIDs, bool visible);
 
     // ---- the transparency preview of the selection ----
-    void PreviewSelectionTransparency(double value);
-    void ClearTransparencyPreview();
+    void PreviewSelectionTransparency(double value) override;
+    void ClearTransparencyPreview() override;
     // The preview shown (negative: none).
     double GetTransparencyPreview() const { return m_transparencyPreview; }
 
@@ -88,15 +89,14 @@ public:
 
     // ---- interactive state and commands ----
     // The design's interactive state as the commands see it (made on first use over the hub).
-    IDocumentInteraction* GetInteraction();
+    IDocumentInteraction* GetInteraction() override;
     void SetInteraction(std::unique_ptr<IDocumentInteraction> interaction) { m_interaction = std::move(interaction); }
     // The selection behaviour of the document's views (41000 after every change of it).
-    int GetDragMode() const { return m_dragMode; }
-    void SetDragMode(int mode) { m_dragMode = mode; }
-    static constexpr int kSelectDragMode = 41000;
+    int GetDragMode() const override { return m_dragMode; }
+    void SetDragMode(int mode) override { m_dragMode = mode; }
     // The status-bar text of the current selection.
     static AString FormatSelectionStatus(int parts, int faces, int edges, int vertices);
-    void SetSelectionStatusText();
+    void SetSelectionStatusText() override;
     // Every command id of the document's command map.
     static std::vector<UINT> GetMappedCommands();
     // The toolbar combo of a command id (null without one).
@@ -108,15 +108,15 @@ public:
     void FillSelectionTypeCombo();
     // The toolbar combos filled from the design's state (the view runs it
     // when its window becomes active).
-    void RefreshToolbarCombos();
+    void RefreshToolbarCombos() override;
     // Fits the selection in the active view (or in every view).
-    void FitSelection(bool allViews);
+    void FitSelection(bool allViews) override;
 
     // ---- companion windows ----
     using CoordinateBarFactory = std::function<std::unique_ptr<IDocumentCoordinateBar>(CSolidraEditor*)>;
     void SetCoordinateBarFactory(CoordinateBarFactory factory) { m_coordinateBarFactory = std::move(factory); }
     bool HasCoordinateBarFactory() const { return bool(m_coordinateBarFactory); }
-    IDocumentCoordinateBar* GetCoordinateBar() const { return m_coordinateBar.get(); }
+    IDocumentCoordinateBar* GetCoordinateBar() const override { return m_coordinateBar.get(); }
     bool HasFocusedCoordinateField() const { return m_coordinateBar && m_coordinateBar->HasFocusedField(); }
     void OnCoordinateBarKey(UINT id);
     void OnCoordinateBarCombo(UINT id);
@@ -173,6 +173,10 @@ public:
     void SetDialogs(IDocumentDialogs* dialogs) { m_dialogs = dialogs; }
     IDocumentDialogs* GetDialogs() const { return m_dialogs; }
     void OnUnits();
+    void HideCommandDialogs() override;
+    bool AskGridSetting(CGridSetting& setting) override;
+    bool AskExportVersion(int fileType, const std::vector<std::pair<int, int>>& offered, int& major,
+                          int& minor) override;
     void OnSnapModeDialog();
     void OnMultiSelectModeDialog();
     // The host's property window and dialog (null: none).
@@ -254,7 +258,7 @@ public:
     bool SwitchToFaceCoordinateSystem();
     // Any other mode (the selection's edits, reference geometry, measuring);
     // false without a GUI manager.
-    bool StartSelectionOperation(int mode, bool coordinateBar);
+    bool StartSelectionOperation(int mode, bool coordinateBar) override;
     // A point the user picks for a script: drawing mode 37 starts with the
     // prompt in the status bar and the views' input is pumped until the
     // mode ends (PumpViewMessages). True with the point (working
@@ -294,8 +298,8 @@ public:
     // was hidden, and puts the active view's clipping in force; hiding it
     // ends a clip-plane drawing and takes the clipping off (redrawing all
     // views with `invalidate`). Command 47468 toggles it.
-    void ShowClipPlaneDialog();
-    void HideClipPlaneDialog(bool invalidate);
+    void ShowClipPlaneDialog() override;
+    void HideClipPlaneDialog(bool invalidate) override;
     bool IsClipPlaneDialogShown() const;
     void OnClipPlaneCommand();
     CClipPlaneDialog* GetClipPlaneDialog() const { return m_pClipPlaneDialog; }

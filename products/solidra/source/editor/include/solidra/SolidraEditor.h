@@ -80,7 +80,7 @@ public:
     CSolidraEditor(const CSolidraEditor&) = delete;
     CSolidraEditor& operator=(const CSolidraEditor&) = delete;
 
-    CSolidraManager* GetManager() const { return m_pManager; }
+    CSolidraManager* GetManager() const override { return m_pManager; }
     CSolidraDoc* GetSolidraDoc() const { return m_solidraDoc; }
     CSolidraFactory* GetSolidraFactory() const { return m_pFactory; }
     int GetSharedFlag() const { return m_sharedFlag; }
@@ -133,7 +133,7 @@ public:
                            IDesignInstance* instance, AString& error) override;
     // The same as a command the design runs and records; false when it failed.
     bool ExportImageThroughCommand(const std::string& path, int width, int height,
-                                   const CSolidraSaveImageParams* params, IDesignInstance* instance);
+                                   const CSolidraSaveImageParams* params, IDesignInstance* instance) override;
     // Through the active view (a window of the first instance opened for it
     // when none is active, and closed again), the grid and the axes left
     // out as asked and put back afterwards.

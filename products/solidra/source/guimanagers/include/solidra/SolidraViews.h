@@ -27,13 +27,14 @@
 class CCmdUI;
 class CDraw3DDevice;
 class CEntityID;
+class CDocument;
 class CSolidraChildFrame;
-class CSolidraDoc;
 class CSolidraDrawing;
 class CSolidraManager;
 class CSolidraViewContext;
 class CSolidraViewManager;
 class CReferenceDrawing3D;
+class ISolidraDoc;
 class ISolidraGUIManager;
 class IDesign;
 namespace winsys {
@@ -77,7 +78,7 @@ public:
     // ---- where the view belongs ----
     CSolidraChildFrame* GetFrame() const { return m_frame; }
     void SetFrame(CSolidraChildFrame* frame) { m_frame = frame; }
-    CSolidraDoc* GetSolidraDoc() const;
+    ISolidraDoc* GetSolidraDoc() const;
     CSolidraManager* GetManager() const;
     // The view manager of the parent frame (null before the frame made it).
     CSolidraViewManager* GetViewManager() const;
@@ -166,10 +167,11 @@ public:
     // The codes the view exports to, in the order offered.
     static void GetExportFileTypes(std::vector<int>& types);
     // The kernel versions (major, minor) offered for a type that asks for one
-    // (79, 80, 100), newest first; none for other types.
+    // (79, 80, 100), newest first: 19.0 down to 2.0 without 9.0; none for
+    // other types.
     static std::vector<std::pair<int, int>> GetOfferedVersions(int type);
     // Asks the user for one of the offered versions; false for Cancel. Without
-    // one set, the "Select Version" dialog asks.
+    // one set, the document's "Select Version" dialog asks.
     using VersionChooser =
         std::function<bool(int type, const std::vector<std::pair<int, int>>& offered, int& major, int& minor)>;
     void SetVersionChooser(VersionChooser chooser) { m_chooseVersion = std::move(chooser); }
@@ -343,7 +345,7 @@ public:
     // Makes the frame's window and its 3D view of the instance in the
     // document, with a drawing area of the size; false when a window could
     // not be made.
-    bool CreateClient(CSolidraDoc* document, IDesignInstance* instance, int width, int height);
+    bool CreateClient(CDocument* document, IDesignInstance* instance, int width, int height);
     CSolidraView* Get3DView() const { return m_view.get(); }
     CSolidraViewManager* GetViewManager() const { return m_viewManager.get(); }
     bool IsInitialized() const { return m_initialized; }

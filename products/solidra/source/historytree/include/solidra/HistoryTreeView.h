@@ -30,11 +30,11 @@ class CHistoryTreePlaneHelper;
 class CHistoryTreePointHelper;
 class CHistoryTreePolylineHelper;
 class CHistoryTreeView;
-class CSolidraDoc;
-class CSolidraEditor;
 class CSolidraManager;
 class IDrawing3D;
 class IGeometryOperation;
+class ISolidra;
+class ISolidraDoc;
 class TarvexCommand;
 
 // A text of the module's string table (the folder and group labels).
@@ -136,8 +136,8 @@ public:
     CHistoryTreeControl& GetTree() { return static_cast<CHistoryTreeControl&>(GetTreeCtrl()); }
     CHistoryTreeHelper& GetItemMap() { return m_map; }
     CSolidraManager* GetManager() const;
-    CSolidraEditor* GetEditor() const { return m_editor; }
-    CSolidraDoc* GetSolidraDoc() const;
+    ISolidra* GetEditor() const { return m_editor; }
+    ISolidraDoc* GetSolidraDoc() const;
     // The operation of that id (of a part, an operand part or a reference object), or null.
     IGeometryOperation* FindOperation(int id) const;
     HTREEITEM FindFolder(int number);
@@ -181,7 +181,9 @@ private:
     template <class F>
     void ForOtherTrees(F&& f);
 
-    CSolidraEditor* m_editor = nullptr;
+    ISolidra* m_editor = nullptr;
+    // The same editor as the 3D editor that shows and hides drawings in views.
+    CEditor3D* m_editor3D = nullptr;
     std::unique_ptr<CHistoryTreeCSHelper> m_coordinateSystems;
     std::unique_ptr<CHistoryTreeEntityListHelper> m_entityLists;
     std::unique_ptr<CHistoryTreePointHelper> m_points;

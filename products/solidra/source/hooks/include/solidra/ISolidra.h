@@ -11,6 +11,7 @@
 // window data ("Editor3D"), the editor's properties ("Properties") and the
 // hub's settings with the "GeometryCore" and "LastUserInputs" blocks.
 #include <set>
+#include <string>
 #include <vector>
 
 #include "desktop/IDesignEditor.h"
@@ -21,6 +22,8 @@
 
 class CEntityIDList;
 class CGeometryManager;
+class CSolidraManager;
+class CSolidraSaveImageParams;
 class IDesignEditorInstance;
 class IDesignInstance;
 class IDesktop;
@@ -53,6 +56,9 @@ class ISolidra : public IEditorDataIO {
 public:
     virtual void* GetInterface(int id) = 0;
     virtual ISolidraDoc* GetDoc() = 0;
+    // The design's hub, which owns its managers (null while it is made and
+    // once it is gone).
+    virtual CSolidraManager* GetManager() const = 0;
     virtual IDesignEditor* GetDesignEditor() = 0;
     virtual IPropOwner* GetDocPropOwner() = 0;
     virtual IEditor* GetEditor() = 0;
@@ -146,6 +152,10 @@ public:
     virtual void GetLastFacetingInput(FacetingTolerances& settings) = 0;
     virtual void FitAllViews() = 0;
     virtual void FitActiveView() = 0;
+    // A picture of the model as a command the design runs and records (0 by
+    // 0: the active view's size); false when it failed.
+    virtual bool ExportImageThroughCommand(const std::string& path, int width, int height,
+                                           const CSolidraSaveImageParams* params, IDesignInstance* instance) = 0;
 };
 
 // The ISolidra of a pointer that IDesignEditor::GetInterface answered for

@@ -1,14 +1,76 @@
 #pragma once
 // ISolidraDoc: the document's interface for dialogs, GUI operations, the
-// editor and the history tree.
+// editor, the views and the history tree. Every folder below the document
+// reaches the document through it; the document implements it.
+#include <utility>
+#include <vector>
+
 #include "halvane/AString.h"
 
-class CSolidraViewManager;
 class CEntityID;
+class CGridSetting;
+class CHistoryTreeView;
+class CSolidraGUIManager;
+class CSolidraViewManager;
+class CWnd;
+class IDocumentCoordinateBar;
+class IDocumentInteraction;
+class ISolidra;
+class TarvexCommand;
 
 class ISolidraDoc {
 public:
+    // The selection behaviour of the document's views after every change of it.
+    static constexpr int kSelectDragMode = 41000;
+
     virtual ~ISolidraDoc() = default;
+    // The editor of the document's design (an assertion and null when the
+    // document's editor is not the module's).
+    virtual ISolidra* GetSolidra() const = 0;
+    virtual CSolidraGUIManager* GetGUIManager() const = 0;
+    // The view that was active last (null: none).
+    virtual CWnd* GetActiveView() const = 0;
+    virtual void SetActiveView(CWnd* view) = 0;
+    // The history tree that was active last (null: none).
+    virtual CHistoryTreeView* GetActiveHistoryTree() const = 0;
+    virtual void SetActiveHistoryTree(CHistoryTreeView* tree) = 0;
+    // The design's interactive state as the commands see it.
+    virtual IDocumentInteraction* GetInteraction() = 0;
+    // The document's coordinate bar (null while none is shown).
+    virtual IDocumentCoordinateBar* GetCoordinateBar() const = 0;
+    // The selection behaviour of the document's views.
+    virtual int GetDragMode() const = 0;
+    virtual void SetDragMode(int mode) = 0;
+    // The status-bar text of the current selection.
+    virtual void SetSelectionStatusText() = 0;
+    // The toolbar combos filled from the design's state.
+    virtual void RefreshToolbarCombos() = 0;
+    // Hides every modeless command dialog (the drawing mode keeps running).
+    virtual void HideCommandDialogs() = 0;
+    // "Grid Spacing" over the setting; true and the edited setting on OK.
+    virtual bool AskGridSetting(CGridSetting& setting) = 0;
+    // "Select Version" for an export of the file type with the offered
+    // versions (major, minor); true and the chosen one on OK.
+    virtual bool AskExportVersion(int fileType, const std::vector<std::pair<int, int>>& offered, int& major,
+                                  int& minor) = 0;
+    virtual void RefreshViews() = 0;
+    virtual void RedrawAllViews() = 0;
+    // Fits the selection in the active view (or in every view).
+    virtual void FitSelection(bool allViews) = 0;
+    virtual void UpdateHistoryTrees(TarvexCommand* command, int flag) = 0;
+    // The design's variables (project variables are those whose name starts
+    // with "$"), replacing the list; its size.
+    virtual int GetDesignVariables(std::vector<AString>& names) const = 0;
+    // Appends the variables the desktop's properties refer to; the list's size.
+    virtual int GetPropertyVariables(std::vector<AString>& names) const = 0;
+    virtual bool SelectPartsUsingVariables(const std::vector<AString>& variables) = 0;
+    // The selection drawn with the transparency until the preview is cleared.
+    virtual void PreviewSelectionTransparency(double value) = 0;
+    virtual void ClearTransparencyPreview() = 0;
+    // Starts a selection operation's mode; false without a GUI manager.
+    virtual bool StartSelectionOperation(int mode, bool coordinateBar) = 0;
+    virtual void ShowClipPlaneDialog() = 0;
+    virtual void HideClipPlaneDialog(bool invalidate) = 0;
     virtual void SelectAll(bool includeHidden) = 0;
     virtual void DeselectAll(bool includeActiveTree) = 0;
     // The system's colour dialog, fully open, with the colour; true and the

@@ -22,8 +22,8 @@
 #include "solidra/Position3D.h"
 #include "winsys/Window.h"
 
-class CSolidraEditor;
 class CSolidraManager;
+class ISolidra;
 
 // The messages of one entry: problems found while reading typed values, and
 // the bar's own reports. The desktop shows what is left in it.
@@ -126,7 +126,7 @@ public:
     static constexpr const wchar_t* kVariablesRefused = L"Can not accept variables in coordinate bar entry.";
     static constexpr const wchar_t* kUnitRefused = L"Can not accept a unit of another kind in coordinate bar entry.";
 
-    explicit C3DCoordinateBar(CSolidraEditor* editor);
+    explicit C3DCoordinateBar(ISolidra* editor);
     virtual ~C3DCoordinateBar();
     C3DCoordinateBar(const C3DCoordinateBar&) = delete;
     C3DCoordinateBar& operator=(const C3DCoordinateBar&) = delete;
@@ -195,7 +195,7 @@ private:
     void Deliver(ITypedPointSink::Action action);
     CSolidraManager* Hub() const;
 
-    CSolidraEditor* m_editor;
+    ISolidra* m_editor;
     bool m_created = false;
     std::vector<std::unique_ptr<CStatusEdit>> m_fields;
     std::unique_ptr<winsys::Window> m_systemSelector;
