@@ -5,6 +5,7 @@
 #include "mfc/Afx.h"
 #include "solidra/AnalysisControls.h"
 #include "solidra/AnalysisDialogIDs.h"
+#include "solidra/DialogManager.h"
 #include "solidra/DialogUtility.h"
 #include "solidra/ISolidraDoc.h"
 #include "solidra/SolidraManager.h"

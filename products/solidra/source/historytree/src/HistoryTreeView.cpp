@@ -10,7 +10,6 @@
 #include "geomkernel/EntityIDList.h"
 #include "lumenta/Editor3D.h"
 #include "mfc/Afx.h"
-#include "solidra/GeometryEditorUIManager.h"
 #include "solidra/HistoryTreeImages.h"
 #include "solidra/HistoryTreeOperationHelper.h"
 #include "solidra/HistoryTreePartHelper.h"
