@@ -1,7 +1,6 @@
-// The hub's runners of commands for callers with plain arguments, and its
-// checks after host commands.
-#include <cmath>
-
+// The hub's runners of commands for callers with plain arguments (their
+// records and commands made by the hub commands the editor hands in), the
+// plug-in primitives' descriptions, and its checks after host commands.
 #include "desktop/IDesign.h"
 #include "geomkernel/UserDefinedPrimitiveParameters.h"
 #include "geomkernel/DesktopMessageManager.h"
@@ -10,10 +9,8 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/Part.h"
-#include "halvane/CommandInfo.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
-#include "halvane/Variables.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/IHubCommands.h"
 #include "solidra/ISolidraDataServices.h"
