@@ -32,7 +32,7 @@ TEST_F(DesignLifecycleTest, EditorDocumentAndHubComeInOrderAndGoInReverse)
                                                L"+geometry manager", L"+object analysis"}));
     CSolidraEditor& editor = EditorOf(design);
     EXPECT_TRUE(editor.GetSolidraDoc());
-    EXPECT_EQ(editor.GetSolidraDoc()->GetSolidraEditor(), &editor);
+    EXPECT_EQ(editor.GetSolidraDoc()->GetSolidra(), static_cast<ISolidra*>(&editor));
     EXPECT_TRUE(dynamic_cast<CGeometryEditor3DUIManager*>(editor.GetCurrentEditorUIManager()));
     CGeometryManager* geometry = editor.GetGeometryManager();
     ASSERT_TRUE(geometry);

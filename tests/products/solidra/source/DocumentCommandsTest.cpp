@@ -21,6 +21,7 @@
 #include "solidra/SolidraDrawing.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
+#include "solidra/SolidraFactory.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraResourceIDs.h"
@@ -246,7 +247,7 @@ TEST_F(DocumentCommandsTest, EveryMappedCommandAndEveryAcceleratorIsHandled)
               before + 1);
     // The accelerators' commands are the document's, but for the view's own (render modes, next behind).
     const std::set<UINT> viewCommands = {ID_SMOOTH_SHADED, ID_WIRE_FRAME, ID_NEXT_BEHIND};
-    HACCEL table = EditorOf(m_design).GetSolidraFactory()->GetModelerAccelerators();
+    HACCEL table = dynamic_cast<CSolidraFactory&>(*EditorOf(m_design).GetFactory()).GetModelerAccelerators();
     ASSERT_TRUE(table);
     for (const winsys::Accelerator& a : table->GetEntries()) {
         const bool handled = viewCommands.count(UINT(a.command)) || ids.count(UINT(a.command));
@@ -824,7 +825,7 @@ public:
 TEST_F(DocumentCommandsTest, TheCoordinateBarsKeysApplyTheTypedPoint)
 {
     FakeCoordinateBar* bar = nullptr;
-    m_doc->SetCoordinateBarFactory([&bar](CSolidraEditor*) {
+    m_doc->SetCoordinateBarFactory([&bar](ISolidra*) {
         auto made = std::make_unique<FakeCoordinateBar>();
         bar = made.get();
         return made;

@@ -5,7 +5,9 @@
 #include "lumenta/EditorFactory.h"
 #include "mfc/CmdTarget.h"
 #include "mfc/WinApp.h"
+#include "solidra/CustomGeometryOperationRegistry.h"
 #include "solidra/GeometryEditorUIManager.h"
+#include "solidra/ModuleDesktop.h"
 #include "solidra/SolidraApp.h"
 #include "solidra/SolidraFactory.h"
 #include "solidra/SolidraModuleEntry.h"
@@ -39,10 +41,10 @@ TEST_F(FactoryAndEditorTest, CustomGeometryOperationsAreListedByName)
 {
     ASSERT_TRUE(FactoryOf(Desktop()));
     std::vector<AString> names;
-    CSolidraFactory::ListCustomGeomOperationNames(names);
+    CustomGeometryOperationRegistry::ListNames(names);
     EXPECT_EQ(names, (std::vector<AString>{L"Box", L"EmbedWiresInBodyFaces", L"MakeBodyFacesSpline", L"Project",
                                            L"ProjectAlongDirection", L"SimplifyGeometry", L"UncoverFaces"}));
-    const CCustomGeomOpDefinition* box = CSolidraFactory::GetCustomGeomOperation(L"Box");
+    const CCustomGeomOpDefinition* box = CustomGeometryOperationRegistry::Find(L"Box");
     ASSERT_TRUE(box);
     std::map<AString, double> values;
     box->GetValues(values);
@@ -51,14 +53,14 @@ TEST_F(FactoryAndEditorTest, CustomGeometryOperationsAreListedByName)
     box->GetPositions(positions);
     ASSERT_EQ(positions.size(), 1u);
     EXPECT_EQ(positions.begin()->first, L"box position");
-    const CCustomGeomOpDefinition* uncover = CSolidraFactory::GetCustomGeomOperation(L"UncoverFaces");
+    const CCustomGeomOpDefinition* uncover = CustomGeometryOperationRegistry::Find(L"UncoverFaces");
     ASSERT_TRUE(uncover);
     EXPECT_EQ(uncover->GetPositionCount(), 0);
     uncover->GetPositions(positions);
     EXPECT_TRUE(positions.empty()) << "the copy replaces the caller's map";
     AssertCapture capture;
-    EXPECT_EQ(CSolidraFactory::GetCustomGeomOperation(L"Loft"), nullptr);
-    CSolidraFactory::RegisterCustomGeomOperation(CCustomGeomOpDefinition(L"Box"));
+    EXPECT_EQ(CustomGeometryOperationRegistry::Find(L"Loft"), nullptr);
+    CustomGeometryOperationRegistry::Register(CCustomGeomOpDefinition(L"Box"));
     EXPECT_TRUE(capture.Contains("iter != globalCustomGeomOperations.end()"));
     EXPECT_TRUE(
         capture.Contains("globalCustomGeomOperations.find(customGeomOpName) == globalCustomGeomOperations.end()"));

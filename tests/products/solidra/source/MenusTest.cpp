@@ -138,7 +138,7 @@ protected:
             std::ofstream(bitmap) << "BM";
         return bitmap;
     }
-    CSolidraFactory& Factory() { return *EditorOf(m_design).GetSolidraFactory(); }
+    CSolidraFactory& Factory() { return dynamic_cast<CSolidraFactory&>(*EditorOf(m_design).GetFactory()); }
     CCmdUI Update(UINT id)
     {
         CCmdUI ui(id);

@@ -3,18 +3,18 @@
 #include <cstring>
 
 #include "halvane/Diagnostics.h"
+#include "solidra/ClipboardCommandBuilder.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/MeasureData.h"
 #include "solidra/PolylineGUIOperation.h"
-#include "solidra/ClipboardCommandBuilder.h"
 #include "solidra/RepairCommandBuilder.h"
 #include "solidra/SelectionCommandBuilder.h"
+#include "solidra/SnapMode.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
-#include "solidra/SnapMode.h"
 
 namespace {
 // "Create > Object List" (the face list is the other command of the row).

@@ -3,22 +3,23 @@
 
 #include "desktop/IDesign.h"
 #include "desktop/IDesktop.h"
+#include "geometrycore/GeometryManager.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/EntityIDList.h"
 #include "geomkernel/GeometryMessageIds.h"
-#include "geometrycore/GeometryManager.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
 #include "mfc/Dialog.h"
 #include "mfc/WinApp.h"
+#include "solidra/DocumentDialogs.h"
+#include "solidra/ISolidra.h"
+#include "solidra/ISolidraFactory.h"
+#include "solidra/ModuleDesktop.h"
 #include "solidra/SolidraCommand.h"
 #include "solidra/SolidraDataManager.h"
-#include "solidra/SolidraEditor.h"
-#include "solidra/SolidraFactory.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraViews.h"
-#include "solidra/DocumentDialogs.h"
 #include "solidra/TransDialog.h"
 #include "winsys/SystemDialogs.h"
 
@@ -53,27 +54,22 @@ CSolidraDoc::~CSolidraDoc()
     NoteLifecycle(L"document", false);
 }
 
-CSolidraEditor* CSolidraDoc::GetSolidraEditor() const
+ISolidra* CSolidraDoc::GetSolidra() const
 {
-    auto* editor = dynamic_cast<CSolidraEditor*>(GetEditor3D());
+    auto* editor = dynamic_cast<ISolidra*>(GetEditor3D());
     TAV_ASSERT_TEXT(editor, "pSdrEditor");
     return editor;
 }
 
-ISolidra* CSolidraDoc::GetSolidra() const
-{
-    return GetSolidraEditor();
-}
-
 CSolidraGUIManager* CSolidraDoc::GetGUIManager() const
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     return editor && editor->GetManager() ? editor->GetManager()->GetGUIManager() : nullptr;
 }
 
 void CSolidraDoc::RefreshViews()
 {
-    if (CSolidraEditor* editor = GetSolidraEditor())
+    if (ISolidra* editor = GetSolidra())
         editor->RefreshAllViews();
 }
 
@@ -116,7 +112,7 @@ void CSolidraDoc::SetActiveView(CWnd* view)
 
 void CSolidraDoc::UpdateFromUndoableObjects(const std::vector<const MUndoableObject*>& objects, int, int fitInfo)
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     if (!editor)
         return;
     CEntityIDList list;
@@ -130,7 +126,7 @@ void CSolidraDoc::UpdateFromUndoableObjects(const std::vector<const MUndoableObj
 
 bool CSolidraDoc::SelectPartsUsingVariables(const std::vector<AString>& variables)
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     return editor && editor->GetManager()->GetDataManager()->SelectPartsByVariables(variables) > 0;
 }
 
@@ -151,14 +147,14 @@ void CSolidraDoc::UpdateHistoryTrees(TarvexCommand* command, int)
 
 void CSolidraDoc::SelectFromList(const CEntityIDList& list, bool includeWithoutBody)
 {
-    if (CSolidraEditor* editor = GetSolidraEditor())
+    if (ISolidra* editor = GetSolidra())
         editor->GetManager()->GetDataManager()->SelectEntities(list, true, true, includeWithoutBody, true);
     ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectParts(list, true, true); }, true);
 }
 
 void CSolidraDoc::AddToSelectionFromList(const CEntityIDList& list, bool flag)
 {
-    if (CSolidraEditor* editor = GetSolidraEditor())
+    if (ISolidra* editor = GetSolidra())
         editor->GetManager()->GetDataManager()->SelectEntities(list, false, true, true, false);
     ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.AddOperandPartsToSelection(list, true); }, flag);
 }
@@ -191,7 +187,7 @@ AString CSolidraDoc::FormatSelectionStatus(int parts, int faces, int edges, int 
 void CSolidraDoc::SetSelectionStatusText()
 {
     ++m_statusUpdates;
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     CSolidraDataManager* data = editor && editor->GetManager() ? editor->GetManager()->GetDataManager() : nullptr;
     if (!data)
         return;
@@ -204,7 +200,7 @@ IDocumentInteraction* CSolidraDoc::GetInteraction()
     if (!m_interaction) {
         m_interaction = std::make_unique<CDocumentInteraction>(
             [this]() -> CSolidraManager* {
-                CSolidraEditor* editor = GetSolidraEditor();
+                ISolidra* editor = GetSolidra();
                 return editor ? editor->GetManager() : nullptr;
             },
             this);
@@ -214,7 +210,7 @@ IDocumentInteraction* CSolidraDoc::GetInteraction()
 
 void CSolidraDoc::SelectParts(const CEntityIDList& list)
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     if (!editor)
         return;
     const std::vector<int> ids = list.GetBodyIDs();
@@ -227,7 +223,7 @@ void CSolidraDoc::SelectParts(const CEntityIDList& list)
 
 void CSolidraDoc::SelectEntities(const CEntityIDList& list, int mode, int existingOnly, bool add)
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     if (!editor)
         return;
     CSolidraDataManager* data = editor->GetManager()->GetDataManager();
@@ -272,7 +268,7 @@ void CSolidraDoc::ClearTransparencyPreview()
 int CSolidraDoc::ReportMessage(int messageID, int contextCode, int severity, const std::vector<AString>& arguments,
                                UINT style)
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     TarvexMessage message(severity, kGeometryMessageCatalog, messageID, contextCode);
     for (const AString& a : arguments)
         message.AddArg(a);
@@ -302,15 +298,15 @@ BOOL CSolidraDoc::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 HACCEL CSolidraDoc::GetDefaultAccelerator()
 {
     CSolidraGUIManager* gui = GetGUIManager();
-    CSolidraEditor* editor = GetSolidraEditor();
-    if (!gui || !gui->IsInGUIOperation(true) || !editor || !editor->GetSolidraFactory())
+    ISolidra* editor = GetSolidra();
+    if (!gui || !gui->IsInGUIOperation(true) || !editor || !editor->GetFactory())
         return nullptr;
-    return editor->GetSolidraFactory()->GetAccelerators();
+    return editor->GetFactory()->GetAccelerators();
 }
 
 void CSolidraDoc::CloseAllWindows()
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     IDesktop* desktop = editor ? editor->GetDesktop() : nullptr;
     if (IPropertyManager* properties = desktop ? desktop->GetPropertyManager() : nullptr)
         properties->UnregisterPropOwner(this);
@@ -346,7 +342,7 @@ void CSolidraDoc::SelectDrawings(const std::vector<IDrawing3D*>& drawings)
 
 void CSolidraDoc::SelectAll(bool includeHidden)
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     if (!editor)
         return;
     CSolidraDataManager* data = editor->GetManager()->GetDataManager();
@@ -359,10 +355,10 @@ void CSolidraDoc::SelectAll(bool includeHidden)
 
 void CSolidraDoc::DeselectAll(bool includeActiveTree)
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     if (!editor)
         return;
-    if (IDesign* design = editor->GetDesign())
+    if (IDesign* design = editor->GetDesignEditor()->GetDesign())
         design->OnDeselectAll();
     editor->GetManager()->GetDataManager()->ClearSelection();
     ForEachHistoryTree([](CHistoryTreeView& tree) { tree.DeselectAllItems(); }, !includeActiveTree);
@@ -458,14 +454,14 @@ void CSolidraDoc::SetStatusText(const AString& text)
 
 void CSolidraDoc::AssignMaterial(void*)
 {
-    if (CSolidraEditor* editor = GetSolidraEditor())
+    if (ISolidra* editor = GetSolidra())
         editor->GetManager()->GetDataManager()->AssignMaterialToSelection(nullptr);
 }
 
 AString CSolidraDoc::GetDefaultMaterial()
 {
-    CSolidraEditor* editor = GetSolidraEditor();
-    IDesign* design = editor ? editor->GetDesign() : nullptr;
+    ISolidra* editor = GetSolidra();
+    IDesign* design = editor ? editor->GetDesignEditor()->GetDesign() : nullptr;
     IProject* project = design ? design->GetProject() : nullptr;
     IMaterialDatabase* materials = project ? project->GetMaterialDatabase() : nullptr;
     return materials && materials->FindMaterial(m_defaultMaterial) ? m_defaultMaterial : AString();
@@ -480,7 +476,7 @@ void CSolidraDoc::SetDefaultMaterial(const AString& name)
 
 bool CSolidraDoc::IsPropertyOwnerCurrent()
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     IDesktop* desktop = editor ? editor->GetDesktop() : nullptr;
     IPropertyManager* properties = desktop ? desktop->GetPropertyManager() : nullptr;
     return properties && properties->IsCurrentOwner(this) && properties->AreTabsShown();
@@ -512,7 +508,7 @@ void CSolidraDoc::StartDrawOperation(int mode, bool coordinateBar)
         EndGUIOperation(true, false);
     // An editor of non-model objects (modeller type 1) asks whether the new
     // object is one while new objects are model objects; Cancel starts nothing.
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
     if (hub && editor->GetModelerTypeValue() == 1 && !hub->GetNewPartsModelFlag()) {
         constexpr int kNonModelQuestion = 130, kNonModelContext = 120072, kQuestionSeverity = 3;
@@ -555,7 +551,7 @@ bool CSolidraDoc::StartSelectionOperation(int mode, bool coordinateBar)
 CGeometryOperationInDialogMode& CSolidraDoc::OperationInDialogMode()
 {
     if (!m_pOperationInDialogMode) {
-        CSolidraEditor* editor = GetSolidraEditor();
+        ISolidra* editor = GetSolidra();
         m_pOperationInDialogMode =
             new CGeometryOperationInDialogMode(&m_propEditor, editor ? editor->GetManager() : nullptr);
         m_pOperationInDialogMode->SetEndDrawingMode(
@@ -584,5 +580,6 @@ bool CSolidraDoc::StartDialogModeRun(int mode, bool show)
 
 AString CSolidraDoc::GetEditorName()
 {
-    return CSolidraEditor::GetEditorDisplayName();
+    CEditor3D* editor = GetEditor3D();
+    return editor ? editor->GetEditorName() : AString();
 }

@@ -11,42 +11,42 @@
 #include <vector>
 
 #include "brixel/IBody.h"
-#include "desktop/IDesign.h"
 #include "brixel/IEdge.h"
 #include "brixel/IFace.h"
+#include "desktop/IDesign.h"
+#include "geometrycore/FaceCSOperation.h"
+#include "geometrycore/GeometryEntityListOperation.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/ICoordinateSystem.h"
+#include "geometrycore/IHistoryPart.h"
+#include "geometrycore/PolylineOperation.h"
+#include "geomkernel/CoordinateSystemParameters.h"
 #include "geomkernel/EntityIDList.h"
 #include "geomkernel/GeometryEntityListParameters.h"
 #include "geomkernel/HealingOptions.h"
 #include "geomkernel/IGeomOperationsManager.h"
 #include "geomkernel/PolylineParameters.h"
 #include "geomkernel/PolylineSegment.h"
-#include "geometrycore/GeometryEntityListOperation.h"
-#include "geometrycore/GeometryManager.h"
-#include "geomkernel/CoordinateSystemParameters.h"
-#include "geometrycore/FaceCSOperation.h"
-#include "geometrycore/GeometryManagerInstance.h"
-#include "geometrycore/ICoordinateSystem.h"
-#include "geometrycore/IHistoryPart.h"
-#include "geometrycore/PolylineOperation.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Files.h"
 #include "mfc/Afx.h"
 #include "solidra/AnalyzeOptionDlg.h"
-#include "solidra/MeshAnalysisOptionDlg.h"
 #include "solidra/GeometryEditorUIManager.h"
+#include "solidra/ISolidra.h"
+#include "solidra/ISolidraFactory.h"
+#include "solidra/MeshAnalysisOptionDlg.h"
+#include "solidra/ModelAnalysisDlg.h"
 #include "solidra/PolylineSegmentProperty.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/RepairCommandBuilder.h"
 #include "solidra/SelectionCommandBuilder.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
-#include "solidra/SolidraEditor.h"
-#include "solidra/SolidraFactory.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraResourceIDs.h"
-#include "solidra/ModelAnalysisDlg.h"
 #include "solidra/SolidraViews.h"
 #include "winsys/Window.h"
 
@@ -95,7 +95,7 @@ struct CSolidraDocCommands {
     // ---- what the rows read ----
     static CSolidraManager* Hub(CSolidraDoc& doc)
     {
-        CSolidraEditor* editor = doc.GetSolidraEditor();
+        ISolidra* editor = doc.GetSolidra();
         return editor ? editor->GetManager() : nullptr;
     }
     static CSolidraDataManager* Data(CSolidraDoc& doc)
@@ -1017,7 +1017,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
          }), idle},
         {47144, 47245, [](D d, UINT id) { d.OnUserDefinedPartCommand(id); }, idle}, // user-defined parts
         {47066, 47066, [](D d, UINT) {
-             if (CSolidraEditor* editor = d.GetSolidraEditor())
+             if (ISolidra* editor = d.GetSolidra())
                  editor->RefreshUDPCommands();
          }, nullptr},
         {47378, 47378, [](D d, UINT) { d.OnRegion(); }, Enabled([](D, S s) { return s.hasRegion || s.modelParts >= 1; })},
@@ -1299,8 +1299,8 @@ std::vector<UINT> CSolidraDoc::GetMappedCommands()
 
 winsys::Window* CSolidraDoc::FindToolbarCombo(int commandID) const
 {
-    CSolidraEditor* editor = GetSolidraEditor();
-    CSolidraFactory* factory = editor ? editor->GetSolidraFactory() : nullptr;
+    ISolidra* editor = GetSolidra();
+    ISolidraFactory* factory = editor ? editor->GetFactory() : nullptr;
     return factory ? factory->GetToolbarCombo(commandID) : nullptr;
 }
 
@@ -1310,7 +1310,7 @@ namespace {
 const IGeometryEditorUIManager& ModePolicy(const CSolidraDoc& doc)
 {
     static const CGeometryEditor3DUIManager k3D;
-    CSolidraEditor* editor = doc.GetSolidraEditor();
+    ISolidra* editor = doc.GetSolidra();
     IGeometryEditorUIManager* ui = editor ? editor->GetCurrentEditorUIManager() : nullptr;
     return ui ? *ui : static_cast<const IGeometryEditorUIManager&>(k3D);
 }
@@ -1395,7 +1395,7 @@ void CSolidraDoc::ShowMovementMode(short state)
 void CSolidraDoc::FillModelTypeCombo()
 {
     winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetModelTypeComboID));
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     if (!combo || !editor || !editor->GetManager())
         return;
     combo->ClearItems();
@@ -1429,8 +1429,8 @@ constexpr const wchar_t* kSelectMaterialEntry = L"Select...";
 
 IMaterialDatabase* MaterialsOf(const CSolidraDoc& doc, IDesign** design = nullptr)
 {
-    CSolidraEditor* editor = doc.GetSolidraEditor();
-    IDesign* owner = editor ? editor->GetDesign() : nullptr;
+    ISolidra* editor = doc.GetSolidra();
+    IDesign* owner = editor ? editor->GetDesignEditor()->GetDesign() : nullptr;
     IProject* project = owner ? owner->GetProject() : nullptr;
     if (design)
         *design = owner;

@@ -1,17 +1,17 @@
 // The document's start of the custom geometry operations that the factory registered.
 #include "mfc/Afx.h"
+#include "solidra/CustomGeomOpGUIOperation.h"
 #include "solidra/CustomGeometryOperationDefinition.h"
 #include "solidra/CustomGeometryOperationDlgs.h"
-#include "solidra/CustomGeomOpGUIOperation.h"
+#include "solidra/CustomGeometryOperationRegistry.h"
 #include "solidra/GeometryOperationInDialogMode.h"
 #include "solidra/SolidraDoc.h"
-#include "solidra/SolidraFactory.h"
 #include "solidra/SolidraGUIManager.h"
 
 void CSolidraDoc::OnCustomGeometryOperation()
 {
     std::vector<AString> names;
-    CSolidraFactory::ListCustomGeomOperationNames(names);
+    CustomGeometryOperationRegistry::ListNames(names);
     AString chosen;
     {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
@@ -22,7 +22,7 @@ void CSolidraDoc::OnCustomGeometryOperation()
     }
     if (chosen.empty())
         return;
-    if (const CustomGeometryOperationDefinition* definition = CSolidraFactory::GetCustomGeomOperation(chosen))
+    if (const CustomGeometryOperationDefinition* definition = CustomGeometryOperationRegistry::Find(chosen))
         StartCustomGeometryOperation(definition, true);
 }
 

@@ -1,9 +1,9 @@
 // The property tabs of the selection in the host's property window and
 // property dialog, and the region command's property dialog.
+#include "solidra/ISolidra.h"
 #include "solidra/OperationProperty.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
-#include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
 #include "ventari/PropList.h"
 
@@ -56,7 +56,7 @@ bool AddServers(IDocumentPropertyWindow& window, const TabKind& kind, const std:
 std::vector<std::vector<IPropServer*>> CSolidraDoc::CollectSelectionPropertyServers() const
 {
     std::vector<std::vector<IPropServer*>> lists(std::size(kTabKinds));
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     CSolidraDataManager* data = editor && editor->GetManager() ? editor->GetManager()->GetDataManager() : nullptr;
     if (!data)
         return lists;
@@ -84,7 +84,7 @@ void CSolidraDoc::ShowSelectionProperties()
     for (const auto& list : lists)
         count += list.size();
     m_propertyWindow->BeginUpdate(this);
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     IDesignEditorInstance* instance = editor ? editor->GetActiveDesignEditorInstance() : nullptr;
     if (count == 0 || !instance) {
         m_propertyWindow->RefreshOwnerTabs();
@@ -120,7 +120,7 @@ void CSolidraDoc::EditSelectionProperties()
 
 void CSolidraDoc::EditRegionProperties(int regionPart)
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
     if (!hub || !m_propertyDialog)
         return;

@@ -8,9 +8,9 @@
 #include "geometrycore/IGeometryOperation.h"
 #include "geomkernel/CoordinateSystemParameters.h"
 #include "geomkernel/EntityIDList.h"
+#include "solidra/ISolidra.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
-#include "solidra/SolidraEditor.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
@@ -23,7 +23,7 @@ constexpr int kEditCSDialog = 0, kSelectCSDialog = 1;
 
 bool CSolidraDoc::SetWorkingCoordinateSystem(int csID, bool asCommand)
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
     if (!hub || GetInteraction()->IsInGUIOperation(false) || !hub->SetWorkingCS(csID, asCommand, false))
         return false;
@@ -33,7 +33,7 @@ bool CSolidraDoc::SetWorkingCoordinateSystem(int csID, bool asCommand)
 
 bool CSolidraDoc::CanEditCoordinateSystem()
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
     if (!hub)
         return false;
@@ -45,7 +45,7 @@ bool CSolidraDoc::CanEditCoordinateSystem()
 
 void CSolidraDoc::OnEditCoordinateSystem()
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
     CGeometryManager* geometry = hub ? hub->GetGeometryManager() : nullptr;
     int csID = id::invalidID;
@@ -86,7 +86,7 @@ void CSolidraDoc::OnSetWorkingCoordinateSystem()
 
 void CSolidraDoc::OnReassignEntityLists()
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
     CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
     std::vector<int> lists;
@@ -96,7 +96,7 @@ void CSolidraDoc::OnReassignEntityLists()
 
 bool CSolidraDoc::SwitchToFaceCoordinateSystem()
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
     if (!hub || !CSolidraPreferences::GetInstance().GetUseFaceCS() || hub->m_modelerTypeValue == 1 ||
         !hub->IsSinglePlanarFaceSelected())

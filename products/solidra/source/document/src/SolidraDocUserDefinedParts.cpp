@@ -1,17 +1,17 @@
 // The document's commands of user-defined primitives: one command id per
 // plug-in primitive (from the factory), which makes the part from the
 // plug-in's own values or from those the user gives in its dialog.
+#include "geometrycore/GeometryManager.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IUserDefinedPrimitiveDLLManager.h"
 #include "geomkernel/UserDefinedPrimitiveParameters.h"
-#include "geometrycore/GeometryManager.h"
 #include "halvane/Files.h"
 #include "halvane/Message.h"
+#include "solidra/ISolidra.h"
+#include "solidra/ISolidraFactory.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/SolidraDoc.h"
-#include "solidra/SolidraEditor.h"
-#include "solidra/SolidraFactory.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraViews.h"
 
@@ -39,8 +39,8 @@ AString PrimitiveBitmapPath(IUserDefinedPrimitiveDLLManager& manager, int librar
 
 void CSolidraDoc::OnUserDefinedPartCommand(UINT id)
 {
-    CSolidraEditor* editor = GetSolidraEditor();
-    CSolidraFactory* factory = editor ? editor->GetSolidraFactory() : nullptr;
+    ISolidra* editor = GetSolidra();
+    ISolidraFactory* factory = editor ? editor->GetFactory() : nullptr;
     int libraryKind = 0;
     AString dllName;
     if (!factory || !factory->FindUDPCommand(int(id), libraryKind, dllName)) {
@@ -52,7 +52,7 @@ void CSolidraDoc::OnUserDefinedPartCommand(UINT id)
 
 bool CSolidraDoc::InsertUserDefinedPart(int libraryKind, const AString& dllName)
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
     CGeometryManager* geometry = hub ? hub->GetGeometryManager() : nullptr;
     IUserDefinedPrimitiveDLLManager* manager = geometry ? geometry->GetUDPDLLManager() : nullptr;
@@ -89,8 +89,8 @@ bool CSolidraDoc::InsertUserDefinedPart(int libraryKind, const AString& dllName)
     const AString toolTip = record.GetPrimitiveTypeInfo(info) && info.purpose ? AString::FromUtf8(info.purpose)
                                                                                 : AString(L"Create User Defined Primitive");
     AString title;
-    editor->GetModelerTitle(title);
-    if (CSolidraFactory* factory = editor->GetSolidraFactory())
+    editor->GetEditor()->GetModelerTitle(title);
+    if (ISolidraFactory* factory = editor->GetFactory())
         factory->AddUDPToolbarButton(PrimitiveBitmapPath(*manager, libraryKind, dllName), toolTip, libraryKind, dllName,
                                      nullptr, title);
     if (auto* view = dynamic_cast<CSolidraView*>(m_pActiveView))

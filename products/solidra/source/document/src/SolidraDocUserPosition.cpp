@@ -8,9 +8,9 @@
 
 #include "solidra/GeometryEditorUIManager.h"
 #include "solidra/HistoryTreeView.h"
+#include "solidra/ISolidra.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
-#include "solidra/SolidraEditor.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraViews.h"
@@ -100,7 +100,7 @@ bool CSolidraDoc::OnEditorUpdated()
         else if (auto* tree = dynamic_cast<CHistoryTreeView*>(view))
             tree->ApplyGroupingSettings();
     }
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
     const IGeometryEditorUIManager* mode = hub ? hub->GetCurrentEditorUIManager() : nullptr;
     if (!mode)

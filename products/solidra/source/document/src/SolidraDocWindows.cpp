@@ -1,17 +1,17 @@
 // The document's companion windows: the coordinate bar and its keys, the
 // measure window, the Model Analysis window following the selection, and
 // the region command's property dialog or region dialog.
+#include "desktop/IDesign.h"
+#include "halvane/Files.h"
+#include "halvane/Units.h"
+#include "halvane/Variables.h"
+#include "mfc/WinApp.h"
 #include "solidra/HistoryTreeView.h"
+#include "solidra/ISolidra.h"
 #include "solidra/ModelAnalysisDlg.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
-#include "halvane/Files.h"
-#include "halvane/Units.h"
-#include "halvane/Variables.h"
-#include "desktop/IDesign.h"
-#include "mfc/WinApp.h"
-#include "solidra/SolidraEditor.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "ventari/PropList.h"
@@ -30,7 +30,7 @@ constexpr UINT kCoordinateSystemCombo = 47130;
 void CSolidraDoc::ShowCoordinateBar(bool keepDisabled)
 {
     if (!m_coordinateBar) {
-        CSolidraEditor* editor = GetSolidraEditor();
+        ISolidra* editor = GetSolidra();
         TAV_ASSERT_TEXT(editor, "pEditor");
         if (!editor || !m_coordinateBarFactory)
             return;
@@ -153,7 +153,7 @@ void CSolidraDoc::OnModelSelectionChanged()
         m_pAnalysisDialog->OnModelSelectionChanged();
     // A design with nothing selected (a click on empty space, a closed
     // command) shows no item chosen in its trees either.
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     CSolidraDataManager* data = editor && editor->GetManager() ? editor->GetManager()->GetDataManager() : nullptr;
     // The status bar counts the selection after every change (a command
     // that consumed a selected part, undo, a script), unless a drawing's
@@ -188,7 +188,7 @@ void CSolidraDoc::ToggleMeasureWindow()
 
 void CSolidraDoc::OnRegion()
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
     const int regionPart = hub ? hub->GetRegionPartID() : id::invalidID;
     if (regionPart == id::invalidID && hub && m_dialogs) {
@@ -210,7 +210,7 @@ void CSolidraDoc::OnRegion()
 
 void CSolidraDoc::OnUnits()
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
     if (!m_dialogs || !hub) {
         GetInteraction()->ReportNotAvailable(47092);
@@ -275,8 +275,8 @@ void CSolidraDoc::OnSelectByVariable()
 int CSolidraDoc::GetDesignVariables(std::vector<AString>& names) const
 {
     names.clear();
-    CSolidraEditor* editor = GetSolidraEditor();
-    IDesign* design = editor ? editor->GetDesign() : nullptr;
+    ISolidra* editor = GetSolidra();
+    IDesign* design = editor ? editor->GetDesignEditor()->GetDesign() : nullptr;
     if (design)
         for (const Variable* variable : design->GetVariables())
             if (variable)
@@ -316,7 +316,7 @@ int CSolidraDoc::ImportFileTypeOf(const AString& path)
 int CSolidraDoc::ImportFile(const std::vector<AString>& files, int fileType, int healOption, const AString& options,
                             bool checkModel, double maxStitchTolerance, bool importFreeSurfaces)
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
     return hub ? hub->Import(files, fileType, healOption, options, checkModel, maxStitchTolerance, importFreeSurfaces)
                : 0;

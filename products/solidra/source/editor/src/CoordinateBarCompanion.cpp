@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-CCoordinateBarCompanion::CCoordinateBarCompanion(CSolidraEditor* editor, ICoordinateBarSite* site,
+CCoordinateBarCompanion::CCoordinateBarCompanion(ISolidra* editor, ICoordinateBarSite* site,
                                                  IStatusBar* statusBar, HWND notify)
     : m_bar(editor), m_statusBar(statusBar), m_notify(notify)
 {

@@ -7,16 +7,17 @@
 #include "halvane/Block.h"
 
 #include "desktop/IDesign.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/Part.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/EntityIDList.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/Part.h"
 #include "halvane/DeltaState.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
 #include "halvane/StreamioBlockObject.h"
 #include "lumenta/Editor.h"
+#include "lumenta/EditorFactory.h"
 #include "mfc/Menu.h"
 #include "solidra/DataManagerCommands.h"
 #include "solidra/DialogModeRecords.h"
@@ -24,17 +25,16 @@
 #include "solidra/HubCommands.h"
 #include "solidra/GeometryEditorUIManager.h"
 #include "solidra/GeometryUIManager.h"
+#include "solidra/ISolidraFactory.h"
 #include "solidra/ObjectAnalysisDataManager.h"
 #include "solidra/PMLHelper.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditorHooks.h"
-#include "solidra/SolidraFactory.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraResourceIDs.h"
 #include "solidra/SolidraUtilityFunctions.h"
-#include "solidra/SolidraComInterface.h"
 #include "solidra/SolidraViews.h"
 #include "ventari/Command.h"
 #include "winsys/DebugOutput.h"
@@ -140,8 +140,9 @@ const AString& CSolidraEditor::GetEditorDisplayName()
     return EditorName();
 }
 
-CSolidraEditor::CSolidraEditor(IDesign* design, CSolidraFactory* factory)
-    : DesignEditorBase(design), CEditor3D(design, factory), m_pDesign(design), m_pFactory(factory),
+CSolidraEditor::CSolidraEditor(IDesign* design, ISolidraFactory* factory)
+    : DesignEditorBase(design), CEditor3D(design, factory ? factory->GetEditor3DFactory() : nullptr),
+      m_pDesign(design), m_pFactory(factory),
       m_solidraDoc(dynamic_cast<CSolidraDoc*>(GetDocument()))
 {
     {
@@ -174,7 +175,8 @@ CSolidraEditor::CSolidraEditor(IDesign* design, CSolidraFactory* factory)
 CSolidraEditor::~CSolidraEditor()
 {
     winsys::OutputDebugString(L"SolidraEditor destructor called\n");
-    CSolidraComInterface::DetachEditor(this);
+    if (m_pFactory)
+        m_pFactory->DetachScriptingObjects(this);
     // The windows go while the hub their view managers belong to is there.
     m_frames.clear();
     m_windowsForHooks.reset();
@@ -408,7 +410,7 @@ IPropServer* CSolidraEditor::GetObjectByName(const AString& name)
 
 AString CSolidraEditor::GetFactoryTitle()
 {
-    return m_pFactory ? m_pFactory->GetTitle() : AString();
+    return m_pFactory ? m_pFactory->GetEditor3DFactory()->GetTitle() : AString();
 }
 
 void CSolidraEditor::AddCustomOperationMenuItem(CMenu& menu)
@@ -462,7 +464,7 @@ ISolidraFactory* CSolidraEditor::GetFactory()
 
 IDesktop* CSolidraEditor::GetDesktop()
 {
-    return m_pFactory ? m_pFactory->GetDesktop() : nullptr;
+    return m_pFactory ? m_pFactory->GetEditor3DFactory()->GetDesktop() : nullptr;
 }
 
 IGfxProbe* CSolidraEditor::GetGfxProbe(const void* view)
@@ -881,10 +883,6 @@ void CSolidraEditor::FitActiveView()
 
 IDispatch* CSolidraEditor::CreateScriptingObject(IDesignEditorInstance* instance)
 {
-    CSolidraComInterface* object = nullptr;
-    if (FAILED(CSolidraComInterface::CreateInstance(&object)))
-        return nullptr;
-    object->Init(this, instance ? instance : GetActiveDesignEditorInstance());
-    object->AddRef();
-    return object;
+    return m_pFactory ? m_pFactory->CreateScriptingObject(this, instance ? instance : GetActiveDesignEditorInstance())
+                      : nullptr;
 }

@@ -16,7 +16,7 @@
 #include "solidra/SolidraCommand.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
-#include "solidra/SolidraFactory.h"
+#include "solidra/ModuleDesktop.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraViewManager.h"
@@ -151,7 +151,7 @@ CFrameWnd* CSolidraEditor::OpenWindow(IDesignInstance* instance, bool hidden)
     // The design's window brings the coordinate bar of the desktop's status
     // bar (made when the document first shows it).
     if (CSolidraDoc* doc = GetSolidraDoc(); doc && !hidden && !doc->HasCoordinateBarFactory())
-        doc->SetCoordinateBarFactory([](CSolidraEditor* editor) -> std::unique_ptr<IDocumentCoordinateBar> {
+        doc->SetCoordinateBarFactory([](ISolidra* editor) -> std::unique_ptr<IDocumentCoordinateBar> {
             CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
             IDesktop* desktop = GetModuleDesktop();
             CWinApp* app = AfxGetApp();

@@ -7,7 +7,10 @@
 #include "halvane/Diagnostics.h"
 #include "halvane/Units.h"
 #include "halvane/Value.h"
+#include "solidra/CustomGeometryOperationRegistry.h"
+#include "solidra/ModuleDesktop.h"
 #include "solidra/SolidraApp.h"
+#include "solidra/SolidraComInterface.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraPreferences.h"
@@ -25,14 +28,6 @@ const IID SolidraFactoryIIDs[2] = {MakeGUID(L"{6E95B8F0-BCBF-11D4-A3C0-000102351
                                    MakeGUID(L"{8BC9E5C1-17F4-11D3-9591-0000C0DB3E0F}")};
 
 namespace {
-
-IDesktop* g_desktop = nullptr;
-
-std::map<AString, CCustomGeomOpDefinition>& CustomGeomOperations()
-{
-    static std::map<AString, CCustomGeomOpDefinition> operations;
-    return operations;
-}
 
 // ---- button tables ----
 constexpr int kEnabled = kToolbarButtonEnabled;
@@ -179,23 +174,18 @@ void RegisterBuiltInOperations()
     };
     for (const Row& row : rows) {
         // Registered once per process; a later desktop finds them there.
-        if (CustomGeomOperations().count(row.name))
+        if (CustomGeometryOperationRegistry::Contains(row.name))
             continue;
         CCustomGeomOpDefinition definition(row.name);
         for (const auto& [name, value] : row.values)
             definition.AddValue(name, value);
         for (const wchar_t* name : row.positions)
             definition.AddPosition(name, CPos3D(0, 0, 0));
-        CSolidraFactory::RegisterCustomGeomOperation(definition);
+        CustomGeometryOperationRegistry::Register(definition);
     }
 }
 
 } // namespace
-
-IDesktop* GetModuleDesktop()
-{
-    return g_desktop;
-}
 
 CSolidraFactory::CSolidraFactory()
     : Editor3DFactory(1, 0, RUNTIME_CLASS(CSolidraDoc), RUNTIME_CLASS(CSolidraView), RUNTIME_CLASS(CSolidraChildFrame))
@@ -251,7 +241,7 @@ void CSolidraFactory::LoadModelerAccelerators()
 
 bool CSolidraFactory::InitializeFactory(IDesktop* desktop)
 {
-    g_desktop = desktop;
+    SetModuleDesktop(desktop);
     ITarvexApplication* application = desktop ? desktop->GetTarvexApplication() : nullptr;
     SetDesktopMessageManager(application ? application->GetMessageManager() : nullptr);
     if (desktop)
@@ -311,43 +301,34 @@ void CSolidraFactory::UninitializeFactory()
     m_udpToolbars.clear();
     m_udpButtons.clear();
     // The desktop goes after it uninitialised its factories: nothing may reach it then.
-    if (g_desktop) {
-        ITarvexApplication* application = g_desktop->GetTarvexApplication();
+    if (IDesktop* desktop = GetModuleDesktop()) {
+        ITarvexApplication* application = desktop->GetTarvexApplication();
         if (application && GetDesktopMessageManager() == application->GetMessageManager())
             SetDesktopMessageManager(nullptr);
-        g_desktop = nullptr;
+        SetModuleDesktop(nullptr);
     }
 }
 
 winsys::Window* CSolidraFactory::GetToolbarCombo(int commandID) const
 {
-    IToolbarService* toolbars = g_desktop ? g_desktop->GetToolbarService() : nullptr;
+    IDesktop* desktop = GetModuleDesktop();
+    IToolbarService* toolbars = desktop ? desktop->GetToolbarService() : nullptr;
     return toolbars ? toolbars->GetComboBox(commandID) : nullptr;
 }
 
-void CSolidraFactory::RegisterCustomGeomOperation(const CCustomGeomOpDefinition& definition)
+IDispatch* CSolidraFactory::CreateScriptingObject(ISolidra* editor, IDesignEditorInstance* instance)
 {
-    auto& operations = CustomGeomOperations();
-    TAV_ASSERT_TEXT(operations.find(definition.GetName()) == operations.end(),
-                    "globalCustomGeomOperations.find(customGeomOpName) == globalCustomGeomOperations.end()");
-    operations[definition.GetName()] = definition;
+    auto* own = dynamic_cast<CSolidraEditor*>(editor);
+    CSolidraComInterface* object = nullptr;
+    if (!own || FAILED(CSolidraComInterface::CreateInstance(&object)))
+        return nullptr;
+    object->Init(own, instance);
+    object->AddRef();
+    return object;
 }
 
-const CCustomGeomOpDefinition* CSolidraFactory::GetCustomGeomOperation(const AString& name)
+void CSolidraFactory::DetachScriptingObjects(ISolidra* editor)
 {
-    auto& operations = CustomGeomOperations();
-    auto iter = operations.find(name);
-    TAV_ASSERT_TEXT(iter != operations.end(), "iter != globalCustomGeomOperations.end()");
-    return iter == operations.end() ? nullptr : &iter->second;
-}
-
-void CSolidraFactory::ListCustomGeomOperationNames(std::vector<AString>& names)
-{
-    for (const auto& [name, definition] : CustomGeomOperations())
-        names.push_back(name);
-}
-
-void CSolidraFactory::ClearCustomGeomOperations()
-{
-    CustomGeomOperations().clear();
+    // Called from the editor's destructor: its pointer is only compared.
+    CSolidraComInterface::DetachEditor(static_cast<CSolidraEditor*>(editor));
 }

@@ -9,6 +9,7 @@
 #include "solidra/GeometryEditorUIManager.h"
 #include "solidra/MenuItems.h"
 #include "solidra/ModelerOptionsLink.h"
+#include "solidra/ModuleDesktop.h"
 #include "solidra/SolidraFactory.h"
 #include "solidra/SheetDialogIDs.h"
 #include "solidra/SolidraOptionsDlg.h"

@@ -6,6 +6,7 @@
 #include "com/Atl.h"
 #include "geometrycore/GeometryAnalyzerLink.h"
 #include "mfc/Ole.h"
+#include "solidra/CustomGeometryOperationRegistry.h"
 #include "solidra/SolidraApp.h"
 #include "solidra/SolidraFactory.h"
 #include "solidra/SolidraPreferences.h"
@@ -114,7 +115,7 @@ void SolidraResetModuleForTests()
         AFX_MANAGE_STATE(ModuleState());
         delete g_factory;
         g_factory = nullptr;
-        CSolidraFactory::ClearCustomGeomOperations();
+        CustomGeometryOperationRegistry::Clear();
         CSolidraPreferences::DeleteInstance();
     }
     SolidraModuleDetach();

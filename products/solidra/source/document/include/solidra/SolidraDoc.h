@@ -22,12 +22,11 @@
 #include "ventari/PropList.h"
 
 class CEntityIDList;
-class MUndoableObject;
-class TarvexCommand;
 class CHistoryTreeView;
-class CSolidraEditor;
 class CSolidraGUIManager;
 class CustomGeometryOperationDefinition;
+class MUndoableObject;
+class TarvexCommand;
 struct CSolidraDocCommands;
 namespace winsys {
 class Window;
@@ -42,8 +41,6 @@ public:
     ~CSolidraDoc() override;
 
     // ---- accessors ----
-    // The editor (assertion "pSdrEditor" and null when the document's editor is no CSolidraEditor).
-    CSolidraEditor* GetSolidraEditor() const;
     ISolidra* GetSolidra() const override;
     CSolidraGUIManager* GetGUIManager() const override;
     void RefreshViews() override;
@@ -113,7 +110,7 @@ public:
     void FitSelection(bool allViews) override;
 
     // ---- companion windows ----
-    using CoordinateBarFactory = std::function<std::unique_ptr<IDocumentCoordinateBar>(CSolidraEditor*)>;
+    using CoordinateBarFactory = std::function<std::unique_ptr<IDocumentCoordinateBar>(ISolidra*)>;
     void SetCoordinateBarFactory(CoordinateBarFactory factory) { m_coordinateBarFactory = std::move(factory); }
     bool HasCoordinateBarFactory() const { return bool(m_coordinateBarFactory); }
     IDocumentCoordinateBar* GetCoordinateBar() const override { return m_coordinateBar.get(); }

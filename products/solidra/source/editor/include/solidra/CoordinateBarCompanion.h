@@ -11,7 +11,7 @@
 class CCoordinateBarCompanion : public IDocumentCoordinateBar {
 public:
     // `notify` gets the commands of the fields' keys (null: none is posted).
-    CCoordinateBarCompanion(CSolidraEditor* editor, ICoordinateBarSite* site, IStatusBar* statusBar, HWND notify);
+    CCoordinateBarCompanion(ISolidra* editor, ICoordinateBarSite* site, IStatusBar* statusBar, HWND notify);
 
     void Create(int enterID, int escapeID, int shiftTabID, int tabID) override;
     void Destroy() override { m_bar.Destroy(); }

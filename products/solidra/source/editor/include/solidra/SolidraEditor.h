@@ -22,7 +22,6 @@
 #include "solidra/ISolidra.h"
 
 class CSolidraDoc;
-class CSolidraFactory;
 class CSolidraManager;
 class CGeometryEditor2DXYUIManager;
 class CGeometryEditor2DXZUIManager;
@@ -75,14 +74,13 @@ public:
     // Interface number of the mesh status receiver.
     static constexpr int kMeshStatusInterface = 47000;
 
-    CSolidraEditor(IDesign* design, CSolidraFactory* factory);
+    CSolidraEditor(IDesign* design, ISolidraFactory* factory);
     ~CSolidraEditor() override;
     CSolidraEditor(const CSolidraEditor&) = delete;
     CSolidraEditor& operator=(const CSolidraEditor&) = delete;
 
     CSolidraManager* GetManager() const override { return m_pManager; }
     CSolidraDoc* GetSolidraDoc() const { return m_solidraDoc; }
-    CSolidraFactory* GetSolidraFactory() const { return m_pFactory; }
     int GetSharedFlag() const { return m_sharedFlag; }
     // The module-wide editor name (string 25226, "Modeler").
     static const AString& GetEditorDisplayName();
@@ -104,8 +102,8 @@ public:
     bool IsMaterialReferenced(int kind, const AString& name) override;
     void GetUsedMaterials(int kind, std::set<AString>& names) override;
     bool IsVariableUsed(const Variable& variable) override;
-    // The scripting interface is not part of the editor yet: no object.
-    // A new scripting object for the instance (the caller owns the reference).
+    // A new scripting object for the instance (the active one for null),
+    // made by the factory (the caller owns the reference).
     IDispatch* CreateScriptingObject(IDesignEditorInstance* instance) override;
     // What a host window shows of the editor (made when the host first asks).
     IDesignWindows* GetDesignWindows() override;
@@ -170,9 +168,7 @@ public:
     // item per primitive with its factory command id (a primitive past the
     // id range is left out).
     void UpdateUDPMenu(CMenu& drawMenu);
-    // "&Update Menu": forgets the commands and toolbar buttons of plug-ins
-    // that no longer load, looks for plug-ins again and has the menus rebuilt.
-    void RefreshUDPCommands();
+    void RefreshUDPCommands() override;
     // Called when the editor's menus are to be asked for again (null: no one).
     void SetMenusChangedHandler(std::function<void()> handler) { m_menusChanged = std::move(handler); }
     // A picked message of element type 2 selects the parts its action names
@@ -283,7 +279,7 @@ private:
 
     std::vector<std::unique_ptr<CMenu>> m_ownedMenus;
     IDesign* m_pDesign;
-    CSolidraFactory* m_pFactory;
+    ISolidraFactory* m_pFactory;
     // The document as the module's own, found once: the base's document is
     // made with the editor and kept until the editor goes.
     CSolidraDoc* m_solidraDoc;

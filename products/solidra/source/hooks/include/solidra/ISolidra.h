@@ -152,6 +152,10 @@ public:
     virtual void GetLastFacetingInput(FacetingTolerances& settings) = 0;
     virtual void FitAllViews() = 0;
     virtual void FitActiveView() = 0;
+    // "&Update Menu": forgets the commands and toolbar buttons of plug-in
+    // primitives that no longer load, looks for plug-ins again and has the
+    // menus rebuilt.
+    virtual void RefreshUDPCommands() = 0;
     // A picture of the model as a command the design runs and records (0 by
     // 0: the active view's size); false when it failed.
     virtual bool ExportImageThroughCommand(const std::string& path, int width, int height,

@@ -19,6 +19,7 @@
 #include "lumenta/EditorFactory.h"
 #include "mfc/Menu.h"
 #include "solidra/CustomGeometryOperationDefinition.h"
+#include "solidra/ISolidraFactory.h"
 #include "solidra/SolidraFactoryCmdTarget.h"
 
 class CSolidraUtilityFunctions;
@@ -41,13 +42,6 @@ public:
 
 protected:
     ~IUnusedSolidraDll() = default;
-};
-
-class ISolidraFactory {
-public:
-    virtual ~ISolidraFactory() = default;
-    // The default transparency of new parts (the modeller preferences').
-    virtual double GetDefaultTransparency() = 0;
 };
 
 // The factory's table holds one definition per custom geometry operation.
@@ -84,18 +78,13 @@ public:
     const AString& Get2DTitle() const { return m_title2D; }
     HACCEL GetModelerAccelerators() const { return m_hModelerAccelerators; }
     HACCEL GetEntryAccelerators() const { return m_hEntryAccelerators; }
-    CSolidraUtilityFunctions* GetUtilityFunctions() const { return m_pUtilityFunctions; }
+    CSolidraUtilityFunctions* GetUtilityFunctions() const override { return m_pUtilityFunctions; }
+    Editor3DFactory* GetEditor3DFactory() override { return this; }
+    // Objects of CSolidraComInterface for the module's design editors.
+    IDispatch* CreateScriptingObject(ISolidra* editor, IDesignEditorInstance* instance) override;
+    void DetachScriptingObjects(ISolidra* editor) override;
     // The desktop's combo box of a toolbar command id (47010 ... 47401), or null.
-    winsys::Window* GetToolbarCombo(int commandID) const;
-
-    // ---- custom geometry operations (module-wide) ----
-    // A second registration of a name is an internal error (it replaces the first).
-    static void RegisterCustomGeomOperation(const CCustomGeomOpDefinition& definition);
-    // The operation of that name (assertion and null when none is registered).
-    static const CCustomGeomOpDefinition* GetCustomGeomOperation(const AString& name);
-    static void ListCustomGeomOperationNames(std::vector<AString>& names);
-    // Forgets every registered operation (test reset).
-    static void ClearCustomGeomOperations();
+    winsys::Window* GetToolbarCombo(int commandID) const override;
 
     // ---- user-defined primitives (command ids 47144 to 47245) ----
     static constexpr int kFirstUDPCommand = 47144;
@@ -110,20 +99,12 @@ public:
         int libraryKind = 0;
         AString toolTip;
     };
-    // The command id of the primitive: the one it has, else the next one
-    // (ids are never given back); -1 once the range is used up.
-    int AssignUDPCommandId(int libraryKind, const AString& path);
-    bool FindUDPCommand(int commandID, int& libraryKind, AString& path) const;
-    // Forgets the commands of primitives the manager can no longer load.
-    void PurgeUDPCommands(IUserDefinedPrimitiveDLLManager& manager);
-    // Offers the primitive on the title's "User Defined Primitivies"
-    // toolbar; false when the image file is missing or the title has the
-    // primitive's button already.
+    int AssignUDPCommandId(int libraryKind, const AString& path) override;
+    bool FindUDPCommand(int commandID, int& libraryKind, AString& path) const override;
+    void PurgeUDPCommands(IUserDefinedPrimitiveDLLManager& manager) override;
     bool AddUDPToolbarButton(const AString& imageFile, const AString& toolTip, int libraryKind, const AString& path,
-                             IDesignInstance* instance, const AString& editorTitle);
-    // Makes the title's toolbar again from the buttons whose primitive still
-    // loads and whose image is still there, floated where it was.
-    void RebuildUDPToolbar(IUserDefinedPrimitiveDLLManager& manager, const AString& editorTitle);
+                             IDesignInstance* instance, const AString& editorTitle) override;
+    void RebuildUDPToolbar(IUserDefinedPrimitiveDLLManager& manager, const AString& editorTitle) override;
     const std::map<int, UDPCommand>& GetUDPCommands() const { return m_udpCommands; }
     std::vector<UDPButton> GetUDPButtons(const AString& editorTitle) const;
     winsys::Window* GetUDPToolbar(const AString& editorTitle) const;
@@ -149,6 +130,3 @@ private:
     std::multimap<AString, UDPButton> m_udpButtons;
 };
 
-// The desktop the factory was initialised with (null before, and after it
-// was uninitialised); the message manager of its application part.
-IDesktop* GetModuleDesktop();
