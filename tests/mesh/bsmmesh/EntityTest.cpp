@@ -234,7 +234,6 @@ TEST(Entity, TriangleCopyCarriesItsSlotsButNoPlaces)
     for (unsigned i = 0; i < 3; ++i) {
         EXPECT_EQ(copy.P[i], t->P[i]);
         EXPECT_EQ(copy.E[i], t->E[i]);
-        EXPECT_EQ(copy.N[i], t->N[i]);
         EXPECT_EQ(copy.angle_measure[i], t->angle_measure[i]);
     }
     const bsm_lineseg* pq = mesh.FindLineSeg(p, q);
@@ -437,7 +436,7 @@ TEST(Entity, TriangleIssuedAsNewMatchesIssueTriangle)
                 out.elementSegments.push_back(s ? s->NumElements() : -1);
                 // Slot k holds the segment from node k, the neighbour across it beside.
                 out.found = out.found && s && s->JoinsPoints(t->P[k], t->P[(k + 1) % 3]) &&
-                            t->N[k] == s->OtherElement(t) && mesh.FindLineSeg(s->To, s->From, false) == s &&
+                            t->GetNeighbour(k) == s->OtherElement(t) && mesh.FindLineSeg(s->To, s->From, false) == s &&
                             !mesh.IssueLineSeg(s->From, s->To);
             }
         }
@@ -473,8 +472,8 @@ TEST(Entity, TriangleIssuedOnGivenSides)
     bsm_triangle* second = mesh.IssueNewTriangle(b, d, c, nullptr, sides);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->E[2], bc);
-    EXPECT_EQ(second->N[2], first);
-    EXPECT_EQ(first->N[1], second);
+    EXPECT_EQ(second->GetNeighbour(2), first);
+    EXPECT_EQ(first->GetNeighbour(1), second);
     EXPECT_EQ(bc->NumElements(), 2);
     EXPECT_EQ(ab->NumElements(), 1);
     ASSERT_NE(second->E[0], nullptr);

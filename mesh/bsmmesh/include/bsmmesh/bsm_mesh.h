@@ -402,6 +402,10 @@ public:
     // visit stamp of its own (the nodes are marked).
     bool IssueTriangulation(const std::vector<TriangleRecord>& records, bsm_facet* facet,
                             const std::vector<uint8_t>* leftOut = nullptr, std::vector<bsm_element*>* madeOut = nullptr);
+    // The same, freeing the records once every entity is made (before the
+    // hashes take them), so that the two do not take memory at once.
+    bool IssueTriangulation(std::vector<TriangleRecord>&& records, bsm_facet* facet,
+                            const std::vector<uint8_t>* leftOut = nullptr, std::vector<bsm_element*>* madeOut = nullptr);
     bool UnissuePoint(bsm_point* p);
     bool UnissueLineSeg(bsm_lineseg* seg);
     bool UnissueElement(bsm_element* e);
@@ -677,6 +681,11 @@ protected:
     void TakeOutPoint(bsm_point* p);
 
 private:
+    // IssueTriangulation; `freed`, when given, is the records' own vector,
+    // emptied once they are read.
+    bool IssueTriangulationOf(const std::vector<TriangleRecord>& records, bsm_facet* facet,
+                              const std::vector<uint8_t>* leftOut, std::vector<bsm_element*>* madeOut,
+                              std::vector<TriangleRecord>* freed);
     // The two forms of InsertPointInTriangle: the point given, else one
     // issued at the position once the triangle takes it.
     bsm_point* SplitTriangleAt(const bsm_pos& position, bsm_point* given, bsm_element* element, bool swap,
