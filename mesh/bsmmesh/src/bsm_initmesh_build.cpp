@@ -1342,7 +1342,7 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
                 std::copy(std::begin(inside.lastBox), std::end(inside.lastBox), f->box);
                 for (const auto& e : old->elements)
                     e->facet = f;
-                f->elements.splice(f->elements.end(), old->elements);
+                f->elements.splice_back(old->elements);
                 break;
             }
             f->TakeElements(std::span<bsm_element* const>(inside.order).subspan(begin, inside.ends[region] - begin),
@@ -1371,7 +1371,7 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
             f->ExtendBoxByNodes(e.get(), e->IsTriangle() ? 3 : e->NumPoints());
             e->facet = f;
         }
-        f->elements.splice(f->elements.end(), old->elements);
+        f->elements.splice_back(old->elements);
         return RetireSplitFacet(old.get());
     }
     // The floods mark with the mesh's visit stamp; an element once moved
@@ -1407,7 +1407,7 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
                 f->ExtendBoxByNodes(e, 3);
                 e->facet = f;
             }
-            f->elements.splice(f->elements.end(), old->elements);
+            f->elements.splice_back(old->elements);
             break;
         }
         for (bsm_element* e : flood)

@@ -303,6 +303,58 @@ TEST(Entity, FacetTakesARunAsOneByOne)
         EXPECT_EQ(e->facet, all.to);
 }
 
+// A facet's element list moved whole keeps its order behind the entries
+// already there, holds each element once (no reference taken or lost on the
+// way), and an element then taken out of its middle leaves the others linked.
+TEST(Entity, FacetListMovedWholeThenCutInTheMiddle)
+{
+    bsm_mesh mesh(L"m", -1);
+    mesh.SetBoundingBox(-1, -1, -1, 6, 6, 1);
+    bsm_facet* from = mesh.IssueFacet(-1, L"from", -1, -1);
+    bsm_facet* to = mesh.IssueFacet(-1, L"to", -1, -1);
+    std::vector<bsm_element*> made;
+    for (int i = 0; i < 5; ++i) {
+        bsm_point* a = mesh.IssuePoint(i, 0, 0, true, false);
+        bsm_point* b = mesh.IssuePoint(i + 0.5, 0, 0, true, false);
+        bsm_point* c = mesh.IssuePoint(i, 1, 0, true, false);
+        made.push_back(mesh.IssueTriangle(a, b, c, i == 0 ? to : from));
+        ASSERT_NE(made.back(), nullptr);
+    }
+    auto walk = [](const bsm_facet* f) {
+        std::vector<bsm_element*> out;
+        for (bsm_element* e = f->FirstElement(); e; e = f->NextElement(e))
+            out.push_back(e);
+        return out;
+    };
+    std::vector<int> counts;
+    for (bsm_element* e : made)
+        counts.push_back(e->RefCount());
+
+    to->elements.splice_back(from->elements);
+    to->elements.splice_back(from->elements); // an empty list changes nothing
+    for (bsm_element* e : made)
+        e->facet = to;
+    EXPECT_EQ(walk(to), made);
+    EXPECT_TRUE(from->elements.empty());
+    EXPECT_EQ(from->FirstElement(), nullptr);
+    EXPECT_EQ(to->NumElements(), 5);
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_TRUE(made[i]->has_facet_pos) << i;
+        EXPECT_EQ(made[i]->RefCount(), counts[i]) << i;
+    }
+
+    const bsm::refptr<bsm_element> held(made[2]);
+    ASSERT_TRUE(to->RemoveElement(made[2]));
+    EXPECT_FALSE(made[2]->has_facet_pos);
+    EXPECT_EQ(made[2]->facet, nullptr);
+    EXPECT_EQ(made[2]->RefCount(), counts[2]);
+    EXPECT_EQ(walk(to), (std::vector<bsm_element*>{made[0], made[1], made[3], made[4]}));
+    EXPECT_EQ(to->elements.back().get(), made[4]);
+    made[2]->facet = from;
+    ASSERT_TRUE(from->AddElement(made[2]));
+    EXPECT_EQ(walk(from), std::vector<bsm_element*>{made[2]});
+}
+
 // Segments and elements are found by the sum of their nodes' hash values
 // (the point ids), so many node sets share a bucket here: segments (1,4) and
 // (2,3), triangles and rectangles of equal sums. The lookups without a probe

@@ -76,7 +76,7 @@ public:
 
     // The nodes end the element's second cache line and the edges lie in
     // the third, so that a look at the edges alone (which edge a segment is,
-    // the neighbours across) reads one line. A triangle is 168 bytes.
+    // the neighbours across) reads one line. A triangle is 176 bytes.
     bsm_point* P[3];
     double angle_measure[3] = {-1.0, -1.0, -1.0};
     bsm_lineseg* E[3] = {nullptr, nullptr, nullptr};
