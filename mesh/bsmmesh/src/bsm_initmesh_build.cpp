@@ -592,7 +592,7 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     // records and in the memory of the mesh's elements, which every later
     // pass over the mesh walks.
     const auto& flat = delaunay.Triangles();
-    std::vector<bsm_mesh::TriangleRecord> records(flat.size());
+    bsm_mesh::TriangleRecordArray records(flat.size());
     std::vector<std::array<int32_t, 3>> recordNodes(flat.size()); // the nodes by their flat index
     {
         // The order of the records, freed once they are written.
@@ -690,7 +690,7 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     return true;
 }
 
-bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>& records,
+bool bsm_initial_mesher::PlanOutside(std::span<const bsm_mesh::TriangleRecord> records,
                                      const std::vector<std::array<int32_t, 3>>& recordNodes,
                                      const std::vector<bsm_point*>& nodes, std::span<const int32_t> flatOfId,
                                      std::span<const bsm_pos> positions, OutsidePlan& plan)

@@ -241,7 +241,7 @@ namespace {
 
 // The edge of record r's neighbour across its edge k: the one that joins the
 // same two nodes; -1 when the neighbour does not link back.
-int MatchingEdge(const std::vector<bsm_mesh::TriangleRecord>& records, size_t r, int k)
+int MatchingEdge(std::span<const bsm_mesh::TriangleRecord> records, size_t r, int k)
 {
     const bsm_mesh::TriangleRecord& a = records[r];
     const bsm_mesh::TriangleRecord& b = records[static_cast<size_t>(a.across[k])];
@@ -261,15 +261,15 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     return IssueTriangulationOf(records, facet, leftOut, madeOut, nullptr);
 }
 
-bool bsm_mesh::IssueTriangulation(std::vector<TriangleRecord>&& records, bsm_facet* facet,
+bool bsm_mesh::IssueTriangulation(TriangleRecordArray&& records, bsm_facet* facet,
                                   const std::vector<uint8_t>* leftOut, std::vector<bsm_element*>* madeOut)
 {
     return IssueTriangulationOf(records, facet, leftOut, madeOut, &records);
 }
 
-bool bsm_mesh::IssueTriangulationOf(const std::vector<TriangleRecord>& records, bsm_facet* facet,
+bool bsm_mesh::IssueTriangulationOf(std::span<const TriangleRecord> records, bsm_facet* facet,
                                     const std::vector<uint8_t>* leftOut, std::vector<bsm_element*>* madeOut,
-                                    std::vector<TriangleRecord>* freed)
+                                    TriangleRecordArray* freed)
 {
     const size_t n = records.size();
     // Records left out are issued and unissued at once: only a plain mesh
@@ -518,7 +518,7 @@ bool bsm_mesh::IssueTriangulationOf(const std::vector<TriangleRecord>& records, 
     blocks.reset();
     std::vector<int8_t>().swap(match);
     if (freed)
-        std::vector<TriangleRecord>().swap(*freed);
+        TriangleRecordArray().swap(*freed);
     if (!checkElements)
         element_hash.InsertNewMany(kept.get(), elementKeys.get(), elementTags.get(), keptCount);
     elementKeys.reset();
