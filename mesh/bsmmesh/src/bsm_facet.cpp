@@ -81,8 +81,7 @@ bool bsm_facet::AddElementInBox(bsm_element* e)
 {
     if (!e || e->facet != this)
         return false;
-    e->facet_pos = elements.insert(elements.end(), bsm::refptr<bsm_element>(e));
-    e->has_facet_pos = true;
+    elements.push_back(bsm::refptr<bsm_element>(e));
     if (index_built) {
         e->index_pos = element_index.insert(e);
         e->has_index_pos = true;
@@ -106,7 +105,9 @@ bool bsm_facet::TakeElement(bsm_element* e)
         GrowBoxByTriangle(box, static_cast<const bsm_triangle*>(e), 3);
     else
         ExtendBoxByNodes(e, 3);
-    elements.splice(elements.end(), from->elements, e->facet_pos);
+    bsm::refptr<bsm_element> held(e);
+    from->elements.erase(from->elements.position(e));
+    elements.push_back(std::move(held));
     e->facet = this;
     return true;
 }
@@ -131,7 +132,12 @@ bool bsm_facet::TakeElements(std::span<bsm_element* const> run, bsm_mesh& mesh)
                 for (const bsm_point* p : static_cast<const bsm_triangle*>(a)->P)
                     if (p)
                         FetchPointLines(p);
-                containers::FetchLine(&*a->facet_pos);
+                // The elements beside it in its list, whose links the move
+                // rewrites.
+                if (const bsm_element* before = a->facet_links.prev)
+                    containers::FetchLine(&before->facet_links);
+                if (const bsm_element* after = a->facet_links.next.get())
+                    containers::FetchLine(&after->facet_links);
             }
         }
         bsm_element* e = run[k];
@@ -151,7 +157,9 @@ bool bsm_facet::TakeElements(std::span<bsm_element* const> run, bsm_mesh& mesh)
             GrowBoxSide(p->y(), pad, y0, y1);
             GrowBoxSide(p->z(), pad, z0, z1);
         }
-        elements.splice(elements.end(), from->elements, e->facet_pos);
+        bsm::refptr<bsm_element> held(e);
+        from->elements.erase(from->elements.position(e));
+        elements.push_back(std::move(held));
         e->facet = this;
     }
     const double grown[6] = {x0, x1, y0, y1, z0, z1};
@@ -173,8 +181,7 @@ bool bsm_facet::RemoveElement(bsm_element* e)
         e->facet = nullptr;
     else
         TavDebug(L"", 1, L"Element contained is attached to some other facet?");
-    e->has_facet_pos = false;
-    elements.erase(e->facet_pos); // may release the last reference to e
+    elements.erase(elements.position(e)); // may release the last reference to e
     return true;
 }
 
@@ -209,8 +216,7 @@ bsm_element* bsm_facet::NextElement(const bsm_element* e) const
 {
     if (!e || !e->has_facet_pos || elements.empty())
         return nullptr;
-    auto it = std::next(e->facet_pos);
-    return it == elements.end() ? nullptr : it->get();
+    return bsm_facet_element_list::next(e);
 }
 
 void bsm_facet::BuildElementIndex()

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <utility>
 
 #include "bsm_mesher_state.h"
@@ -446,8 +447,13 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     bool clockwise = false;
     if (!StartTriangulation(m_hullFacet, nodes, positions, start, clockwise))
         return PreprocessPointList() && InsertPointsInList(list);
-    bsm::PlanarDelaunay delaunay(positions, start);
+    // The flat build is freed once the records are planned, before the
+    // mesh's entities are made: the two never take memory at once.
+    std::optional<bsm::PlanarDelaunay> flatBuild(std::in_place, positions, start);
+    bsm::PlanarDelaunay& delaunay = *flatBuild;
     const auto startCount = static_cast<int>(positions.size());
+    std::vector<bsm_pos>().swap(positions);
+    std::vector<bsm::PlanarDelaunay::Triangle>().swap(start);
 
     // Via points first, as one by one; each is issued (or found within MinD)
     // and goes into the flat triangulation once.
@@ -586,61 +592,70 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     // records and in the memory of the mesh's elements, which every later
     // pass over the mesh walks.
     const auto& flat = delaunay.Triangles();
-    std::vector<uint32_t> rank(nodes.size());
-    {
-        // Node i is the flat build's vertex i, whose position it holds: the
-        // curve is taken over those (the nodes lie scattered in memory).
-        std::vector<bsm_pos> at;
-        std::span<const bsm_pos> positionsOfNodes = delaunay.Vertices();
-        if (positionsOfNodes.size() != nodes.size()) {
-            at.resize(nodes.size());
-            for (size_t i = 0; i < nodes.size(); ++i)
-                at[i] = *nodes[i];
-            positionsOfNodes = at;
-        }
-        const std::vector<size_t> along = bsm::SpatialOrder(positionsOfNodes);
-        for (size_t i = 0; i < along.size(); ++i)
-            rank[along[i]] = static_cast<uint32_t>(i);
-    }
-    std::vector<uint32_t> slot(nodes.size() + 1, 0);
-    auto firstNode = [&rank](const bsm::PlanarDelaunay::Triangle& f) {
-        return static_cast<size_t>(std::min({rank[static_cast<size_t>(f.node[0])], rank[static_cast<size_t>(f.node[1])],
-                                             rank[static_cast<size_t>(f.node[2])]}));
-    };
-    // Each triangle's first node is noted as it is counted, and read back
-    // when the triangle takes its place.
-    std::vector<int32_t> position(flat.size());
-    for (size_t t = 0; t < flat.size(); ++t) {
-        const size_t first = firstNode(flat[t]);
-        position[t] = static_cast<int32_t>(first);
-        ++slot[first + 1];
-    }
-    for (size_t i = 1; i < slot.size(); ++i)
-        slot[i] += slot[i - 1];
-    for (size_t t = 0; t < flat.size(); ++t)
-        position[t] = static_cast<int32_t>(slot[static_cast<size_t>(position[t])]++);
-    std::vector<bsm_mesh::TriangleRecord> records(flat.size());
+    bsm_mesh::TriangleRecordArray records(flat.size());
     std::vector<std::array<int32_t, 3>> recordNodes(flat.size()); // the nodes by their flat index
-    // A clockwise mesh takes the nodes in reverse: node k of the record is
-    // flat node (3 - k) % 3, edge k flat edge 2 - k.
-    const int nodeOf[3] = {0, clockwise ? 2 : 1, clockwise ? 1 : 2};
-    const int edgeOf[3] = {clockwise ? 2 : 0, 1, clockwise ? 0 : 2};
-    for (size_t t = 0; t < flat.size(); ++t) {
-        const auto& f = flat[t];
-        const auto at = static_cast<size_t>(position[t]);
-        bsm_mesh::TriangleRecord& r = records[at];
-        for (int k = 0; k < 3; ++k) {
-            const int32_t v = f.node[nodeOf[k]];
-            recordNodes[at][static_cast<size_t>(k)] = v;
-            r.nodes[k] = nodes[static_cast<size_t>(v)];
-            const int32_t o = f.across[edgeOf[k]];
-            r.across[k] = o < 0 ? o : position[static_cast<size_t>(o)];
+    {
+        // The order of the records, freed once they are written.
+        std::vector<uint32_t> rank(nodes.size());
+        {
+            // Node i is the flat build's vertex i, whose position it holds: the
+            // curve is taken over those (the nodes lie scattered in memory).
+            std::vector<bsm_pos> at;
+            std::span<const bsm_pos> positionsOfNodes = delaunay.Vertices();
+            if (positionsOfNodes.size() != nodes.size()) {
+                at.resize(nodes.size());
+                for (size_t i = 0; i < nodes.size(); ++i)
+                    at[i] = *nodes[i];
+                positionsOfNodes = at;
+            }
+            const std::vector<size_t> along = bsm::SpatialOrder(positionsOfNodes);
+            for (size_t i = 0; i < along.size(); ++i)
+                rank[along[i]] = static_cast<uint32_t>(i);
+        }
+        std::vector<uint32_t> slot(nodes.size() + 1, 0);
+        auto firstNode = [&rank](const bsm::PlanarDelaunay::Triangle& f) {
+            return static_cast<size_t>(std::min({rank[static_cast<size_t>(f.node[0])],
+                                                 rank[static_cast<size_t>(f.node[1])],
+                                                 rank[static_cast<size_t>(f.node[2])]}));
+        };
+        // Each triangle's first node is noted as it is counted, and read back
+        // when the triangle takes its place.
+        std::vector<int32_t> position(flat.size());
+        for (size_t t = 0; t < flat.size(); ++t) {
+            const size_t first = firstNode(flat[t]);
+            position[t] = static_cast<int32_t>(first);
+            ++slot[first + 1];
+        }
+        for (size_t i = 1; i < slot.size(); ++i)
+            slot[i] += slot[i - 1];
+        for (size_t t = 0; t < flat.size(); ++t)
+            position[t] = static_cast<int32_t>(slot[static_cast<size_t>(position[t])]++);
+        // A clockwise mesh takes the nodes in reverse: node k of the record is
+        // flat node (3 - k) % 3, edge k flat edge 2 - k.
+        const int nodeOf[3] = {0, clockwise ? 2 : 1, clockwise ? 1 : 2};
+        const int edgeOf[3] = {clockwise ? 2 : 0, 1, clockwise ? 0 : 2};
+        for (size_t t = 0; t < flat.size(); ++t) {
+            const auto& f = flat[t];
+            const auto at = static_cast<size_t>(position[t]);
+            bsm_mesh::TriangleRecord& r = records[at];
+            for (int k = 0; k < 3; ++k) {
+                const int32_t v = f.node[nodeOf[k]];
+                recordNodes[at][static_cast<size_t>(k)] = v;
+                r.nodes[k] = nodes[static_cast<size_t>(v)];
+                const int32_t o = f.across[edgeOf[k]];
+                r.across[k] = o < 0 ? o : position[static_cast<size_t>(o)];
+            }
         }
     }
     // Where the outside of the polygons can be told now, it is not made at
     // all (see PlanOutside).
     OutsidePlan outside;
     const bool leaveOut = PlanOutside(records, recordNodes, nodes, flatOfId, delaunay.Vertices(), outside);
+    const int insertedAtOnce = delaunay.NumVertices() - startCount;
+    flatBuild.reset();
+    std::vector<std::array<int32_t, 3>>().swap(recordNodes);
+    std::vector<int32_t>().swap(flatOfId);
+    std::vector<bsm::refptr<bsm_point>>().swap(issued);
     std::vector<bsm_element*> made;
     std::vector<std::array<bsm_point*, 3>> hull;
     for (bsm_element* e = m_hullFacet->FirstElement(); e; e = m_hullFacet->NextElement(e)) {
@@ -649,7 +664,7 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     }
     while (bsm_element* e = m_hullFacet->FirstElement())
         m_mesh->UnissueElement(e);
-    if (!m_mesh->IssueTriangulation(records, m_hullFacet, leaveOut ? &outside.leftOut : nullptr,
+    if (!m_mesh->IssueTriangulation(std::move(records), m_hullFacet, leaveOut ? &outside.leftOut : nullptr,
                                     leaveOut ? &made : nullptr)) {
         TavDebug(L"BsmMesh", 2, L"  The flat triangulation was refused; points go in one by one\n");
         for (const auto& h : hull)
@@ -671,11 +686,11 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
         TavDebug(L"BsmMesh", 2, L"  The outside of the polygons left out\n");
     }
     m_lastInserted = last;
-    TavDebug(L"BsmMesh", 2, L"  %d points inserted at once\n", delaunay.NumVertices() - startCount);
+    TavDebug(L"BsmMesh", 2, L"  %d points inserted at once\n", insertedAtOnce);
     return true;
 }
 
-bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>& records,
+bool bsm_initial_mesher::PlanOutside(std::span<const bsm_mesh::TriangleRecord> records,
                                      const std::vector<std::array<int32_t, 3>>& recordNodes,
                                      const std::vector<bsm_point*>& nodes, std::span<const int32_t> flatOfId,
                                      std::span<const bsm_pos> positions, OutsidePlan& plan)
@@ -1327,7 +1342,7 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
                 std::copy(std::begin(inside.lastBox), std::end(inside.lastBox), f->box);
                 for (const auto& e : old->elements)
                     e->facet = f;
-                f->elements.splice(f->elements.end(), old->elements);
+                f->elements.splice_back(old->elements);
                 break;
             }
             f->TakeElements(std::span<bsm_element* const>(inside.order).subspan(begin, inside.ends[region] - begin),
@@ -1356,7 +1371,7 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
             f->ExtendBoxByNodes(e.get(), e->IsTriangle() ? 3 : e->NumPoints());
             e->facet = f;
         }
-        f->elements.splice(f->elements.end(), old->elements);
+        f->elements.splice_back(old->elements);
         return RetireSplitFacet(old.get());
     }
     // The floods mark with the mesh's visit stamp; an element once moved
@@ -1392,7 +1407,7 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
                 f->ExtendBoxByNodes(e, 3);
                 e->facet = f;
             }
-            f->elements.splice(f->elements.end(), old->elements);
+            f->elements.splice_back(old->elements);
             break;
         }
         for (bsm_element* e : flood)

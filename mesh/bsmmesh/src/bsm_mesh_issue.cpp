@@ -241,7 +241,7 @@ namespace {
 
 // The edge of record r's neighbour across its edge k: the one that joins the
 // same two nodes; -1 when the neighbour does not link back.
-int MatchingEdge(const std::vector<bsm_mesh::TriangleRecord>& records, size_t r, int k)
+int MatchingEdge(std::span<const bsm_mesh::TriangleRecord> records, size_t r, int k)
 {
     const bsm_mesh::TriangleRecord& a = records[r];
     const bsm_mesh::TriangleRecord& b = records[static_cast<size_t>(a.across[k])];
@@ -257,6 +257,19 @@ int MatchingEdge(const std::vector<bsm_mesh::TriangleRecord>& records, size_t r,
 
 bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bsm_facet* facet,
                                   const std::vector<uint8_t>* leftOut, std::vector<bsm_element*>* madeOut)
+{
+    return IssueTriangulationOf(records, facet, leftOut, madeOut, nullptr);
+}
+
+bool bsm_mesh::IssueTriangulation(TriangleRecordArray&& records, bsm_facet* facet,
+                                  const std::vector<uint8_t>* leftOut, std::vector<bsm_element*>* madeOut)
+{
+    return IssueTriangulationOf(records, facet, leftOut, madeOut, &records);
+}
+
+bool bsm_mesh::IssueTriangulationOf(std::span<const TriangleRecord> records, bsm_facet* facet,
+                                    const std::vector<uint8_t>* leftOut, std::vector<bsm_element*>* madeOut,
+                                    TriangleRecordArray* freed)
 {
     const size_t n = records.size();
     // Records left out are issued and unissued at once: only a plain mesh
@@ -351,8 +364,8 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
                 kept[keptCount++] = made[r] = NewTriangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]);
         }
     }
-    const std::unique_ptr<int32_t[]> elementKeys = Room<int32_t>(checkElements ? 0 : keptCount);
-    const std::unique_ptr<uint32_t[]> elementTags = Room<uint32_t>(checkElements ? 0 : keptCount);
+    std::unique_ptr<int32_t[]> elementKeys = Room<int32_t>(checkElements ? 0 : keptCount);
+    std::unique_ptr<uint32_t[]> elementTags = Room<uint32_t>(checkElements ? 0 : keptCount);
     size_t elementCount = 0;
     const std::unique_ptr<bsm_lineseg*[]> segments = Room<bsm_lineseg*>(edges);
     const std::unique_ptr<int32_t[]> segmentKeys = Room<int32_t>(findSegments ? 0 : edges);
@@ -481,13 +494,11 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
                         s->AddElement(other);
                 }
                 // The records' elements are triangles made just above: their
-                // edge and neighbour slots are written directly.
+                // edge slots are written directly.
                 t->E[k] = s;
                 if (other)
                     static_cast<bsm_triangle*>(other)->E[match[3 * r + static_cast<size_t>(k)]] = s;
             }
-            if (other)
-                t->N[k] = other;
         }
         t->facet = facet;
         if (facet) {
@@ -502,8 +513,16 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     if (segmentRun)
         for (size_t i = segmentCount; i < blockCount; ++i)
             pool::Deallocate(blocks[i], sizeof(bsm_lineseg));
+    // What only the making needed goes before the hashes grow, and each
+    // hash's keys once it holds its entries.
+    blocks.reset();
+    std::vector<int8_t>().swap(match);
+    if (freed)
+        TriangleRecordArray().swap(*freed);
     if (!checkElements)
         element_hash.InsertNewMany(kept.get(), elementKeys.get(), elementTags.get(), keptCount);
+    elementKeys.reset();
+    elementTags.reset();
     if (!findSegments)
         lineseg_hash.InsertNewMany(segments.get(), segmentKeys.get(), segmentTags.get(), segmentCount);
     // A plain mesh's own handlers do nothing; without a bulletin board

@@ -40,7 +40,7 @@ bsm_triangle::bsm_triangle(bsm_point* const points[3])
 bsm_triangle::bsm_triangle(const bsm_triangle& other)
     : bsm_element(other), P{other.P[0], other.P[1], other.P[2]},
       angle_measure{other.angle_measure[0], other.angle_measure[1], other.angle_measure[2]},
-      E{other.E[0], other.E[1], other.E[2]}, N{other.N[0], other.N[1], other.N[2]}
+      E{other.E[0], other.E[1], other.E[2]}
 {
 }
 
@@ -59,11 +59,7 @@ bsm_element* bsm_triangle::GetNeighbour(unsigned i) const
     return E[i]->OtherElement(this);
 }
 
-void bsm_triangle::SetNeighbour(unsigned i, bsm_element* e)
-{
-    if (i < 3)
-        N[i] = e;
-}
+void bsm_triangle::SetNeighbour(unsigned, bsm_element*) {}
 
 bool bsm_triangle::FlipOrientation()
 {
@@ -194,10 +190,8 @@ void bsm_triangle::ComputeArea() { area = std::fabs(TriangleArea(*P[0], *P[1], *
 
 void bsm_triangle::ResetCachedValues()
 {
-    for (int i = 0; i < 3; ++i) {
-        angle_measure[i] = -1.0;
-        N[i] = nullptr;
-    }
+    for (double& m : angle_measure)
+        m = -1.0;
 }
 
 bsm_lineseg* bsm_triangle::OppositeLineSeg(unsigned i) const

@@ -234,7 +234,6 @@ TEST(Entity, TriangleCopyCarriesItsSlotsButNoPlaces)
     for (unsigned i = 0; i < 3; ++i) {
         EXPECT_EQ(copy.P[i], t->P[i]);
         EXPECT_EQ(copy.E[i], t->E[i]);
-        EXPECT_EQ(copy.N[i], t->N[i]);
         EXPECT_EQ(copy.angle_measure[i], t->angle_measure[i]);
     }
     const bsm_lineseg* pq = mesh.FindLineSeg(p, q);
@@ -302,6 +301,58 @@ TEST(Entity, FacetTakesARunAsOneByOne)
     EXPECT_EQ(all.from->NumElements(), 0);
     for (bsm_element* e : all.run)
         EXPECT_EQ(e->facet, all.to);
+}
+
+// A facet's element list moved whole keeps its order behind the entries
+// already there, holds each element once (no reference taken or lost on the
+// way), and an element then taken out of its middle leaves the others linked.
+TEST(Entity, FacetListMovedWholeThenCutInTheMiddle)
+{
+    bsm_mesh mesh(L"m", -1);
+    mesh.SetBoundingBox(-1, -1, -1, 6, 6, 1);
+    bsm_facet* from = mesh.IssueFacet(-1, L"from", -1, -1);
+    bsm_facet* to = mesh.IssueFacet(-1, L"to", -1, -1);
+    std::vector<bsm_element*> made;
+    for (int i = 0; i < 5; ++i) {
+        bsm_point* a = mesh.IssuePoint(i, 0, 0, true, false);
+        bsm_point* b = mesh.IssuePoint(i + 0.5, 0, 0, true, false);
+        bsm_point* c = mesh.IssuePoint(i, 1, 0, true, false);
+        made.push_back(mesh.IssueTriangle(a, b, c, i == 0 ? to : from));
+        ASSERT_NE(made.back(), nullptr);
+    }
+    auto walk = [](const bsm_facet* f) {
+        std::vector<bsm_element*> out;
+        for (bsm_element* e = f->FirstElement(); e; e = f->NextElement(e))
+            out.push_back(e);
+        return out;
+    };
+    std::vector<int> counts;
+    for (bsm_element* e : made)
+        counts.push_back(e->RefCount());
+
+    to->elements.splice_back(from->elements);
+    to->elements.splice_back(from->elements); // an empty list changes nothing
+    for (bsm_element* e : made)
+        e->facet = to;
+    EXPECT_EQ(walk(to), made);
+    EXPECT_TRUE(from->elements.empty());
+    EXPECT_EQ(from->FirstElement(), nullptr);
+    EXPECT_EQ(to->NumElements(), 5);
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_TRUE(made[i]->has_facet_pos) << i;
+        EXPECT_EQ(made[i]->RefCount(), counts[i]) << i;
+    }
+
+    const bsm::refptr<bsm_element> held(made[2]);
+    ASSERT_TRUE(to->RemoveElement(made[2]));
+    EXPECT_FALSE(made[2]->has_facet_pos);
+    EXPECT_EQ(made[2]->facet, nullptr);
+    EXPECT_EQ(made[2]->RefCount(), counts[2]);
+    EXPECT_EQ(walk(to), (std::vector<bsm_element*>{made[0], made[1], made[3], made[4]}));
+    EXPECT_EQ(to->elements.back().get(), made[4]);
+    made[2]->facet = from;
+    ASSERT_TRUE(from->AddElement(made[2]));
+    EXPECT_EQ(walk(from), std::vector<bsm_element*>{made[2]});
 }
 
 // Segments and elements are found by the sum of their nodes' hash values
@@ -437,7 +488,7 @@ TEST(Entity, TriangleIssuedAsNewMatchesIssueTriangle)
                 out.elementSegments.push_back(s ? s->NumElements() : -1);
                 // Slot k holds the segment from node k, the neighbour across it beside.
                 out.found = out.found && s && s->JoinsPoints(t->P[k], t->P[(k + 1) % 3]) &&
-                            t->N[k] == s->OtherElement(t) && mesh.FindLineSeg(s->To, s->From, false) == s &&
+                            t->GetNeighbour(k) == s->OtherElement(t) && mesh.FindLineSeg(s->To, s->From, false) == s &&
                             !mesh.IssueLineSeg(s->From, s->To);
             }
         }
@@ -473,8 +524,8 @@ TEST(Entity, TriangleIssuedOnGivenSides)
     bsm_triangle* second = mesh.IssueNewTriangle(b, d, c, nullptr, sides);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->E[2], bc);
-    EXPECT_EQ(second->N[2], first);
-    EXPECT_EQ(first->N[1], second);
+    EXPECT_EQ(second->GetNeighbour(2), first);
+    EXPECT_EQ(first->GetNeighbour(1), second);
     EXPECT_EQ(bc->NumElements(), 2);
     EXPECT_EQ(ab->NumElements(), 1);
     ASSERT_NE(second->E[0], nullptr);

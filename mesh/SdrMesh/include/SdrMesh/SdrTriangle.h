@@ -4,7 +4,7 @@
 // a link to its model triangle and its cached smallest altitude.
 //
 // Only triangles on curved faces have curved mid-points: they are kept in a
-// block of their own, made when they are set, so that a triangle is 248
+// block of their own, made when they are set, so that a triangle is 232
 // bytes, four cache lines of the small-object pool.
 #include <array>
 #include <memory>

@@ -9,10 +9,18 @@
 
 class bsm_element;
 class bsm_facet;
-// A list of elements with a node each (a facet's elements, the mesh's zombies).
+// A list of elements with a node each (the mesh's zombies).
 using bsm_element_list = std::list<bsm::refptr<bsm_element>, pool::allocator<bsm::refptr<bsm_element>>>;
 // The mesh's elements, linked through the elements themselves.
 using bsm_mesh_element_list = bsm_linked_list<bsm_element>;
+// A facet's elements, linked through the elements too (links of their own).
+struct bsm_facet_list_place {
+    static bsm_list_links<bsm_element>& Links(bsm_element* e);
+    static const bsm_list_links<bsm_element>& Links(const bsm_element* e);
+    static bool Placed(const bsm_element* e);
+    static void SetPlaced(bsm_element* e, bool placed);
+};
+using bsm_facet_element_list = bsm_linked_list<bsm_element, bsm_facet_list_place>;
 
 // Order of a facet's element index: longest edge first; equal keys keep
 // their insertion order.
@@ -82,11 +90,10 @@ public:
     void GetBox(double box[6]) const;
 
     // What a walk over the mesh's or a facet's elements reads of every
-    // element (the kind, the list links, the facet, the place in its list,
-    // the cached area) shares the first cache line with the table pointer
-    // and the id: the small members fill the base's tail, and the index
-    // place and the cached normal come after, beside a triangle's nodes. An
-    // element is 96 bytes.
+    // element (the kind, both lists' links, the facet) shares the first
+    // cache line with the table pointer and the id: the small members fill
+    // the base's tail, and the cached area, the index place and the cached
+    // normal come after, beside a triangle's nodes. An element is 104 bytes.
     uint8_t kind;
     uint8_t visit = 0;
     bool has_list_pos = false;
@@ -95,12 +102,21 @@ public:
     // The mesh element list's links (bsm_linked_list).
     bsm_list_links<bsm_element> list_links;
     bsm_facet* facet = nullptr;
-    // Places in the owning facet's element list and element index.
-    bsm_element_list::iterator facet_pos{};
+    // The owning facet's element list's links (bsm_facet_element_list).
+    bsm_list_links<bsm_element> facet_links;
     double area = -1.0;
+    // The place in the owning facet's element index.
     bsm_element_index::iterator index_pos{};
     bsm_vec normal{0.0, 0.0, 0.0};
 };
+
+inline bsm_list_links<bsm_element>& bsm_facet_list_place::Links(bsm_element* e) { return e->facet_links; }
+inline const bsm_list_links<bsm_element>& bsm_facet_list_place::Links(const bsm_element* e)
+{
+    return e->facet_links;
+}
+inline bool bsm_facet_list_place::Placed(const bsm_element* e) { return e->has_facet_pos; }
+inline void bsm_facet_list_place::SetPlaced(bsm_element* e, bool placed) { e->has_facet_pos = placed; }
 
 // Elements by their nodes: key = HashValue, equal by the same-nodes test.
 struct bsm_element_hash_traits {

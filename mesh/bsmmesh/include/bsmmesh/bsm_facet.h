@@ -95,7 +95,7 @@ public:
     AString name;
     // 0 via facet, 1 layer facet, other values neither.
     int32_t type;
-    bsm_element_list elements;
+    bsm_facet_element_list elements;
     bsm_element_index element_index;
     std::vector<bsm_polygon*> polygons; // not owned
     // x min, x max, y min, y max, z min, z max.

@@ -144,7 +144,7 @@ public:
         std::vector<size_t> regionEnds;
         double lastBox[6] = {};
     };
-    bool PlanOutside(const std::vector<bsm_mesh::TriangleRecord>& records,
+    bool PlanOutside(std::span<const bsm_mesh::TriangleRecord> records,
                      const std::vector<std::array<int32_t, 3>>& recordNodes, const std::vector<bsm_point*>& nodes,
                      std::span<const int32_t> flatOfId, std::span<const bsm_pos> positions, OutsidePlan& plan);
     // On by default; off, every point goes in one by one (for comparisons).

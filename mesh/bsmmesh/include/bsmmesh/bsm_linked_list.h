@@ -6,8 +6,10 @@
 // other entries come and go, as a std::list's do; dereferencing one gives the
 // link that holds its entity, read-only.
 //
-// T has a public `bsm_list_links<T> list_links` (the list's own: nobody else
-// touches it) and a `bool has_list_pos`, true exactly while it is in a list.
+// By default T has a public `bsm_list_links<T> list_links` (the list's own:
+// nobody else touches it) and a `bool has_list_pos`, true exactly while it is
+// in a list; a second kind of list over the same entities names other
+// members through its Place (see bsm_list_place).
 #include <cstddef>
 #include <iterator>
 #include <utility>
@@ -28,7 +30,16 @@ struct bsm_list_links {
     T* prev = nullptr;
 };
 
+// Where an entity keeps its links and its placed flag for one kind of list.
 template <class T>
+struct bsm_list_place {
+    static bsm_list_links<T>& Links(T* p) { return p->list_links; }
+    static const bsm_list_links<T>& Links(const T* p) { return p->list_links; }
+    static bool Placed(const T* p) { return p->has_list_pos; }
+    static void SetPlaced(T* p, bool placed) { p->has_list_pos = placed; }
+};
+
+template <class T, class Place = bsm_list_place<T>>
 class bsm_linked_list {
 public:
     class iterator {
@@ -44,7 +55,7 @@ public:
         pointer operator->() const { return &**this; }
         iterator& operator++()
         {
-            m_entry = m_entry->list_links.next.get();
+            m_entry = Place::Links(m_entry).next.get();
             return *this;
         }
         iterator operator++(int)
@@ -90,21 +101,21 @@ public:
     iterator insert(iterator where, bsm::refptr<T> p)
     {
         T* q = p.get();
-        if (!q || q->has_list_pos) {
+        if (!q || Place::Placed(q)) {
             TAV_ASSERT_TEXT(false, "entry not in a list");
             return end();
         }
         T* after = where.m_entry;
-        T* before = after ? after->list_links.prev : m_last;
-        bsm::refptr<T>& link = before ? before->list_links.next : m_first;
-        q->list_links.next = std::move(link);
-        q->list_links.prev = before;
+        T* before = after ? Place::Links(after).prev : m_last;
+        bsm::refptr<T>& link = before ? Place::Links(before).next : m_first;
+        Place::Links(q).next = std::move(link);
+        Place::Links(q).prev = before;
         link = std::move(p);
         if (after)
-            after->list_links.prev = q;
+            Place::Links(after).prev = q;
         else
             m_last = q;
-        q->has_list_pos = true;
+        Place::SetPlaced(q, true);
         ++m_size;
         return iterator(this, q);
     }
@@ -112,14 +123,14 @@ public:
     void push_back(bsm::refptr<T> p)
     {
         T* q = p.get();
-        if (!q || q->has_list_pos) {
+        if (!q || Place::Placed(q)) {
             TAV_ASSERT_TEXT(false, "entry not in a list");
             return;
         }
-        q->list_links.prev = m_last;
-        (m_last ? m_last->list_links.next : m_first) = std::move(p);
+        Place::Links(q).prev = m_last;
+        (m_last ? Place::Links(m_last).next : m_first) = std::move(p);
         m_last = q;
-        q->has_list_pos = true;
+        Place::SetPlaced(q, true);
         ++m_size;
     }
     // Unlinks the entity at `where` and lets go of the list's reference; the
@@ -127,21 +138,35 @@ public:
     iterator erase(iterator where)
     {
         T* p = where.m_entry;
-        T* before = p->list_links.prev;
-        T* after = p->list_links.next.get();
+        T* before = Place::Links(p).prev;
+        T* after = Place::Links(p).next.get();
         if (after)
-            after->list_links.prev = before;
+            Place::Links(after).prev = before;
         else
             m_last = before;
-        p->list_links.prev = nullptr;
-        p->has_list_pos = false;
+        Place::Links(p).prev = nullptr;
+        Place::SetPlaced(p, false);
         --m_size;
         // The link to p takes p's link to the next entity; the reference to
         // p goes last, as p may go with it.
-        bsm::refptr<T>& link = before ? before->list_links.next : m_first;
+        bsm::refptr<T>& link = before ? Place::Links(before).next : m_first;
         bsm::refptr<T> held = std::move(link);
-        link = std::move(p->list_links.next);
+        link = std::move(Place::Links(p).next);
         return iterator(this, after);
+    }
+    // Moves every entry of `other` to the end of this list, in their order,
+    // in one step (the entries stay placed; their references move along).
+    void splice_back(bsm_linked_list& other)
+    {
+        if (&other == this || !other.m_first)
+            return;
+        T* first = other.m_first.get();
+        Place::Links(first).prev = m_last;
+        (m_last ? Place::Links(m_last).next : m_first) = std::move(other.m_first);
+        m_last = other.m_last;
+        m_size += other.m_size;
+        other.m_last = nullptr;
+        other.m_size = 0;
     }
     void pop_front() { erase(begin()); }
     // Moves p, in this list, to its end.
@@ -160,16 +185,16 @@ public:
     }
 
     // The entity after p in its list, or null.
-    static T* next(const T* p) { return p->list_links.next.get(); }
+    static T* next(const T* p) { return Place::Links(p).next.get(); }
     // The iterator at p, an entity of this list.
     iterator position(T* p) const { return iterator(this, p); }
 
 private:
     // The link that holds p.
-    bsm::refptr<T>& LinkTo(T* p) { return p->list_links.prev ? p->list_links.prev->list_links.next : m_first; }
+    bsm::refptr<T>& LinkTo(T* p) { return Place::Links(p).prev ? Place::Links(Place::Links(p).prev).next : m_first; }
     const bsm::refptr<T>& LinkTo(const T* p) const
     {
-        return p->list_links.prev ? p->list_links.prev->list_links.next : m_first;
+        return Place::Links(p).prev ? Place::Links(Place::Links(p).prev).next : m_first;
     }
 
     bsm::refptr<T> m_first;

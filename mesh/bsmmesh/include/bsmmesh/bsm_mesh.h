@@ -34,6 +34,7 @@
 #include "bsmmesh/master_slave_pair.h"
 #include "containers/level_bitmap.h"
 #include "containers/octree.h"
+#include "containers/page_memory.h"
 #include "containers/simple_hash.h"
 #include "halvane/AString.h"
 #include "halvane/TokenStream.h"
@@ -402,6 +403,13 @@ public:
     // visit stamp of its own (the nodes are marked).
     bool IssueTriangulation(const std::vector<TriangleRecord>& records, bsm_facet* facet,
                             const std::vector<uint8_t>* leftOut = nullptr, std::vector<bsm_element*>* madeOut = nullptr);
+    // Records in memory of their own (a large array is mapped on its own and
+    // given back to the system as soon as it is freed).
+    using TriangleRecordArray = std::vector<TriangleRecord, page_memory::HugePageAllocator<TriangleRecord>>;
+    // The same, freeing the records once every entity is made (before the
+    // hashes take them), so that the two do not take memory at once.
+    bool IssueTriangulation(TriangleRecordArray&& records, bsm_facet* facet,
+                            const std::vector<uint8_t>* leftOut = nullptr, std::vector<bsm_element*>* madeOut = nullptr);
     bool UnissuePoint(bsm_point* p);
     bool UnissueLineSeg(bsm_lineseg* seg);
     bool UnissueElement(bsm_element* e);
@@ -677,6 +685,11 @@ protected:
     void TakeOutPoint(bsm_point* p);
 
 private:
+    // IssueTriangulation; `freed`, when given, is the records' own vector,
+    // emptied once they are read.
+    bool IssueTriangulationOf(std::span<const TriangleRecord> records, bsm_facet* facet,
+                              const std::vector<uint8_t>* leftOut, std::vector<bsm_element*>* madeOut,
+                              TriangleRecordArray* freed);
     // The two forms of InsertPointInTriangle: the point given, else one
     // issued at the position once the triangle takes it.
     bsm_point* SplitTriangleAt(const bsm_pos& position, bsm_point* given, bsm_element* element, bool swap,

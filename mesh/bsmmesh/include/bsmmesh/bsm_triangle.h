@@ -6,8 +6,8 @@ class bsm_triangle : public bsm_element {
 public:
     bsm_triangle(bsm_point* p, bsm_point* q, bsm_point* r);
     explicit bsm_triangle(bsm_point* const points[3]);
-    // Copies nodes, edges, normal, area, angle measures, neighbour slots and
-    // facet; the copy is not issued.
+    // Copies nodes, edges, normal, area, angle measures and facet; the copy
+    // is not issued.
     bsm_triangle(const bsm_triangle& other);
     ~bsm_triangle() override;
 
@@ -17,6 +17,9 @@ public:
     bsm_element* GetNeighbour(unsigned i) const override;
     int NumPoints() const override { return 3; }
     int NumLineSegs() const override { return 3; }
+    // The neighbour across an edge is always read from the edge's element
+    // list (GetNeighbour): a triangle keeps no neighbour slots, and setting
+    // one changes nothing.
     void SetNeighbour(unsigned i, bsm_element* e) override;
     bool FlipOrientation() override;
     int IndexOfPoint(const bsm_point* p) const override;
@@ -48,7 +51,7 @@ public:
     void SetLineSeg(unsigned i, bsm_lineseg* seg) override;
     void ComputeNormalAndArea() override;
     void ComputeArea() override;
-    // Angle measures := -1 and the neighbour slots emptied.
+    // Angle measures := -1.
     void ResetCachedValues() override;
 
     // The edge opposite node i (E1, E2, E0 for i = 0, 1, 2).
@@ -71,11 +74,10 @@ public:
     bsm_pos ProjectOntoPlane(const bsm_pos& x) const;
     int IntersectTriangleSegment(const bsm_lineseg& seg, bsm_pos& point, double& t) const;
 
-    // The nodes end the element's second cache line and the edges and
-    // neighbours fill the third, so that a look at the edges alone (which
-    // edge a segment is, the neighbours across) reads one line.
+    // The nodes end the element's second cache line and the edges lie in
+    // the third, so that a look at the edges alone (which edge a segment is,
+    // the neighbours across) reads one line. A triangle is 176 bytes.
     bsm_point* P[3];
     double angle_measure[3] = {-1.0, -1.0, -1.0};
     bsm_lineseg* E[3] = {nullptr, nullptr, nullptr};
-    bsm_element* N[3] = {nullptr, nullptr, nullptr};
 };
