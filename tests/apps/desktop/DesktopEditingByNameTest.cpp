@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QToolButton>
 
 #include "DesignCalls.h"
@@ -35,6 +36,7 @@
 #include "qtdesktop/ButtonRowDialogs.h"
 #include "qtdesktop/DesktopWindow.h"
 #include "qtdesktop/DialogWidget.h"
+#include "qtdesktop/HistoryTreePane.h"
 #include "qtdesktop/MaterialDialog.h"
 #include "qtdesktop/MessagePane.h"
 #include "qtdesktop/PropertyDialog.h"
@@ -234,6 +236,80 @@ TEST_F(WindowEditingTest, ACommandTabEditTakesAVariableDefinedInThePane)
     undo->trigger();
     EXPECT_NEAR(Volume("Post"), 8.0, 1e-9);
     EXPECT_EQ(RowText(PageNamed("Command"), "XSize"), QStringLiteral("4mm"));
+    SetSelectLastCommand(false);
+}
+
+// The property window shows the tabs of what the selection holds: the part's
+// "Attribute", then "Command" when its operation is selected with it, which a
+// design's selection of parts (a click or an area in the view, Select All,
+// undo) does with "Select last command on object select"; the tree selects
+// what is clicked in it.
+TEST_F(WindowEditingTest, TheCommandTabComesWithTheSelectedOperation)
+{
+    CDesign* design = NewDesignWithBox("4mm");
+    ASSERT_TRUE(design);
+    ASSERT_TRUE(CallDesignEditor(design, "CreateBox", BoxArguments("Far", "20mm", "20mm", "0mm", "1mm", "1mm", "1mm")).ok());
+    m_window->Refresh();
+    const auto tabs = [this] {
+        QStringList titles;
+        for (int i = 0; i < Pane().count(); ++i)
+            titles << Pane().tabText(i);
+        return titles.join(QLatin1Char(' ')).toStdString();
+    };
+    const auto clickInTree = [this](const char* text) {
+        qtdesktop::HistoryTreePane& tree = *m_window->GetTreePane();
+        QTreeWidgetItem* item = tree.FindShownItem(QString::fromLatin1(text));
+        ASSERT_TRUE(item) << text;
+        tree.scrollToItem(item);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(item).center());
+        QApplication::processEvents();
+    };
+    const auto selectAll = [this] {
+        QTest::keyClick(&View(), Qt::Key_A, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    // An area dragged over the whole view.
+    const auto dragOverAll = [this] {
+        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        QTest::mousePress(&View(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        QTest::mouseMove(&View(), QPoint(View().width() / 2, View().height() / 2));
+        QTest::mouseMove(&View(), QPoint(View().width() - 3, View().height() - 3));
+        QTest::mouseRelease(&View(), Qt::LeftButton, Qt::NoModifier, QPoint(View().width() - 3, View().height() - 3));
+        QApplication::processEvents();
+    };
+    // Delete and undo: the part comes back selected.
+    const auto undoADelete = [this] {
+        ClickPart();
+        QTest::keyClick(&View(), Qt::Key_Delete);
+        QApplication::processEvents();
+        EXPECT_EQ(CallDesignEditor(m_window->GetShownDesign(), "GetObjectsInGroup", "\"Solids\"").Texts().size(), 1u);
+        QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(CallDesignEditor(m_window->GetShownDesign(), "GetObjectsInGroup", "\"Solids\"").Texts().size(), 2u);
+        EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("1 objects are selected"));
+    };
+    struct Road {
+        const char* what;
+        std::function<void()> act;
+        const char* plain;      // the tabs shown with the option off
+        const char* withLast;   // with "Select last command on object select"
+    };
+    const std::vector<Road> roads = {
+        {"a click on the part in the view", [this] { ClickPart(); }, "Attribute", "Attribute Command"},
+        {"an area over the view", dragOverAll, "Attribute", "Attribute Command"},
+        {"a click on the part in the tree", [&] { clickInTree("Far"); }, "Attribute", "Attribute"},
+        {"Select All", selectAll, "Attribute", "Attribute Command"},
+        {"a click on its operation in the tree", [&] { clickInTree("CreateBox"); }, "Command", "Command"},
+        {"undo of a delete", undoADelete, "Attribute", "Attribute Command"},
+        {"a click on empty space", [this] { QTest::mouseClick(&View(), Qt::LeftButton, {}, QPoint(4, 4)); }, "", ""},
+    };
+    for (bool last : {false, true}) {
+        SetSelectLastCommand(last);
+        for (const Road& road : roads) {
+            road.act();
+            EXPECT_EQ(tabs(), last ? road.withLast : road.plain) << road.what << (last ? ", with the option" : "");
+        }
+    }
     SetSelectLastCommand(false);
 }
 
