@@ -5,6 +5,7 @@
 // the window's widgets; the model is read back as a script reads it.
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +37,7 @@
 #include "desktop/DesignObjects.h"
 #include "desktop/DesktopServices.h"
 #include "qtdesktop/ButtonRowDialogs.h"
+#include "qtdesktop/ControlWidgets.h"
 #include "qtdesktop/DesktopWindow.h"
 #include "qtdesktop/DialogWidget.h"
 #include "qtdesktop/HistoryTreePane.h"
@@ -311,6 +315,68 @@ TEST_F(WindowEditingTest, TheCommandTabComesWithTheSelectedOperation)
         }
     }
     SetSelectLastCommand(false);
+}
+
+// A combo box that offers only choices (a type, a level, a file type, a
+// render mode) is a list; one that takes a value (a history of values) is
+// typed into. Each dialog is opened from its menu item as a user does.
+TEST_F(WindowEditingTest, ChoiceCombosAreListsAndValueCombosAreTyped)
+{
+    CDesign* design = NewDesignWithBox("4mm");
+    ASSERT_TRUE(design);
+    struct Combo {
+        int control;
+        bool typed;
+    };
+    struct Opened {
+        int command;
+        std::vector<Combo> combos;
+    };
+    const std::vector<Opened> dialogs = {
+        {47450, {{19451, false}}},                         // Validation Settings: the check level
+        {47385, {{1136, false}, {19443, true}}},           // Import...: the file type; the resolution
+        {47054, {{19274, true}}},                          // Equation Based Surface: an expression
+        {kModelerOptionsCommand, {{19099, false}, {19137, false}}}, // Options: colour item, render mode
+    };
+    qtdesktop::QtAnswerProvider drawn(m_window.get());
+    winsys::SetAnswerProvider(&drawn);
+    for (const Opened& opened : dialogs) {
+        bool answered = false;
+        WhenModal([&](QWidget& modal) {
+            answered = true;
+            // The combo boxes of every page of the dialog, by their control's id.
+            std::map<int, QComboBox*> boxes;
+            const auto collect = [&] {
+                for (QComboBox* box : modal.findChildren<QComboBox*>())
+                    if (winsys::Window* control = qtdesktop::ControlOfWidget(box))
+                        boxes[control->GetControlID()] = box;
+            };
+            collect();
+            for (QTabBar* tabs : modal.findChildren<QTabBar*>())
+                for (int i = 0; i < tabs->count(); ++i) {
+                    tabs->setCurrentIndex(i);
+                    collect();
+                }
+            for (const Combo& combo : opened.combos) {
+                QComboBox* box = boxes.count(combo.control) ? boxes[combo.control] : nullptr;
+                EXPECT_TRUE(box) << opened.command << ": " << combo.control;
+                if (!box)
+                    continue;
+                EXPECT_EQ(box->isEditable(), combo.typed) << opened.command << ": " << combo.control;
+                if (!combo.typed) {
+                    EXPECT_GT(box->count(), 0) << opened.command << ": " << combo.control << " offers its choices";
+                }
+            }
+            if (auto* dialog = qobject_cast<QDialog*>(&modal))
+                dialog->reject();
+        });
+        QAction* action = m_window->FindCommandAction(opened.command);
+        ASSERT_TRUE(action && action->isEnabled()) << opened.command;
+        action->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(answered) << opened.command;
+    }
+    winsys::SetAnswerProvider(&m_answers);
 }
 
 // Edit > Properties... runs the property dialog: Cancel drops what was typed
