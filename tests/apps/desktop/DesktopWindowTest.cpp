@@ -41,6 +41,7 @@
 #include <QTreeWidget>
 
 #include "../../mesh/ProcessStateReset.h"
+#include "../../module/CapturedStderr.h"
 #include "QtTestApplication.h"
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
@@ -61,6 +62,7 @@
 #include "qtdesktop/QtAnswerProvider.h"
 #include "qtdesktop/ViewWidget.h"
 #include "geometrycore/GeometryManager.h"
+#include "solidra/CustomGeometryOperationDlgs.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/DocumentInteraction.h"
 #include "solidra/ScriptArgVariant.h"
@@ -485,7 +487,9 @@ TEST_F(DialogSweepTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing)
     CDesign* design = m_design;
     ASSERT_TRUE(design);
 
-    // What each command opens is cancelled, and the design stays as it was.
+    // What each command opens is cancelled, and the design stays as it was;
+    // nothing a user does here asserts.
+    CapturedStderr said;
     CancellingUser user;
     std::set<int> openedBy;
     std::map<int, std::vector<int>> opened = OpenEveryDialog(user, true, openedBy);
@@ -508,6 +512,10 @@ TEST_F(DialogSweepTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing)
     CSolidraDoc& doc = *EditorOf(design).GetSolidraDoc();
     std::set<int> modeless;
     for (int type = 0; type < 64; ++type) {
+        // The values of a custom operation are asked by the operation the
+        // chooser's OK starts, and by nothing else.
+        if (type == CCustomGeometryOperationParamValuesDlg::kType)
+            continue;
         SCOPED_TRACE(type);
         const std::string before = StoredModel(design);
         doc.ShowCommandDialog(type);
@@ -537,6 +545,7 @@ TEST_F(DialogSweepTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing)
         IDD_EDIT_EQUATION, // the equation dialogs' "..." buttons
         IDD_SELECT_FACE,   // "By Name..." while faces are selected by type
         IDD_SELECT_FACE_CS, // a drawing command on a face with several face systems
+        IDD_CUSTOM_GEOMETRY_OPERATION_VALUES, // the custom operation the chooser's OK starts
     };
     for (int dialog : GetSolidraResources()->GetDialogIDs()) {
         if (!fromElsewhere.count(dialog)) {
@@ -545,6 +554,8 @@ TEST_F(DialogSweepTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing)
         }
     }
     winsys::SetAnswerProvider(&m_answers);
+    const std::string text = said.Take();
+    EXPECT_EQ(text.find("Assertion failed"), std::string::npos) << text.substr(0, 4000);
 }
 
 namespace {
@@ -868,6 +879,7 @@ TEST_F(DialogSweepTest, EveryDialogFromItsMenuItemTakesOK)
     winsys::SetAnswerProvider(&drawn);
     auto* interaction = dynamic_cast<CDocumentInteraction*>(EditorOf(m_design).GetSolidraDoc()->GetInteraction());
     ASSERT_TRUE(interaction);
+    CapturedStderr said;
     CancellingUser user(true);
     // Valid input where a dialog opens without it: the equations, and a file to import.
     const auto typeInto = [](qtdesktop::DialogWidget& dialog, int control, const QString& text) {
@@ -906,4 +918,6 @@ TEST_F(DialogSweepTest, EveryDialogFromItsMenuItemTakesOK)
         ADD_FAILURE() << "command " << command << ": " << trouble;
     EXPECT_EQ(interaction->GetNotAvailableCount(), 0);
     winsys::SetAnswerProvider(&m_answers);
+    const std::string text = said.Take();
+    EXPECT_EQ(text.find("Assertion failed"), std::string::npos) << text.substr(0, 4000);
 }
