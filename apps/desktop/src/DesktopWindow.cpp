@@ -532,7 +532,7 @@ void DesktopWindow::ShowDesign(CDesign* design)
         if (auto* project = dynamic_cast<CProject*>(design->GetProject()))
             MaterialDialog::InstallAsChooser(project->GetMaterials(), this);
         m_tree = windows->CreateHistoryTree();
-        m_bar = windows->CreateCoordinateBar(&m_desktop.GetStatusBarModel());
+        m_bar = windows->CreateCoordinateBar();
         m_savedLines.emplace(design, 0);
         m_recorder.NoteActive(design);
     }

@@ -92,15 +92,16 @@ protected:
         QTest::keyClick(bar.GetEdit(2), Qt::Key_Return);
     }
     // Draw > Box in the shown design: the corners (x0, y0) and (x1, y1) on
-    // the XY plane and the height typed into the coordinate bar.
+    // the XY plane and the height typed into the coordinate bar, which takes
+    // each point after the first as an offset from the last.
     void DrawBoxByTyping(double x0, double y0, double x1, double y1, double height)
     {
         QAction* box = m_window->FindCommandAction(kDrawBoxCommand);
         ASSERT_TRUE(box);
         box->trigger();
         TypePoint(QString::number(x0), QString::number(y0), QStringLiteral("0"));
-        TypePoint(QString::number(x1), QString::number(y1), QStringLiteral("0"));
-        TypePoint(QString::number(x1), QString::number(y1), QString::number(height));
+        TypePoint(QString::number(x1 - x0), QString::number(y1 - y0), QStringLiteral("0"));
+        TypePoint(QStringLiteral("0"), QStringLiteral("0"), QString::number(height));
     }
     // A call of the design's scripting object (a new object each time; the shown design's by default).
     scriptcalls::CallResult Run(const std::string& method, const std::string& arguments = "",
@@ -209,9 +210,12 @@ TEST_F(DesktopWindowByNameTest, ACommandAndAPropertyEditRunFromTheWidgetsAndUndo
         }
     }
     TypePoint(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
+    // After the first point the bar takes offsets, and says so.
+    qtdesktop::CoordinateBarPane& bar = *m_window->GetCoordinateBarPane();
+    EXPECT_EQ(bar.GetLabel(0)->text() + bar.GetLabel(1)->text() + bar.GetLabel(2)->text(), QStringLiteral("dX:dY:dZ:"));
     TypePoint(QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("0"));
     EXPECT_TRUE(Solids().empty()) << "no box before its height";
-    TypePoint(QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"));
+    TypePoint(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("4"));
     const std::vector<std::string> solids = Solids();
     ASSERT_EQ(solids.size(), 1u);
     const std::string name = solids[0];

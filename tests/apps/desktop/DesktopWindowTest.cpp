@@ -173,10 +173,12 @@ TEST_F(DesktopWindowTest, ClicksAndATypedHeightDrawTheScriptedBox)
     ClickAt(1.2, -1.85);
     ClickAt(3.85, 3.2);
     ASSERT_EQ(HubOf(drawn).GetPartCount(), 0);
-    // The height: the point above the corner typed into the status bar, and Enter.
+    // The height: the point above the corner typed into the status bar (as
+    // an offset from it, which the bar takes after the first point), and Enter.
     qtdesktop::CoordinateBarPane& bar = *m_window->GetCoordinateBarPane();
-    TypeInto(bar.GetEdit(0), QStringLiteral("4"));
-    TypeInto(bar.GetEdit(1), QStringLiteral("3"));
+    EXPECT_EQ(bar.GetLabel(2)->text(), QStringLiteral("dZ:"));
+    TypeInto(bar.GetEdit(0), QStringLiteral("0"));
+    TypeInto(bar.GetEdit(1), QStringLiteral("0"));
     TypeInto(bar.GetEdit(2), QStringLiteral("2.5"));
     QTest::keyClick(bar.GetEdit(2), Qt::Key_Return);
     ASSERT_EQ(HubOf(drawn).GetPartCount(), 1);
