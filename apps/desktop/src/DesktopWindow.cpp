@@ -82,6 +82,9 @@ DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
     : QMainWindow(parent), m_desktop(desktop), m_scripts(std::make_unique<ScriptRunner>(desktop))
 {
     setWindowTitle(QStringLiteral("Solidra"));
+    // A part's material is shown by its name ("Not Assigned" for none) and
+    // chosen from the library, not typed as a quoted value.
+    m_desktop.SetEditsMaterialsAsValues(false);
     // The designs' tabs above the view of the shown one.
     auto* centre = new QWidget(this);
     auto* layout = new QVBoxLayout(centre);

@@ -440,8 +440,16 @@ TEST_F(WindowEditingTest, ThePropertyDialogAppliesItsEditsOnOKOnly)
 // material chooser with the host's library; each choice is one undo step.
 TEST_F(WindowEditingTest, ColourTransparencyAndMaterialAreChosenInTheirDialogs)
 {
-    CDesign* design = NewDesignWithBox("4mm");
+    // A box without a material, as one drawn with the mouse is.
+    CDesign* design = m_window->NewDesign(L"Design1");
     ASSERT_TRUE(design);
+    std::string box = BoxArguments("Post", "0mm", "0mm", "0mm", "4mm", "2mm", "1mm");
+    const std::string named = "\"MaterialName:=\", \"vacuum\"";
+    ASSERT_NE(box.find(named), std::string::npos);
+    box.replace(box.find(named), named.size(), "\"MaterialValue:=\", \"\\\"\\\"\"");
+    const scriptcalls::CallResult made = CallDesignEditor(design, "CreateBox", box);
+    ASSERT_TRUE(made.ok()) << made.text;
+    m_window->Refresh();
     CCommandExecutor& executor = design->GetExecutor();
     ClickPart();
     const int attribute = PageNamed("Attribute");
@@ -494,19 +502,22 @@ TEST_F(WindowEditingTest, ColourTransparencyAndMaterialAreChosenInTheirDialogs)
             dialog->findChild<QDialogButtonBox*>()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
         };
     };
-    QWidget* material = Pane().FindValueWidget(attribute, QStringLiteral("Material"));
-    ASSERT_TRUE(material && material->findChild<QToolButton*>());
+    // The material row names the part's material, "Not Assigned" while it has none.
+    const auto materialButton = [this] {
+        return qobject_cast<QPushButton*>(Pane().FindValueWidget(PageNamed("Attribute"), QStringLiteral("Material")));
+    };
+    ASSERT_TRUE(materialButton());
+    EXPECT_EQ(materialButton()->text(), QStringLiteral("Not Assigned"));
     WhenModal(choose("FR-4", true));
-    QTest::mouseClick(material->findChild<QToolButton*>(), Qt::LeftButton);
+    QTest::mouseClick(materialButton(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(executor.GetUndoCount(), ++steps);
-    material = Pane().FindValueWidget(PageNamed("Attribute"), QStringLiteral("Material"));
-    ASSERT_TRUE(material && material->findChild<QLineEdit*>());
-    EXPECT_EQ(material->findChild<QLineEdit*>()->text(), QStringLiteral("\"FR-4\""));
+    ASSERT_TRUE(materialButton());
+    EXPECT_EQ(materialButton()->text(), QStringLiteral("FR-4"));
 
     // Cancel chooses nothing; Assign Material... assigns what is chosen.
     WhenModal(choose("copper", false));
-    QTest::mouseClick(material->findChild<QToolButton*>(), Qt::LeftButton);
+    QTest::mouseClick(materialButton(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(executor.GetUndoCount(), steps);
     QAction* assign = m_window->FindCommandAction(kAssignMaterialCommand);
@@ -515,9 +526,8 @@ TEST_F(WindowEditingTest, ColourTransparencyAndMaterialAreChosenInTheirDialogs)
     assign->trigger();
     QApplication::processEvents();
     EXPECT_EQ(executor.GetUndoCount(), ++steps);
-    material = Pane().FindValueWidget(PageNamed("Attribute"), QStringLiteral("Material"));
-    ASSERT_TRUE(material && material->findChild<QLineEdit*>());
-    EXPECT_EQ(material->findChild<QLineEdit*>()->text(), QStringLiteral("\"copper\""));
+    ASSERT_TRUE(materialButton());
+    EXPECT_EQ(materialButton()->text(), QStringLiteral("copper"));
 }
 
 // A command the model refuses, from a menu and from the Command tab, shows
