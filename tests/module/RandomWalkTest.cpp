@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CapturedStderr.h"
 #include "ModuleEditor.h"
 #include "ProjectTest.h"
 
@@ -33,24 +34,6 @@ private:
 
 // What the walk prints on standard error, taken back also when a fatal
 // failure ends the walk early.
-class StderrOfWalk {
-public:
-    StderrOfWalk() { testing::internal::CaptureStderr(); }
-    ~StderrOfWalk()
-    {
-        if (!m_taken)
-            testing::internal::GetCapturedStderr();
-    }
-    std::string Take()
-    {
-        m_taken = true;
-        return testing::internal::GetCapturedStderr();
-    }
-
-private:
-    bool m_taken = false;
-};
-
 class RandomWalkTest : public ProjectTest {
 protected:
     AString NextPath() { return PathOf("walk" + std::to_string(++m_files) + ".design"); }
@@ -108,7 +91,7 @@ TEST_F(RandomWalkTest, RefusedCallsChangeNothingAndTheLiveModelIsTheSavedAndTheR
         {"w", "1mm"}, {"w", "3mm"}, {"w", "2.5mm"}, {"h", "w"}, {"h", "w+1mm"}, {"d", "h*3"}, {"d", "2*h+1mm"}};
     int made = 0, refused = 0;
     const int steps = 300;
-    StderrOfWalk stderrOfWalk;
+    CapturedStderr stderrOfWalk;
     for (int step = 1; step <= steps; ++step) {
         if (step % 50 == 0) {
             Checkpoint(live, step);

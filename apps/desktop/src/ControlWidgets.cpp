@@ -36,6 +36,11 @@ constexpr const char* kControlBindingName = "qtdesktop-control";
 // the module's templates give their value boxes no style bits).
 constexpr unsigned kComboStyleMask = 0x3, kComboDropDownList = 0x3;
 
+bool IsTypedCombo(const winsys::Window& control)
+{
+    return (control.GetStyle() & kComboStyleMask) != kComboDropDownList;
+}
+
 QString ToQt(const std::wstring& text)
 {
     return QString::fromStdWString(text);
@@ -176,6 +181,13 @@ private:
 
     void ShowItems(QComboBox& combo)
     {
+        // A list by its style, which a control made inside a shown window
+        // (a sheet's page) gets after its widget.
+        if (const bool typed = IsTypedCombo(*m_control); combo.isEditable() != typed) {
+            combo.setEditable(typed);
+            if (typed)
+                combo.setCompleter(nullptr);
+        }
         const std::vector<std::wstring>& items = m_control->GetItems();
         bool same = combo.count() == int(items.size());
         for (int i = 0; same && i < combo.count(); ++i)
@@ -275,7 +287,7 @@ QWidget* MakeWidgetOfKind(const winsys::Window& control, QWidget* parent)
     }
     case ControlKind::kComboBox: {
         auto* combo = new QComboBox(parent);
-        combo->setEditable((control.GetStyle() & kComboStyleMask) != kComboDropDownList);
+        combo->setEditable(IsTypedCombo(control));
         // The field holds what is typed: no completion from the list, which the model would not see.
         if (combo->isEditable())
             combo->setCompleter(nullptr);

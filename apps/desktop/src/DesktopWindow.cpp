@@ -82,6 +82,9 @@ DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
     : QMainWindow(parent), m_desktop(desktop), m_scripts(std::make_unique<ScriptRunner>(desktop))
 {
     setWindowTitle(QStringLiteral("Solidra"));
+    // A part's material is shown by its name ("Not Assigned" for none) and
+    // chosen from the library, not typed as a quoted value.
+    m_desktop.SetEditsMaterialsAsValues(false);
     // The designs' tabs above the view of the shown one.
     auto* centre = new QWidget(this);
     auto* layout = new QVBoxLayout(centre);
@@ -532,7 +535,7 @@ void DesktopWindow::ShowDesign(CDesign* design)
         if (auto* project = dynamic_cast<CProject*>(design->GetProject()))
             MaterialDialog::InstallAsChooser(project->GetMaterials(), this);
         m_tree = windows->CreateHistoryTree();
-        m_bar = windows->CreateCoordinateBar(&m_desktop.GetStatusBarModel());
+        m_bar = windows->CreateCoordinateBar();
         m_savedLines.emplace(design, 0);
         m_recorder.NoteActive(design);
     }

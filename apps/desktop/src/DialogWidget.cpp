@@ -155,6 +155,10 @@ void DialogWidget::RunModal(winsys::Window& dialog, QWidget* parent)
     shown.m_follower->m_modal = true;
     shown.setModal(true);
     shown.exec();
+    // The window the dialog stood over has the keys again (its shortcuts
+    // need it active), also where no window manager hands them back.
+    if (parent && parent->isVisible())
+        parent->activateWindow();
 }
 
 void DialogWidget::ShowModeless(QWidget* parent)

@@ -5,6 +5,7 @@
 // the window's widgets; the model is read back as a script reads it.
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
@@ -20,9 +22,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QToolButton>
 
 #include "DesignCalls.h"
@@ -33,8 +37,10 @@
 #include "desktop/DesignObjects.h"
 #include "desktop/DesktopServices.h"
 #include "qtdesktop/ButtonRowDialogs.h"
+#include "qtdesktop/ControlWidgets.h"
 #include "qtdesktop/DesktopWindow.h"
 #include "qtdesktop/DialogWidget.h"
+#include "qtdesktop/HistoryTreePane.h"
 #include "qtdesktop/MaterialDialog.h"
 #include "qtdesktop/MessagePane.h"
 #include "qtdesktop/PropertyDialog.h"
@@ -237,6 +243,142 @@ TEST_F(WindowEditingTest, ACommandTabEditTakesAVariableDefinedInThePane)
     SetSelectLastCommand(false);
 }
 
+// The property window shows the tabs of what the selection holds: the part's
+// "Attribute", then "Command" when its operation is selected with it, which a
+// design's selection of parts (a click or an area in the view, Select All,
+// undo) does with "Select last command on object select"; the tree selects
+// what is clicked in it.
+TEST_F(WindowEditingTest, TheCommandTabComesWithTheSelectedOperation)
+{
+    CDesign* design = NewDesignWithBox("4mm");
+    ASSERT_TRUE(design);
+    ASSERT_TRUE(CallDesignEditor(design, "CreateBox", BoxArguments("Far", "20mm", "20mm", "0mm", "1mm", "1mm", "1mm")).ok());
+    m_window->Refresh();
+    const auto tabs = [this] {
+        QStringList titles;
+        for (int i = 0; i < Pane().count(); ++i)
+            titles << Pane().tabText(i);
+        return titles.join(QLatin1Char(' ')).toStdString();
+    };
+    const auto clickInTree = [this](const char* text) {
+        qtdesktop::HistoryTreePane& tree = *m_window->GetTreePane();
+        QTreeWidgetItem* item = tree.FindShownItem(QString::fromLatin1(text));
+        ASSERT_TRUE(item) << text;
+        tree.scrollToItem(item);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(item).center());
+        QApplication::processEvents();
+    };
+    const auto selectAll = [this] {
+        QTest::keyClick(&View(), Qt::Key_A, Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    // An area dragged over the whole view.
+    const auto dragOverAll = [this] {
+        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        QTest::mousePress(&View(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        QTest::mouseMove(&View(), QPoint(View().width() / 2, View().height() / 2));
+        QTest::mouseMove(&View(), QPoint(View().width() - 3, View().height() - 3));
+        QTest::mouseRelease(&View(), Qt::LeftButton, Qt::NoModifier, QPoint(View().width() - 3, View().height() - 3));
+        QApplication::processEvents();
+    };
+    // Delete and undo: the part comes back selected.
+    const auto undoADelete = [this] {
+        ClickPart();
+        QTest::keyClick(&View(), Qt::Key_Delete);
+        QApplication::processEvents();
+        EXPECT_EQ(CallDesignEditor(m_window->GetShownDesign(), "GetObjectsInGroup", "\"Solids\"").Texts().size(), 1u);
+        QTest::keyClick(&View(), Qt::Key_Z, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(CallDesignEditor(m_window->GetShownDesign(), "GetObjectsInGroup", "\"Solids\"").Texts().size(), 2u);
+        EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("1 objects are selected"));
+    };
+    struct Road {
+        const char* what;
+        std::function<void()> act;
+        const char* plain;      // the tabs shown with the option off
+        const char* withLast;   // with "Select last command on object select"
+    };
+    const std::vector<Road> roads = {
+        {"a click on the part in the view", [this] { ClickPart(); }, "Attribute", "Attribute Command"},
+        {"an area over the view", dragOverAll, "Attribute", "Attribute Command"},
+        {"a click on the part in the tree", [&] { clickInTree("Far"); }, "Attribute", "Attribute"},
+        {"Select All", selectAll, "Attribute", "Attribute Command"},
+        {"a click on its operation in the tree", [&] { clickInTree("CreateBox"); }, "Command", "Command"},
+        {"undo of a delete", undoADelete, "Attribute", "Attribute Command"},
+        {"a click on empty space", [this] { QTest::mouseClick(&View(), Qt::LeftButton, {}, QPoint(4, 4)); }, "", ""},
+    };
+    for (bool last : {false, true}) {
+        SetSelectLastCommand(last);
+        for (const Road& road : roads) {
+            road.act();
+            EXPECT_EQ(tabs(), last ? road.withLast : road.plain) << road.what << (last ? ", with the option" : "");
+        }
+    }
+    SetSelectLastCommand(false);
+}
+
+// A combo box that offers only choices (a type, a level, a file type, a
+// render mode) is a list; one that takes a value (a history of values) is
+// typed into. Each dialog is opened from its menu item as a user does.
+TEST_F(WindowEditingTest, ChoiceCombosAreListsAndValueCombosAreTyped)
+{
+    CDesign* design = NewDesignWithBox("4mm");
+    ASSERT_TRUE(design);
+    struct Combo {
+        int control;
+        bool typed;
+    };
+    struct Opened {
+        int command;
+        std::vector<Combo> combos;
+    };
+    const std::vector<Opened> dialogs = {
+        {47450, {{19451, false}}},                         // Validation Settings: the check level
+        {47385, {{1136, false}, {19443, true}}},           // Import...: the file type; the resolution
+        {47054, {{19274, true}}},                          // Equation Based Surface: an expression
+        {kModelerOptionsCommand, {{19099, false}, {19137, false}}}, // Options: colour item, render mode
+    };
+    qtdesktop::QtAnswerProvider drawn(m_window.get());
+    winsys::SetAnswerProvider(&drawn);
+    for (const Opened& opened : dialogs) {
+        bool answered = false;
+        WhenModal([&](QWidget& modal) {
+            answered = true;
+            // The combo boxes of every page of the dialog, by their control's id.
+            std::map<int, QComboBox*> boxes;
+            const auto collect = [&] {
+                for (QComboBox* box : modal.findChildren<QComboBox*>())
+                    if (winsys::Window* control = qtdesktop::ControlOfWidget(box))
+                        boxes[control->GetControlID()] = box;
+            };
+            collect();
+            for (QTabBar* tabs : modal.findChildren<QTabBar*>())
+                for (int i = 0; i < tabs->count(); ++i) {
+                    tabs->setCurrentIndex(i);
+                    collect();
+                }
+            for (const Combo& combo : opened.combos) {
+                QComboBox* box = boxes.count(combo.control) ? boxes[combo.control] : nullptr;
+                EXPECT_TRUE(box) << opened.command << ": " << combo.control;
+                if (!box)
+                    continue;
+                EXPECT_EQ(box->isEditable(), combo.typed) << opened.command << ": " << combo.control;
+                if (!combo.typed) {
+                    EXPECT_GT(box->count(), 0) << opened.command << ": " << combo.control << " offers its choices";
+                }
+            }
+            if (auto* dialog = qobject_cast<QDialog*>(&modal))
+                dialog->reject();
+        });
+        QAction* action = m_window->FindCommandAction(opened.command);
+        ASSERT_TRUE(action && action->isEnabled()) << opened.command;
+        action->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(answered) << opened.command;
+    }
+    winsys::SetAnswerProvider(&m_answers);
+}
+
 // Edit > Properties... runs the property dialog: Cancel drops what was typed
 // there, OK applies it as one undo step, and the property window follows.
 TEST_F(WindowEditingTest, ThePropertyDialogAppliesItsEditsOnOKOnly)
@@ -298,8 +440,16 @@ TEST_F(WindowEditingTest, ThePropertyDialogAppliesItsEditsOnOKOnly)
 // material chooser with the host's library; each choice is one undo step.
 TEST_F(WindowEditingTest, ColourTransparencyAndMaterialAreChosenInTheirDialogs)
 {
-    CDesign* design = NewDesignWithBox("4mm");
+    // A box without a material, as one drawn with the mouse is.
+    CDesign* design = m_window->NewDesign(L"Design1");
     ASSERT_TRUE(design);
+    std::string box = BoxArguments("Post", "0mm", "0mm", "0mm", "4mm", "2mm", "1mm");
+    const std::string named = "\"MaterialName:=\", \"vacuum\"";
+    ASSERT_NE(box.find(named), std::string::npos);
+    box.replace(box.find(named), named.size(), "\"MaterialValue:=\", \"\\\"\\\"\"");
+    const scriptcalls::CallResult made = CallDesignEditor(design, "CreateBox", box);
+    ASSERT_TRUE(made.ok()) << made.text;
+    m_window->Refresh();
     CCommandExecutor& executor = design->GetExecutor();
     ClickPart();
     const int attribute = PageNamed("Attribute");
@@ -352,19 +502,22 @@ TEST_F(WindowEditingTest, ColourTransparencyAndMaterialAreChosenInTheirDialogs)
             dialog->findChild<QDialogButtonBox*>()->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
         };
     };
-    QWidget* material = Pane().FindValueWidget(attribute, QStringLiteral("Material"));
-    ASSERT_TRUE(material && material->findChild<QToolButton*>());
+    // The material row names the part's material, "Not Assigned" while it has none.
+    const auto materialButton = [this] {
+        return qobject_cast<QPushButton*>(Pane().FindValueWidget(PageNamed("Attribute"), QStringLiteral("Material")));
+    };
+    ASSERT_TRUE(materialButton());
+    EXPECT_EQ(materialButton()->text(), QStringLiteral("Not Assigned"));
     WhenModal(choose("FR-4", true));
-    QTest::mouseClick(material->findChild<QToolButton*>(), Qt::LeftButton);
+    QTest::mouseClick(materialButton(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(executor.GetUndoCount(), ++steps);
-    material = Pane().FindValueWidget(PageNamed("Attribute"), QStringLiteral("Material"));
-    ASSERT_TRUE(material && material->findChild<QLineEdit*>());
-    EXPECT_EQ(material->findChild<QLineEdit*>()->text(), QStringLiteral("\"FR-4\""));
+    ASSERT_TRUE(materialButton());
+    EXPECT_EQ(materialButton()->text(), QStringLiteral("FR-4"));
 
     // Cancel chooses nothing; Assign Material... assigns what is chosen.
     WhenModal(choose("copper", false));
-    QTest::mouseClick(material->findChild<QToolButton*>(), Qt::LeftButton);
+    QTest::mouseClick(materialButton(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(executor.GetUndoCount(), steps);
     QAction* assign = m_window->FindCommandAction(kAssignMaterialCommand);
@@ -373,9 +526,8 @@ TEST_F(WindowEditingTest, ColourTransparencyAndMaterialAreChosenInTheirDialogs)
     assign->trigger();
     QApplication::processEvents();
     EXPECT_EQ(executor.GetUndoCount(), ++steps);
-    material = Pane().FindValueWidget(PageNamed("Attribute"), QStringLiteral("Material"));
-    ASSERT_TRUE(material && material->findChild<QLineEdit*>());
-    EXPECT_EQ(material->findChild<QLineEdit*>()->text(), QStringLiteral("\"copper\""));
+    ASSERT_TRUE(materialButton());
+    EXPECT_EQ(materialButton()->text(), QStringLiteral("copper"));
 }
 
 // A command the model refuses, from a menu and from the Command tab, shows

@@ -395,15 +395,30 @@ TEST_F(TreeAndKeysTest, TheModulesAcceleratorsActAnywhereInTheWindow)
 TEST_F(TreeAndKeysTest, TheCoordinateBarFollowsTheCursorAndItsSelectors)
 {
     qtdesktop::CoordinateBarPane& bar = *m_window->GetCoordinateBarPane();
-    EXPECT_EQ(bar.GetUnitLabel()->text(), QStringLiteral("mm"));
     const auto labels = [&] {
         return bar.GetLabel(0)->text() + bar.GetLabel(1)->text() + bar.GetLabel(2)->text();
     };
-    EXPECT_EQ(labels(), QStringLiteral("X:Y:Z:"));
+    // The bar is the document's: it stands in the status bar, with its
+    // panes alone there, while a drawing takes points.
+    const std::vector<IStatusBar::Pane>& panes = m_desktop->GetStatusBarModel().GetPanes();
+    const std::unique_ptr<IDesignCoordinateBar> shown = m_design->GetDesignEditor()->GetDesignWindows()->CreateCoordinateBar();
+    ASSERT_TRUE(shown);
+    const auto inPanes = [&](winsys::Window* control) {
+        return control && std::any_of(panes.begin(), panes.end(), [&](const IStatusBar::Pane& p) { return p.control == control; });
+    };
+    EXPECT_FALSE(bar.GetEdit(0)->isEnabled() || shown->GetField(0)) << "no drawing, no fields";
+    EXPECT_TRUE(panes.empty());
     QAction* box = m_window->FindCommandAction(47047);
     ASSERT_TRUE(box);
     box->trigger();
     QApplication::processEvents();
+    EXPECT_EQ(labels(), QStringLiteral("X:Y:Z:"));
+    EXPECT_EQ(bar.GetUnitLabel()->text(), QStringLiteral("mm"));
+    EXPECT_TRUE(bar.GetEdit(0)->isEnabled());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(inPanes(shown->GetField(i))) << "field " << i << " is the one in the status bar";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(inPanes(shown->GetSelector(i))) << "selector " << i;
     qtdesktop::ViewWidget& view = *m_window->GetViewWidget();
     const auto fieldsAt = [&](QPoint at) {
         QTest::mouseMove(&view, at);
@@ -434,6 +449,12 @@ TEST_F(TreeAndKeysTest, TheCoordinateBarFollowsTheCursorAndItsSelectors)
     QTest::keyClick(kind, Qt::Key_Down);
     QApplication::processEvents();
     EXPECT_EQ(labels(), QStringLiteral("dRho:dTheta:dPhi:"));
+
+    // The drawing ended: the bar leaves the status bar, and its fields the window.
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(panes.empty());
+    EXPECT_FALSE(bar.GetEdit(0)->isEnabled());
 }
 
 // The status text and the modified mark are those of now: after a

@@ -4,6 +4,7 @@
 // coordinate bar, the property window, the tree); the model is read back
 // through the design editor's scripting object, as a script reads it.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -42,12 +44,14 @@
 #include "halvane/TokenStream.h"
 #include "halvane/Units.h"
 #include "lumenta/DocBased3DView.h"
+#include "lumenta/Draw3DDevice.h"
 #include "qtdesktop/CoordinateBarPane.h"
 #include "qtdesktop/DesktopWindow.h"
 #include "qtdesktop/HistoryTreePane.h"
 #include "qtdesktop/MessagePane.h"
 #include "qtdesktop/PropertyPane.h"
 #include "qtdesktop/PropertySheet.h"
+#include "qtdesktop/QtAnswerProvider.h"
 #include "qtdesktop/ScriptRecorder.h"
 #include "qtdesktop/ViewWidget.h"
 #include "winsys/SystemDialogs.h"
@@ -92,15 +96,16 @@ protected:
         QTest::keyClick(bar.GetEdit(2), Qt::Key_Return);
     }
     // Draw > Box in the shown design: the corners (x0, y0) and (x1, y1) on
-    // the XY plane and the height typed into the coordinate bar.
+    // the XY plane and the height typed into the coordinate bar, which takes
+    // each point after the first as an offset from the last.
     void DrawBoxByTyping(double x0, double y0, double x1, double y1, double height)
     {
         QAction* box = m_window->FindCommandAction(kDrawBoxCommand);
         ASSERT_TRUE(box);
         box->trigger();
         TypePoint(QString::number(x0), QString::number(y0), QStringLiteral("0"));
-        TypePoint(QString::number(x1), QString::number(y1), QStringLiteral("0"));
-        TypePoint(QString::number(x1), QString::number(y1), QString::number(height));
+        TypePoint(QString::number(x1 - x0), QString::number(y1 - y0), QStringLiteral("0"));
+        TypePoint(QStringLiteral("0"), QStringLiteral("0"), QString::number(height));
     }
     // A call of the design's scripting object (a new object each time; the shown design's by default).
     scriptcalls::CallResult Run(const std::string& method, const std::string& arguments = "",
@@ -209,9 +214,12 @@ TEST_F(DesktopWindowByNameTest, ACommandAndAPropertyEditRunFromTheWidgetsAndUndo
         }
     }
     TypePoint(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
+    // After the first point the bar takes offsets, and says so.
+    qtdesktop::CoordinateBarPane& bar = *m_window->GetCoordinateBarPane();
+    EXPECT_EQ(bar.GetLabel(0)->text() + bar.GetLabel(1)->text() + bar.GetLabel(2)->text(), QStringLiteral("dX:dY:dZ:"));
     TypePoint(QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("0"));
     EXPECT_TRUE(Solids().empty()) << "no box before its height";
-    TypePoint(QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"));
+    TypePoint(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("4"));
     const std::vector<std::string> solids = Solids();
     ASSERT_EQ(solids.size(), 1u);
     const std::string name = solids[0];
@@ -869,4 +877,130 @@ TEST_F(ScriptRecorderTest, TheScriptHoldsTheDesignsWorkedOnAlsoWhenClosed)
     }
     EXPECT_EQ(at("Untouched"), std::string::npos) << text;
     EXPECT_EQ(text.rfind("import solidra\n", 0), 0u) << text;
+}
+
+namespace {
+
+// The shown design's window looking down on the XY plane, 10mm from the
+// centre to the top edge, with a 1mm grid that the cursor snaps to: the
+// modeller's options set in the desktop's preferences before the design
+// opens, as a user's saved options are.
+class GridClicksByNameTest : public DesktopWindowByNameTest {
+protected:
+    void SetUp() override
+    {
+        DesktopWindowByNameTest::SetUp();
+        const AString section = L"3D Editors\\Preferences\\Solidra";
+        m_desktop->WriteIntPreference(0, section, L"SnapMode", 1); // the grid only
+        m_desktop->WriteIntPreference(0, section, L"MousePixels", 1);
+        m_desktop->WriteIntPreference(0, section, L"GridAutoAdjust", 0);
+        for (const wchar_t* spacing : {L"dXForGrid", L"dYForGrid", L"dZForGrid"})
+            m_desktop->WriteStringPreference(0, section, spacing, L"1");
+        m_design = m_window->NewDesign(L"Design1");
+        ASSERT_TRUE(m_design && m_window->GetView());
+        BasicDocBased3DView& view = *m_window->GetView();
+        view.ShowStandardView(BasicDocBased3DView::kTopView);
+        view.GetCamera().SetCentre({0, 0, 0});
+        view.GetCamera().SetHalfHeight(10);
+        Widget().update();
+    }
+    // The widget pixel (y down) of a model point (mm).
+    QPoint PixelOf(const CPos3D& point)
+    {
+        int w = 0, h = 0;
+        m_window->GetView()->GetViewSize(w, h);
+        drellix::Rasterizer raster(w, h, 1);
+        CDraw3DDevice device(&raster);
+        m_window->GetView()->GetCamera().Apply(*device.GetDrawFun(), w, h);
+        double window[3] = {};
+        EXPECT_TRUE(device.WorldToWindow(point, window));
+        return {int(std::lround(window[0])), h - 1 - int(std::lround(window[1]))};
+    }
+    void ClickAt(double x, double y)
+    {
+        const QPoint at = PixelOf(CPos3D(x, y, 0));
+        QTest::mouseMove(&Widget(), at);
+        QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    CDesign* m_design = nullptr;
+};
+
+} // namespace
+
+// A script's pick waits for the user's click in the view, which snaps to the
+// grid; Escape ends the wait without a point; the design stays as it was.
+TEST_F(GridClicksByNameTest, AScriptsPickWaitsForTheUsersClick)
+{
+    qtdesktop::QtAnswerProvider answers(m_window.get());
+    winsys::SetAnswerProvider(&answers);
+    const std::string before = StoredModel(m_design);
+    QTimer::singleShot(30, m_window.get(), [&] { ClickAt(2.1, -2.9); });
+    const scriptcalls::CallResult picked = Run("GetUserPosition", "\"Pick the feed point\"");
+    ASSERT_TRUE(picked.ok()) << picked.text;
+    const std::vector<std::string> at = picked.Texts();
+    ASSERT_EQ(at.size(), 3u);
+    const double want[3] = {2, -3, 0};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(std::stod(at[size_t(i)]), want[i], 1e-9) << "on the grid node nearest the click";
+    QTimer::singleShot(30, m_window.get(), [&] { QTest::keyClick(&Widget(), Qt::Key_Escape); });
+    EXPECT_FALSE(Run("GetUserPosition", "\"Pick the feed point\"").ok());
+    EXPECT_EQ(StoredModel(m_design), before);
+    winsys::SetAnswerProvider(&m_answers);
+}
+
+// Draw > Box: two clicks near grid nodes take the nodes, the height is typed
+// into the coordinate bar as an offset; the recorded line, run by a script
+// on another design, records itself again. The wheel zooms, Escape ends a
+// drawing, and Edit > Undo and Redo take the box away and back.
+TEST_F(GridClicksByNameTest, ClicksAndATypedHeightDrawTheScriptedBox)
+{
+    QAction* box = m_window->FindCommandAction(kDrawBoxCommand);
+    ASSERT_TRUE(box) << "the Draw menu holds the module's Box item";
+    box->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(m_window->GetStatusText().isEmpty()) << "the drawing's prompt";
+    ClickAt(1.2, -1.85);
+    ClickAt(3.85, 3.2);
+    ASSERT_TRUE(Solids().empty());
+    TypePoint(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("2.5"));
+    ASSERT_EQ(Solids().size(), 1u);
+    CCommandExecutor& executor = m_design->GetExecutor();
+    const AString line = executor.GetScriptLines().back();
+    EXPECT_NE(line.find(L"\"XPosition:=\", \"1mm\", \"YPosition:=\", \"-2mm\", \"ZPosition:=\", \"0mm\", "
+                        L"\"XSize:=\", \"3mm\", \"YSize:=\", \"5mm\", \"ZSize:=\", \"2.5mm\""),
+              AString::npos)
+        << line.ToUtf8();
+
+    // A wheel notch over the view zooms it; Escape there ends a drawing.
+    const double halfHeight = m_window->GetView()->GetCamera().GetHalfHeight();
+    QWheelEvent wheel(QPointF(50, 50), Widget().mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&Widget(), &wheel);
+    EXPECT_NE(m_window->GetView()->GetCamera().GetHalfHeight(), halfHeight);
+    box->trigger();
+    QApplication::processEvents();
+    QTest::keyClick(&Widget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    for (const QPoint at : {QPoint(200, 200), QPoint(260, 240), QPoint(260, 200)})
+        QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(Solids().size(), 1u) << "no box drawn after Escape";
+
+    // Edit > Undo and Redo are the desktop's own commands on the shown design.
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Undo")));
+    EXPECT_TRUE(Solids().empty());
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Redo")));
+    EXPECT_EQ(Solids().size(), 1u);
+
+    // The recorded call made by a script on another design records the same line.
+    const std::string text = line.ToUtf8();
+    const std::string call = "oEditor.CreateBox(";
+    ASSERT_EQ(text.rfind(call, 0), 0u) << text;
+    ASSERT_EQ(text.back(), ')');
+    CDesign* scripted = m_window->NewDesign(L"Scripted");
+    ASSERT_TRUE(scripted);
+    const scriptcalls::CallResult made =
+        Run("CreateBox", text.substr(call.size(), text.size() - call.size() - 1), scripted);
+    ASSERT_TRUE(made.ok()) << made.text;
+    EXPECT_EQ(scripted->GetExecutor().GetScriptLines().back(), line);
 }

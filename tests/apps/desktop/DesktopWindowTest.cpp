@@ -1,9 +1,10 @@
 // The desktop window on Qt's offscreen platform with the module linked in,
-// for what needs the module's own state to set up (the grid the clicks snap
-// to, the view's camera, the dialogs' templates, a script's pick): what the
-// user does in the window reaches the module as window-system events, as in
-// the headless tests. The rest runs with the module loaded by name
-// (DesktopWindowByNameTest.cpp).
+// for the walks over the module's dialogs: every template of its resources
+// opened from a menu item, a toolbar button or as a drawing's modeless
+// dialog kind, which only the module's own tables list. What the user does
+// in the window reaches the module as window-system events, as in the
+// headless tests. The rest runs with the module loaded by name
+// (DesktopWindowByNameTest.cpp and the others).
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -41,12 +42,11 @@
 #include <QTreeWidget>
 
 #include "../../mesh/ProcessStateReset.h"
+#include "../../module/CapturedStderr.h"
 #include "QtTestApplication.h"
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
 #include "StoredModelText.h"
-#include "drellix/Rasterizer.h"
-#include "lumenta/Draw3DDevice.h"
 #include "brixel/IBody.h"
 #include "brixel/IEdge.h"
 #include "brixel/IFace.h"
@@ -61,6 +61,7 @@
 #include "qtdesktop/QtAnswerProvider.h"
 #include "qtdesktop/ViewWidget.h"
 #include "geometrycore/GeometryManager.h"
+#include "solidra/CustomGeometryOperationDlgs.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/DocumentInteraction.h"
 #include "solidra/ScriptArgVariant.h"
@@ -69,10 +70,8 @@
 #include "solidra/SolidraResourceIDs.h"
 #include "solidra/SolidraResources.h"
 #include "solidra/SolidraOptionsDlg.h"
-#include "solidra/SnapMode.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraPreferences.h"
-#include "solidra/SolidraViewManager.h"
 #include "solidra/SolidraViews.h"
 #include "ventari/ScriptArgInfo.h"
 #include "winsys/Events.h"
@@ -88,8 +87,6 @@ void TypeIntoWidget(QLineEdit* edit, const QString& text)
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, text);
 }
-
-constexpr int kDrawBoxCommand = 47047;
 
 class DesktopWindowTest : public ShellTest {
 protected:
@@ -111,124 +108,17 @@ protected:
         ShellTest::TearDown();
     }
 
-    CSolidraView& View() { return dynamic_cast<CSolidraView&>(*m_window->GetView()); }
     qtdesktop::ViewWidget& Widget() { return *m_window->GetViewWidget(); }
 
-    // The shown design window looking down on the XY plane, 10mm from the
-    // centre to the top edge, with a 1mm grid that the cursor snaps to.
-    void LookDownOnTheGrid(CDesign* design)
-    {
-        View().ShowStandardView(BasicDocBased3DView::kTopView);
-        View().GetCamera().SetCentre({0, 0, 0});
-        View().GetCamera().SetHalfHeight(10);
-        CGridSetting& grid = *View().GetViewManager()->GetGridSetting();
-        grid.SetAutoAdjust(false);
-        grid.SetSpacing(1, 1, 1);
-        HubOf(design).GetGUIManager()->SetSnapFlags(kSnapGrid);
-        Widget().update();
-    }
-    // The widget pixel (y down) of a model point (mm).
-    QPoint PixelOf(const CPos3D& point)
-    {
-        int w = 0, h = 0;
-        View().GetViewSize(w, h);
-        drellix::Rasterizer raster(w, h, 1);
-        CDraw3DDevice device(&raster);
-        View().GetCamera().Apply(*device.GetDrawFun(), w, h);
-        double window[3] = {};
-        EXPECT_TRUE(device.WorldToWindow(point, window));
-        return {int(std::lround(window[0])), h - 1 - int(std::lround(window[1]))};
-    }
-    void ClickAt(double x, double y)
-    {
-        const QPoint at = PixelOf(CPos3D(x, y, 0));
-        QTest::mouseMove(&Widget(), at);
-        QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::NoModifier, at);
-    }
     // The design as stored without the line of its view window's placement
     // (the panes beside the view change its size).
     std::string StoredModel(CDesign* design) { return WithoutWindowPlacement(StoredDesign(design)); }
-    static void TypeInto(QLineEdit* edit, const QString& text) { TypeIntoWidget(edit, text); }
 
     winsys::CQueuedAnswerProvider m_answers;
     std::unique_ptr<qtdesktop::DesktopWindow> m_window;
 };
 
 } // namespace
-
-TEST_F(DesktopWindowTest, ClicksAndATypedHeightDrawTheScriptedBox)
-{
-    CDesign* drawn = m_window->NewDesign(L"Design1");
-    ASSERT_TRUE(drawn && m_window->GetView());
-    LookDownOnTheGrid(drawn);
-    CSolidraGUIManager& gui = *HubOf(drawn).GetGUIManager();
-
-    // Draw > Box, then two clicks near the grid nodes (1, -2) and (4, 3).
-    QAction* box = m_window->FindCommandAction(kDrawBoxCommand);
-    ASSERT_TRUE(box) << "the Draw menu holds the module's Box item";
-    box->trigger();
-    ASSERT_TRUE(gui.IsInGUIOperation(true));
-    ClickAt(1.2, -1.85);
-    ClickAt(3.85, 3.2);
-    ASSERT_EQ(HubOf(drawn).GetPartCount(), 0);
-    // The height: the point above the corner typed into the status bar, and Enter.
-    qtdesktop::CoordinateBarPane& bar = *m_window->GetCoordinateBarPane();
-    TypeInto(bar.GetEdit(0), QStringLiteral("4"));
-    TypeInto(bar.GetEdit(1), QStringLiteral("3"));
-    TypeInto(bar.GetEdit(2), QStringLiteral("2.5"));
-    QTest::keyClick(bar.GetEdit(2), Qt::Key_Return);
-    ASSERT_EQ(HubOf(drawn).GetPartCount(), 1);
-    EXPECT_FALSE(gui.IsInGUIOperation(true));
-    CCommandExecutor& executor = drawn->GetExecutor();
-    const AString line = executor.GetScriptLines().back();
-    EXPECT_NE(line.find(L"\"XPosition:=\", \"1mm\", \"YPosition:=\", \"-2mm\", \"ZPosition:=\", \"0mm\", "
-                        L"\"XSize:=\", \"3mm\", \"YSize:=\", \"5mm\", \"ZSize:=\", \"2.5mm\""),
-              AString::npos)
-        << line.ToUtf8();
-    std::vector<ScriptArgInfo> recorded;
-    executor.GetLastCommand()->GetScriptArguments(recorded);
-    ASSERT_EQ(recorded.size(), 2u);
-
-    // A wheel notch over the view zooms it; Escape there ends an operation.
-    const double halfHeight = View().GetCamera().GetHalfHeight();
-    QWheelEvent wheel(QPointF(50, 50), Widget().mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&Widget(), &wheel);
-    EXPECT_NE(View().GetCamera().GetHalfHeight(), halfHeight);
-    box->trigger();
-    ASSERT_TRUE(gui.IsInGUIOperation(true));
-    QTest::keyClick(&Widget(), Qt::Key_Escape);
-    EXPECT_FALSE(gui.IsInGUIOperation(true));
-    EXPECT_EQ(HubOf(drawn).GetPartCount(), 1);
-    // A key of the module's accelerators runs its command: F selects faces.
-    gui.SetSelectionType(1);
-    QTest::keyClick(&Widget(), Qt::Key_F);
-    EXPECT_EQ(gui.GetSelectionType(), 2);
-
-    // Edit > Undo and Redo are the desktop's own commands on the shown design.
-    const auto edit = [&](const QString& text) {
-        for (QAction* action : m_window->menuBar()->findChildren<QAction*>())
-            if (action->text() == text) {
-                action->trigger();
-                return true;
-            }
-        return false;
-    };
-    ASSERT_TRUE(edit(QStringLiteral("&Undo")));
-    EXPECT_EQ(HubOf(drawn).GetPartCount(), 0);
-    ASSERT_TRUE(edit(QStringLiteral("&Redo")));
-    EXPECT_EQ(HubOf(drawn).GetPartCount(), 1);
-
-    // The same box by script records the same line.
-    CDesign* scripted = NewDesign(L"Scripted");
-    IDispatch* object = EditorOf(scripted).CreateScriptingObject(nullptr);
-    CallResult made = Call(object, L"CreateBox",
-                           {CreateBoxParameters(L"1mm", L"-2mm", L"0mm", L"3mm", L"5mm", L"2.5mm"),
-                            ScriptArgToVariant(recorded[1])});
-    object->Release();
-    ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
-    EXPECT_EQ(scripted->GetExecutor().GetScriptLines().back(), line);
-}
 
 namespace {
 
@@ -485,7 +375,9 @@ TEST_F(DialogSweepTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing)
     CDesign* design = m_design;
     ASSERT_TRUE(design);
 
-    // What each command opens is cancelled, and the design stays as it was.
+    // What each command opens is cancelled, and the design stays as it was;
+    // nothing a user does here asserts.
+    CapturedStderr said;
     CancellingUser user;
     std::set<int> openedBy;
     std::map<int, std::vector<int>> opened = OpenEveryDialog(user, true, openedBy);
@@ -508,6 +400,10 @@ TEST_F(DialogSweepTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing)
     CSolidraDoc& doc = *EditorOf(design).GetSolidraDoc();
     std::set<int> modeless;
     for (int type = 0; type < 64; ++type) {
+        // The values of a custom operation are asked by the operation the
+        // chooser's OK starts, and by nothing else.
+        if (type == CCustomGeometryOperationParamValuesDlg::kType)
+            continue;
         SCOPED_TRACE(type);
         const std::string before = StoredModel(design);
         doc.ShowCommandDialog(type);
@@ -537,6 +433,7 @@ TEST_F(DialogSweepTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing)
         IDD_EDIT_EQUATION, // the equation dialogs' "..." buttons
         IDD_SELECT_FACE,   // "By Name..." while faces are selected by type
         IDD_SELECT_FACE_CS, // a drawing command on a face with several face systems
+        IDD_CUSTOM_GEOMETRY_OPERATION_VALUES, // the custom operation the chooser's OK starts
     };
     for (int dialog : GetSolidraResources()->GetDialogIDs()) {
         if (!fromElsewhere.count(dialog)) {
@@ -545,6 +442,8 @@ TEST_F(DialogSweepTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing)
         }
     }
     winsys::SetAnswerProvider(&m_answers);
+    const std::string text = said.Take();
+    EXPECT_EQ(text.find("Assertion failed"), std::string::npos) << text.substr(0, 4000);
 }
 
 namespace {
@@ -836,29 +735,6 @@ TEST(QtAnswerProviderTest, FileFiltersBecomeQtFilters)
 
 // A script's request for a point waits in the window for the user: the click
 // in the view answers it (snapped to the grid), Escape ends it without one.
-TEST_F(DesktopWindowTest, AScriptsPickWaitsForTheUsersClick)
-{
-    qtdesktop::QtAnswerProvider answers(m_window.get());
-    winsys::SetAnswerProvider(&answers);
-    CDesign* design = m_window->NewDesign(L"Design1");
-    ASSERT_TRUE(design && m_window->GetView());
-    LookDownOnTheGrid(design);
-    CSolidraDoc& doc = *EditorOf(design).GetSolidraDoc();
-    const std::string before = StoredModel(design);
-    QTimer::singleShot(30, m_window.get(), [&] { ClickAt(2, -3); });
-    CPos3D picked;
-    ASSERT_TRUE(doc.GetUserPosition(picked, L"Pick the feed point"));
-    EXPECT_NEAR(picked[0], 2, 1e-9);
-    EXPECT_NEAR(picked[1], -3, 1e-9);
-    EXPECT_NEAR(picked[2], 0, 1e-9);
-    EXPECT_FALSE(doc.IsWaitingForUserPosition());
-    QTimer::singleShot(30, m_window.get(), [&] { QTest::keyClick(&Widget(), Qt::Key_Escape); });
-    EXPECT_FALSE(doc.GetUserPosition(picked, L"Pick the feed point"));
-    EXPECT_FALSE(doc.IsWaitingForUserPosition());
-    EXPECT_EQ(StoredModel(design), before);
-}
-
-
 // Every dialog a menu item or toolbar button opens takes OK with what it
 // shows when it opens (its defaults and the selection's values): it ends,
 // and no command answers "not available".
@@ -868,6 +744,7 @@ TEST_F(DialogSweepTest, EveryDialogFromItsMenuItemTakesOK)
     winsys::SetAnswerProvider(&drawn);
     auto* interaction = dynamic_cast<CDocumentInteraction*>(EditorOf(m_design).GetSolidraDoc()->GetInteraction());
     ASSERT_TRUE(interaction);
+    CapturedStderr said;
     CancellingUser user(true);
     // Valid input where a dialog opens without it: the equations, and a file to import.
     const auto typeInto = [](qtdesktop::DialogWidget& dialog, int control, const QString& text) {
@@ -906,4 +783,6 @@ TEST_F(DialogSweepTest, EveryDialogFromItsMenuItemTakesOK)
         ADD_FAILURE() << "command " << command << ": " << trouble;
     EXPECT_EQ(interaction->GetNotAvailableCount(), 0);
     winsys::SetAnswerProvider(&m_answers);
+    const std::string text = said.Take();
+    EXPECT_EQ(text.find("Assertion failed"), std::string::npos) << text.substr(0, 4000);
 }

@@ -14,7 +14,6 @@
 class BasicDocBased3DView;
 class IDesignInstance;
 class IDocumentPropertyWindow;
-class IStatusBar;
 namespace winsys {
 class Menu;
 class TreeModel;
@@ -124,8 +123,11 @@ public:
     virtual void SetMenusChangedHandler(std::function<void()> handler) = 0;
     // A history tree of the design.
     virtual std::unique_ptr<IDesignHistoryTree> CreateHistoryTree() = 0;
-    // A coordinate bar of the design window; its prompts go to the status bar.
-    virtual std::unique_ptr<IDesignCoordinateBar> CreateCoordinateBar(IStatusBar* statusBar) = 0;
+    // The design window's coordinate bar as the host shows it. The bar is the
+    // document's: it shows it in the desktop's status bar (its panes are the
+    // document's there) while a drawing takes points; otherwise it has no
+    // fields or selectors.
+    virtual std::unique_ptr<IDesignCoordinateBar> CreateCoordinateBar() = 0;
     // The host's property window the document fills with the selection's
     // properties (null: none; the document lets go of the last one).
     virtual void SetPropertyWindow(IDocumentPropertyWindow* window) = 0;

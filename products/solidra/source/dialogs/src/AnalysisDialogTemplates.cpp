@@ -4,6 +4,7 @@
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/DialogResourceIDs.h"
 #include "winsys/Resources.h"
+#include "winsys/WinTypes.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ winsys::DialogTemplate AnalysisOptionsPageTemplate()
 {
     std::vector<AnalysisControl> c = {
         {IDC_AO_ENTITY_CHECK, ControlKind::kCheckBox, L"Perform Entity Check Errors. Check Level", {10, 10, 250, 28}, 0},
-        {IDC_AO_LEVEL, ControlKind::kComboBox, L"", {256, 10, 360, 30}, 0},
+        {IDC_AO_LEVEL, ControlKind::kComboBox, L"", {256, 10, 360, 30}, CBS_DROPDOWNLIST},
         {0, ControlKind::kGroupBox, L"Detect Feature", {10, 38, 370, 128}, 0}};
     AddCheckedValueRow(c, 56, IDC_AO_HOLES, L"Detect Holes. Maximum Radius", IDC_AO_HOLE_RADIUS, IDC_AO_HOLE_UNIT);
     AddCheckedValueRow(c, 80, IDC_AO_CHAMFERS, L"Detect Chamfers. Maximum Width", IDC_AO_CHAMFER_WIDTH,
@@ -90,7 +91,7 @@ winsys::DialogTemplate GeometryAnalysisPageTemplate()
          {IDC_MA_FINDINGS, ControlKind::kGrid, L"Finding\tEntity\tDetail", {210, 8, 560, 250}, 0},
          {IDC_MA_LOG, ControlKind::kEdit, L"", {210, 8, 560, 250}, 0},
          {IDC_MA_PERFORM, ControlKind::kButton, L"Perform", {10, 258, 80, 280}, 0},
-         {IDC_MA_ACTIONS, ControlKind::kComboBox, L"", {86, 258, 300, 278}, 0},
+         {IDC_MA_ACTIONS, ControlKind::kComboBox, L"", {86, 258, 300, 278}, CBS_DROPDOWNLIST},
          {IDC_MA_DELETE, ControlKind::kButton, L"Delete", {310, 258, 380, 280}, 0},
          {IDC_MA_LOG_CHECK, ControlKind::kCheckBox, L"Display Object Healing Log", {390, 260, 560, 278}, 0}});
 }

@@ -230,7 +230,7 @@ winsys::DialogTemplate SweepAxisTemplate()
                       ValueRow(L"Angle of sweep:", 38, IDC_SWEEP_ANGLE, IDC_SWEEP_ANGLE_UNITS, kWideValue),
                       ValueRow(L"Draft angle:", 66, IDC_DRAFT_ANGLE, IDC_DRAFT_ANGLE_UNITS, kWideValue),
                       {{0, ControlKind::kStatic, L"Draft type:", {10, 96, 110, 112}, 0},
-                       {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {110, 94, 200, 114}, 0},
+                       {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {110, 94, 200, 114}, CBS_DROPDOWNLIST},
                        {0, ControlKind::kStatic, L"Number of segments:", {10, 124, 130, 140}, 0},
                        {IDC_SWEEP_SEGMENTS, ControlKind::kEdit, L"", {130, 122, 200, 142}, 0}}}));
 }
@@ -241,7 +241,7 @@ winsys::DialogTemplate SweepVectorTemplate()
                 Rows({ValueRow(L"Draft angle:", 10, IDC_SWEEP_VECTOR_DRAFT, IDC_SWEEP_VECTOR_DRAFT_UNITS,
                                {100, 180, 270}, ControlKind::kComboBox),
                       {{0, ControlKind::kStatic, L"Draft type:", {10, 40, 100, 56}, 0},
-                       {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {100, 38, 180, 58}, 0}}}));
+                       {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {100, 38, 180, 58}, CBS_DROPDOWNLIST}}}));
 }
 
 winsys::DialogTemplate SweepPathTemplate()
@@ -250,7 +250,7 @@ winsys::DialogTemplate SweepPathTemplate()
                 Rows({ValueRow(L"Angle of twist:", 10, IDC_TWIST_ANGLE, IDC_TWIST_ANGLE_UNITS, {100, 180, 270}),
                       ValueRow(L"Draft angle:", 38, IDC_DRAFT_ANGLE, IDC_PATH_DRAFT_UNITS, {100, 180, 270}),
                       {{0, ControlKind::kStatic, L"Draft type:", {10, 68, 100, 84}, 0},
-                       {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {100, 66, 180, 86}, 0}}}));
+                       {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {100, 66, 180, 86}, CBS_DROPDOWNLIST}}}));
 }
 
 winsys::DialogTemplate GridSpacingTemplate()
@@ -363,7 +363,7 @@ winsys::DialogTemplate BondwireTemplate()
 {
     std::vector<Control> c = Rows(
         {{{0, ControlKind::kStatic, L"Type:", {10, 12, 90, 28}, 0},
-          {IDC_WIRE_TYPE, ControlKind::kComboBox, L"", {90, 10, 260, 30}, 0},
+          {IDC_WIRE_TYPE, ControlKind::kComboBox, L"", {90, 10, 260, 30}, CBS_DROPDOWNLIST},
           {IDC_WIRE_PICTURE_4POINT, ControlKind::kStatic, L"", {10, 40, 260, 130}, 0},
           {IDC_WIRE_PICTURE_5POINT, ControlKind::kStatic, L"", {10, 40, 260, 130}, 0},
           {IDC_WIRE_PICTURE_LOW, ControlKind::kStatic, L"", {10, 40, 260, 130}, 0}},
@@ -437,11 +437,11 @@ winsys::DialogTemplate EditEquationTemplate()
                 {{IDC_EQUATION_LABEL, ControlKind::kStatic, L"Equation:", {10, 10, 290, 26}, 0},
                  {IDC_EQUATION_TEXT, ControlKind::kEdit, L"", {10, 30, 290, 50}, 0},
                  {IDC_INSERT_FUNCTION, ControlKind::kButton, L"Insert Function", {10, 62, 140, 84}, 0},
-                 {IDC_FUNCTION_LIST, ControlKind::kComboBox, L"", {150, 62, 290, 84}, 0},
+                 {IDC_FUNCTION_LIST, ControlKind::kComboBox, L"", {150, 62, 290, 84}, CBS_DROPDOWNLIST},
                  {IDC_INSERT_OPERATOR, ControlKind::kButton, L"Insert Operator", {10, 90, 140, 112}, 0},
-                 {IDC_OPERATOR_LIST, ControlKind::kComboBox, L"", {150, 90, 290, 112}, 0},
+                 {IDC_OPERATOR_LIST, ControlKind::kComboBox, L"", {150, 90, 290, 112}, CBS_DROPDOWNLIST},
                  {IDC_INSERT_QUANTITY, ControlKind::kButton, L"Insert Quantity", {10, 118, 140, 140}, 0},
-                 {IDC_QUANTITY_LIST, ControlKind::kComboBox, L"", {150, 118, 290, 140}, 0}});
+                 {IDC_QUANTITY_LIST, ControlKind::kComboBox, L"", {150, 118, 290, 140}, CBS_DROPDOWNLIST}});
 }
 
 winsys::DialogTemplate ProjectTemplate()
@@ -477,7 +477,7 @@ winsys::DialogTemplate RegionTemplate()
     for (int row = 0; row < 6; ++row) {
         const int top = 74 + 26 * row;
         c.push_back({IDC_REGION_NAME + row, ControlKind::kStatic, L"", {10, top + 2, 50, top + 18}, 0});
-        c.push_back({IDC_REGION_TYPE + row, ControlKind::kComboBox, L"", {50, top, 170, top + 20}, 0});
+        c.push_back({IDC_REGION_TYPE + row, ControlKind::kComboBox, L"", {50, top, 170, top + 20}, CBS_DROPDOWNLIST});
         c.push_back({IDC_REGION_VALUE + row, ControlKind::kEdit, L"", {176, top, 246, top + 20}, 0});
         c.push_back({IDC_REGION_UNITS + row, ControlKind::kComboBox, L"", {252, top, 310, top + 20}, CBS_DROPDOWNLIST});
     }
@@ -491,7 +491,7 @@ winsys::DialogTemplate ValidationOptionsTemplate()
                 {{0, ControlKind::kGroupBox, L"", {6, 4, 294, 104}, 0},
                  {IDC_IGNORE_UNCLASSIFIED, ControlKind::kCheckBox, L"Ignore Unclassified Objects", {14, 12, 280, 28}, 0},
                  {0, ControlKind::kStatic, L"Entity Check Level : ", {14, 40, 130, 56}, 0},
-                 {IDC_CHECK_LEVEL, ControlKind::kComboBox, L"", {130, 38, 280, 58}, 0},
+                 {IDC_CHECK_LEVEL, ControlKind::kComboBox, L"", {130, 38, 280, 58}, CBS_DROPDOWNLIST},
                  {IDC_VALIDATION_SAVE_DEFAULT, ControlKind::kButton, L"Save As Default", {14, 70, 140, 92}, 0},
                  {IDC_VALIDATION_RESTORE_DEFAULTS, ControlKind::kButton, L"Restore Defaults", {150, 70, 280, 92}, 0}});
 }
@@ -525,7 +525,7 @@ winsys::DialogTemplate ImportFileTemplate()
                 {{0, ControlKind::kStatic, L"File name:", {10, 12, 90, 28}, 0},
                  {IDC_IMPORT_FILE_NAME, ControlKind::kEdit, L"", {90, 10, 410, 30}, 0},
                  {0, ControlKind::kStatic, L"Files of type:", {10, 40, 90, 56}, 0},
-                 {IDC_IMPORT_FILE_TYPE, ControlKind::kComboBox, L"", {90, 38, 410, 58}, 0},
+                 {IDC_IMPORT_FILE_TYPE, ControlKind::kComboBox, L"", {90, 38, 410, 58}, CBS_DROPDOWNLIST},
                  {IDC_IMPORT_HEAL, ControlKind::kCheckBox, L"Heal Imported Objects", {10, 70, 200, 86}, 0},
                  {IDC_IMPORT_HEAL_AUTO, ControlKind::kRadioButton, L"Auto", {210, 70, 280, 86}, 0},
                  {IDC_IMPORT_HEAL_MANUAL, ControlKind::kRadioButton, L"Manual", {290, 70, 370, 86}, 0},
@@ -552,7 +552,7 @@ winsys::DialogTemplate CustomOperationSelectTemplate()
     return Make(L"Custom Geometry Operation", {0, 0, 270, 150},
                 {{IDC_CUSTOM_OPERATION_LABEL, ControlKind::kStatic, L"Select Custom Geometry Operation to perform",
                   {10, 10, 260, 26}, 0},
-                 {IDC_CUSTOM_OPERATION_COMBO, ControlKind::kComboBox, L"", {10, 34, 260, 56}, 0}});
+                 {IDC_CUSTOM_OPERATION_COMBO, ControlKind::kComboBox, L"", {10, 34, 260, 56}, CBS_DROPDOWNLIST}});
 }
 
 winsys::DialogTemplate CustomOperationValuesTemplate()
@@ -636,5 +636,5 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_IMPORT_FILE, ImportFileTemplate());
     resources.AddDialog(IDD_VERSION, Make(L"Select Version", {0, 0, 240, 90},
                                           {{IDC_VERSION_LABEL, ControlKind::kStatic, L"ACIS version", {10, 12, 120, 28}, 0},
-                                           {IDC_VERSION_LIST, ControlKind::kComboBox, L"", {120, 10, 230, 30}, 0}}));
+                                           {IDC_VERSION_LIST, ControlKind::kComboBox, L"", {120, 10, 230, 30}, CBS_DROPDOWNLIST}}));
 }

@@ -5,6 +5,7 @@
 #include "solidra/ObjectPropertiesPage.h"
 #include "solidra/SheetDialogIDs.h"
 #include "winsys/Resources.h"
+#include "winsys/WinTypes.h"
 
 namespace {
 
@@ -41,10 +42,10 @@ winsys::DialogTemplate DisplayOptionsPage()
     return dialogtemplates::Page(
         L"Display", {0, 0, 340, 300},
         {{0, ControlKind::kStatic, L"Default color:", {8, 10, 150, 26}, 0},
-         {IDC_OPT_COLOR_LIST, ControlKind::kComboBox, L"", {150, 8, 270, 28}, 0},
+         {IDC_OPT_COLOR_LIST, ControlKind::kComboBox, L"", {150, 8, 270, 28}, CBS_DROPDOWNLIST},
          {IDC_OPT_COLOR_BUTTON, ControlKind::kButton, L"", {276, 8, 330, 28}, 0},
          {0, ControlKind::kStatic, L"Default view render mode:", {8, 38, 150, 54}, 0},
-         {IDC_OPT_RENDER_MODE, ControlKind::kComboBox, L"", {150, 36, 330, 56}, 0},
+         {IDC_OPT_RENDER_MODE, ControlKind::kComboBox, L"", {150, 36, 330, 56}, CBS_DROPDOWNLIST},
          {0, ControlKind::kStatic, L"Default transparency:", {8, 66, 150, 82}, 0},
          {IDC_OPT_TRANSPARENCY_SLIDER, ControlKind::kSlider, L"", {150, 64, 270, 84}, 0},
          {IDC_OPT_TRANSPARENCY, ControlKind::kEdit, L"", {276, 64, 330, 84}, 0},

@@ -213,9 +213,8 @@ void CSolidraDoc::SelectParts(const CEntityIDList& list)
     ISolidra* editor = GetSolidra();
     if (!editor)
         return;
-    const std::vector<int> ids = list.GetBodyIDs();
-    editor->GetManager()->GetDataManager()->SelectPartList(ids);
-    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectPartsByIds(ids, true); }, false);
+    editor->GetManager()->GetDataManager()->SelectPartList(list.GetBodyIDs());
+    ShowDesignSelectionInTrees();
     ShowSelectionProperties();
     SetSelectionStatusText();
     RefreshViews();
@@ -229,8 +228,17 @@ void CSolidraDoc::SelectEntities(const CEntityIDList& list, int mode, int existi
     CSolidraDataManager* data = editor->GetManager()->GetDataManager();
     // The region part can be picked; a part without a body cannot.
     data->SelectEntities(list, mode == 1 && !add, true, false, existingOnly != 0);
-    // The trees show the design's part selection as it is now; with "select
-    // last command" each selected part's current operation is selected too.
+    ShowDesignSelectionInTrees();
+    SetSelectionStatusText();
+    RefreshViews();
+}
+
+void CSolidraDoc::ShowDesignSelectionInTrees()
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    if (!editor)
+        return;
+    CSolidraDataManager* data = editor->GetManager()->GetDataManager();
     CEntityIDList parts;
     for (int id : data->m_SelectedParts)
         parts.AddBody(id);
@@ -242,8 +250,6 @@ void CSolidraDoc::SelectEntities(const CEntityIDList& list, int mode, int existi
             tree.SelectCoordinateSystems(data->m_SelectedCoordinateSystems, false);
         },
         false);
-    SetSelectionStatusText();
-    RefreshViews();
 }
 
 void CSolidraDoc::SetPartsVisibility(const std::vector<int>& partIDs, bool visible)
@@ -347,7 +353,7 @@ void CSolidraDoc::SelectAll(bool includeHidden)
         return;
     CSolidraDataManager* data = editor->GetManager()->GetDataManager();
     data->SelectAllParts(includeHidden);
-    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectPartsByIds(data->m_SelectedParts, true); }, false);
+    ShowDesignSelectionInTrees();
     ShowSelectionProperties();
     SetSelectionStatusText();
     RefreshViews();

@@ -1,6 +1,7 @@
 #include "SolidraDesignWindows.h"
 
 #include "solidra/CoordinateBar.h"
+#include "solidra/CoordinateBarCompanion.h"
 #include "solidra/GeometryEditorUIManager.h"
 #include "solidra/HistoryTreeImages.h"
 #include "solidra/HistoryTreeView.h"
@@ -83,33 +84,59 @@ private:
     CHistoryTreeView m_view;
 };
 
+// The document's own coordinate bar as the host presents it: the document
+// shows it in the desktop's status bar while a drawing takes points (and
+// owns its panes there); between drawings the host has no fields to show.
 class HostCoordinateBar : public IDesignCoordinateBar {
 public:
-    HostCoordinateBar(CSolidraEditor& editor, CSolidraGUIManager& gui, IStatusBar* statusBar) : m_bar(&editor)
+    explicit HostCoordinateBar(CSolidraDoc& doc) : m_doc(doc) {}
+    winsys::Window* GetField(int index) override
     {
-        m_bar.SetSite(&gui);
-        m_bar.SetTypedPointSink(&gui);
-        m_bar.Create(C3DCoordinateBar::kEnterCommand, C3DCoordinateBar::kEscapeCommand,
-                     C3DCoordinateBar::kShiftTabCommand, C3DCoordinateBar::kTabCommand, nullptr, statusBar);
+        C3DCoordinateBar* bar = Shown();
+        return bar && index >= 0 && index < 3 ? bar->GetField(index) : nullptr;
     }
-    winsys::Window* GetField(int index) override { return index >= 0 && index < 3 ? m_bar.GetField(index) : nullptr; }
-    bool Accept() override { return m_bar.Accept(); }
-    AString GetLabel(int index) override { return m_bar.GetLabel(index); }
+    // Enter goes the road of the bar's own Enter key: the document applies the typed point.
+    bool Accept() override
+    {
+        if (!Shown())
+            return false;
+        m_doc.OnCoordinateBarKey(UINT(C3DCoordinateBar::kEnterCommand));
+        return true;
+    }
+    AString GetLabel(int index) override
+    {
+        C3DCoordinateBar* bar = Shown();
+        return bar ? bar->GetLabel(index) : AString();
+    }
     winsys::Window* GetSelector(int index) override
     {
-        return index == 0 ? m_bar.GetModeSelector() : index == 1 ? m_bar.GetSystemSelector() : nullptr;
+        C3DCoordinateBar* bar = Shown();
+        if (!bar)
+            return nullptr;
+        return index == 0 ? bar->GetModeSelector() : index == 1 ? bar->GetSystemSelector() : nullptr;
     }
     void OnSelectorChanged(int index) override
     {
-        if (index == 0)
-            m_bar.OnInputModeChanged();
-        else if (index == 1)
-            m_bar.OnCoordinateSystemChanged();
+        C3DCoordinateBar* bar = Shown();
+        if (bar && index == 0)
+            bar->OnInputModeChanged();
+        else if (bar && index == 1)
+            bar->OnCoordinateSystemChanged();
     }
-    AString GetUnitText() override { return m_bar.GetUnitText(); }
+    AString GetUnitText() override
+    {
+        C3DCoordinateBar* bar = Shown();
+        return bar ? bar->GetUnitText() : AString();
+    }
 
 private:
-    C3DCoordinateBar m_bar;
+    C3DCoordinateBar* Shown()
+    {
+        auto* companion = dynamic_cast<CCoordinateBarCompanion*>(m_doc.GetCoordinateBar());
+        return companion && companion->GetBar().IsCreated() ? &companion->GetBar() : nullptr;
+    }
+
+    CSolidraDoc& m_doc;
 };
 } // namespace
 
@@ -148,10 +175,10 @@ std::unique_ptr<IDesignHistoryTree> CSolidraDesignWindows::CreateHistoryTree()
     return doc ? std::make_unique<HostHistoryTree>(*doc) : nullptr;
 }
 
-std::unique_ptr<IDesignCoordinateBar> CSolidraDesignWindows::CreateCoordinateBar(IStatusBar* statusBar)
+std::unique_ptr<IDesignCoordinateBar> CSolidraDesignWindows::CreateCoordinateBar()
 {
-    CSolidraGUIManager* gui = m_editor.GetManager() ? m_editor.GetManager()->GetGUIManager() : nullptr;
-    return gui ? std::make_unique<HostCoordinateBar>(m_editor, *gui, statusBar) : nullptr;
+    CSolidraDoc* doc = m_editor.GetSolidraDoc();
+    return doc ? std::make_unique<HostCoordinateBar>(*doc) : nullptr;
 }
 
 void CSolidraDesignWindows::SetPropertyWindow(IDocumentPropertyWindow* window)

@@ -15,7 +15,7 @@ public:
     AString GetModeTitle() override;
     void SetMenusChangedHandler(std::function<void()> handler) override;
     std::unique_ptr<IDesignHistoryTree> CreateHistoryTree() override;
-    std::unique_ptr<IDesignCoordinateBar> CreateCoordinateBar(IStatusBar* statusBar) override;
+    std::unique_ptr<IDesignCoordinateBar> CreateCoordinateBar() override;
     void SetPropertyWindow(IDocumentPropertyWindow* window) override;
     void SetPropertyDialog(IDocumentPropertyWindow* dialog) override;
     void ShowSelectionProperties() override;

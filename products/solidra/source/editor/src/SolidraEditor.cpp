@@ -296,15 +296,21 @@ bool CSolidraEditor::OnCommandDone(TarvexCommand* command)
     // and its redo leave the one it recorded after it (the parts it made),
     // so a new part is selected at once and not only after a redo.
     IEditor* editor = m_pManager->GetEditor();
+    bool selected = false;
     if (seen.isUndo || seen.isRedo) {
-        if (seen.isUndo ? command->HasSelectionRecord(editor) : command->HasNewSelectionRecord(editor))
+        selected = seen.isUndo ? command->HasSelectionRecord(editor) : command->HasNewSelectionRecord(editor);
+        if (selected)
             data->RestoreSelection(seen.isUndo ? command->GetOldSelection(editor) : command->GetNewSelection(editor));
     } else if (command->HasNewSelectionRecord(editor)) {
-        data->AdoptNewSelection(command->GetNewSelection(editor));
+        selected = data->AdoptNewSelection(command->GetNewSelection(editor));
     }
     m_pManager->SetUndoCommand(nullptr);
-    if (CSolidraDoc* doc = GetSolidraDoc())
+    if (CSolidraDoc* doc = GetSolidraDoc()) {
+        // A selection given back or taken over is the design's: the trees show it.
+        if (selected)
+            doc->ShowDesignSelectionInTrees();
         doc->UpdateViewContexts();
+    }
     return true;
 }
 

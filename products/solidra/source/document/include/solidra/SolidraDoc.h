@@ -70,6 +70,9 @@ public:
     void ShowWorkingCoordinateSystem(int csID);
     void SelectParts(const CEntityIDList& list);
     void SelectEntities(const CEntityIDList& list, int mode, int existingOnly, bool add);
+    // The trees show the design's selection as it stands; with "select last
+    // command" each selected part's current operation is selected too.
+    void ShowDesignSelectionInTrees();
     void SetPartsVisibility(const std::vector<int>& partIDs, bool visible);
 
     // ---- the transparency preview of the selection ----
