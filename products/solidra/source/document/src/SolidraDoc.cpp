@@ -235,7 +235,7 @@ void CSolidraDoc::SelectEntities(const CEntityIDList& list, int mode, int existi
 
 void CSolidraDoc::ShowDesignSelectionInTrees()
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    ISolidra* editor = GetSolidra();
     if (!editor)
         return;
     CSolidraDataManager* data = editor->GetManager()->GetDataManager();
