@@ -214,6 +214,8 @@ public:
     static constexpr UINT kCmdFitAll = 33001;
     static constexpr UINT kCmdZoomIn = 33002;
     static constexpr UINT kCmdZoomOut = 33003;
+    // Appends the library's camera commands (fit all, zoom in, zoom out) to a menu.
+    static void AppendCameraItems(winsys::Menu& menu);
     // Builds the context menu afresh: the library's items, then the
     // module's view's (UpdateContextMenu). The menu stays until the next one.
     void BuildContextMenu();
