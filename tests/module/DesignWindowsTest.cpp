@@ -6,9 +6,19 @@
 #include "../platform/desktop/host/DesktopTestSupport.h"
 #include "ModuleEditor.h"
 #include "desktop/Desktop.h"
+#include "desktop/IDesignEditor.h"
+#include "desktop/IDesignWindows.h"
+#include "desktop/SolutionContexts.h"
+#include "drellix/Rasterizer.h"
+#include "halvane/Geometry3D.h"
+#include "halvane/Units.h"
+#include "halvane/Variables.h"
 #include "lumenta/DocBased3DView.h"
+#include "lumenta/Draw3DDevice.h"
+#include "lumenta/Editor3D.h"
 #include "lumenta/EditorFactory.h"
 #include "mfc/Menu.h"
+#include "winsys/Events.h"
 
 namespace {
 
@@ -19,9 +29,9 @@ protected:
     {
         DesktopFolderTest::SetUp();
         m_desktop = std::make_unique<CDesktop>(Options());
-        CProject& project = m_desktop->NewProject(L"Project1");
+        m_project = &m_desktop->NewProject(L"Project1");
         AString error;
-        m_design = project.InsertDesign(L"Design1", L"Solidra", error);
+        m_design = m_project->InsertDesign(L"Design1", L"Solidra", error);
         ASSERT_TRUE(m_design) << error.ToUtf8();
         m_factory = m_desktop->GetEditorFactory(L"Solidra", error);
         ASSERT_TRUE(m_factory) << error.ToUtf8();
@@ -32,10 +42,38 @@ protected:
         DesktopFolderTest::TearDown();
     }
 
+    IDesignWindows& Windows() { return *m_design->GetDesignEditor()->GetDesignWindows(); }
+    size_t ViewCount()
+    {
+        auto* editor = dynamic_cast<CEditor3D*>(m_design->GetDesignEditor()->GetEditorInterface());
+        return editor && editor->GetDocument() ? editor->GetDocument()->GetViews().size() : 0;
+    }
+    // A design with a solution whose views show a phase and a legend.
+    void AddSolution(const AString& name, std::vector<AString> legend, int corner)
+    {
+        m_design->SetViewContext(L"Set &Solution Context", false);
+        m_design->SetSolution({name, {{L"Phase", Value(L"0deg", Units::kDegree)}}, std::move(legend), corner});
+    }
+
     std::unique_ptr<CDesktop> m_desktop;
+    CProject* m_project = nullptr;
     CDesign* m_design = nullptr;
     IEditor3DFactory* m_factory = nullptr;
 };
+
+constexpr uint32_t kWhite = 0x00FFFFFF;
+constexpr uint32_t kBlack = 0x00000000;
+const float kGreyBackground[3] = {0.5f, 0.5f, 0.5f};
+
+// The number of pixels of the colour in the rectangle of window pixels (y down).
+int CountColour(drellix::Rasterizer& picture, uint32_t colour, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            count += picture.ColorAt(x, picture.Height() - 1 - y) == colour;
+    return count;
+}
 
 // The commands of a list's first pop-up, in order, with their texts.
 std::vector<std::pair<int, std::wstring>> ItemsOf(CMenu* menu)
@@ -111,4 +149,163 @@ TEST_F(DesignWindowsTest, TheViewHotKeyListHasTheLibrarysCameraItemsAndTheViewCo
     items = ItemsOf(edit);
     EXPECT_EQ(PositionOf(items, int(BasicDocBased3DView::kCmdFitAll)), -1);
     EXPECT_EQ(items.front(), (std::pair<int, std::wstring>{47098, L"Select All &Object Faces"}));
+}
+
+// A window of a solution opens once per source, beside the instance's own
+// window; the same source activates its window again.
+TEST_F(DesignWindowsTest, AContextWindowOpensOncePerSourceBesideTheModelWindow)
+{
+    AddSolution(L"Fields", {}, 1);
+    AddSolution(L"Currents", {}, 1);
+    CSolutionWindowSource fields(*m_design, L"Fields"), currents(*m_design, L"Currents");
+    const size_t before = ViewCount();
+    BasicDocBased3DView* model = Windows().ShowWindow(m_design->GetMainInstance());
+    ASSERT_TRUE(model);
+    BasicDocBased3DView* shown = Windows().ShowContextWindow(fields);
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown, model);
+    EXPECT_EQ(ViewCount(), std::max<size_t>(before, 1) + 1);
+    EXPECT_EQ(Windows().ShowContextWindow(fields), shown) << "activated, not opened again";
+    EXPECT_EQ(Windows().ShowWindow(m_design->GetMainInstance()), model);
+    EXPECT_EQ(Windows().ShowContextWindow(fields), shown) << "found among the other views";
+    BasicDocBased3DView* second = Windows().ShowContextWindow(currents);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, shown);
+    EXPECT_EQ(ViewCount(), std::max<size_t>(before, 1) + 2);
+}
+
+TEST_F(DesignWindowsTest, ADesignMayOpenContextWindowsAlone)
+{
+    AddSolution(L"Fields", {}, 1);
+    m_design->SetContextWindowsAlone(true);
+    m_design->GetDesignEditor()->GetEditorInterface()->CloseAllWindows();
+    ASSERT_EQ(ViewCount(), 0u);
+    CSolutionWindowSource fields(*m_design, L"Fields");
+    ASSERT_TRUE(Windows().ShowContextWindow(fields));
+    EXPECT_EQ(ViewCount(), 1u);
+}
+
+// The legend of the solution a view shows: a white box with a black
+// outline in its corner, of the height the lines need; clicks on it select
+// nothing.
+TEST_F(DesignWindowsTest, TheSolutionsLegendIsDrawnInItsCorner)
+{
+    struct Case {
+        std::vector<AString> lines;
+        int corner;
+    };
+    const int h = 12, s = 4;
+    for (const Case& c : {Case{{L"Phase 0deg"}, 2}, Case{{L"E Field", L"Max 1.5 V/m"}, 1}, Case{{L"Mag"}, 3},
+                          Case{{L"A", L"B", L"C"}, 0}}) {
+        AddSolution(L"Fields", c.lines, c.corner);
+        CSolutionWindowSource fields(*m_design, L"Fields");
+        BasicDocBased3DView* view = Windows().ShowContextWindow(fields);
+        ASSERT_TRUE(view);
+        view->SetPlainBakColor(kGreyBackground);
+        view->Invalidate();
+        drellix::Rasterizer& picture = view->GetPicture();
+        const int width = picture.Width(), height = picture.Height();
+        const int n = int(c.lines.size());
+        int w = 0;
+        for (const AString& line : c.lines)
+            w = std::max(w, IDraw3DDevice::TextWidth(line.ToUtf8().c_str(), h));
+        const bool right = c.corner == 1 || c.corner == 3, upper = c.corner < 2;
+        const int left = right ? width - 6 - w - 12 : 6, rightEdge = right ? width - 6 : w + 18;
+        const int boxHeight = n * h + (n + 1) * s + (upper ? s : 0);
+        const int top = upper ? 2 : height - 6 - (n * h + (n + 1) * s), bottom = top + boxHeight;
+        // Inside the outline the box is white, save the text's strokes.
+        const int inside = (rightEdge - left - 4) * (bottom - top - 4);
+        const int white = CountColour(picture, kWhite, left + 2, top + 2, rightEdge - 2, bottom - 2);
+        EXPECT_GT(white, inside * 7 / 10) << "corner " << c.corner;
+        EXPECT_LT(white, inside) << "the lines are drawn in it";
+        EXPECT_EQ(CountColour(picture, kBlack, left, top, left + 1, bottom), bottom - top) << "the left outline";
+        // Just outside the box on the side away from the shadow: background.
+        EXPECT_EQ(CountColour(picture, kWhite, left - 3, top, left - 1, bottom), 0);
+        m_design->GetDesignEditor()->GetEditorInterface()->CloseAllWindows();
+    }
+}
+
+// While a drawing runs, the view shows its three hints at its lower left
+// corner with "ShowHints"; without a drawing, none.
+TEST_F(DesignWindowsTest, TheHintsShowWhileADrawingRuns)
+{
+    BasicDocBased3DView* view = Windows().ShowWindow(m_design->GetMainInstance());
+    ASSERT_TRUE(view);
+    view->SetPlainBakColor(kGreyBackground);
+    const auto hintPixels = [&] {
+        view->Invalidate();
+        drellix::Rasterizer& picture = view->GetPicture();
+        return CountColour(picture, kBlack, 5, picture.Height() - 45, 400, picture.Height());
+    };
+    EXPECT_EQ(hintPixels(), 0);
+    ASSERT_TRUE(winsys::EventQueue::Dispatch(winsys::Event::Command(view->GetSafeHwnd(), 47047))); // Draw Box
+    const int shown = hintPixels();
+    EXPECT_GT(shown, 300) << "three lines of text";
+    view->Invalidate();
+    drellix::Rasterizer& picture = view->GetPicture();
+    // Three lines: ink in each of the three bands above the bottom.
+    for (int band = 0; band < 3; ++band) {
+        const int baseline = picture.Height() - 5 - band * 12 - (band ? 3 : 0);
+        EXPECT_GT(CountColour(picture, kBlack, 5, baseline - 10, 400, baseline + 1), 20) << "line " << band;
+    }
+    ASSERT_TRUE(winsys::EventQueue::Dispatch(winsys::Event::Command(view->GetSafeHwnd(), 47029))); // Cancel drawing
+    EXPECT_EQ(hintPixels(), 0);
+}
+
+// An animation of the solution's own variable shows each frame's value in
+// the solution; when it ends the solution has the value it had before. A
+// design variable of another name leaves the solution's values alone.
+TEST_F(DesignWindowsTest, AnAnimationOfASolutionVariableIsUndoneWhenItEnds)
+{
+    AddSolution(L"Fields", {L"Phase"}, 1);
+    ASSERT_TRUE(m_design->SetVariable(L"Phase", Value(L"0deg", Units::kDegree)));
+    ASSERT_TRUE(m_design->SetVariable(L"w", Value(L"3mm", Units::kMillimeter)));
+    CSolutionWindowSource fields(*m_design, L"Fields");
+    BasicDocBased3DView* view = Windows().ShowContextWindow(fields);
+    ASSERT_TRUE(view);
+    for (const wchar_t* animated : {L"Phase", L"w"}) {
+        Variable* variable = m_design->FindVariable(animated);
+        ASSERT_TRUE(variable);
+        std::vector<VariableValues> frames(3);
+        for (int i = 0; i < 3; ++i)
+            frames[size_t(i)].SetValue(variable, animated == std::wstring(L"Phase")
+                                                     ? Value(AString::Format(L"%ddeg", i * 90), Units::kDegree)
+                                                     : Value(AString::Format(L"%dmm", i + 1), Units::kMillimeter));
+        const double phaseBefore = fields.GetShownValues().values.count(L"Phase")
+                                       ? fields.GetShownValues().values.at(L"Phase").GetValue()
+                                       : 0.0;
+        ASSERT_TRUE(view->BeginAnimation(animated, frames));
+        view->CreateAllFrames();
+        ASSERT_TRUE(view->RefreshAnimation(2));
+        if (animated == std::wstring(L"Phase")) {
+            ASSERT_EQ(fields.GetShownValues().values.count(L"Phase"), 1u);
+            EXPECT_NEAR(fields.GetShownValues().values.at(L"Phase").GetValue(), constants::PI, 1e-12) << "180deg";
+        }
+        const int changes = fields.GetShownValues().changes;
+        ASSERT_TRUE(view->EndAnimation());
+        EXPECT_EQ(fields.GetShownValues().changes, changes + 1) << "the values handed back";
+        EXPECT_NEAR(fields.GetShownValues().values.at(L"Phase").GetValue(), phaseBefore, 1e-12) << animated;
+    }
+}
+
+// After each command the views' contexts are brought up to date: the design
+// updates the context a view has while it can; a view whose solution went
+// takes a new context. A saved window names the solution it showed.
+TEST_F(DesignWindowsTest, ViewContextsFollowTheDesignAfterEachCommand)
+{
+    AddSolution(L"Fields", {L"Phase"}, 1);
+    moduletest::Editor editor(*m_project, m_design);
+    ASSERT_TRUE(Windows().ShowWindow(m_design->GetMainInstance()));
+    const int made = m_design->GetViewContextsMade(), updates = m_design->GetViewContextUpdates();
+    ASSERT_GE(made, 1);
+    ASSERT_EQ(editor.Run("CreateBox", moduletest::Box("B", "1mm", "1mm", "1mm")).code, 0);
+    EXPECT_GT(m_design->GetViewContextUpdates(), updates);
+    EXPECT_EQ(m_design->GetViewContextsMade(), made) << "updated in place";
+
+    EXPECT_NE(editor.SavedText(PathOf("Design1.design")).find("\"Fields\""), std::string::npos) << "the view's data name its solution";
+
+    m_design->RemoveSolution(L"Fields");
+    AddSolution(L"Currents", {L"J"}, 2);
+    ASSERT_EQ(editor.Run("CreateBox", moduletest::BoxAt("C", "2mm", "0mm", "0mm", "1mm", "1mm", "1mm")).code, 0);
+    EXPECT_GT(m_design->GetViewContextsMade(), made) << "the solution went: a new context";
 }

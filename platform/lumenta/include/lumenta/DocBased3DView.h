@@ -183,6 +183,8 @@ public:
     int GetCurrentFrame() const;
     int GetAnimationFrameCount() const;
     const AString* GetAnimatedVariable() const;
+    // The variable values of a frame of the animation (null outside it).
+    const VariableValues* GetAnimationVariation(int frame) const;
     // The box a drawing's frame of a variation gave; false when it made none.
     bool GetAnimationFrameBox(INamedDrawing3D* drawing, int frame, double low[3], double high[3]) const;
 

@@ -20,6 +20,7 @@
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraViewManager.h"
+#include "solidra/SolidraView3DContext.h"
 #include "solidra/SolidraViews.h"
 #include "solidra/SolidraWindowHooks.h"
 
@@ -172,6 +173,39 @@ CFrameWnd* CSolidraEditor::OpenWindow(IDesignInstance* instance, bool hidden)
         frame->Get3DView()->ReadStoredView(*m_storedWindows.front());
         m_storedWindows.erase(m_storedWindows.begin());
     }
+    frame->ActivateFrame(first ? kShowMaximized : -1);
+    frame->Get3DView()->ShowWindow(SW_SHOW);
+    frame->OnMDIActivate(true);
+    return frame;
+}
+
+CFrameWnd* CSolidraEditor::OpenDesignWindow(IViewContextSource& source)
+{
+    IDesignInstance* instance = source.GetDesignInstance();
+    if (!instance)
+        return nullptr;
+    auto* em = dynamic_cast<IEMDesign*>(instance->GetDesign());
+    TAV_ASSERT_TEXT(em, "iEMDesign");
+    if (em && !em->OpensContextWindowsAlone())
+        OpenWindow(instance, false);
+    // The active view first, then any other that shows the source.
+    CSolidraView* active = GetActiveSolidraView();
+    for (const auto& frame : m_frames) {
+        CSolidraView* view = frame->Get3DView();
+        if (view && view == active && view->GetViewContext()->ShowsSource(&source))
+            return frame.get();
+    }
+    for (const auto& frame : m_frames)
+        if (CSolidraView* view = frame->Get3DView(); view && view->GetViewContext()->ShowsSource(&source)) {
+            frame->ActivateFrame(-1);
+            frame->OnMDIActivate(true);
+            return frame.get();
+        }
+    const bool first = m_frames.empty();
+    CSolidraChildFrame* frame = OpenFrame(instance, false, kDefaultWidth, kDefaultHeight);
+    if (!frame)
+        return nullptr;
+    frame->Get3DView()->SetObjectTransformationContextFrom(source);
     frame->ActivateFrame(first ? kShowMaximized : -1);
     frame->Get3DView()->ShowWindow(SW_SHOW);
     frame->OnMDIActivate(true);

@@ -33,6 +33,7 @@ class CSolidraDesignWindows;
 class CSolidraChildFrame;
 class CSolidraView;
 class TarvexMessage;
+class IViewContextSource;
 class IUserDefinedPrimitiveDLLManager;
 struct UDPTreeNode;
 namespace winsys {
@@ -121,6 +122,11 @@ public:
     // one always opens anew). A new window that is not hidden restores the
     // next window record the design data held.
     CFrameWnd* OpenWindow(IDesignInstance* instance, bool hidden) override;
+    // Activates the window that shows the view context of the source, or
+    // opens one for the source's design instance with the context the
+    // source makes; unless the design lets such windows open alone, the
+    // instance's own window is opened first. Null without an instance.
+    CFrameWnd* OpenDesignWindow(IViewContextSource& source);
     void CloseWindows(IDesignInstance* instance) override;
     void CloseAllWindows() override;
     size_t GetFrameCount() const { return m_frames.size(); }
