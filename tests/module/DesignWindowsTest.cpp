@@ -309,3 +309,34 @@ TEST_F(DesignWindowsTest, ViewContextsFollowTheDesignAfterEachCommand)
     ASSERT_EQ(editor.Run("CreateBox", moduletest::BoxAt("C", "2mm", "0mm", "0mm", "1mm", "1mm", "1mm")).code, 0);
     EXPECT_GT(m_design->GetViewContextsMade(), made) << "the solution went: a new context";
 }
+
+// A copied picture is the model alone: the same as the design window shows
+// it with the axes, the grid and the selection marks off; the selection
+// stays.
+TEST_F(DesignWindowsTest, ACopiedPictureShowsTheModelWithoutAxesGridOrSelection)
+{
+    moduletest::Editor editor(*m_project, m_design);
+    ASSERT_EQ(editor.Run("CreateBox", moduletest::BoxAt("B", "-1mm", "-1mm", "-1mm", "2mm", "2mm", "2mm")).code, 0);
+    BasicDocBased3DView* view = Windows().ShowWindow(m_design->GetMainInstance());
+    ASSERT_TRUE(view);
+    ASSERT_EQ(editor.Run("GetSelections").Texts(), std::vector<std::string>{"B"});
+    int width = 0, height = 0;
+    view->GetViewSize(width, height);
+    ModelPicture copied;
+    ASSERT_TRUE(m_design->GetDesignEditor()->CopyModelImage(m_design->GetMainInstance(), width, height, copied));
+    ASSERT_EQ(copied.colors.size(), size_t(width) * size_t(height));
+    EXPECT_EQ(editor.Run("GetSelections").Texts(), std::vector<std::string>{"B"}) << "selected again";
+    const auto shown = [&] {
+        view->Invalidate();
+        return view->GetPicture().Colors();
+    };
+    EXPECT_NE(shown(), copied.colors) << "the window shows the axes, the grid and the selection";
+    const auto command = [&](int id) { return winsys::EventQueue::Dispatch(winsys::Event::Command(view->GetSafeHwnd(), id)); };
+    ASSERT_TRUE(command(47433)); // Coordinate System Hide
+    ASSERT_TRUE(command(47123)); // Grid Visible off
+    ASSERT_TRUE(command(47044)); // Deselect All
+    ASSERT_TRUE(command(int(BasicDocBased3DView::kCmdFitAll)));
+    EXPECT_EQ(shown(), copied.colors);
+    ModelPicture none;
+    EXPECT_FALSE(m_design->GetDesignEditor()->CopyModelImage(m_design->GetMainInstance(), 0, height, none));
+}

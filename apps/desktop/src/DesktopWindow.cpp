@@ -4,7 +4,10 @@
 #include <set>
 #include <tuple>
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QImage>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
@@ -234,6 +237,7 @@ void DesktopWindow::BuildOwnMenus()
         });
         action->setShortcuts(*keys);
     }
+    edit->addAction(QStringLiteral("Copy &Image"), this, [this] { CopyModelImage(); });
     // Between the window's Edit menu and the module's own menus.
     QMenu* project = menuBar()->addMenu(QStringLiteral("&Project"));
     project->addAction(QStringLiteral("Design &Variables..."), this, [this] { ShowVariables(); });
@@ -446,6 +450,28 @@ QAction* DesktopWindow::FindCommandAction(int id) const
 {
     const auto found = m_commandActions.find(id);
     return found == m_commandActions.end() ? nullptr : found->second;
+}
+
+bool DesktopWindow::CopyModelImage()
+{
+    IDesignEditor* editor = DesignEditorOf(m_design);
+    if (!editor || !m_view || !m_view->GetDesignInstance())
+        return false;
+    int width = 0, height = 0;
+    m_view->GetViewSize(width, height);
+    ModelPicture picture;
+    if (!editor->CopyModelImage(m_view->GetDesignInstance(), width, height, picture) || picture.width < 1 ||
+        picture.colors.size() != size_t(picture.width) * size_t(picture.height))
+        return false;
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint32_t c = picture.colors[size_t(y) * size_t(picture.width) + size_t(x)];
+            image.setPixel(x, y, qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)));
+        }
+    QGuiApplication::clipboard()->setImage(image);
+    Refresh();
+    return true;
 }
 
 bool DesktopWindow::RunModuleCommand(int id)

@@ -17,6 +17,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -411,6 +413,33 @@ TEST_F(DesktopWindowByNameTest, TheMenuBarShowsTheModulesMenusAndTheirItemsRunTh
     options->trigger();
     const std::vector<std::wstring>& dialogs = m_answers.GetDialogsShown();
     EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), L"Modeler Options"), dialogs.end());
+}
+
+// Edit > Copy Image puts a picture of the model at the view's size on the
+// clipboard and leaves the selection as it was.
+TEST_F(DesktopWindowByNameTest, EditCopyImagePutsThePictureOnTheClipboard)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design && m_window->GetView());
+    ASSERT_TRUE(MakeBox(design, "BoxA", "0mm", "0mm", "0mm", "1mm", "1mm", "1mm"));
+    m_window->Refresh();
+    QApplication::clipboard()->clear();
+    QAction* copy = nullptr;
+    for (QAction* menu : m_window->menuBar()->actions())
+        if (menu->isVisible() && menu->text() == QStringLiteral("&Edit"))
+            for (QAction* action : menu->menu()->actions())
+                if (action->text() == QStringLiteral("Copy &Image"))
+                    copy = action;
+    ASSERT_TRUE(copy);
+    copy->trigger();
+    const QImage image = QApplication::clipboard()->image();
+    int width = 0, height = 0;
+    m_window->GetView()->GetViewSize(width, height);
+    EXPECT_EQ(image.width(), width);
+    EXPECT_EQ(image.height(), height);
+    // The box in the middle, the background at the corner.
+    EXPECT_NE(image.pixel(width / 2, height / 2), image.pixel(0, 0));
+    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("1 objects are selected"));
 }
 
 // A right click shows the view's context menu and its items reach the

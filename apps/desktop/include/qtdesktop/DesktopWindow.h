@@ -150,6 +150,10 @@ public:
     QDockWidget* GetVariablesDock() const { return m_variablesDock; }
     // Project > Design Variables...: the variables pane shown, its name field focused.
     void ShowVariables();
+    // Edit > Copy Image: a picture of the design's model at the view's size
+    // on the clipboard; false (the clipboard unchanged) without a design
+    // window or when the editor gives no picture.
+    bool CopyModelImage();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -263,6 +263,8 @@ bool CSolidraEditor::ExportImageToFile(const AString& path, int width, int heigh
 
 bool CSolidraEditor::CopyModelImage(IDesignInstance* instance, int width, int height, ModelImage& image)
 {
+    // Both switches 1 ("False", as the export's script texts say): the copy
+    // shows the model alone, whatever the view or the options show.
     CSolidraSaveImageParams params(CSolidraSaveImageParams::kOff, CSolidraSaveImageParams::kOff);
     ImageHelper helper(*this);
     CFrameWnd* frame = nullptr;

@@ -149,12 +149,8 @@ public:
     // without the axes, the grid and the selection marks (the selection is
     // put back afterwards): its colours, row 0 the top row. False, with
     // nothing filled, when no window could be made for it.
-    struct ModelImage {
-        int width = 0;
-        int height = 0;
-        std::vector<uint32_t> colors;
-    };
-    bool CopyModelImage(IDesignInstance* instance, int width, int height, ModelImage& image);
+    using ModelImage = ModelPicture;
+    bool CopyModelImage(IDesignInstance* instance, int width, int height, ModelImage& image) override;
     // ---- animation ----
     // In the active view (a window of the instance opened for it when none
     // is active, and closed again): every frame of the sweep shown in turn,
