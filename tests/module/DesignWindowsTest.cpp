@@ -340,3 +340,23 @@ TEST_F(DesignWindowsTest, ACopiedPictureShowsTheModelWithoutAxesGridOrSelection)
     ModelPicture none;
     EXPECT_FALSE(m_design->GetDesignEditor()->CopyModelImage(m_design->GetMainInstance(), 0, height, none));
 }
+
+// "Set View Context" on a view that has no context yet has the design make
+// one first: the view then shows its solution's legend.
+TEST_F(DesignWindowsTest, SettingTheViewContextOfAPlainViewGivesItTheDesignsContext)
+{
+    BasicDocBased3DView* view = Windows().ShowWindow(m_design->GetMainInstance());
+    ASSERT_TRUE(view);
+    view->SetPlainBakColor(kGreyBackground);
+    const auto legendPixels = [&] {
+        view->Invalidate();
+        drellix::Rasterizer& picture = view->GetPicture();
+        return CountColour(picture, kWhite, picture.Width() - 40, 4, picture.Width() - 8, 20);
+    };
+    ASSERT_EQ(legendPixels(), 0);
+    AddSolution(L"Fields", {L"Phase 0deg"}, 1);
+    EXPECT_EQ(legendPixels(), 0) << "the view keeps what it had until it is told";
+    ASSERT_TRUE(winsys::EventQueue::Dispatch(winsys::Event::Command(view->GetSafeHwnd(), 47367)));
+    EXPECT_EQ(m_design->GetViewContextEdits(), 1);
+    EXPECT_GT(legendPixels(), 200);
+}
