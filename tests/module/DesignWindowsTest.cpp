@@ -102,6 +102,28 @@ public:
 
 } // namespace
 
+// The design window's View menu starts with the view library's camera
+// commands, and the clip-plane items follow "Zoom Out".
+TEST_F(DesignWindowsTest, TheViewMenuStartsWithTheCameraCommandsAndThenTheClipPlanes)
+{
+    CMenu view;
+    CMenu* menu = &view;
+    std::vector<CCmdTarget*> targets;
+    ASSERT_TRUE(m_design->GetDesignEditor()->GetEditorInterface()->GetMenu(2, m_design->GetMainInstance(), menu, targets));
+    const auto items = ItemsOf(menu);
+    ASSERT_GE(items.size(), 6u);
+    const std::vector<int> expected{int(BasicDocBased3DView::kCmdFitAll), int(BasicDocBased3DView::kCmdZoomIn),
+                                    int(BasicDocBased3DView::kCmdZoomOut), 47468, 47470, 47095};
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(items[i].first, expected[i]) << i;
+    // The design window runs them.
+    BasicDocBased3DView* shown = Windows().ShowWindow(m_design->GetMainInstance());
+    ASSERT_TRUE(shown);
+    const double before = shown->GetCamera().GetHalfHeight();
+    EXPECT_TRUE(winsys::EventQueue::Dispatch(winsys::Event::Command(shown->GetSafeHwnd(), items[2].first)));
+    EXPECT_GT(shown->GetCamera().GetHalfHeight(), before) << "zoomed out";
+}
+
 TEST_F(DesignWindowsTest, TheViewHotKeyListHasTheLibrarysCameraItemsAndTheViewContextWhenADesignOffersOne)
 {
     IEditor3DFactory* factory = m_factory;

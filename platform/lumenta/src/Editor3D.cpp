@@ -31,6 +31,11 @@ bool CEditor3D::GetMenuForHotKey(int type, CMenu& menu, bool withKeyTexts)
     return true;
 }
 
+bool CEditor3D::GetMenu(int type, IDesignInstance*, CMenu*& menu, std::vector<CCmdTarget*>&)
+{
+    return menu && GetMenuForHotKey(type, *menu, true);
+}
+
 CEditor3D::CEditor3D(IDesign* design, Editor3DFactory* factory) : m_design(design), m_factory(factory)
 {
     CMultiDocTemplate* docTemplate = factory ? factory->GetDocTemplate() : nullptr;

@@ -53,6 +53,10 @@ public:
     // none (false, `menu` left empty). Without `withKeyTexts` the items'
     // texts carry no key text after a tab.
     static bool GetMenuForHotKey(int type, CMenu& menu, bool withKeyTexts);
+    // The library's own items of the design window's menu of the type, in
+    // `menu` (loaded afresh): the View menu (2) has the camera commands;
+    // false (nothing) for the other types.
+    bool GetMenu(int type, IDesignInstance* instance, CMenu*& menu, std::vector<CCmdTarget*>& targets) override;
 
     // ---- IEditor base operations ----
     IDesign* GetDesignOfEditor() override { return m_design; }
