@@ -4,10 +4,14 @@
 #include <set>
 #include <tuple>
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QImage>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QIcon>
@@ -30,6 +34,7 @@
 #include "qtdesktop/CoordinateBarPane.h"
 #include "qtdesktop/DialogWidget.h"
 #include "qtdesktop/HistoryTreePane.h"
+#include "qtdesktop/HotKeyDialog.h"
 #include "qtdesktop/MaterialDialog.h"
 #include "qtdesktop/MenuActions.h"
 #include "qtdesktop/MessagePane.h"
@@ -68,6 +73,9 @@ IDesignWindows* WindowsOf(CDesign* design)
 }
 
 constexpr int kToolbarIconSize = 24;
+// Where the keys given in the Keyboard Shortcuts dialog are kept.
+const wchar_t* const kHotKeySection = L"HotKeys";
+const wchar_t* const kHotKeyAssignments = L"Assignments";
 
 // The menu item's text for Qt: "&Copy\tCtrl+C" keeps its mnemonic; the
 // accelerator text stays as a hint after a tab.
@@ -159,6 +167,8 @@ DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
 
     m_toolbarRows = new ToolbarRows(*this);
     BuildOwnMenus();
+    m_hotKeys = HotKeyDialog::FromText(QString::fromStdWString(
+        m_desktop.ReadStringPreference(0, kHotKeySection, kHotKeyAssignments, AString())));
     resize(1200, 800);
     // The properties take most of the height on the right; the variables below keep a few rows.
     resizeDocks({propertyDock, m_variablesDock}, {520, 200}, Qt::Vertical);
@@ -237,6 +247,8 @@ void DesktopWindow::BuildOwnMenus()
         });
         action->setShortcuts(*keys);
     }
+    edit->addAction(QStringLiteral("Copy &Image"), this, [this] { CopyModelImage(); });
+    edit->addAction(QStringLiteral("Keyboard &Shortcuts..."), this, [this] { EditHotKeys(); });
     // Between the window's Edit menu and the module's own menus.
     QMenu* project = menuBar()->addMenu(QStringLiteral("&Project"));
     project->addAction(QStringLiteral("Design &Variables..."), this, [this] { ShowVariables(); });
@@ -451,6 +463,66 @@ QAction* DesktopWindow::FindCommandAction(int id) const
     return found == m_commandActions.end() ? nullptr : found->second;
 }
 
+bool DesktopWindow::CopyModelImage()
+{
+    IDesignEditor* editor = DesignEditorOf(m_design);
+    if (!editor || !m_view || !m_view->GetDesignInstance())
+        return false;
+    int width = 0, height = 0;
+    m_view->GetViewSize(width, height);
+    ModelPicture picture;
+    if (!editor->CopyModelImage(m_view->GetDesignInstance(), width, height, picture) || picture.width < 1 ||
+        picture.colors.size() != size_t(picture.width) * size_t(picture.height))
+        return false;
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint32_t c = picture.colors[size_t(y) * size_t(picture.width) + size_t(x)];
+            image.setPixel(x, y, qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)));
+        }
+    QGuiApplication::clipboard()->setImage(image);
+    Refresh();
+    return true;
+}
+
+bool DesktopWindow::EditHotKeys()
+{
+    IDesignEditor* designEditor = DesignEditorOf(m_design);
+    IEditor* editor = designEditor ? designEditor->GetEditorInterface() : nullptr;
+    IEditorFactory* factory = editor ? editor->GetEditorFactory() : nullptr;
+    if (!factory)
+        return false;
+    HotKeyDialog dialog(*factory, m_hotKeys, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_hotKeys = dialog.GetKeys();
+    m_desktop.WriteStringPreference(0, kHotKeySection, kHotKeyAssignments,
+                                    HotKeyDialog::ToText(m_hotKeys).toStdWString());
+    ApplyShortcuts();
+    return true;
+}
+
+void DesktopWindow::ApplyHotKeys()
+{
+    for (QShortcut* shortcut : m_hotKeyShortcuts)
+        delete shortcut;
+    m_hotKeyShortcuts.clear();
+    if (!m_view)
+        return;
+    // The window's menus keep the keys their items hold.
+    QList<QKeySequence> taken;
+    for (QAction* action : menuBar()->findChildren<QAction*>())
+        taken.append(action->shortcuts());
+    for (const auto& [id, key] : m_hotKeys) {
+        if (taken.contains(key))
+            continue;
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, command = id] { RunModuleCommand(command); });
+        m_hotKeyShortcuts.push_back(shortcut);
+    }
+}
+
 bool DesktopWindow::RunModuleCommand(int id)
 {
     if (!m_view || !m_view->GetSafeHwnd())
@@ -471,6 +543,7 @@ bool DesktopWindow::RunModuleCommand(int id)
 
 void DesktopWindow::ApplyShortcuts()
 {
+    ApplyHotKeys();
     IDesignEditor* designEditor = DesignEditorOf(m_design);
     IEditor* editor = designEditor ? designEditor->GetEditorInterface() : nullptr;
     IEditorFactory* factory = editor ? editor->GetEditorFactory() : nullptr;
@@ -478,10 +551,13 @@ void DesktopWindow::ApplyShortcuts()
         m_shortcuts->Clear();
         return;
     }
-    // The window's own keys (undo, redo, new, open, save) stay its actions'.
+    // The window's own keys (undo, redo, new, open, save) stay its actions',
+    // and the keys the user gave commands stay theirs.
     QList<QKeySequence> taken;
     for (QAction* action : menuBar()->findChildren<QAction*>())
         taken.append(action->shortcuts());
+    for (QShortcut* shortcut : m_hotKeyShortcuts)
+        taken.append(shortcut->key());
     m_shortcuts->Apply(
         *this, factory->GetAccelerators(), taken,
         [this](int key, unsigned modifiers) { m_viewWidget->RunAcceleratorKey(key, modifiers); },

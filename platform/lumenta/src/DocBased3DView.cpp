@@ -402,13 +402,18 @@ void BasicDocBased3DView::OnRButtonUp(UINT, int, int)
         BuildContextMenu();
 }
 
+void BasicDocBased3DView::AppendCameraItems(winsys::Menu& menu)
+{
+    menu.AppendItem(MF_STRING, int(kCmdFitAll), L"&Fit All");
+    menu.AppendItem(MF_STRING, int(kCmdZoomIn), L"Zoom &In");
+    menu.AppendItem(MF_STRING, int(kCmdZoomOut), L"Zoom &Out");
+}
+
 void BasicDocBased3DView::BuildContextMenu()
 {
     m_contextMenu.CreatePopupMenu();
     auto view = std::make_unique<winsys::Menu>();
-    view->AppendItem(MF_STRING, int(kCmdFitAll), L"&Fit All");
-    view->AppendItem(MF_STRING, int(kCmdZoomIn), L"Zoom &In");
-    view->AppendItem(MF_STRING, int(kCmdZoomOut), L"Zoom &Out");
+    AppendCameraItems(*view);
     m_contextMenu.m_hMenu->AppendItem(MF_POPUP, 0, L"&View", std::move(view));
     UpdateContextMenu(m_contextMenu);
     ++m_contextMenus;

@@ -66,6 +66,13 @@ bool BasicDocBased3DView::RefreshAnimation(int frame)
     return true;
 }
 
+const VariableValues* BasicDocBased3DView::GetAnimationVariation(int frame) const
+{
+    if (!m_animation || frame < 0 || frame >= static_cast<int>(m_animation->variations.size()))
+        return nullptr;
+    return &m_animation->variations[static_cast<size_t>(frame)];
+}
+
 bool BasicDocBased3DView::StepAnimation()
 {
     if (!m_animation || m_animation->frames.empty())

@@ -3,11 +3,38 @@
 #include <algorithm>
 
 #include "halvane/Block.h"
+#include "mfc/Menu.h"
 
 IMPLEMENT_DYNAMIC(Basic3DDoc, CDocument)
 IMPLEMENT_DYNAMIC(CEditor3DDoc, Basic3DDoc)
 
 const wchar_t* const CEditor3D::kEditor3dFunc = L"Editor3D";
+
+bool CEditor3D::GetMenuForHotKey(int type, CMenu& menu, bool withKeyTexts)
+{
+    constexpr int kViewMenuType = 2;
+    menu.DestroyMenu();
+    if (type != kViewMenuType)
+        return false;
+    auto items = std::make_unique<winsys::Menu>();
+    BasicDocBased3DView::AppendCameraItems(*items);
+    winsys::Menu shown;
+    for (size_t i = 0; i < items->GetItemCount(); ++i) {
+        const winsys::Menu::Item& item = items->GetItem(i);
+        std::wstring text = item.text;
+        if (!withKeyTexts)
+            text = text.substr(0, text.find(L'\t'));
+        shown.AppendItem(item.flags, item.id, text);
+    }
+    menu.CreatePopupMenu();
+    menu.m_hMenu->AppendItem(MF_POPUP, 0, L"&View", std::make_unique<winsys::Menu>(std::move(shown)));
+    return true;
+}
+
+bool CEditor3D::GetMenu(int type, IDesignInstance*, CMenu*& menu, std::vector<CCmdTarget*>&)
+{
+    return menu && GetMenuForHotKey(type, *menu, true);
+}
 
 CEditor3D::CEditor3D(IDesign* design, Editor3DFactory* factory) : m_design(design), m_factory(factory)
 {

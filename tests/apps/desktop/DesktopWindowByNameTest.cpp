@@ -18,6 +18,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QKeySequenceEdit>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -37,6 +41,7 @@
 #include "WindowByNameFixture.h"
 #include "desktop/CommandExecutor.h"
 #include "desktop/DesignObjects.h"
+#include "qtdesktop/HotKeyDialog.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/IDesignEditor.h"
 #include "drellix/Rasterizer.h"
@@ -419,6 +424,95 @@ TEST_F(DesktopWindowByNameTest, TheMenuBarShowsTheModulesMenusAndTheirItemsRunTh
     options->trigger();
     const std::vector<std::wstring>& dialogs = m_answers.GetDialogsShown();
     EXPECT_NE(std::find(dialogs.begin(), dialogs.end(), L"Modeler Options"), dialogs.end());
+}
+
+// Edit > Copy Image puts a picture of the model at the view's size on the
+// clipboard and leaves the selection as it was.
+TEST_F(DesktopWindowByNameTest, EditCopyImagePutsThePictureOnTheClipboard)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design && m_window->GetView());
+    ASSERT_TRUE(MakeBox(design, "BoxA", "0mm", "0mm", "0mm", "1mm", "1mm", "1mm"));
+    m_window->Refresh();
+    QApplication::clipboard()->clear();
+    QAction* copy = nullptr;
+    for (QAction* menu : m_window->menuBar()->actions())
+        if (menu->isVisible() && menu->text() == QStringLiteral("&Edit"))
+            for (QAction* action : menu->menu()->actions())
+                if (action->text() == QStringLiteral("Copy &Image"))
+                    copy = action;
+    ASSERT_TRUE(copy);
+    copy->trigger();
+    const QImage image = QApplication::clipboard()->image();
+    int width = 0, height = 0;
+    m_window->GetView()->GetViewSize(width, height);
+    EXPECT_EQ(image.width(), width);
+    EXPECT_EQ(image.height(), height);
+    // The box in the middle, the background at the corner.
+    EXPECT_NE(image.pixel(width / 2, height / 2), image.pixel(0, 0));
+    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("1 objects are selected"));
+}
+
+// Edit > Keyboard Shortcuts... lists the module's hot-key lists; a key given
+// to a command there runs it anywhere in the window, and the next window
+// over the desktop has it too.
+TEST_F(DesktopWindowByNameTest, AKeyGivenInTheShortcutsDialogRunsItsCommand)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design && m_window->GetView());
+    ASSERT_TRUE(MakeBox(design, "BoxA", "0mm", "0mm", "0mm", "1mm", "1mm", "1mm"));
+    m_window->Refresh();
+    const QKeySequence key(Qt::CTRL | Qt::SHIFT | Qt::Key_W);
+    std::vector<QString> viewList;
+    WhenModal(m_window.get(), [&](QWidget& modal) {
+        auto* dialog = dynamic_cast<qtdesktop::HotKeyDialog*>(&modal);
+        ASSERT_TRUE(dialog);
+        dialog->GetListChooser()->setCurrentIndex(dialog->GetListChooser()->findText(QStringLiteral("View")));
+        QTreeWidget* commands = dialog->GetCommands();
+        QTreeWidgetItem* wireFrame = nullptr;
+        for (int i = 0; i < commands->topLevelItemCount(); ++i) {
+            viewList.push_back(commands->topLevelItem(i)->text(0));
+            if (commands->topLevelItem(i)->data(0, Qt::UserRole).toInt() == 47096)
+                wireFrame = commands->topLevelItem(i);
+        }
+        ASSERT_TRUE(wireFrame);
+        commands->setCurrentItem(wireFrame);
+        dialog->GetKeyField()->setKeySequence(key);
+        dialog->GetAssignButton()->click();
+        EXPECT_EQ(commands->currentItem()->text(1), key.toString(QKeySequence::NativeText));
+        dialog->accept();
+    });
+    ASSERT_TRUE(m_window->EditHotKeys());
+    EXPECT_NE(std::find(viewList.begin(), viewList.end(), QStringLiteral("Fit All")), viewList.end());
+    EXPECT_NE(std::find(viewList.begin(), viewList.end(), QStringLiteral("Coordinate System Large")), viewList.end());
+    ASSERT_EQ(m_window->GetHotKeys().count(47096), 1u);
+
+    QAction* wireFrame = m_window->FindCommandAction(47096);
+    ASSERT_TRUE(wireFrame);
+    EXPECT_FALSE(wireFrame->isChecked());
+    // The window is the active one again once the dialog is gone.
+    m_window->activateWindow();
+    QApplication::processEvents();
+    QTest::keyClick(m_window->GetViewWidget(), Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    m_window->Refresh();
+    EXPECT_TRUE(wireFrame->isChecked()) << "the key ran Wire Frame";
+
+    qtdesktop::DesktopWindow next(*m_desktop);
+    EXPECT_EQ(next.GetHotKeys(), m_window->GetHotKeys());
+    // A cancelled dialog keeps the keys as they were.
+    WhenModal(m_window.get(), [](QWidget& modal) { static_cast<QDialog&>(modal).reject(); });
+    EXPECT_FALSE(m_window->EditHotKeys());
+    EXPECT_EQ(m_window->GetHotKeys().count(47096), 1u);
+}
+
+TEST(HotKeyTextTest, KeysReadBackAndBadEntriesAreLeftOut)
+{
+    const std::map<int, QKeySequence> keys{{47096, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W)},
+                                           {33001, QKeySequence(Qt::Key_F9)}};
+    EXPECT_EQ(qtdesktop::HotKeyDialog::FromText(qtdesktop::HotKeyDialog::ToText(keys)), keys);
+    EXPECT_EQ(qtdesktop::HotKeyDialog::FromText(QStringLiteral("x=F2;47096;=F3;-4=F4;12=;33001=F9")),
+              (std::map<int, QKeySequence>{{33001, QKeySequence(Qt::Key_F9)}}));
 }
 
 // A right click shows the view's context menu and its items reach the

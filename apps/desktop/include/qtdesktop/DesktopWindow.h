@@ -44,6 +44,7 @@
 #include <tuple>
 #include <vector>
 
+#include <QKeySequence>
 #include <QMainWindow>
 
 #include "qtdesktop/ScriptRecorder.h"
@@ -55,6 +56,7 @@ class CProject;
 class IDesignCoordinateBar;
 class IDesignHistoryTree;
 class QAction;
+class QShortcut;
 class QDockWidget;
 class QLabel;
 class QMenu;
@@ -150,11 +152,23 @@ public:
     QDockWidget* GetVariablesDock() const { return m_variablesDock; }
     // Project > Design Variables...: the variables pane shown, its name field focused.
     void ShowVariables();
+    // Edit > Copy Image: a picture of the design's model at the view's size
+    // on the clipboard; false (the clipboard unchanged) without a design
+    // window or when the editor gives no picture.
+    bool CopyModelImage();
+    // Edit > Keyboard Shortcuts...: the hot-key lists of the design's module
+    // in a dialog; OK keeps the keys given there (among the desktop's
+    // preferences) and they run their commands in the design window
+    // wherever the focus is. False without a design or for Cancel.
+    bool EditHotKeys();
+    // The keys given to commands, by command id.
+    const std::map<int, QKeySequence>& GetHotKeys() const { return m_hotKeys; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void ApplyHotKeys();
     void BuildOwnMenus();
     void BuildModuleMenus();
     void BuildToolbars();
@@ -192,6 +206,8 @@ private:
     std::unique_ptr<ScriptRunner> m_scripts;
     CDesign* m_design = nullptr;
     BasicDocBased3DView* m_view = nullptr;
+    std::map<int, QKeySequence> m_hotKeys;
+    std::vector<QShortcut*> m_hotKeyShortcuts;
     std::unique_ptr<IDesignHistoryTree> m_tree;
     std::unique_ptr<IDesignCoordinateBar> m_bar;
     std::unique_ptr<WindowShortcuts> m_shortcuts;

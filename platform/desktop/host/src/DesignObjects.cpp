@@ -586,6 +586,44 @@ bool CDesign::AddVariablesWithCommand(const std::vector<std::pair<AString, Value
     return true;
 }
 
+void CDesign::SetSolution(const DesignSolution& solution)
+{
+    RemoveSolution(solution.name);
+    m_solutions.push_back(solution);
+}
+
+bool CDesign::RemoveSolution(const AString& name)
+{
+    return std::erase_if(m_solutions, [&](const DesignSolution& s) { return s.name == name; }) > 0;
+}
+
+const DesignSolution* CDesign::FindSolution(const AString& name) const
+{
+    for (const DesignSolution& solution : m_solutions)
+        if (solution.name == name)
+            return &solution;
+    return nullptr;
+}
+
+std::unique_ptr<IObjectTransformationContext> CDesign::CreateViewContext(IDesignInstance*)
+{
+    if (m_solutions.empty())
+        return nullptr;
+    ++m_viewContextsMade;
+    return std::make_unique<CSolutionViewContext>(m_solutions.back(), nullptr);
+}
+
+bool CDesign::UpdateViewContext(IObjectTransformationContext& context, IDesignInstance*)
+{
+    auto* shown = dynamic_cast<CSolutionViewContext*>(&context);
+    const DesignSolution* solution = shown ? FindSolution(shown->GetSolutionName()) : nullptr;
+    if (!solution)
+        return false;
+    shown->Update(*solution);
+    ++m_viewContextUpdates;
+    return true;
+}
+
 bool CDesign::RemoveAssignment(const AString& group, int objectID)
 {
     for (auto [it, end] = m_assignments.equal_range(group); it != end; ++it)

@@ -51,9 +51,39 @@ AString CDesktop::GetReplayDir()
     return folder.empty() ? AString() : AString::FromUtf8((folder / "").string());
 }
 
+// The desktop's helper of the hot-key lists: it hands out its modeller
+// helper by the interface query only.
+class CDesktop::DesignsHotkeyHelper : public IHotkeyHelperObject {
+public:
+    explicit DesignsHotkeyHelper(CDesktop& desktop) : m_modeller(desktop) {}
+    void* QueryHotkeyInterface(int number) override
+    {
+        return number == kSolidraHotkeyHelperInterface ? static_cast<ISolidraHotkeyHelper*>(&m_modeller) : nullptr;
+    }
+
+private:
+    class Modeller : public ISolidraHotkeyHelper {
+    public:
+        explicit Modeller(CDesktop& desktop) : m_desktop(desktop) {}
+        bool OffersViewContext() override
+        {
+            for (const auto& project : m_desktop.GetProjects())
+                for (IDesign* design : project->GetDesigns())
+                    if (auto* em = dynamic_cast<IEMDesign*>(design); em && em->OffersViewContext())
+                        return true;
+            return false;
+        }
+
+    private:
+        CDesktop& m_desktop;
+    };
+    Modeller m_modeller;
+};
+
 CDesktop::CDesktop(const DesktopOptions& options)
     : m_options(options), m_mainWindow(winsys::ControlKind::kWindow, L"DesktopMainWindow"),
-      m_procedure(std::make_unique<MainWindowProcedure>(*this))
+      m_procedure(std::make_unique<MainWindowProcedure>(*this)),
+      m_designsHotkeyHelper(std::make_unique<DesignsHotkeyHelper>(*this))
 {
     if (m_options.tempDir.empty())
         m_options.tempDir = TarvGetPrivateTempDirectory();
@@ -85,6 +115,13 @@ CDesktop::~CDesktop()
         loaded.module->Unload();
     }
     m_modules.clear();
+}
+
+std::vector<IHotkeyHelperObject*> CDesktop::GetHotkeyHelpers()
+{
+    std::vector<IHotkeyHelperObject*> helpers{m_designsHotkeyHelper.get()};
+    helpers.insert(helpers.end(), m_hotkeyHelpers.begin(), m_hotkeyHelpers.end());
+    return helpers;
 }
 
 AString CDesktop::GetPreferenceKey(const AString& section) const

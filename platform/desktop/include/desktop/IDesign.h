@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/IDatasetServer.h"
+#include "desktop/IViewContext.h"
 #include "halvane/AString.h"
 #include "halvane/Block.h"
 #include "halvane/Message.h"
@@ -206,6 +207,18 @@ public:
     virtual bool OffersViewContext() { return false; }
     virtual AString GetViewContextText() { return AString(); }
     virtual bool EditViewContext(IDesignInstance* instance) { return false; }
+    // A new view context for a 3D view of the instance (null: none), and
+    // the update of a view's context after the design changed: true when
+    // the context could be updated in place (otherwise the view asks for a
+    // new one).
+    virtual std::unique_ptr<IObjectTransformationContext> CreateViewContext(IDesignInstance* instance)
+    {
+        return nullptr;
+    }
+    virtual bool UpdateViewContext(IObjectTransformationContext& context, IDesignInstance* instance) { return false; }
+    // Whether the window of a view-context source may open alone; when not,
+    // the instance's own model window is opened first.
+    virtual bool OpensContextWindowsAlone() { return false; }
     // The design's own data about copied parts (their IDs), written into the
     // copy's block; and read back from such a block for the parts a paste
     // made of them (copied ID to new ID), inside the paste's undo step.

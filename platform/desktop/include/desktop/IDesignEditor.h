@@ -3,6 +3,7 @@
 // of the editor's block of the design data. The editor factory makes the
 // editor (IEditorFactory::CreateEditorInterface); the host deletes it
 // through its virtual destructor when the design closes.
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -13,6 +14,7 @@ class CDataExchangeContext;
 class IDispatch;
 class IDesign;
 class IDesignEditorInstance;
+class IDesignInstance;
 class IDesignWindows;
 class IEditor;
 class TarvexCommand;
@@ -20,6 +22,14 @@ class Variable;
 namespace io {
 class CBlock;
 }
+
+// A picture of a model: `colors` holds width × height pixels, 0x00BBGGRR,
+// the top row first.
+struct ModelPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> colors;
+};
 
 class IDesignEditor {
 public:
@@ -48,6 +58,11 @@ public:
     // view, history tree, coordinate bar and property window), or null for
     // an editor without windows. The editor keeps it.
     virtual IDesignWindows* GetDesignWindows() { return nullptr; }
+    // A picture of the instance's model of that size as a host copies it
+    // (to the clipboard, say): the model alone, without the axes, the grid
+    // and the marks of the selection, fitted to the picture. False for a
+    // size below one pixel or an editor without pictures.
+    virtual bool CopyModelImage(IDesignInstance* instance, int width, int height, ModelPicture& picture) { return false; }
 };
 
 // The host-facing reading and writing of an editor's block of the design

@@ -14,6 +14,7 @@
 class BasicDocBased3DView;
 class IDesignInstance;
 class IDocumentPropertyWindow;
+class IViewContextSource;
 namespace winsys {
 class Menu;
 class TreeModel;
@@ -113,6 +114,12 @@ public:
     // the active one; its 3D view, or null when no window could be opened.
     // The view's window takes the size the host gives it.
     virtual BasicDocBased3DView* ShowWindow(IDesignInstance* instance) = 0;
+    // Opens (or activates) the window that shows the view context of the
+    // source (a solution of the design, say) on the source's design
+    // instance, and makes it the active one; its 3D view, or null. Unless
+    // the design lets such windows open alone, the instance's own window is
+    // opened first.
+    virtual BasicDocBased3DView* ShowContextWindow(IViewContextSource& source) = 0;
     // The tip of the view for what the cursor rests on (empty: none shown).
     virtual AString GetToolTip(BasicDocBased3DView* view) = 0;
     // The title of the editor's current mode ("3D Modeler", "2D Modeler"):

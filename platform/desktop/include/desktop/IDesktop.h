@@ -119,6 +119,24 @@ public:
     virtual bool IsAbortRequested(CProgressMonitor& monitor) = 0;
 };
 
+// An object the desktop keeps for the hot-key lists of its modules (the
+// lists from which the user gives commands their keys): it answers the
+// helper interfaces it has by number, null for the others.
+class IHotkeyHelperObject {
+public:
+    virtual ~IHotkeyHelperObject() = default;
+    virtual void* QueryHotkeyInterface(int number) = 0;
+};
+
+// What the modeller's hot-key lists ask of a helper: whether the host's
+// designs have view contexts, so that the View list offers "View Context".
+class ISolidraHotkeyHelper {
+public:
+    virtual ~ISolidraHotkeyHelper() = default;
+    virtual bool OffersViewContext() = 0;
+};
+inline constexpr int kSolidraHotkeyHelperInterface = 1;
+
 class IDesktop {
 public:
     virtual ~IDesktop() = default;
@@ -154,6 +172,8 @@ public:
     // Where replay files of recorded geometry calls are kept beyond the
     // process; empty: in the temporary folder.
     virtual AString GetReplayDir() { return AString(); }
+    // The helper objects of the hot-key lists, in the desktop's order (none: empty).
+    virtual std::vector<IHotkeyHelperObject*> GetHotkeyHelpers() { return {}; }
 };
 
 // Service numbers.

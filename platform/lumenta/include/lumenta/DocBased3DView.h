@@ -183,6 +183,8 @@ public:
     int GetCurrentFrame() const;
     int GetAnimationFrameCount() const;
     const AString* GetAnimatedVariable() const;
+    // The variable values of a frame of the animation (null outside it).
+    const VariableValues* GetAnimationVariation(int frame) const;
     // The box a drawing's frame of a variation gave; false when it made none.
     bool GetAnimationFrameBox(INamedDrawing3D* drawing, int frame, double low[3], double high[3]) const;
 
@@ -214,6 +216,8 @@ public:
     static constexpr UINT kCmdFitAll = 33001;
     static constexpr UINT kCmdZoomIn = 33002;
     static constexpr UINT kCmdZoomOut = 33003;
+    // Appends the library's camera commands (fit all, zoom in, zoom out) to a menu.
+    static void AppendCameraItems(winsys::Menu& menu);
     // Builds the context menu afresh: the library's items, then the
     // module's view's (UpdateContextMenu). The menu stays until the next one.
     void BuildContextMenu();

@@ -34,6 +34,33 @@ public:
     virtual bool WorldToWindow(const CPos3D& point, double window[3]) const = 0;
     // The model point at a window position and depth (0 near, 1 far).
     virtual bool WindowToWorld(double x, double y, double depth, CPos3D& point) const = 0;
+    // Draws a text of the stroke font, `pixels` high, in the current colour
+    // over everything drawn so far, its baseline starting at (x, y) of the
+    // client area (y down from the top); adds the text's line height to
+    // `runningHeight`, so that a caller can stack lines.
+    virtual void DrawClientText(int x, int y, const char* text, int pixels, int& runningHeight);
+    // The width in pixels of a text of the stroke font, `pixels` high.
+    static int TextWidth(const char* text, int pixels);
+};
+
+// A drawing scope in viewport pixels: it pushes the projection and the model
+// transform, puts an orthographic projection over the viewport (x to the
+// right, y up, (0, 0) at the viewport's lower left corner, depths from
+// -8.5070587e37 to 8.5070587e37) and an identity transform, and pops both
+// when it goes.
+class CViewportPixelScope {
+public:
+    explicit CViewportPixelScope(IDraw3DDevice& device);
+    ~CViewportPixelScope();
+    CViewportPixelScope(const CViewportPixelScope&) = delete;
+    CViewportPixelScope& operator=(const CViewportPixelScope&) = delete;
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+
+private:
+    vgl_DrawFun* m_drawFun;
+    int m_width = 0;
+    int m_height = 0;
 };
 
 class CDraw3DDevice : public IDraw3DDevice {

@@ -47,6 +47,17 @@ public:
     CEditor3DDoc* GetDocument() const { return m_document; }
     Editor3DFactory* GetFactory() const { return m_factory; }
 
+    // The library's own items of a hot-key list of the menu type (the lists
+    // from which the user gives commands their keys): the View list (2)
+    // holds the camera commands in a "&View" pop-up; the other types have
+    // none (false, `menu` left empty). Without `withKeyTexts` the items'
+    // texts carry no key text after a tab.
+    static bool GetMenuForHotKey(int type, CMenu& menu, bool withKeyTexts);
+    // The library's own items of the design window's menu of the type, in
+    // `menu` (loaded afresh): the View menu (2) has the camera commands;
+    // false (nothing) for the other types.
+    bool GetMenu(int type, IDesignInstance* instance, CMenu*& menu, std::vector<CCmdTarget*>& targets) override;
+
     // ---- IEditor base operations ----
     IDesign* GetDesignOfEditor() override { return m_design; }
     // Reads nothing of the windows (they open through OpenWindow); kNoError

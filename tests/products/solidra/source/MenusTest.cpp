@@ -417,6 +417,9 @@ TEST_F(MenusTest, TheDesignWindowsMenusHoldTheModulesCommandsWithTheirStates)
     if (solidraView)
         for (int id : HandledBy(*solidraView))
             handled.insert(id);
+    // The view library's camera commands at the top of View: its view runs them itself.
+    for (UINT id : {BasicDocBased3DView::kCmdFitAll, BasicDocBased3DView::kCmdZoomIn, BasicDocBased3DView::kCmdZoomOut})
+        handled.insert(int(id));
     std::set<int> unhandled;
     for (const CMenu* menu : {&edit, &view, &draw, &modeler})
         for (int id : CommandsOf(*menu))

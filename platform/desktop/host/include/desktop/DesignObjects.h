@@ -21,6 +21,7 @@
 #include "desktop/IDesign.h"
 #include "desktop/IDesignEditor.h"
 #include "desktop/IDesktop.h"
+#include "desktop/SolutionContexts.h"
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
 
@@ -227,6 +228,20 @@ public:
         m_viewContextChanges = changes;
     }
     int GetViewContextEdits() const { return m_viewContextEdits; }
+    // The design's field solutions by name (SolutionContexts.h). While the
+    // design offers a view context, each new view shows the current
+    // solution (the last one set), and an update takes the solution's
+    // legend again; a view of a solution the design no longer has gets a
+    // new context.
+    void SetSolution(const DesignSolution& solution);
+    bool RemoveSolution(const AString& name);
+    const DesignSolution* FindSolution(const AString& name) const;
+    std::unique_ptr<IObjectTransformationContext> CreateViewContext(IDesignInstance* instance) override;
+    bool UpdateViewContext(IObjectTransformationContext& context, IDesignInstance* instance) override;
+    bool OpensContextWindowsAlone() override { return m_contextWindowsAlone; }
+    void SetContextWindowsAlone(bool alone) { m_contextWindowsAlone = alone; }
+    int GetViewContextsMade() const { return m_viewContextsMade; }
+    int GetViewContextUpdates() const { return m_viewContextUpdates; }
     void SetBoxScalingFactor(double factor) { m_boxScalingFactor = factor; }
     void SetMeshAnalysisOption(int option) { m_meshAnalysisOption = option; }
     // Records what an analysis of the design left (47001: the error file of
@@ -344,6 +359,10 @@ private:
     AString m_viewContextText;
     bool m_viewContextChanges = false;
     int m_viewContextEdits = 0;
+    std::vector<DesignSolution> m_solutions;
+    bool m_contextWindowsAlone = false;
+    int m_viewContextsMade = 0;
+    int m_viewContextUpdates = 0;
     IDesignEditor* m_editor = nullptr;
     int m_deselections = 0;
 };

@@ -127,6 +127,12 @@ public:
     // Commands that keys gave and that nothing ran.
     const std::vector<int>& GetUnhandledCommands() const { return m_unhandledCommands; }
 
+    // ---- hot-key lists ----
+    // The desktop's own helper comes first: it says whether a design of an
+    // open project offers a view context. Helpers added here follow (not owned).
+    std::vector<IHotkeyHelperObject*> GetHotkeyHelpers() override;
+    void AddHotkeyHelper(IHotkeyHelperObject* helper) { m_hotkeyHelpers.push_back(helper); }
+
     // ---- services ----
     CMessageWindow& GetMessageWindow() { return m_messages; }
     CProgressWindow& GetProgressWindow() { return m_progress; }
@@ -139,6 +145,7 @@ public:
 
 private:
     class MainWindowProcedure;
+    class DesignsHotkeyHelper;
     struct LoadedModule {
         std::unique_ptr<CDesktopModule> module;
         IEditor3DFactory* factory = nullptr;
@@ -161,4 +168,6 @@ private:
     winsys::Window m_mainWindow;
     std::unique_ptr<MainWindowProcedure> m_procedure;
     std::vector<int> m_unhandledCommands;
+    std::unique_ptr<DesignsHotkeyHelper> m_designsHotkeyHelper;
+    std::vector<IHotkeyHelperObject*> m_hotkeyHelpers;
 };

@@ -150,6 +150,12 @@ BasicDocBased3DView* CSolidraDesignWindows::ShowWindow(IDesignInstance* instance
     return frame->Get3DView();
 }
 
+BasicDocBased3DView* CSolidraDesignWindows::ShowContextWindow(IViewContextSource& source)
+{
+    auto* frame = dynamic_cast<CSolidraChildFrame*>(m_editor.OpenDesignWindow(source));
+    return frame ? frame->Get3DView() : nullptr;
+}
+
 AString CSolidraDesignWindows::GetToolTip(BasicDocBased3DView* view)
 {
     auto* shown = dynamic_cast<CSolidraView*>(view);

@@ -11,6 +11,7 @@ public:
     explicit CSolidraDesignWindows(CSolidraEditor& editor) : m_editor(editor) {}
 
     BasicDocBased3DView* ShowWindow(IDesignInstance* instance) override;
+    BasicDocBased3DView* ShowContextWindow(IViewContextSource& source) override;
     AString GetToolTip(BasicDocBased3DView* view) override;
     AString GetModeTitle() override;
     void SetMenusChangedHandler(std::function<void()> handler) override;

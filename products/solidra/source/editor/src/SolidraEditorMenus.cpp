@@ -55,8 +55,13 @@ bool CSolidraEditor::GetMenu(int type, IDesignInstance*, CMenu*& menu, std::vect
         ui->AddEditMenuItems(*menu);
         return true;
     case 2: {
+        // The mode's own View items, else the view library's (the camera commands).
         CMenu viewItems;
-        ui->GetViewMenu(viewItems);
+        if (!ui->GetViewMenu(viewItems)) {
+            CMenu* base = &viewItems;
+            std::vector<CCmdTarget*> baseTargets;
+            CEditor3D::GetMenu(type, nullptr, base, baseTargets);
+        }
         if (!menu->LoadMenu(kEditorViewMenu))
             return false;
         if (winsys::Menu* first = FirstSubMenu(*menu)) {

@@ -20,6 +20,7 @@
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraViewManager.h"
+#include "solidra/SolidraView3DContext.h"
 #include "solidra/SolidraViews.h"
 #include "solidra/SolidraWindowHooks.h"
 
@@ -178,6 +179,39 @@ CFrameWnd* CSolidraEditor::OpenWindow(IDesignInstance* instance, bool hidden)
     return frame;
 }
 
+CFrameWnd* CSolidraEditor::OpenDesignWindow(IViewContextSource& source)
+{
+    IDesignInstance* instance = source.GetDesignInstance();
+    if (!instance)
+        return nullptr;
+    auto* em = dynamic_cast<IEMDesign*>(instance->GetDesign());
+    TAV_ASSERT_TEXT(em, "iEMDesign");
+    if (em && !em->OpensContextWindowsAlone())
+        OpenWindow(instance, false);
+    // The active view first, then any other that shows the source.
+    CSolidraView* active = GetActiveSolidraView();
+    for (const auto& frame : m_frames) {
+        CSolidraView* view = frame->Get3DView();
+        if (view && view == active && view->GetViewContext()->ShowsSource(&source))
+            return frame.get();
+    }
+    for (const auto& frame : m_frames)
+        if (CSolidraView* view = frame->Get3DView(); view && view->GetViewContext()->ShowsSource(&source)) {
+            frame->ActivateFrame(-1);
+            frame->OnMDIActivate(true);
+            return frame.get();
+        }
+    const bool first = m_frames.empty();
+    CSolidraChildFrame* frame = OpenFrame(instance, false, kDefaultWidth, kDefaultHeight);
+    if (!frame)
+        return nullptr;
+    frame->Get3DView()->SetObjectTransformationContextFrom(source);
+    frame->ActivateFrame(first ? kShowMaximized : -1);
+    frame->Get3DView()->ShowWindow(SW_SHOW);
+    frame->OnMDIActivate(true);
+    return frame;
+}
+
 void CSolidraEditor::OpenWindow(const std::vector<const io::CBlock_func*>& windows, IDesignInstance* instance)
 {
     io::CBlock stored(L"EditorData");
@@ -229,6 +263,8 @@ bool CSolidraEditor::ExportImageToFile(const AString& path, int width, int heigh
 
 bool CSolidraEditor::CopyModelImage(IDesignInstance* instance, int width, int height, ModelImage& image)
 {
+    // Both switches 1 ("False", as the export's script texts say): the copy
+    // shows the model alone, whatever the view or the options show.
     CSolidraSaveImageParams params(CSolidraSaveImageParams::kOff, CSolidraSaveImageParams::kOff);
     ImageHelper helper(*this);
     CFrameWnd* frame = nullptr;

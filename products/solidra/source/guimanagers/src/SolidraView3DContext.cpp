@@ -1,5 +1,7 @@
 #include "solidra/SolidraView3DContext.h"
 
+#include "desktop/IDesign.h"
+#include "halvane/Diagnostics.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraViews.h"
 
@@ -17,10 +19,22 @@ CSolidraViewContext::~CSolidraViewContext()
     m_transformation.reset();
 }
 
+ISolutionContext* CSolidraViewContext::GetSolutionContext() const
+{
+    return dynamic_cast<ISolutionContext*>(m_transformation.get());
+}
+
 void CSolidraViewContext::SetObjectTransformationContext(std::unique_ptr<IObjectTransformationContext> context)
 {
     m_restorer.reset();
-    m_transformation = std::move(context);
+    ReplaceTransformation(std::move(context));
+}
+
+void CSolidraViewContext::ReplaceTransformation(std::unique_ptr<IObjectTransformationContext> next)
+{
+    if (m_view && m_transformation)
+        m_view->OnObjectTransformationGoing(m_transformation.get());
+    m_transformation = std::move(next);
 }
 
 void CSolidraViewContext::SuspendObjectTransformation()
@@ -39,11 +53,34 @@ void CSolidraViewContext::ResumeObjectTransformation()
         m_view->Invalidate();
 }
 
-void CSolidraViewContext::RefreshObjectTransformationContext(bool)
+IDesignInstance* CSolidraViewContext::GetShownInstance()
 {
-    // No design of this desktop offers view contexts.
-    if (!m_restorer)
-        m_transformation.reset();
+    return m_view ? m_view->GetDesignInstance() : GetDesignInstance();
+}
+
+void CSolidraViewContext::RefreshObjectTransformationContext(bool tryUpdate)
+{
+    // A suspended transformation stays with its restorer until the resume.
+    if (m_restorer)
+        return;
+    IDesignInstance* instance = GetShownInstance();
+    auto* design = dynamic_cast<IEMDesign*>(instance ? instance->GetDesign() : nullptr);
+    if (m_transformation && tryUpdate && design && design->UpdateViewContext(*m_transformation, instance))
+        return;
+    ReplaceTransformation(design && design->OffersViewContext() ? design->CreateViewContext(instance) : nullptr);
+}
+
+void CSolidraViewContext::SetObjectTransformationContextFrom(IViewContextSource& source)
+{
+    m_restorer.reset();
+    ReplaceTransformation(nullptr);
+    ReplaceTransformation(source.CreateObjectTransformationContext());
+}
+
+bool CSolidraViewContext::ShowsSource(const IViewContextSource* source) const
+{
+    const IObjectTransformationContext* shown = m_restorer ? nullptr : m_transformation.get();
+    return source && shown && shown->GetSource() == source;
 }
 
 CObjectTransfContextRestorer::CObjectTransfContextRestorer(CSolidraViewContext& context)
@@ -54,4 +91,17 @@ CObjectTransfContextRestorer::CObjectTransfContextRestorer(CSolidraViewContext& 
 CObjectTransfContextRestorer::~CObjectTransfContextRestorer()
 {
     m_context.m_transformation = std::move(m_saved);
+}
+
+CViewIntrinsicVariableValuesRestorer::CViewIntrinsicVariableValuesRestorer(ISolutionContext* solution)
+    : m_solution(solution)
+{
+    if (m_solution)
+        m_values = m_solution->GetIntrinsicVariableValues();
+}
+
+CViewIntrinsicVariableValuesRestorer::~CViewIntrinsicVariableValuesRestorer()
+{
+    if (m_solution)
+        m_solution->SetIntrinsicVariableValues(m_values);
 }

@@ -11,6 +11,7 @@
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDrawing.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/SolidraView3DContext.h"
 #include "solidra/SolidraViews.h"
 
 namespace {
@@ -90,17 +91,43 @@ bool CSolidraView::Animate(const AString& variable, const Value& start, const Va
 
 bool CSolidraView::BeginAnimation(const AString& variable, const std::vector<VariableValues>& variations)
 {
-    if (!BasicDocBased3DView::BeginAnimation(variable, variations))
+    if (IsAnimating())
         return false;
+    // The solution's own variables go back as they are now when the animation ends.
+    m_animationRestorer = std::make_unique<CViewIntrinsicVariableValuesRestorer>(GetSolutionContext());
+    if (!BasicDocBased3DView::BeginAnimation(variable, variations)) {
+        m_animationRestorer.reset();
+        return false;
+    }
     if (IAnimationDisplay* display = AnimationDisplayOf(GetManager()))
         display->BeginAnimation();
     return true;
+}
+
+bool CSolidraView::RefreshAnimation(int frame)
+{
+    // A solution variable of the animated variable's name takes the frame's value.
+    ISolutionContext* solution = GetSolutionContext();
+    const AString* variable = GetAnimatedVariable();
+    const VariableValues* variation = GetAnimationVariation(frame);
+    if (solution && variable && variation) {
+        const VariableValues intrinsic = solution->GetIntrinsicVariableValues();
+        Variable* own = intrinsic.FindVariable(*variable);
+        const Value* value = variation->FindValue(*variable);
+        if (own && value) {
+            VariableValues changed;
+            changed.SetValue(own, *value);
+            solution->SetIntrinsicVariableValues(changed);
+        }
+    }
+    return BasicDocBased3DView::RefreshAnimation(frame);
 }
 
 bool CSolidraView::EndAnimation()
 {
     if (!BasicDocBased3DView::EndAnimation())
         return false;
+    m_animationRestorer.reset();
     if (IAnimationDisplay* display = AnimationDisplayOf(GetManager()))
         display->EndAnimation();
     Invalidate();

@@ -14,6 +14,7 @@
 #include "solidra/PolylineGUIOperation.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/SolidraView3DContext.h"
 #include "solidra/SolidraViews.h"
 
 namespace {
@@ -82,6 +83,9 @@ void CSolidraView::OnSetViewContext()
     IDesignInstance* instance = GetDesignInstance();
     auto* em = dynamic_cast<IEMDesign*>(instance ? instance->GetDesign() : nullptr);
     TAV_ASSERT_TEXT(em, "emdesign");
+    // A view without a context asks the design for one before the edit.
+    if (em && !GetViewContext()->GetObjectTransformationContext())
+        GetViewContext()->RefreshObjectTransformationContext(false);
     if (em && em->EditViewContext(instance)) {
         UpdateViewContext(true);
         Invalidate();

@@ -142,6 +142,7 @@ CSolidraView::~CSolidraView()
     EndAnimation();
     if (ISolidraDoc* doc = GetSolidraDoc(); doc && doc->GetActiveView() == this)
         doc->SetActiveView(nullptr);
+    m_animationRestorer.reset();
     m_context.reset();
 }
 
@@ -211,6 +212,7 @@ void CSolidraView::InitializeView(bool activate)
     if (activate)
         if (ISolidraDoc* doc = GetSolidraDoc())
             doc->SetActiveView(this);
+    LoadHintTexts();
     FitAll();
 }
 
@@ -414,6 +416,10 @@ bool CSolidraView::RefreshTo(IDraw3DDevice* device)
             measured->Draw(device);
         GetViewManager()->GetClipPlaneManager()->DrawHandles(device, GetViewContext());
     }
+    if (!dynamic_cast<CDataBuf3DDevice*>(device)) {
+        DrawSolutionLegend(device);
+        DrawHintTexts(device);
+    }
     df->ProjPop();
     return drawn;
 }
@@ -593,6 +599,8 @@ void CSolidraView::WriteWindowPosition(io::CBlock_func& record)
         return;
     io::CBlock data(kViewDataBlock);
     data.Add(kRenderModeKey, m_context->GetRenderMode());
+    if (const IObjectTransformationContext* transformation = m_context->GetObjectTransformationContext())
+        transformation->WriteData(data);
     if (CSolidraViewManager* manager = GetViewManager())
         manager->GetClipPlaneManager()->WriteBlock(data);
     record.AddUnnamed(data);
@@ -612,11 +620,14 @@ bool CSolidraView::ReadWindowPosition(const io::CBlock_func& record)
         const io::CBlock_item* stored = data->Find(kRenderModeKey);
         if (stored && stored->Get(mode) == io::kNoError && CSolidraViewContext::IsRenderMode(mode))
             GetViewContext()->SetRenderMode(mode);
+        // The context reads what it stored, then the design brings it up to date.
+        if (IObjectTransformationContext* transformation = GetViewContext()->GetObjectTransformationContext())
+            transformation->ReadData(*data);
         if (CSolidraViewManager* manager = GetViewManager())
             manager->GetClipPlaneManager()->ReadBlock(*data);
         break;
     }
-    GetViewContext()->RefreshObjectTransformationContext(false);
+    GetViewContext()->RefreshObjectTransformationContext(true);
     Invalidate();
     return true;
 }
@@ -679,6 +690,9 @@ void CSolidraView::OnLButtonDown(UINT flags, int x, int y)
     BasicDocBased3DView::OnLButtonDown(flags, x, y);
     if (IsAnimating())
         return;
+    // A click on the legend neither selects nor enters a point.
+    if (GetSolutionContext() && m_legendRect.Contains(x, y))
+        return;
     m_buttonDownX = x;
     m_buttonDownY = y;
     m_buttonDownHere = true;
@@ -694,6 +708,13 @@ void CSolidraView::OnLButtonDown(UINT flags, int x, int y)
 
 void CSolidraView::OnLButtonDblClk(UINT flags, int x, int y)
 {
+    // A double click on the legend edits the view context.
+    if (GetSolutionContext() && m_legendRect.Contains(x, y)) {
+        OnSetViewContext();
+        if (CSolidraManager* hub = GetManager(); hub && hub->GetEditor())
+            hub->GetEditor()->RefreshAllViews();
+        return;
+    }
     BasicDocBased3DView::OnLButtonDblClk(flags, x, y);
     ISolidraDoc* doc = GetSolidraDoc();
     IDocumentInteraction* interaction = doc ? doc->GetInteraction() : nullptr;

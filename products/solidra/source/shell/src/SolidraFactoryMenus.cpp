@@ -4,7 +4,9 @@
 
 #include "desktop/IDesktop.h"
 #include "geomkernel/IUserDefinedPrimitiveDLLManager.h"
+#include "halvane/Diagnostics.h"
 #include "halvane/Files.h"
+#include "lumenta/Editor3D.h"
 #include "mfc/Afx.h"
 #include "solidra/GeometryEditorUIManager.h"
 #include "solidra/MenuItems.h"
@@ -14,6 +16,7 @@
 #include "solidra/SheetDialogIDs.h"
 #include "solidra/SolidraOptionsDlg.h"
 #include "solidra/SolidraResourceIDs.h"
+#include "solidra/SolidraViews.h"
 #include "winsys/Window.h"
 
 namespace {
@@ -64,6 +67,41 @@ void InsertAtTop(CMenu& menu, UINT resource)
         int position = 0;
         InsertMenuItemsIntoBaseMenu(*first, position, resource);
     }
+}
+
+// Inserts the view library's own items of the hot-key list at the top of
+// the menu's first pop-up.
+void InsertHotKeyBaseItems(CMenu& menu, int type)
+{
+    CMenu base;
+    winsys::Menu* first = FirstSubMenu(menu);
+    if (!first || !CEditor3D::GetMenuForHotKey(type, base, false))
+        return;
+    if (const winsys::Menu* items = FirstSubMenu(base)) {
+        int position = 0;
+        InsertMenuItems(*first, position, *items);
+    }
+}
+
+// Whether a helper object of the desktop says the View list has the "View
+// Context" item: the first helper that is a modeller hot-key helper and
+// answers yes.
+bool HotKeyHelpersOfferViewContext()
+{
+    IDesktop* desktop = GetModuleDesktop();
+    if (!desktop)
+        return false;
+    for (IHotkeyHelperObject* object : desktop->GetHotkeyHelpers()) {
+        TAV_ASSERT_TEXT(object, "iq");
+        if (!object)
+            continue;
+        auto* helper = dynamic_cast<ISolidraHotkeyHelper*>(object);
+        if (!helper)
+            helper = static_cast<ISolidraHotkeyHelper*>(object->QueryHotkeyInterface(kSolidraHotkeyHelperInterface));
+        if (helper && helper->OffersViewContext())
+            return true;
+    }
+    return false;
 }
 
 IToolbarService* Toolbars()
@@ -148,37 +186,46 @@ bool CSolidraFactory::GetHotKeyMenu(int type, std::vector<CMenu*>& menus)
 {
     static const CGeometryEditor3DUIManager kModeler3D;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    // A menu resource with another one's items at its top.
+    // A menu resource with the library's items and then another resource's at its top.
     const auto loaded = [&](CMenu& menu, UINT resource, UINT atTop) {
         menu.DestroyMenu();
         if (!menu.LoadMenu(resource))
             return false;
+        InsertHotKeyBaseItems(menu, type);
         InsertAtTop(menu, atTop);
+        return true;
+    };
+    const auto listed = [&](CMenu& menu) {
         PrefixHotKeyItems(menu, type);
         menus.push_back(&menu);
         return true;
     };
     switch (type) {
     case kEditMenuType:
-        return loaded(m_hotKeyMenus[0], kEditMenuResource, kSelectionHelperMenu);
-    case kViewMenuType:
-        return loaded(m_hotKeyMenus[1], kViewMenuResource, kClipPlaneMenu);
+        return loaded(m_hotKeyMenus[0], kEditMenuResource, kSelectionHelperMenu) && listed(m_hotKeyMenus[0]);
+    case kViewMenuType: {
+        CMenu& menu = m_hotKeyMenus[1];
+        if (!loaded(menu, kViewMenuResource, kClipPlaneMenu))
+            return false;
+        if (winsys::Menu* first = FirstSubMenu(menu); first && HotKeyHelpersOfferViewContext())
+            first->AppendItem(MF_STRING, int(solidra_view_cmd::kViewContext), L"View Context");
+        return listed(menu);
+    }
     case kDrawMenuType: {
         CMenu& menu = m_hotKeyMenus[2];
         menu.DestroyMenu();
         const bool built = kModeler3D.GetDrawMenu(menu);
-        PrefixHotKeyItems(menu, type);
-        menus.push_back(&menu);
+        InsertHotKeyBaseItems(menu, type);
+        listed(menu);
         return built;
     }
     case kModelerMenuType: {
         CMenu& menu = m_hotKeyMenus[3];
         menu.DestroyMenu();
         kModeler3D.GetModelerMenu(menu);
+        InsertHotKeyBaseItems(menu, type);
         InsertAtTop(menu, kImportMenu);
-        PrefixHotKeyItems(menu, type);
-        menus.push_back(&menu);
-        return true;
+        return listed(menu);
     }
     case kOptionsMenuType: {
         CMenu& menu = m_hotKeyMenus[4];

@@ -534,6 +534,9 @@ void AddCommandStrings(winsys::ModuleResources& r)
         {47132, L"X:"},
         {47133, L"Y:"},
         {47134, L"Z:"},
+        {57727, L"Ctrl-Click to change reference position."},
+        {57728, L"Hold 'X','Y', or 'Z' key to constrain relative movement."},
+        {57729, L"Use context menu to choose In Plane movement."},
     };
     for (const auto& [id, text] : strings)
         r.AddString(id, text);

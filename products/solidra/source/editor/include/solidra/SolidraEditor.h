@@ -32,6 +32,7 @@ class CSolidraDesignWindows;
 class CSolidraChildFrame;
 class CSolidraView;
 class TarvexMessage;
+class IViewContextSource;
 class IUserDefinedPrimitiveDLLManager;
 struct UDPTreeNode;
 namespace winsys {
@@ -119,6 +120,11 @@ public:
     // one always opens anew). A new window that is not hidden restores the
     // next window record the design data held.
     CFrameWnd* OpenWindow(IDesignInstance* instance, bool hidden) override;
+    // Activates the window that shows the view context of the source, or
+    // opens one for the source's design instance with the context the
+    // source makes; unless the design lets such windows open alone, the
+    // instance's own window is opened first. Null without an instance.
+    CFrameWnd* OpenDesignWindow(IViewContextSource& source);
     void CloseWindows(IDesignInstance* instance) override;
     void CloseAllWindows() override;
     size_t GetFrameCount() const { return m_frames.size(); }
@@ -141,12 +147,8 @@ public:
     // without the axes, the grid and the selection marks (the selection is
     // put back afterwards): its colours, row 0 the top row. False, with
     // nothing filled, when no window could be made for it.
-    struct ModelImage {
-        int width = 0;
-        int height = 0;
-        std::vector<uint32_t> colors;
-    };
-    bool CopyModelImage(IDesignInstance* instance, int width, int height, ModelImage& image);
+    using ModelImage = ModelPicture;
+    bool CopyModelImage(IDesignInstance* instance, int width, int height, ModelImage& image) override;
     // ---- animation ----
     // In the active view (a window of the instance opened for it when none
     // is active, and closed again): every frame of the sweep shown in turn,

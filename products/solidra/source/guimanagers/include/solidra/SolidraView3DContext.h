@@ -4,22 +4,19 @@
 // frame, 1 smooth shaded, 2 flat shaded; a new view takes the preference
 // "RenderMode"), the clip planes and the object-transformation context
 // the host's design supplies for the view (none in a design that offers no
-// view contexts). CObjectTransfContextRestorer takes that context away for
+// view contexts). A context that shows a solution is the view's solution
+// context: its legend is drawn in the view and its own variables follow an
+// animation. CObjectTransfContextRestorer takes the transformation away for
 // as long as it lives (SuspendObjectTransformation to
-// ResumeObjectTransformation).
+// ResumeObjectTransformation); CViewIntrinsicVariableValuesRestorer puts a
+// solution's own variables back when it goes.
 #include <memory>
 
+#include "desktop/IViewContext.h"
 #include "solidra/SolidraViewContext.h"
 
 class CSolidraView;
 class CObjectTransfContextRestorer;
-
-// The host's transformation of the parts a view shows (a field solution's
-// deformation or animation); the view context owns it.
-class IObjectTransformationContext {
-public:
-    virtual ~IObjectTransformationContext() = default;
-};
 
 class CSolidraViewContext : public ISolidraViewContext {
 public:
@@ -33,17 +30,28 @@ public:
 
     IObjectTransformationContext* GetObjectTransformationContext() const { return m_transformation.get(); }
     IObjectTransformationContext* GetObjectTransformationContextForDrawing() const { return m_transformation.get(); }
+    // The transformation seen as the host's solution context, or null.
+    ISolutionContext* GetSolutionContext() const;
     void SetObjectTransformationContext(std::unique_ptr<IObjectTransformationContext> context);
     // Takes the transformation away until the resume (a second suspend
     // before the resume changes nothing); both refresh the view.
     void SuspendObjectTransformation();
     void ResumeObjectTransformation();
     bool IsObjectTransformationSuspended() const { return m_restorer != nullptr; }
-    // The host's design offers no view contexts: the view keeps none.
+    // With `tryUpdate` the design first updates the context the view has;
+    // otherwise (or when it cannot) the view takes a new one from the design,
+    // or none when the design offers no view contexts.
     void RefreshObjectTransformationContext(bool tryUpdate);
+    // The context the source makes takes the place of the view's.
+    void SetObjectTransformationContextFrom(IViewContextSource& source);
+    // Whether the view shows the context of that source.
+    bool ShowsSource(const IViewContextSource* source) const;
 
 private:
     friend class CObjectTransfContextRestorer;
+    IDesignInstance* GetShownInstance();
+    // Tells the view before the transformation goes.
+    void ReplaceTransformation(std::unique_ptr<IObjectTransformationContext> next);
     CSolidraView* m_view;
     std::unique_ptr<IObjectTransformationContext> m_transformation;
     std::unique_ptr<CObjectTransfContextRestorer> m_restorer;
@@ -59,4 +67,19 @@ public:
 private:
     CSolidraViewContext& m_context;
     std::unique_ptr<IObjectTransformationContext> m_saved;
+};
+
+// Keeps a solution's own variable values from its construction and hands
+// them back to the solution when it goes (nothing for no solution).
+class CViewIntrinsicVariableValuesRestorer {
+public:
+    explicit CViewIntrinsicVariableValuesRestorer(ISolutionContext* solution);
+    virtual ~CViewIntrinsicVariableValuesRestorer();
+    CViewIntrinsicVariableValuesRestorer(const CViewIntrinsicVariableValuesRestorer&) = delete;
+    CViewIntrinsicVariableValuesRestorer& operator=(const CViewIntrinsicVariableValuesRestorer&) = delete;
+    ISolutionContext* GetSolution() const { return m_solution; }
+
+private:
+    ISolutionContext* m_solution;
+    VariableValues m_values;
 };

@@ -66,6 +66,8 @@ public:
     // ---- background (set by the child frame) ----
     void SetBackground(bool plain, const float first[3], const float second[3]);
     bool IsPlainBackground() const { return m_plainBackground; }
+    // The colour against which overlays are made to stand out (the first background colour).
+    const std::array<float, 3>& GetContrastColor() const { return m_firstBackground; }
     // The colour that, drawn in exclusive-or over the first background
     // colour, shows as `wanted` (components 0 to 1).
     void GetXORColor(const float wanted[3], float drawn[3]) const;

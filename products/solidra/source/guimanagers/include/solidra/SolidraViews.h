@@ -12,6 +12,7 @@
 // commands (render modes, grid, axes, triad, hints), keeps its render mode in
 // the design's view data ("View Data", "Render Mode") and saves pictures of
 // the model.
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,10 @@ class CSolidraDrawing;
 class CSolidraManager;
 class CSolidraViewContext;
 class CSolidraViewManager;
+class CViewIntrinsicVariableValuesRestorer;
+class IObjectTransformationContext;
+class ISolutionContext;
+class IViewContextSource;
 class CReferenceDrawing3D;
 class ISolidraDoc;
 class ISolidraGUIManager;
@@ -253,6 +258,35 @@ public:
     // to the menu when the design offers a view context; whether it did.
     static bool AppendViewContextItem(winsys::Menu& menu, IDesign* design);
 
+    // ---- view context, solution legend and hints (SolidraViewOverlays.cpp) ----
+    // The context the source makes becomes the view's.
+    void SetObjectTransformationContextFrom(IViewContextSource& source);
+    // Called by the view's context before its transformation goes: an
+    // animation's saved solution variables go back to it first.
+    void OnObjectTransformationGoing(IObjectTransformationContext* going);
+    // A rectangle of the client area in pixels (y down), right and bottom outside.
+    struct ClientRect {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        bool IsEmpty() const { return right <= left || bottom <= top; }
+        bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+        bool operator==(const ClientRect&) const = default;
+    };
+    // Where the solution legend was drawn last (empty: none).
+    const ClientRect& GetLegendRect() const { return m_legendRect; }
+    // Draws a legend of the lines in a corner of the device's viewport (0
+    // upper left, 1 upper right, 2 lower left, 3 lower right): a white box
+    // with a black outline over a shadow, the lines in black; its place.
+    static ClientRect DrawLegend(const std::vector<AString>& lines, int corner, IDraw3DDevice& device);
+    // The view's solution context (its context's transformation seen as
+    // one), or null.
+    ISolutionContext* GetSolutionContext();
+    // The three hint texts shown while a GUI operation runs (with "ShowHints").
+    const std::array<AString, 3>& GetHintTexts() const { return m_hintTexts; }
+    bool RefreshAnimation(int frame) override;
+
     // ---- animation of a design variable ----
     // The sweep the shown drawings offer first: the first animatable
     // variable of the first drawing that has one, with its default range
@@ -308,10 +342,17 @@ private:
     void DrawPreviewedOperationSystems(IDraw3DDevice* device);
     void DrawCoordinateSystem(IDraw3DDevice* device);
     void DrawReferenceDrawings(IDraw3DDevice* device);
+    void DrawSolutionLegend(IDraw3DDevice* device);
+    void DrawHintTexts(IDraw3DDevice* device);
+    void LoadHintTexts();
 
     CSolidraChildFrame* m_frame = nullptr;
     ISolidraGUIManager* m_gui = nullptr;
     std::unique_ptr<CSolidraViewContext> m_context;
+    // The solution's own variables as they were when the animation began.
+    std::unique_ptr<CViewIntrinsicVariableValuesRestorer> m_animationRestorer;
+    ClientRect m_legendRect;
+    std::array<AString, 3> m_hintTexts;
     std::unique_ptr<CDraw3DDevice> m_screen;
     bool m_active = false;
     bool m_showCS = true;
