@@ -64,6 +64,23 @@ TEST(VariablesTest, InnerSetsFallBackToOuterOnes)
     EXPECT_DOUBLE_EQ(Value(L"w+h/1mm", 90).GetValue(), 10.0);
 }
 
+// Copying from a list: a variable the set holds keeps its place and takes
+// its own value again; new ones follow in the order first listed, each once.
+TEST(VariablesTest, CopyingFromAListKeepsPlacesAndTakesEachVariableOnce)
+{
+    Design d;
+    VariableValues values;
+    values.SetValue(&d.h, Value(L"9mm", 90));
+    values.SetValue(&d.w, Value(L"1", 90));
+    values.CopyVarValuesFrom({&d.a, &d.w, nullptr, &d.a, &d.h, &d.a});
+    std::vector<std::pair<const Variable*, AString>> got;
+    for (const VariableValues::Entry& e : values)
+        got.emplace_back(e.variable, e.value.GetValueText());
+    const std::vector<std::pair<const Variable*, AString>> expected = {
+        {&d.h, L"3mm"}, {&d.w, L"5"}, {&d.a, L"h*2"}};
+    EXPECT_EQ(got, expected);
+}
+
 TEST(VariablesTest, CircularDefinitionsAreErrors)
 {
     Variable p(L"p", Value(L"q+1", 90));
