@@ -835,12 +835,17 @@ io::ReadError CDesign::ReadDesignBlock(const io::CBlock& block, io::CBlock* rele
     if (const io::CBlock* variables = block.FindBlock(L"Variables")) {
         m_variables.reserve(m_variables.size() + variables->size());
         m_variablesByName.reserve(m_variablesByName.size() + variables->size());
-        for (const io::CBlock_item& item : *variables) {
+        for (size_t i = 0; i < variables->size(); ++i) {
+            const io::CBlock_item& item = (*variables)[i];
             Value value;
             const io::ReadError read = item.Get(value);
             status += read;
             if (read == io::kNoError && !StoreVariable(item.Name(), value))
                 status += io::kBadValue;
+            // Each stored item's texts freed at once: the design's own
+            // variables take their room.
+            if (releasedVariables == variables)
+                (*releasedVariables)[i] = io::CBlock_item();
         }
         if (releasedVariables == variables)
             *releasedVariables = io::CBlock(variables->Name());
