@@ -46,7 +46,7 @@ public:
 private:
     std::mutex m_mutex;
     std::unordered_set<AString, SharedNameHash, SharedNameEqual> m_names; // nodes: addresses stay
-    const AString m_empty;
+    const AString m_empty{};
 };
 
 // Never destroyed: block names in static objects may outlive any order of
