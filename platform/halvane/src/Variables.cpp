@@ -231,6 +231,21 @@ void VariableValues::CopyVarValuesFrom(const std::vector<Variable*>& variables)
         return;
     std::vector<Entry>& entries = Write();
     const size_t held = entries.size();
+    if (held == 0) {
+        // A new set (each instance's first): the list in order, when no
+        // variable in it repeats.
+        std::vector<const Variable*> listed(variables.begin(), variables.end());
+        std::sort(listed.begin(), listed.end());
+        const bool repeats = std::adjacent_find(listed.begin(), listed.end()) != listed.end() ||
+                             (!listed.empty() && listed.front() == nullptr);
+        listed = {};
+        if (!repeats) {
+            entries.reserve(variables.size());
+            for (Variable* variable : variables)
+                entries.push_back({variable, variable->GetValue()});
+            return;
+        }
+    }
     std::vector<std::pair<const Variable*, size_t>> places;
     places.reserve(held + variables.size());
     for (size_t i = 0; i < held; ++i)

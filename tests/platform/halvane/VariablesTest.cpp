@@ -79,6 +79,16 @@ TEST(VariablesTest, CopyingFromAListKeepsPlacesAndTakesEachVariableOnce)
     const std::vector<std::pair<const Variable*, AString>> expected = {
         {&d.h, L"3mm"}, {&d.w, L"5"}, {&d.a, L"h*2"}};
     EXPECT_EQ(got, expected);
+    // A new set the same, with or without repeats in the list.
+    for (const std::vector<Variable*>& list : {std::vector<Variable*>{&d.a, &d.h, &d.w},
+                                               std::vector<Variable*>{&d.a, &d.h, nullptr, &d.a, &d.w, &d.h}}) {
+        VariableValues fresh;
+        fresh.CopyVarValuesFrom(list);
+        std::vector<const Variable*> order;
+        for (const VariableValues::Entry& e : fresh)
+            order.push_back(e.variable);
+        EXPECT_EQ(order, (std::vector<const Variable*>{&d.a, &d.h, &d.w}));
+    }
 }
 
 TEST(VariablesTest, CircularDefinitionsAreErrors)
