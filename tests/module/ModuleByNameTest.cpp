@@ -369,6 +369,15 @@ std::string Damaged(const std::string& text, const AString& kind, const AString&
     EXPECT_TRUE(Damage(block, kind, owner, target, rename)) << target.ToUtf8();
     return io::BlockToText(block);
 }
+
+// The saved design `text` with one more line at the head of its variables.
+std::string WithVariableLine(std::string text, const std::string& line)
+{
+    const std::string head = "\tVariables {\n";
+    const size_t at = text.find(head);
+    EXPECT_NE(at, std::string::npos);
+    return at == std::string::npos ? text : text.insert(at + head.size(), line);
+}
 } // namespace
 
 // A design whose file does not read whole never opens as a different model
@@ -393,6 +402,8 @@ TEST_F(ModuleByNameTest, ADamagedDesignIsRefusedOrOpensSayingWhatItLost)
          {"GeometryPart \"Ground\" (line ", "dropped"}},
         {"unknown operation", Damaged(good, L"GeometryPart", L"Patch", L"BoxParameters", L"BixParameters"), true,
          {"GeometryPart \"Patch\" (line ", "dropped"}},
+        {"a variable that is no value", WithVariableLine(good, "\t\tx = 5\n"), true,
+         {"Variables (line ", "its x was dropped"}},
         {"cut in half", good.substr(0, good.size() / 2), false, {"line"}},
         {"no editor data", Damaged(good, L"Design", L"Coax", L"EditorData", L"OtherData"), false, {"EditorData"}},
         {"empty", "", false, {}},

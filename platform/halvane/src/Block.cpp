@@ -51,25 +51,25 @@ CBlock_item::CBlock_item(const AString& name, long v) : m_name(name), m_data(int
 CBlock_item::CBlock_item(const AString& name, long long v) : m_name(name), m_data(int64_t(v)) {}
 CBlock_item::CBlock_item(const AString& name, double v) : m_name(name), m_data(v) {}
 CBlock_item::CBlock_item(const AString& name, const AString& v) : m_name(name), m_data(v) {}
-CBlock_item::CBlock_item(TakeTexts, AString&& name, AString&& v) noexcept
+CBlock_item::CBlock_item(TakeTexts, AString&& name, AString&& v)
     : m_name(std::move(name)), m_data(std::move(v)) {}
 CBlock_item::CBlock_item(const AString& name, const wchar_t* v) : m_name(name), m_data(AString(v)) {}
 CBlock_item::CBlock_item(const AString& name, const Value& v) : m_name(name), m_data(v.GetStorage()) {}
 CBlock_item::CBlock_item(const AString& name, const ValueStorage& v) : m_name(name), m_data(v) {}
 CBlock_item::CBlock_item(const AString& name, const std::vector<int>& v)
-    : m_name(name), m_data(DeepPtr<CBlock_vec>(std::make_unique<CBlock_vec>(name, v))) {}
+    : m_data(DeepPtr<CBlock_vec>(std::make_unique<CBlock_vec>(name, v))) {}
 CBlock_item::CBlock_item(const CBlock& block)
-    : m_name(block.Name()), m_data(DeepPtr<CBlock>(std::make_unique<CBlock>(block))) {}
+    : m_data(DeepPtr<CBlock>(std::make_unique<CBlock>(block))) {}
 CBlock_item::CBlock_item(CBlock&& block)
-    : m_name(block.Name()), m_data(DeepPtr<CBlock>(std::make_unique<CBlock>(std::move(block)))) {}
+    : m_data(DeepPtr<CBlock>(std::make_unique<CBlock>(std::move(block)))) {}
 CBlock_item::CBlock_item(const CBlock_func& func)
-    : m_name(func.Name()), m_data(DeepPtr<CBlock_func>(std::make_unique<CBlock_func>(func))) {}
+    : m_data(DeepPtr<CBlock_func>(std::make_unique<CBlock_func>(func))) {}
 CBlock_item::CBlock_item(CBlock_func&& func)
-    : m_name(func.Name()), m_data(DeepPtr<CBlock_func>(std::make_unique<CBlock_func>(std::move(func)))) {}
+    : m_data(DeepPtr<CBlock_func>(std::make_unique<CBlock_func>(std::move(func)))) {}
 CBlock_item::CBlock_item(const CBlock_vec& vec)
-    : m_name(vec.Name()), m_data(DeepPtr<CBlock_vec>(std::make_unique<CBlock_vec>(vec))) {}
+    : m_data(DeepPtr<CBlock_vec>(std::make_unique<CBlock_vec>(vec))) {}
 CBlock_item::CBlock_item(CBlock_vec&& vec)
-    : m_name(vec.Name()), m_data(DeepPtr<CBlock_vec>(std::make_unique<CBlock_vec>(std::move(vec)))) {}
+    : m_data(DeepPtr<CBlock_vec>(std::make_unique<CBlock_vec>(std::move(vec)))) {}
 
 CBlock_item::CBlock_item(const CBlock_item&) = default;
 CBlock_item::CBlock_item(CBlock_item&&) noexcept = default;
@@ -82,23 +82,30 @@ const AString& CBlock_item::Name() const {
     case size_t(ItemKind::kBlock): return std::get<DeepPtr<CBlock>>(m_data)->Name();
     case size_t(ItemKind::kFunction): return std::get<DeepPtr<CBlock_func>>(m_data)->Name();
     case size_t(ItemKind::kVector): return std::get<DeepPtr<CBlock_vec>>(m_data)->Name();
-    default: return m_name;
+    default: return m_name.Get();
     }
 }
 
 void CBlock_item::SetName(const AString& name) {
-    m_name = name;
     if (CBlock* b = GetIfBlock())
         b->SetName(name);
     else if (CBlock_func* f = GetIfFunction())
         f->SetName(name);
     else if (CBlock_vec* v = GetIfVector())
         v->SetName(name);
+    else
+        m_name = name;
+}
+
+void CBlock_item::KeepHeldName() {
+    if (Kind() >= ItemKind::kBlock)
+        m_name = Name();
 }
 
 AString& CBlock_item::TextToFill() {
     if (AString* text = std::get_if<AString>(&m_data))
         return *text;
+    KeepHeldName();
     return m_data.emplace<AString>();
 }
 

@@ -141,15 +141,53 @@ bool IsValidNumberFormat(const AString& f)
 // Every design variable's value is one of these (and the file's values while
 // they are read), so the fields are packed: 88 bytes, where a parse error
 // of its own in every value made it 112.
+// A plain number or an integer is 32 bytes; the texts of expressions and
+// quoted texts are held apart (most values of a design are numbers).
 struct Value::Impl {
-    enum Kind { kNumber, kInteger, kString, kExpression };
+    enum Kind : uint8_t { kNumber, kInteger, kString, kExpression };
+    struct Texts {
+        AString text; // the expression text, or a string value's text without quotes
+        std::shared_ptr<const Expression> expression; // null for a text with a syntax error
+        std::shared_ptr<const AString> parseError;    // why the text does not parse, when it does not
+    };
     Kind kind = kNumber;
     int intValue = 0;
     int units = Units::kNoUnits;
     double si = 0.0;
-    AString text; // the expression text, or a string value's text without quotes
-    std::shared_ptr<const Expression> expression; // null for a text with a syntax error
-    std::shared_ptr<const AString> parseError;    // why the text does not parse, when it does not
+    std::unique_ptr<Texts> texts; // null for a value without texts
+
+    Impl() = default;
+    Impl(const Impl& other)
+        : kind(other.kind), intValue(other.intValue), units(other.units), si(other.si),
+          texts(other.texts ? std::make_unique<Texts>(*other.texts) : nullptr)
+    {
+    }
+    Impl(Impl&&) noexcept = default;
+    Impl& operator=(Impl&&) noexcept = default;
+    Impl& operator=(const Impl&) = delete;
+
+    const AString& Text() const
+    {
+        static const AString none;
+        return texts ? texts->text : none;
+    }
+    const std::shared_ptr<const Expression>& Expr() const
+    {
+        static const std::shared_ptr<const Expression> none;
+        return texts ? texts->expression : none;
+    }
+    const std::shared_ptr<const AString>& ParseError() const
+    {
+        static const std::shared_ptr<const AString> none;
+        return texts ? texts->parseError : none;
+    }
+    // The texts to fill (made when the value has none yet).
+    Texts& Words()
+    {
+        if (!texts)
+            texts = std::make_unique<Texts>();
+        return *texts;
+    }
 
     void SetNumber(double siValue, int u)
     {
@@ -258,16 +296,16 @@ bool Value::EvaluateQuantity(ExprQuantity& result, AString& error) const
         return true;
     case Impl::kString:
         result.isText = true;
-        result.text = d.text;
+        result.text = d.Text();
         return true;
     case Impl::kExpression:
         break;
     }
-    if (!d.expression) {
-        error = d.parseError ? *d.parseError : AString();
+    if (!d.Expr()) {
+        error = d.ParseError() ? *d.ParseError() : AString();
         return false;
     }
-    if (!d.expression->Evaluate(result, error))
+    if (!d.Expr()->Evaluate(result, error))
         return false;
     if (!result.isText && result.units == Units::kNoUnits && d.units != Units::kNoUnits) {
         // A pure-number result is read in the value's own unit.
@@ -279,7 +317,7 @@ bool Value::EvaluateQuantity(ExprQuantity& result, AString& error) const
     // An expression of a length that comes out as an angle or an area ("r"
     // with r = 30deg) is no length: read as SI it would be a wrong size.
     if (Units::GetUnitType(d.units) != Units::kNoUnitType) {
-        AString mismatch = UnitKindMismatch(d.text, result, d.units);
+        AString mismatch = UnitKindMismatch(d.Text(), result, d.units);
         if (!mismatch.empty()) {
             error = std::move(mismatch);
             return false;
@@ -339,7 +377,7 @@ int Value::GetExplicitUnits() const
     case Impl::kExpression: {
         // The unit written for the whole text ("(w+2)mm"), else the unit the
         // expression was given in ("w" entered in millimetres); kNoUnits for neither.
-        int written = m_impl->expression ? m_impl->expression->GetExplicitUnits() : Units::kNoUnits;
+        int written = m_impl->Expr() ? m_impl->Expr()->GetExplicitUnits() : Units::kNoUnits;
         return written != Units::kNoUnits ? written : m_impl->units;
     }
     default: return Units::kNoUnits;
@@ -361,8 +399,8 @@ AString Value::GetValueText() const
         return text;
     }
     case Impl::kInteger: return AString(std::to_wstring(d.intValue));
-    case Impl::kString: return Quote(d.text);
-    case Impl::kExpression: return d.text;
+    case Impl::kString: return Quote(d.Text());
+    case Impl::kExpression: return d.Text();
     }
     return AString();
 }
@@ -372,7 +410,7 @@ void Value::AppendValueText(AString& out) const
     const Impl& d = *m_impl;
     switch (d.kind) {
     case Impl::kNumber: AppendNumberWithUnit(out, d.si, d.units); return;
-    case Impl::kString: AppendQuote(out, d.text); return;
+    case Impl::kString: AppendQuote(out, d.Text()); return;
     default: out += GetValueText();
     }
 }
@@ -382,7 +420,7 @@ AString Value::GetValueTextWithoutUnits() const
     const Impl& d = *m_impl;
     switch (d.kind) {
     case Impl::kNumber: return FormatNumber(Units::ConvertFromSI(d.si, d.units));
-    case Impl::kExpression: return d.expression ? d.expression->GetTextWithoutUnits() : d.text;
+    case Impl::kExpression: return d.Expr() ? d.Expr()->GetTextWithoutUnits() : d.Text();
     default: return GetValueText();
     }
 }
@@ -413,7 +451,7 @@ bool Value::IsString() const
 
 AString Value::StringValue() const
 {
-    return m_impl->kind == Impl::kString ? m_impl->text : AString();
+    return m_impl->kind == Impl::kString ? m_impl->Text() : AString();
 }
 
 namespace {
@@ -428,15 +466,15 @@ bool NamesVariable(const AString& name)
 
 bool Value::IsConstant() const
 {
-    if (m_impl->kind != Impl::kExpression || !m_impl->expression)
+    if (m_impl->kind != Impl::kExpression || !m_impl->Expr())
         return true;
-    const std::vector<AString>& names = m_impl->expression->GetLabels();
+    const std::vector<AString>& names = m_impl->Expr()->GetLabels();
     return std::none_of(names.begin(), names.end(), NamesVariable);
 }
 
 std::shared_ptr<const Expression> Value::GetExpression() const
 {
-    return m_impl->kind == Impl::kExpression ? m_impl->expression : nullptr;
+    return m_impl->kind == Impl::kExpression ? m_impl->Expr() : nullptr;
 }
 
 namespace {
@@ -472,7 +510,7 @@ bool Value::SetValueText(const AString& rawText, int units, AString& error)
     // The text is read as it stands unless it has spaces to trim or is
     // this value's own (which the reset below clears).
     const bool padded = !rawText.empty() && (std::iswspace(rawText.front()) || std::iswspace(rawText.back()));
-    const bool own = &rawText == &m_impl->text || &rawText == m_impl->parseError.get();
+    const bool own = &rawText == &m_impl->Text() || &rawText == m_impl->ParseError().get();
     const AString trimmed = padded || own ? rawText.Trimmed() : AString();
     const AString& text = padded || own ? trimmed : rawText;
     Impl& d = Blank();
@@ -494,8 +532,8 @@ bool Value::SetValueText(const AString& rawText, int units, AString& error)
     std::shared_ptr<const Expression> expression = Expression::Parse(text, units, parseError);
     if (!expression) {
         d.kind = Impl::kExpression;
-        d.text = text;
-        d.parseError = std::make_shared<const AString>(parseError);
+        d.Words().text = text;
+        d.Words().parseError = std::make_shared<const AString>(parseError);
         error = parseError;
         if (IValueParser* parser = ParserHook())
             parser->OnParseError(parseError);
@@ -504,7 +542,7 @@ bool Value::SetValueText(const AString& rawText, int units, AString& error)
     AString string;
     if (expression->IsText(string)) {
         d.kind = Impl::kString;
-        d.text = string;
+        d.Words().text = string;
         return true;
     }
     if (expression->IsPlainNumber(number, explicitUnits)) {
@@ -513,8 +551,8 @@ bool Value::SetValueText(const AString& rawText, int units, AString& error)
         return true;
     }
     d.kind = Impl::kExpression;
-    d.text = text;
-    d.expression = expression;
+    d.Words().text = text;
+    d.Words().expression = expression;
     bool ok = true;
     if (VariableScope::IsInForce() && !CheckNames(*expression, error)) {
         ok = false;
@@ -538,7 +576,7 @@ bool Value::SetValueText(const AString& rawText, int units, AString& error)
             d.units = inferred;
             AString ignored;
             if (auto reparsed = Expression::Parse(text, inferred, ignored))
-                d.expression = reparsed;
+                d.Words().expression = reparsed;
         }
     }
     return ok;
@@ -556,7 +594,7 @@ void Value::SetStringValue(const AString& text)
     AString kept = text; // the text may be this value's own
     Impl& d = Blank();
     d.kind = Impl::kString;
-    d.text = std::move(kept);
+    d.Words().text = std::move(kept);
 }
 
 void Value::SetValue(double siValue, int units)
@@ -568,19 +606,19 @@ void Value::SetUnits(int units)
 {
     Impl& d = Own();
     d.units = units;
-    if (d.kind == Impl::kExpression && d.expression) {
+    if (d.kind == Impl::kExpression && d.Expr()) {
         AString ignored;
-        if (auto reparsed = Expression::Parse(d.text, units, ignored))
-            d.expression = reparsed;
+        if (auto reparsed = Expression::Parse(d.Text(), units, ignored))
+            d.Words().expression = reparsed;
     }
 }
 
 std::vector<AString> Value::GetReferencedVariables() const
 {
     std::vector<AString> names;
-    if (m_impl->kind != Impl::kExpression || !m_impl->expression)
+    if (m_impl->kind != Impl::kExpression || !m_impl->Expr())
         return names;
-    for (const AString& name : m_impl->expression->GetLabels())
+    for (const AString& name : m_impl->Expr()->GetLabels())
         if (NamesVariable(name))
             names.push_back(name);
     return names;
@@ -588,9 +626,9 @@ std::vector<AString> Value::GetReferencedVariables() const
 
 void Value::GetReferencedVariables(std::vector<Variable*>& variables) const
 {
-    if (m_impl->kind != Impl::kExpression || !m_impl->expression)
+    if (m_impl->kind != Impl::kExpression || !m_impl->Expr())
         return;
-    for (const AString& name : m_impl->expression->GetLabels()) {
+    for (const AString& name : m_impl->Expr()->GetLabels()) {
         Variable* variable = nullptr;
         if (VariableScope::Resolve(name, variable) && variable)
             variables.push_back(variable);
@@ -606,7 +644,7 @@ bool Value::operator==(const Value& other) const
     switch (a.kind) {
     case Impl::kNumber: return a.si == b.si;
     case Impl::kInteger: return a.intValue == b.intValue;
-    default: return a.text == b.text;
+    default: return a.Text() == b.Text();
     }
 }
 
@@ -627,11 +665,11 @@ ValueStorage Value::GetStorage() const
         break;
     case Impl::kString:
         s.isNumber = false;
-        s.text = Quote(d.text);
+        s.text = Quote(d.Text());
         break;
     case Impl::kExpression:
         s.isNumber = false;
-        s.text = d.text;
+        s.text = d.Text();
         break;
     }
     return s;
@@ -667,10 +705,10 @@ Value Value::FromStorage(const ValueStorage& storage)
         d.SetNumber(Units::ConvertToSI(number, u), u);
     } else {
         d.kind = Impl::kExpression;
-        d.text = text;
-        d.expression = expression;
+        d.Words().text = text;
+        d.Words().expression = expression;
         if (!expression)
-            d.parseError = std::make_shared<const AString>(error);
+            d.Words().parseError = std::make_shared<const AString>(error);
     }
     return v;
 }

@@ -222,26 +222,56 @@ bool VariableValues::Remove(const Variable* variable)
 
 void VariableValues::CopyVarValuesFrom(const std::vector<Variable*>& variables)
 {
-    // One look-up table for the whole list: SetValue per variable would
-    // search the set each time, quadratic in the number of variables.
+    // One sorted table of the set's entries and the list: SetValue per
+    // variable would search the set each time, quadratic in the number of
+    // variables, and a hash table would take several times the room of the
+    // entries themselves. A variable listed again gets the same value, so
+    // only its first place counts.
     if (variables.empty())
         return;
     std::vector<Entry>& entries = Write();
-    std::unordered_map<const Variable*, size_t> at;
-    at.reserve(entries.size() + variables.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        at.emplace(entries[i].variable, i);
-    entries.reserve(entries.size() + variables.size());
-    for (Variable* variable : variables) {
-        if (!variable)
-            continue;
-        if (auto it = at.find(variable); it != at.end()) {
-            entries[it->second].value = variable->GetValue();
-            continue;
+    const size_t held = entries.size();
+    if (held == 0) {
+        // A new set (each instance's first): the list in order, when no
+        // variable in it repeats.
+        std::vector<const Variable*> listed(variables.begin(), variables.end());
+        std::sort(listed.begin(), listed.end());
+        const bool repeats = std::adjacent_find(listed.begin(), listed.end()) != listed.end() ||
+                             (!listed.empty() && listed.front() == nullptr);
+        listed = {};
+        if (!repeats) {
+            entries.reserve(variables.size());
+            for (Variable* variable : variables)
+                entries.push_back({variable, variable->GetValue()});
+            return;
         }
-        at.emplace(variable, entries.size());
-        entries.push_back({variable, variable->GetValue()});
     }
+    std::vector<std::pair<const Variable*, size_t>> places;
+    places.reserve(held + variables.size());
+    for (size_t i = 0; i < held; ++i)
+        places.emplace_back(entries[i].variable, i);
+    for (size_t j = 0; j < variables.size(); ++j)
+        if (variables[j])
+            places.emplace_back(variables[j], held + j);
+    std::sort(places.begin(), places.end());
+    std::vector<bool> added(variables.size(), false);
+    for (size_t k = 0; k < places.size(); ++k) {
+        if (k > 0 && places[k].first == places[k - 1].first)
+            continue;
+        const size_t at = places[k].second;
+        if (at < held)
+            entries[at].value = entries[at].variable->GetValue();
+        else
+            added[at - held] = true;
+    }
+    places = {};
+    size_t count = 0;
+    for (const bool add : added)
+        count += add ? 1 : 0;
+    entries.reserve(held + count);
+    for (size_t j = 0; j < variables.size(); ++j)
+        if (added[j])
+            entries.push_back({variables[j], variables[j]->GetValue()});
 }
 
 bool VariableValues::ConvertToConstantValues()

@@ -269,6 +269,36 @@ TEST(ValueTest, EqualityCopyAndMove)
     EXPECT_TRUE(a == moved);
 }
 
+// Copies share a value's state until one changes: the other keeps its
+// text, its parsed expression and its parse error, whatever the change.
+TEST(ValueTest, ACopyKeepsItsTextsWhenTheOtherChanges)
+{
+    Value expression(L"w+1", Units::kMillimeter);
+    Value bad(L"1+", Units::kMillimeter);
+    Value text = Value::MakeString(L"copper");
+    Value a = expression, b = bad, c = text, d = expression;
+    a.SetValueText(L"3mm", Units::kMillimeter);
+    b.SetStringValue(L"x");
+    c = 2.0;
+    d.SetUnits(Units::kMeter);
+    EXPECT_EQ(expression.GetValueText(), L"w+1");
+    EXPECT_EQ(expression.GetReferencedVariables(), std::vector<AString>{L"w"});
+    EXPECT_EQ(a.GetValueText(), L"3mm");
+    EXPECT_TRUE(a.GetReferencedVariables().empty());
+    EXPECT_EQ(a.GetExpression(), nullptr);
+    double si = 0;
+    AString error;
+    EXPECT_FALSE(bad.Evaluate(si, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(bad.GetValueText(), L"1+");
+    EXPECT_EQ(b.StringValue(), L"x");
+    EXPECT_EQ(text.StringValue(), L"copper");
+    EXPECT_EQ(c.StringValue(), L"");
+    EXPECT_EQ(expression.GetUnits(), Units::kMillimeter);
+    EXPECT_EQ(d.GetUnits(), Units::kMeter);
+    EXPECT_EQ(d.GetValueText(), L"w+1");
+}
+
 TEST(ValueTest, SetUnitsKeepsTheSINumber)
 {
     Value v(0.0254, Units::kMillimeter);

@@ -64,6 +64,33 @@ TEST(VariablesTest, InnerSetsFallBackToOuterOnes)
     EXPECT_DOUBLE_EQ(Value(L"w+h/1mm", 90).GetValue(), 10.0);
 }
 
+// Copying from a list: a variable the set holds keeps its place and takes
+// its own value again; new ones follow in the order first listed, each once.
+TEST(VariablesTest, CopyingFromAListKeepsPlacesAndTakesEachVariableOnce)
+{
+    Design d;
+    VariableValues values;
+    values.SetValue(&d.h, Value(L"9mm", 90));
+    values.SetValue(&d.w, Value(L"1", 90));
+    values.CopyVarValuesFrom({&d.a, &d.w, nullptr, &d.a, &d.h, &d.a});
+    std::vector<std::pair<const Variable*, AString>> got;
+    for (const VariableValues::Entry& e : values)
+        got.emplace_back(e.variable, e.value.GetValueText());
+    const std::vector<std::pair<const Variable*, AString>> expected = {
+        {&d.h, L"3mm"}, {&d.w, L"5"}, {&d.a, L"h*2"}};
+    EXPECT_EQ(got, expected);
+    // A new set the same, with or without repeats in the list.
+    for (const std::vector<Variable*>& list : {std::vector<Variable*>{&d.a, &d.h, &d.w},
+                                               std::vector<Variable*>{&d.a, &d.h, nullptr, &d.a, &d.w, &d.h}}) {
+        VariableValues fresh;
+        fresh.CopyVarValuesFrom(list);
+        std::vector<const Variable*> order;
+        for (const VariableValues::Entry& e : fresh)
+            order.push_back(e.variable);
+        EXPECT_EQ(order, (std::vector<const Variable*>{&d.a, &d.h, &d.w}));
+    }
+}
+
 TEST(VariablesTest, CircularDefinitionsAreErrors)
 {
     Variable p(L"p", Value(L"q+1", 90));

@@ -321,8 +321,8 @@ void CDesign::SetService(int number, const AString& text, int value)
 
 Variable* CDesign::FindVariable(const AString& name) const
 {
-    const auto it = m_variablesByName.find(name);
-    return it == m_variablesByName.end() ? nullptr : it->second;
+    const auto it = m_variablesByName.find(std::wstring_view(name));
+    return it == m_variablesByName.end() ? nullptr : *it;
 }
 
 VariableValues CDesign::GetCurrentValues() const
@@ -526,7 +526,7 @@ bool CDesign::StoreVariable(const AString& name, const Value& value)
         v->SetValue(value);
     } else {
         m_variables.push_back(std::make_unique<Variable>(name, value));
-        m_variablesByName.emplace(name, m_variables.back().get());
+        m_variablesByName.insert(m_variables.back().get());
     }
     // Without instances (a design being read) there is nothing to tell:
     // reading stays linear in the number of variables.
@@ -680,7 +680,7 @@ bool CDesign::RemoveVariable(const AString& name)
                                  [&](const std::unique_ptr<Variable>& v) { return v->GetName() == name; });
     if (it == m_variables.end())
         return false;
-    m_variablesByName.erase(name);
+    m_variablesByName.erase(it->get());
     m_variables.erase(it);
     const VariableValues values = GetCurrentValues();
     for (const auto& instance : m_instances)
@@ -808,15 +808,35 @@ bool CDesign::WriteDesign(io::CBlock& block, const AString& filesFolder, AString
 
 bool CDesign::WriteDesign(io::CBlock& block, CDataExchangeContext context, AString& error)
 {
+    return WriteDesignBlock(block, std::move(context), true, error);
+}
+
+bool CDesign::WriteDesignWithoutVariables(io::CBlock& block, CDataExchangeContext context, AString& error)
+{
+    return WriteDesignBlock(block, std::move(context), false, error);
+}
+
+bool CDesign::SendVariableItems(const std::function<bool(const io::CBlock_item&)>& send) const
+{
+    for (const auto& v : m_variables)
+        if (!send(io::CBlock_item(v->GetName(), v->GetValue())))
+            return false;
+    return true;
+}
+
+bool CDesign::WriteDesignBlock(io::CBlock& block, CDataExchangeContext context, bool withVariables, AString& error)
+{
     block = io::CBlock(L"Design");
     block.Add(L"Name", m_name);
     block.Add(L"Module", m_moduleName);
     io::CBlock& variables = block.AddBlock(L"Variables");
-    // Room for all at once: grown item by item, the block would hold up to
-    // twice their room and, while it moves, three times.
-    variables.Reserve(m_variables.size());
-    for (const auto& v : m_variables)
-        variables.Add(v->GetName(), v->GetValue());
+    if (withVariables) {
+        // Room for all at once: grown item by item, the block would hold up
+        // to twice their room and, while it moves, three times.
+        variables.Reserve(m_variables.size());
+        for (const auto& v : m_variables)
+            variables.Add(v->GetName(), v->GetValue());
+    }
     if (!m_datasets.GetDatasets().empty()) {
         std::set<int> all;
         for (const CDatasetManager::Dataset& dataset : m_datasets.GetDatasets())
@@ -838,17 +858,35 @@ bool CDesign::WriteDesign(io::CBlock& block, CDataExchangeContext context, AStri
 
 io::ReadError CDesign::ReadDesign(const io::CBlock& block, CDataExchangeContext context, AString& error)
 {
+    return ReadDesignBlock(block, nullptr, std::move(context), error);
+}
+
+io::ReadError CDesign::ReadDesignReleasingVariables(io::CBlock& block, CDataExchangeContext context, AString& error)
+{
+    return ReadDesignBlock(block, block.FindBlock(L"Variables"), std::move(context), error);
+}
+
+io::ReadError CDesign::ReadDesignBlock(const io::CBlock& block, io::CBlock* releasedVariables,
+                                       CDataExchangeContext context, AString& error)
+{
     io::CReadError status;
     if (const io::CBlock* variables = block.FindBlock(L"Variables")) {
         m_variables.reserve(m_variables.size() + variables->size());
         m_variablesByName.reserve(m_variablesByName.size() + variables->size());
-        for (const io::CBlock_item& item : *variables) {
+        for (size_t i = 0; i < variables->size(); ++i) {
+            const io::CBlock_item& item = (*variables)[i];
             Value value;
             const io::ReadError read = item.Get(value);
             status += read;
             if (read == io::kNoError && !StoreVariable(item.Name(), value))
                 status += io::kBadValue;
+            // Each stored item's texts freed at once: the design's own
+            // variables take their room.
+            if (releasedVariables == variables)
+                (*releasedVariables)[i] = io::CBlock_item();
         }
+        if (releasedVariables == variables)
+            *releasedVariables = io::CBlock(variables->Name());
     }
     if (const io::CBlock* datasets = block.FindBlock(L"Datasets")) {
         AString why;
@@ -951,16 +989,19 @@ namespace {
 // The design as it would be saved, written where nothing of the design's own
 // folders is touched: a scratch folder for its external files, no cache.
 // Answers false (with the reason in `error`) when it could not be written.
+// With `withVariables` false the block "Variables" is left empty (the
+// design's SendVariableItems gives its items).
 bool RewriteReadDesign(CDesign& design, const AString& tempDir, const AString& path, io::CBlock& rewritten,
-                       AString& error)
+                       AString& error, bool withVariables = true)
 {
     std::error_code ec;
     const std::filesystem::path scratch = std::filesystem::path(tempDir.ToUtf8()) / "OpenCheck";
     std::filesystem::remove_all(scratch, ec);
     AString why;
-    const bool written = design.WriteDesign(
-        rewritten, CDataExchangeContext(CDataExchangeContext::ReadMethod, AString::FromUtf8(scratch.string()), AString()),
-        why);
+    const CDataExchangeContext context(CDataExchangeContext::ReadMethod, AString::FromUtf8(scratch.string()),
+                                       AString());
+    const bool written = withVariables ? design.WriteDesign(rewritten, context, why)
+                                       : design.WriteDesignWithoutVariables(rewritten, context, why);
     std::filesystem::remove_all(scratch, ec);
     if (!written)
         error = path + L" is refused: as it reads it could not be saved again (" + why + L")";
@@ -972,22 +1013,33 @@ bool RewriteReadDesign(CDesign& design, const AString& tempDir, const AString& p
 // text. Two blocks give the same pieces when they would be written the same;
 // no piece is larger than one item, so a design's block is never held as one
 // text. Answers false for an item the writer refuses.
+// Items of a block that are not held in it: `block` (empty in the tree)
+// stands for a block of the items `send` hands over one at a time.
+struct CItemsSentApart {
+    const io::CBlock* block = nullptr;
+    std::function<bool(const std::function<bool(const io::CBlock_item&)>&)> send;
+};
+
 template <class Sink>
-bool SendBlockPieces(const io::CToken_ostream& writer, const io::CBlock& block, Sink&& sink)
+bool SendBlockPieces(const io::CToken_ostream& writer, const io::CBlock& block, Sink&& sink,
+                     const CItemsSentApart& apart = {})
 {
     const std::string name = block.Name().ToUtf8();
     sink("{" + std::to_string(name.size()) + ":" + name);
-    for (const io::CBlock_item& item : block) {
-        if (const io::CBlock* sub = item.GetIfBlock()) {
-            if (!SendBlockPieces(writer, *sub, sink))
-                return false;
-            continue;
-        }
+    const std::function<bool(const io::CBlock_item&)> sendItem = [&](const io::CBlock_item& item) {
+        if (const io::CBlock* sub = item.GetIfBlock())
+            return SendBlockPieces(writer, *sub, sink, apart);
         const std::string text = writer.TextOf(item);
         if (text.empty())
             return false;
         sink(std::to_string(text.size()) + ":" + text);
-    }
+        return true;
+    };
+    if (&block == apart.block && !apart.send(sendItem))
+        return false;
+    for (const io::CBlock_item& item : block)
+        if (!sendItem(item))
+            return false;
     sink("}");
     return true;
 }
@@ -1016,19 +1068,21 @@ public:
         out.close();
         return sent && !out.fail();
     }
-    // Whether `rewritten` gives the noted pieces, no more and no fewer.
-    bool SameAs(const io::CBlock& rewritten) const
+    // Whether `rewritten` (with the items sent apart) gives the noted
+    // pieces, no more and no fewer.
+    bool SameAs(const io::CBlock& rewritten, const CItemsSentApart& apart = {}) const
     {
         std::ifstream in(m_file, std::ios::binary);
         const io::CToken_ostream writer;
         bool same = bool(in);
         std::string noted;
-        const bool sent = same && SendBlockPieces(writer, rewritten, [&](const std::string& piece) {
-                              if (!same)
-                                  return;
-                              noted.resize(piece.size());
-                              same = in.read(noted.data(), std::streamsize(noted.size())) && noted == piece;
-                          });
+        const auto compare = [&](const std::string& piece) {
+            if (!same)
+                return;
+            noted.resize(piece.size());
+            same = in.read(noted.data(), std::streamsize(noted.size())) && noted == piece;
+        };
+        const bool sent = same && SendBlockPieces(writer, rewritten, compare, apart);
         return sent && same && in.peek() == std::char_traits<char>::eof();
     }
 
@@ -1066,31 +1120,37 @@ CDesign* CProject::OpenDesign(const AString& path, AString& error, io::ReadError
         error = path + L" is no design (a block \"Design\" with its \"Name\" and \"Module\")";
         return nullptr;
     }
+    // The design as read must save again, and what it holds otherwise than
+    // the file is told. The stored block (some eight bytes a byte of the
+    // file) is not kept beside the model: its pieces are noted in a scratch
+    // file first, its variables are freed once the design holds them, the
+    // rest once the model is read, and the rewritten design is compared
+    // with the pieces, its variables one at a time. Only a design that reads
+    // otherwise than its file is read again, to tell what differs.
+    CStoredPieces pieces(std::filesystem::path(m_desktop.GetTempDir().ToUtf8()) /
+                         ("OpenCheck" + std::to_string(::getpid()) + ".pieces"));
+    bool same = pieces.Note(block);
     auto design = std::make_unique<CDesign>(*this, name, moduleName);
-    io::CReadError read = design->ReadDesign(block, DesignFileContext(path), error);
+    io::CReadError read = design->ReadDesignReleasingVariables(block, DesignFileContext(path), error);
     if (!design->GetDesignEditor())
         return nullptr;
     if (!block.FindBlock(L"EditorData")) {
         error = path + L" holds no design data (no block \"EditorData\")";
         return nullptr;
     }
-    // The design as read must save again, and what it holds otherwise than
-    // the file is told. The stored block (some eight bytes a byte of the
-    // file) is not kept beside the rewritten one: its pieces are noted in a
-    // scratch file and the rewritten block is compared with them. Only a
-    // design that reads otherwise than its file is read again, to tell what
-    // differs.
     std::vector<AString> losses;
     {
-        CStoredPieces pieces(std::filesystem::path(m_desktop.GetTempDir().ToUtf8()) /
-                             ("OpenCheck" + std::to_string(::getpid()) + ".pieces"));
-        bool same = pieces.Note(block);
         block = io::CBlock();
         {
             io::CBlock rewritten;
-            if (!RewriteReadDesign(*design, m_desktop.GetTempDir(), path, rewritten, error))
+            if (!RewriteReadDesign(*design, m_desktop.GetTempDir(), path, rewritten, error, false))
                 return nullptr;
-            same = same && pieces.SameAs(rewritten);
+            CItemsSentApart variables;
+            variables.block = rewritten.FindBlock(L"Variables");
+            variables.send = [&](const std::function<bool(const io::CBlock_item&)>& send) {
+                return design->SendVariableItems(send);
+            };
+            same = same && variables.block && pieces.SameAs(rewritten, variables);
         }
         if (!same) {
             if (!io::ReadBlockFromFile(path, block, error) || !CheckReadDesign(*design, block, path, losses, error))

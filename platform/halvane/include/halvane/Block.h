@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "halvane/AString.h"
+#include "halvane/BlockName.h"
 #include "halvane/ReadError.h"
 #include "halvane/Value.h"
 
@@ -97,7 +98,7 @@ public:
     CBlock_item(const AString& name, const AString& v);
     // A text item that takes both texts instead of copying them.
     struct TakeTexts {};
-    CBlock_item(TakeTexts, AString&& name, AString&& v) noexcept;
+    CBlock_item(TakeTexts, AString&& name, AString&& v);
     CBlock_item(const AString& name, const wchar_t* v);
     CBlock_item(const AString& name, const Value& v);
     CBlock_item(const AString& name, const ValueStorage& v);
@@ -121,9 +122,9 @@ public:
     void SetName(const AString& name);
     // Replaces what the item holds, keeping its name (a reader that fills a
     // block again in place keeps the items' storage).
-    void Set(bool v) { m_data = v; }
-    void Set(int v) { m_data = v; }
-    void Set(double v) { m_data = v; }
+    void Set(bool v) { KeepHeldName(); m_data = v; }
+    void Set(int v) { KeepHeldName(); m_data = v; }
+    void Set(double v) { KeepHeldName(); m_data = v; }
     // The text a text item holds, to be filled in place (its storage kept);
     // an item of another kind becomes an empty text first.
     AString& TextToFill();
@@ -191,9 +192,13 @@ public:
     size_t BinarySize(const CToken_ostream& stream) const;
 
 private:
+    // Before a sub-block, function or vector is replaced by a scalar: the
+    // item takes the name it held.
+    void KeepHeldName();
+
     using Data = std::variant<bool, int, short, int64_t, double, AString, ValueStorage, DeepPtr<CBlock>,
                               DeepPtr<CBlock_func>, DeepPtr<CBlock_vec>>;
-    AString m_name;
+    CBlockName m_name; // empty for a sub-block, function or vector (named by what it holds)
     Data m_data;
     mutable bool m_found = false;
     mutable bool m_taken = false;
@@ -212,7 +217,7 @@ public:
     CBlock_vec(const AString& name, const std::vector<int>& values);
     CBlock_vec(const AString& name, const std::vector<double>& values);
 
-    const AString& Name() const { return m_name; }
+    const AString& Name() const { return m_name.Get(); }
     void SetName(const AString& name) { m_name = name; }
 
     size_t size() const { return m_elements.size(); }
@@ -250,7 +255,7 @@ public:
     size_t BinarySize(const CToken_ostream& stream) const;
 
 private:
-    AString m_name;
+    CBlockName m_name;
     std::vector<Element> m_elements;
 };
 
@@ -263,7 +268,7 @@ public:
     CBlock_func() = default;
     explicit CBlock_func(const AString& name) : m_name(name) {}
 
-    const AString& Name() const { return m_name; }
+    const AString& Name() const { return m_name.Get(); }
     void SetName(const AString& name) { m_name = name; }
 
     // Arguments in order.
@@ -321,7 +326,7 @@ public:
     size_t BinarySize(const CToken_ostream& stream) const;
 
 private:
-    AString m_name;
+    CBlockName m_name;
     std::vector<CBlock_item> m_args;
 };
 
@@ -354,9 +359,9 @@ public:
     CBlock& operator=(CBlock&&) noexcept;
     ~CBlock();
 
-    const AString& Name() const { return m_name; }
+    const AString& Name() const { return m_name.Get(); }
     void Name(const AString& name) { m_name = name; }
-    const AString& GetName() const { return m_name; }
+    const AString& GetName() const { return m_name.Get(); }
     void SetName(const AString& name) { m_name = name; }
 
     // ---- adding (always at the end) ----
@@ -470,7 +475,7 @@ public:
 private:
     void NoteMissing(const AString& key) const;
 
-    AString m_name;
+    CBlockName m_name;
     std::vector<CBlock_item> m_items;
     mutable std::vector<AString> m_missing;
 };

@@ -42,11 +42,12 @@ inline const wchar_t* const kIntrinsicV = L"_v";
 } // namespace val
 
 // The exact stored form of a Value, used by the block format to round-trip it.
+// (Ordered so that it takes 48 bytes: every stored value item holds one.)
 struct ValueStorage {
-    bool isNumber = true;   // plain number (siValue) or expression text (text)
-    double siValue = 0.0;   // the number in SI units when isNumber
     AString text;           // the expression text when !isNumber
+    double siValue = 0.0;   // the number in SI units when isNumber
     int units = Units::kNoUnits; // the value's full unit type
+    bool isNumber = true;   // plain number (siValue) or expression text (text)
     bool isInteger = false; // an integer value (parameter type 13); siValue holds it
 };
 

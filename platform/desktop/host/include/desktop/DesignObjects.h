@@ -13,7 +13,9 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "desktop/CommandExecutor.h"
@@ -325,18 +327,44 @@ public:
     // to go there and no cache is written.
     bool WriteDesign(io::CBlock& block, const AString& filesFolder, AString& error);
     bool WriteDesign(io::CBlock& block, CDataExchangeContext context, AString& error);
+    // The same with an empty block "Variables": the variables' items are
+    // then had one at a time from SendVariableItems, in the same order.
+    bool WriteDesignWithoutVariables(io::CBlock& block, CDataExchangeContext context, AString& error);
+    // Hands `send` the item of each variable as WriteDesign writes it, one
+    // at a time; stops at the first false (and answers false).
+    bool SendVariableItems(const std::function<bool(const io::CBlock_item&)>& send) const;
     // Reads the variables and the editor's data of a block "Design".
     io::ReadError ReadDesign(const io::CBlock& block, CDataExchangeContext context, AString& error);
+    // The same, emptying the block's "Variables" once they are stored: an
+    // open does not hold the stored variables beside the design's own.
+    io::ReadError ReadDesignReleasingVariables(io::CBlock& block, CDataExchangeContext context, AString& error);
 
 private:
     // Runs with the design's variables in the name space.
     bool InVariableScope(const std::function<bool()>& run);
+    bool WriteDesignBlock(io::CBlock& block, CDataExchangeContext context, bool withVariables, AString& error);
+    io::ReadError ReadDesignBlock(const io::CBlock& block, io::CBlock* releasedVariables, CDataExchangeContext context,
+                                  AString& error);
 
     CProject& m_project;
     AString m_name;
     AString m_moduleName;
     std::vector<std::unique_ptr<Variable>> m_variables;
-    std::unordered_map<std::wstring, Variable*> m_variablesByName;
+    // The variables by name, keyed by the variables' own names (a variable
+    // keeps its name for its life): no second copy of every name.
+    struct VariableNameHash {
+        using is_transparent = void;
+        size_t operator()(std::wstring_view name) const noexcept { return std::hash<std::wstring_view>()(name); }
+        size_t operator()(const Variable* v) const noexcept { return (*this)(std::wstring_view(v->GetName())); }
+    };
+    struct VariableNameEqual {
+        using is_transparent = void;
+        static std::wstring_view NameOf(std::wstring_view name) { return name; }
+        static std::wstring_view NameOf(const Variable* v) { return v->GetName(); }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const noexcept { return NameOf(a) == NameOf(b); }
+    };
+    std::unordered_set<Variable*, VariableNameHash, VariableNameEqual> m_variablesByName;
     std::vector<std::unique_ptr<CDesignInstance>> m_instances;
     std::vector<std::unique_ptr<CDesignEditorInstance>> m_editorInstances;
     CCommandScriptService m_scriptService;
