@@ -82,9 +82,13 @@ private:
         const IMeshNode* node;
         int id;
     };
+    size_t HomeSlot(const IMeshNode* node) const
+    {
+        return size_t((reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 24) & m_mask;
+    }
     size_t SlotOf(const IMeshNode* node) const
     {
-        size_t slot = size_t((reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 24) & m_mask;
+        size_t slot = HomeSlot(node);
         while (m_table[slot].node && m_table[slot].node != node)
             slot = (slot + 1) & m_mask;
         return slot;
@@ -164,7 +168,17 @@ void FaceStripRecorder::Record(vgl_DrawFun* df, vgl_DList* list, int faceID,
     m_nodes.clear();
     m_nodes.reserve(size_t(n) + 2);
     m_tricon.Def(3 * n);
-    for (const IMeshTriangle* t : triangles) {
+    // The table's slots of a triangle a few ahead are fetched while this
+    // one's are looked up (the lookups otherwise wait on each slot in turn).
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < size_t(n); ++i) {
+        if (i + kAhead < size_t(n)) {
+            const IMeshTriangle* ahead = triangles[i + kAhead];
+            __builtin_prefetch(&m_table[HomeSlot(ahead->GetFirstNode())]);
+            __builtin_prefetch(&m_table[HomeSlot(ahead->GetSecondNode())]);
+            __builtin_prefetch(&m_table[HomeSlot(ahead->GetThirdNode())]);
+        }
+        const IMeshTriangle* t = triangles[i];
         const int a = IdOf(t->GetFirstNode()), b = IdOf(t->GetSecondNode()), c = IdOf(t->GetThirdNode());
         m_tricon.Append(a, b, c);
     }
