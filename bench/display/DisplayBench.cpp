@@ -29,7 +29,10 @@
 //   taskset -c 6 bench/pairs.py --time real build/bin/display_bench DisplayLists KernelFacet
 //   taskset -c 6-9 bench/pairs.py --time real build/bin/display_bench SceneDrellix/4 SceneOSMesa/4
 //   taskset -c 6 bench/pairs.py --time real build/bin/display_bench PickUnderCursor/real_time SceneDrellix/1/real_time
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -43,6 +46,7 @@
 #include "desktop/DesignObjects.h"
 #include "desktop/Desktop.h"
 #include "drellix/Rasterizer.h"
+#include "drellix/vgl_DList.h"
 #include "drellix/vgl_DrawFun.h"
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/CylinderParameters.h"
@@ -143,6 +147,41 @@ bool Ready(benchmark::State& state)
     }
 }
 
+// Every display list the drawings call when drawn, in its binary form,
+// folded into one 64-bit FNV-1a digest: two builds draw byte-identical
+// lists when their digests and byte counts agree.
+class ListDigest : public drellix::DrawTarget {
+public:
+    uint64_t digest = 0xcbf29ce484222325ull;
+    size_t bytes = 0, lists = 0;
+    void CallList(const vgl_DList& list) override
+    {
+        for (unsigned char ch : list.WriteBinary())
+            digest = (digest ^ ch) * 0x100000001b3ull, ++bytes;
+        ++lists;
+        DrawTarget::CallList(list);
+    }
+    void PolyLine(int, int, const drellix::Point3*) override {}
+    void PolyPoint(int, const drellix::Point3*) override {}
+    void Polygon(int, int, const drellix::Point3*, int, const drellix::Point3*) override {}
+    void PolygonColor(int, int, const drellix::Point3*, const drellix::Point3*, int, const drellix::Point3*) override {}
+    void Text(const float[3], const char*) override {}
+    void Clear() override {}
+    void Flush() override {}
+};
+
+// "lists <count> <bytes> <digest>" of the drawings' lists as drawn now.
+std::string ListsLabel(Fixture& f)
+{
+    ListDigest digest;
+    CDraw3DDevice device(&digest);
+    DrawDrawings3D(&device, f.context.get(), f.shown);
+    char text[96];
+    std::snprintf(text, sizeof text, "lists %zu %zu %016llx", digest.lists, digest.bytes,
+                  static_cast<unsigned long long>(digest.digest));
+    return text;
+}
+
 void DisplayLists(benchmark::State& state)
 {
     if (!Ready(state))
@@ -157,6 +196,7 @@ void DisplayLists(benchmark::State& state)
         if (const UIBodyMesh* mesh = drawing->GetBodyMesh(f.instance))
             triangles += mesh->GetNumTriangles();
     state.counters["triangles"] = triangles;
+    state.SetLabel(ListsLabel(f));
 }
 BENCHMARK(DisplayLists)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "DrellixScenes.h"
 #include "drellix/DrawRecorder.h"
@@ -110,6 +111,28 @@ TEST(DisplayList, WrittenAndReadBackGivesTheSameListAndTheSameImage)
         EXPECT_EQ(Replayed(*read), Replayed(*lists.scene));
         EXPECT_TRUE(Drawn(*read) == original) << (binary ? "binary" : "text");
     }
+}
+
+// A strip gathered by index from tables of points and normals is the
+// command Polygon records for the gathered arrays, to the byte; an empty
+// strip records nothing, as Polygon through a draw function.
+TEST(DisplayList, StripByIndexRecordsWhatPolygonRecordsForTheGatheredPoints)
+{
+    const float points[4][3] = {{0, 0, 0}, {1, 0, 0.5f}, {0, 1, -0.25f}, {1, 1, 1e-7f}};
+    const float normals[4][3] = {{0, 0, 1}, {0, 0.6f, 0.8f}, {0.6f, 0, 0.8f}, {0, -1, 0}};
+    for (const std::vector<int>& index : {std::vector<int>{1, 2, 3}, std::vector<int>{3, 1, 4, 2, 2, 4}}) {
+        vgl_DList gathered, polygon;
+        gathered.TriStripByIndex(int(index.size()), index.data(), &points[0][0], &normals[0][0]);
+        std::vector<drellix::Point3> x(index.size()), vt(index.size());
+        for (size_t i = 0; i < index.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+                x[i][k] = points[index[i] - 1][k], vt[i][k] = normals[index[i] - 1][k];
+        polygon.Polygon(VGL_TRISTRIP, int(index.size()), x.data(), VGL_VERTEXNORMALS, vt.data());
+        EXPECT_EQ(gathered.WriteBinary(), polygon.WriteBinary()) << index.size() << " points";
+    }
+    vgl_DList empty;
+    empty.TriStripByIndex(0, nullptr, &points[0][0], &normals[0][0]);
+    EXPECT_EQ(empty.Size(), 0u);
 }
 
 TEST(DisplayList, FloatsAndTextsKeepEveryBit)

@@ -108,12 +108,20 @@ TEST(TriCon, ReusedForSetAfterSetGivesTheStripsOfAFreshOne)
     }
     grid.push_back({4, 4, 5});
     sets.insert(sets.begin() + 2, grid);
-    const auto strips = [](vsy_TriCon& tc, const std::vector<Tri>& set) {
+    // Told the identifiers' range (the set's lowest and highest) or not.
+    const auto strips = [](vsy_TriCon& tc, const std::vector<Tri>& set, bool toldRange = false) {
         tc.Def(3 * int(set.size()));
-        for (const Tri& t : set)
+        int lowest = set.front()[0], highest = lowest;
+        for (const Tri& t : set) {
             tc.Append(t.data());
+            for (int id : t)
+                lowest = std::min(lowest, id), highest = std::max(highest, id);
+        }
         int count = 0, most = 0;
-        tc.Process(&count, &most);
+        if (toldRange)
+            tc.Process(&count, &most, lowest, highest);
+        else
+            tc.Process(&count, &most);
         std::vector<std::vector<int>> out;
         std::vector<int> first(static_cast<size_t>(most)), points(static_cast<size_t>(most));
         for (int k = 1; k <= count; ++k) {
@@ -134,6 +142,8 @@ TEST(TriCon, ReusedForSetAfterSetGivesTheStripsOfAFreshOne)
     vsy_TriCon reused;
     for (size_t i = 0; i < sets.size(); ++i) {
         vsy_TriCon fresh;
-        EXPECT_EQ(strips(reused, sets[i]), strips(fresh, sets[i])) << "set " << i;
+        const auto expected = strips(fresh, sets[i]);
+        EXPECT_EQ(strips(reused, sets[i]), expected) << "set " << i;
+        EXPECT_EQ(strips(reused, sets[i], true), expected) << "set " << i << ", range told";
     }
 }

@@ -245,6 +245,28 @@ void vgl_DList::Polygon(int type, int n, const Point3* x, int vtflag, const Poin
     Record(kPolygon, i, 3, &x[0][0], nullptr, vtflag == VGL_VERTEXNORMALS ? &vt[0][0] : nullptr, uint32_t(3 * n));
 }
 
+void vgl_DList::TriStripByIndex(int n, const int* index, const float* points, const float* normals)
+{
+    if (n <= 0)
+        return;
+    const int32_t i[3] = {VGL_TRISTRIP, n, VGL_VERTEXNORMALS};
+    const uint32_t each = uint32_t(3 * n);
+    const size_t at = m_floats.size();
+    m_commands.push_back(Command{kPolygon, uint32_t(m_ints.size()), uint32_t(at), 3, 2 * each});
+    m_ints.insert(m_ints.end(), i, i + 3);
+    if (m_floats.capacity() < at + 2 * each)
+        m_floats.reserve(std::max(2 * m_floats.capacity(), at + 2 * each));
+    m_floats.resize(at + 2 * each);
+    float* x = m_floats.data() + at;
+    float* vt = x + each;
+    for (int k = 0; k < n; ++k, x += 3, vt += 3) {
+        const float* p = points + 3 * size_t(index[k] - 1);
+        const float* q = normals + 3 * size_t(index[k] - 1);
+        x[0] = p[0], x[1] = p[1], x[2] = p[2];
+        vt[0] = q[0], vt[1] = q[1], vt[2] = q[2];
+    }
+}
+
 void vgl_DList::PolygonColor(int type, int n, const Point3* x, const Point3* c, int vtflag, const Point3* vt)
 {
     const int32_t i[3] = {type, n, vtflag};

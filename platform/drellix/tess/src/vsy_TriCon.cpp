@@ -117,18 +117,68 @@ int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::v
     }
 }
 
+int vsy_TriCon::WalkDense(int start, int rotation, size_t first)
+{
+    const int* t = &m_corners[size_t(3 * start)];
+    int p = t[rotation % 3], q = t[(rotation + 1) % 3];
+    const int r0 = t[(rotation + 2) % 3];
+    int* points = m_stripPoints.data() + first;
+    int* triangles = m_stripTriangles.data() + first;
+    points[0] = p, points[1] = q, points[2] = r0;
+    triangles[0] = 0, triangles[1] = 0, triangles[2] = start + 1;
+    int* stamp = m_stamp.data();
+    const int* bucketStart = m_bucketStart.data() - m_lowestId;
+    const DirectedEdge* bucket = m_bucket.data();
+    stamp[start] = kUsedStamp;
+    int length = 3;
+    p = q;
+    q = r0;
+    // Only full walks run on the buckets, so a triangle's stamp is 0 until
+    // a strip claims it. Triangle k of the strip continues with the
+    // directed edge p->q for even k, q->p for odd k.
+    for (bool odd = true;; odd = !odd) {
+        const int from = odd ? q : p, to = odd ? p : q;
+        const DirectedEdge* d = bucket + bucketStart[from];
+        const DirectedEdge* const end = bucket + bucketStart[from + 1];
+        while (d != end && (d->to != to || stamp[d->triangle] == kUsedStamp))
+            ++d;
+        if (d == end)
+            break;
+        stamp[d->triangle] = kUsedStamp;
+        points[length] = d->third;
+        triangles[length] = d->triangle + 1;
+        ++length;
+        p = q;
+        q = d->third;
+    }
+    return length;
+}
+
 void vsy_TriCon::Process(int* strips, int* maxPoints)
 {
-    const int n = int(m_cornerCount / 3);
-    auto degenerate = [](const int* c) { return c[0] == c[1] || c[1] == c[2] || c[0] == c[2]; };
-    m_edges.clear();
-    m_bucketStart.clear();
     long long lowest = 0, highest = -1;
     if (m_cornerCount > 0) {
         const auto [lo, hi] = std::minmax_element(m_corners.begin(), m_corners.begin() + ptrdiff_t(m_cornerCount));
         lowest = *lo;
         highest = *hi;
     }
+    ProcessRange(strips, maxPoints, lowest, highest);
+}
+
+void vsy_TriCon::Process(int* strips, int* maxPoints, int lowestId, int highestId)
+{
+    if (m_cornerCount == 0)
+        ProcessRange(strips, maxPoints, 0, -1);
+    else
+        ProcessRange(strips, maxPoints, lowestId, highestId);
+}
+
+void vsy_TriCon::ProcessRange(int* strips, int* maxPoints, long long lowest, long long highest)
+{
+    const int n = int(m_cornerCount / 3);
+    auto degenerate = [](const int* c) { return c[0] == c[1] || c[1] == c[2] || c[0] == c[2]; };
+    m_edges.clear();
+    m_bucketStart.clear();
     // A degenerate triangle makes a strip of its own and joins no bucket.
     m_dense = highest - lowest < 4LL * n + 64;
     if (m_dense) {
@@ -175,6 +225,13 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
     m_strips.clear();
     m_stripPoints.clear();
     m_stripTriangles.clear();
+    // With the buckets the walks write into room for every strip's points
+    // (a strip of k triangles has k + 2 points), cut to what they wrote.
+    size_t written = 0;
+    if (m_dense) {
+        m_stripPoints.resize(size_t(3 * n));
+        m_stripTriangles.resize(size_t(3 * n));
+    }
     int most = 0;
     for (int t = 0; t < n; ++t) {
         if (m_stamp[size_t(t)] == kUsedStamp)
@@ -198,11 +255,22 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
                     best = rotation, bestLength = length;
             }
         }
-        const int first = int(m_stripPoints.size());
-        Extend(t, best, &m_stripPoints, &m_stripTriangles, 0);
-        const int count = int(m_stripPoints.size()) - first;
+        int first = 0, count = 0;
+        if (m_dense) {
+            first = int(written);
+            count = WalkDense(t, best, written);
+            written += size_t(count);
+        } else {
+            first = int(m_stripPoints.size());
+            Extend(t, best, &m_stripPoints, &m_stripTriangles, 0);
+            count = int(m_stripPoints.size()) - first;
+        }
         m_strips.push_back({first, count});
         most = std::max(most, count);
+    }
+    if (m_dense) {
+        m_stripPoints.resize(written);
+        m_stripTriangles.resize(written);
     }
     *strips = int(m_strips.size());
     *maxPoints = most;

@@ -67,6 +67,11 @@ public:
     void PolygonColor(int type, int n, const drellix::Point3* x, const drellix::Point3* c, int vtflag,
                       const drellix::Point3* vt) override;
     void Text(const float x[3], const char* text) override;
+    // A triangle strip of n points with a normal each, taken by 1-based
+    // index from tables of points and normals (three floats each): the
+    // command Polygon(VGL_TRISTRIP, n, ..., VGL_VERTEXNORMALS, ...) records
+    // for the gathered arrays, without gathering them first.
+    void TriStripByIndex(int n, const int* index, const float* points, const float* normals);
     void Clear() override;
     void Flush() override;
     void CallList(const vgl_DList& list) override;

@@ -25,6 +25,9 @@ public:
     void Append(const int corners[3]) { Append(corners[0], corners[1], corners[2]); }
     // Builds the strips: their number and the most points of one strip.
     void Process(int* strips, int* maxPoints);
+    // The same strips, for a caller that knows every point identifier lies
+    // in lowestId to highestId (so they need not be searched for).
+    void Process(int* strips, int* maxPoints, int lowestId, int highestId);
     // Strip k (1 to the number of strips): its point count, for each point
     // the 1-based number of the appended triangle it completes (0 for the
     // first two points), and the point identifiers in strip order. Both
@@ -42,6 +45,12 @@ private:
     // Walks a strip from a triangle's corner rotation; at most `limit`
     // points when it is above 0.
     int Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles, int limit);
+    // With the buckets, the full walk from a triangle's corner rotation
+    // (Extend's with points and no limit): it claims its triangles and
+    // writes the strip's points and triangles from entry `first` of the
+    // strips' arrays (which have room); its point count.
+    int WalkDense(int start, int rotation, size_t first);
+    void ProcessRange(int* strips, int* maxPoints, long long lowest, long long highest);
     // With the buckets: whether the walk from the triangle's corner rotation
     // goes on past its first triangle (a free triangle continues it).
     bool Continues(int start, int rotation) const;

@@ -65,7 +65,9 @@ namespace {
 // face to the next (and, through ThreadRecorder, from one list to the next).
 class FaceStripRecorder {
 public:
-    void Record(vgl_DrawFun* df, int faceID, const std::vector<IMeshTriangle*>& triangles);
+    // The face's strips into the list when one is given (gathered straight
+    // into it), else through the draw function.
+    void Record(vgl_DrawFun* df, vgl_DList* list, int faceID, const std::vector<IMeshTriangle*>& triangles);
     // Gives back the room a face far larger than usual took, so that a
     // thread does not hold it for the rest of its life.
     void TrimAfterList()
@@ -80,9 +82,13 @@ private:
         const IMeshNode* node;
         int id;
     };
+    size_t HomeSlot(const IMeshNode* node) const
+    {
+        return size_t((reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 24) & m_mask;
+    }
     size_t SlotOf(const IMeshNode* node) const
     {
-        size_t slot = size_t((reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 24) & m_mask;
+        size_t slot = HomeSlot(node);
         while (m_table[slot].node && m_table[slot].node != node)
             slot = (slot + 1) & m_mask;
         return slot;
@@ -100,7 +106,7 @@ private:
     // (a face's triangles mostly share their nodes); emptied slot by slot
     // after each face.
     std::vector<Slot> m_table;
-    size_t m_mask = 0; // the table's size less 1
+    size_t m_mask = 0; // the size of the face's share of the table less 1
     std::vector<size_t> m_used;
     std::vector<const IMeshNode*> m_nodes;
     vsy_TriCon m_tricon;
@@ -119,8 +125,8 @@ FaceStripRecorder& ThreadRecorder()
 
 int FaceStripRecorder::Insert(const IMeshNode* node, size_t slot)
 {
-    if (2 * (m_nodes.size() + 1) > m_table.size()) {
-        Grow(2 * m_table.size());
+    if (2 * (m_nodes.size() + 1) > m_mask + 1) {
+        Grow(2 * (m_mask + 1));
         slot = SlotOf(node);
     }
     m_nodes.push_back(node);
@@ -131,7 +137,11 @@ int FaceStripRecorder::Insert(const IMeshNode* node, size_t slot)
 
 void FaceStripRecorder::Grow(size_t capacity)
 {
-    m_table.assign(capacity, Slot{nullptr, 0});
+    // Only the used slots are taken; the rest of the table is empty.
+    for (size_t slot : m_used)
+        m_table[slot] = Slot{nullptr, 0};
+    if (capacity > m_table.size())
+        m_table.resize(capacity, Slot{nullptr, 0});
     m_mask = capacity - 1;
     m_used.clear();
     for (size_t i = 0; i < m_nodes.size(); ++i) {
@@ -141,22 +151,34 @@ void FaceStripRecorder::Grow(size_t capacity)
     }
 }
 
-void FaceStripRecorder::Record(vgl_DrawFun* df, int faceID, const std::vector<IMeshTriangle*>& triangles)
+void FaceStripRecorder::Record(vgl_DrawFun* df, vgl_DList* list, int faceID,
+                               const std::vector<IMeshTriangle*>& triangles)
 {
     const int n = int(triangles.size());
-    if (n <= 0 || !df)
+    if (n <= 0 || (!df && !list))
         return;
-    size_t capacity = std::max<size_t>(m_table.size(), 16);
+    // The face's own share of the table, so that a small face after a
+    // large one probes a few cache lines rather than the whole table.
+    size_t capacity = 16;
     while (capacity < 2 * size_t(n))
         capacity *= 2;
-    if (capacity != m_table.size()) {
+    if (capacity > m_table.size())
         m_table.assign(capacity, Slot{nullptr, 0});
-        m_mask = capacity - 1;
-    }
+    m_mask = capacity - 1;
     m_nodes.clear();
     m_nodes.reserve(size_t(n) + 2);
     m_tricon.Def(3 * n);
-    for (const IMeshTriangle* t : triangles) {
+    // The table's slots of a triangle a few ahead are fetched while this
+    // one's are looked up (the lookups otherwise wait on each slot in turn).
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < size_t(n); ++i) {
+        if (i + kAhead < size_t(n)) {
+            const IMeshTriangle* ahead = triangles[i + kAhead];
+            __builtin_prefetch(&m_table[HomeSlot(ahead->GetFirstNode())]);
+            __builtin_prefetch(&m_table[HomeSlot(ahead->GetSecondNode())]);
+            __builtin_prefetch(&m_table[HomeSlot(ahead->GetThirdNode())]);
+        }
+        const IMeshTriangle* t = triangles[i];
         const int a = IdOf(t->GetFirstNode()), b = IdOf(t->GetSecondNode()), c = IdOf(t->GetThirdNode());
         m_tricon.Append(a, b, c);
     }
@@ -164,7 +186,7 @@ void FaceStripRecorder::Record(vgl_DrawFun* df, int faceID, const std::vector<IM
         m_table[slot] = Slot{nullptr, 0};
     m_used.clear();
     int strips = 0, longest = 0;
-    m_tricon.Process(&strips, &longest);
+    m_tricon.Process(&strips, &longest, 1, int(m_nodes.size())); // the identifiers IdOf gave
     if (strips <= 0 || longest <= 0)
         return;
     GrowTo(m_nodeXyz, 3 * m_nodes.size());
@@ -175,6 +197,14 @@ void FaceStripRecorder::Record(vgl_DrawFun* df, int faceID, const std::vector<IM
         m_nodeNormals[3 * i] = float(normal.x());
         m_nodeNormals[3 * i + 1] = float(normal.y());
         m_nodeNormals[3 * i + 2] = float(normal.z());
+    }
+    if (list) {
+        for (int k = 1; k <= strips; ++k) {
+            int count = 0;
+            const int* points = m_tricon.StripPoints(k, &count);
+            list->TriStripByIndex(count, points, m_nodeXyz.data(), m_nodeNormals.data());
+        }
+        return;
     }
     GrowTo(m_xyz, 3 * size_t(longest));
     GrowTo(m_normals, 3 * size_t(longest));
@@ -233,11 +263,9 @@ void CRender::DrawFaceTriangleMap(vgl_DList* pDList, const FaceTriangleMap& face
     TAV_ASSERT(pDList != NULL);
     if (!pDList)
         return;
-    vgl_DrawFun df;
-    pDList->DrawFun(&df);
     FaceStripRecorder& recorder = ThreadRecorder();
     for (const auto& [faceID, triangles] : faces)
-        recorder.Record(&df, faceID, triangles);
+        recorder.Record(nullptr, pDList, faceID, triangles);
     recorder.TrimAfterList();
 }
 
@@ -270,7 +298,7 @@ void CRender::DrawPoints(vgl_DrawFun* df, const CPos3D* points, int count) const
 void CRender::DrawFaceStrips(vgl_DrawFun* df, int faceID, const std::vector<IMeshTriangle*>& triangles) const
 {
     FaceStripRecorder& recorder = ThreadRecorder();
-    recorder.Record(df, faceID, triangles);
+    recorder.Record(df, nullptr, faceID, triangles);
     recorder.TrimAfterList();
 }
 

@@ -24,14 +24,15 @@ void UIBodyMesh::BuildEdgeNodesMap()
     for (CBasicMeshNode* node : GetNodes()) {
         if (!node || node->GetKind() == CBasicMeshNode::kOnFace)
             continue;
+        // A node's kind is set only by the class of that kind.
         if (node->GetKind() == CBasicMeshNode::kOnEdge) {
-            if (auto* onEdge = dynamic_cast<CBasicMeshNodeOnEdge*>(node))
-                inner.push_back({node->GetEntityID(), onEdge->GetTPar(), onEdge});
+            auto* onEdge = static_cast<CBasicMeshNodeOnEdge*>(node);
+            inner.push_back({node->GetEntityID(), onEdge->GetTPar(), onEdge});
             continue;
         }
-        auto* onVertex = dynamic_cast<CBasicMeshNodeOnVertex*>(node);
-        if (!onVertex)
+        if (node->GetKind() != CBasicMeshNode::kOnVertex)
             continue;
+        auto* onVertex = static_cast<CBasicMeshNodeOnVertex*>(node);
         for (const auto& [edgeID, t] : onVertex->mEdgeIDTParMap) {
             auto found = endPairs.find(edgeID);
             if (found == endPairs.end()) {
