@@ -630,3 +630,41 @@ TEST_F(WindowEditingTest, VariablesPaneEditsAreRecordedAndReplay)
     EXPECT_TRUE(WithoutWindowPlacement(StoredDesignText(*replayed, PathOf("files"))) == made);
     EXPECT_NEAR(Volume("Post"), 6.0, 1e-9);
 }
+
+// A material chosen in the window is recorded and the script host's replay
+// of the recording gives the same design.
+TEST_F(WindowEditingTest, AMaterialChosenInTheWindowReplays)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design);
+    std::wstring why;
+    const std::wstring script = PathOf("material.py");
+    ASSERT_TRUE(m_window->StartRecording(script, why)) << AString(why).ToUtf8();
+    ASSERT_TRUE(CallDesignEditor(design, "CreateBox", BoxArguments("Post", "0mm", "0mm", "0mm", "4mm", "2mm", "1mm")).ok());
+    m_window->Refresh();
+    ClickPart();
+    auto* material = qobject_cast<QPushButton*>(Pane().FindValueWidget(PageNamed("Attribute"), QStringLiteral("Material")));
+    ASSERT_TRUE(material);
+    WhenModal([](QWidget& modal) {
+        auto* dialog = dynamic_cast<qtdesktop::MaterialDialog*>(&modal);
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(dialog->Select(L"FR-4"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QTest::mouseClick(material, Qt::LeftButton);
+    QApplication::processEvents();
+    material = qobject_cast<QPushButton*>(Pane().FindValueWidget(PageNamed("Attribute"), QStringLiteral("Material")));
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->text(), QStringLiteral("FR-4"));
+    ASSERT_TRUE(m_window->StopRecording(why)) << AString(why).ToUtf8();
+
+    const std::string made = WithoutWindowPlacement(StoredDesignText(*design, PathOf("files")));
+    EXPECT_NE(made.find("FR-4"), std::string::npos);
+    m_window = std::make_unique<qtdesktop::DesktopWindow>(*m_desktop);
+    m_window->show();
+    std::string errors;
+    ASSERT_EQ(m_window->RunScriptFile(AString(script).ToUtf8(), {}, errors), 0) << errors;
+    CDesign* replayed = m_window->GetShownDesign();
+    ASSERT_TRUE(replayed && replayed != design);
+    EXPECT_TRUE(WithoutWindowPlacement(StoredDesignText(*replayed, PathOf("files"))) == made);
+}
