@@ -92,6 +92,19 @@ protected:
         QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, QPoint(View().width() / 2, View().height() / 2));
         QApplication::processEvents();
     }
+    // The recorded script run in a new window makes a design stored as the
+    // one it was recorded from.
+    void ExpectReplayGivesTheSameDesign(CDesign& design, const std::wstring& script)
+    {
+        const std::string made = WithoutWindowPlacement(StoredDesignText(design, PathOf("files")));
+        m_window = std::make_unique<qtdesktop::DesktopWindow>(*m_desktop);
+        m_window->show();
+        std::string errors;
+        ASSERT_EQ(m_window->RunScriptFile(AString(script).ToUtf8(), {}, errors), 0) << errors;
+        CDesign* replayed = m_window->GetShownDesign();
+        ASSERT_TRUE(replayed && replayed != &design);
+        EXPECT_TRUE(WithoutWindowPlacement(StoredDesignText(*replayed, PathOf("files"))) == made);
+    }
     int PageNamed(const char* title)
     {
         for (int i = 0; i < Pane().count(); ++i)
@@ -620,14 +633,7 @@ TEST_F(WindowEditingTest, VariablesPaneEditsAreRecordedAndReplay)
     EXPECT_LT(pane.FindRow(QStringLiteral("spare")), 0);
 
     ASSERT_TRUE(m_window->StopRecording(why)) << AString(why).ToUtf8();
-    const std::string made = WithoutWindowPlacement(StoredDesignText(*design, PathOf("files")));
-    m_window = std::make_unique<qtdesktop::DesktopWindow>(*m_desktop);
-    m_window->show();
-    std::string errors;
-    ASSERT_EQ(m_window->RunScriptFile(AString(script).ToUtf8(), {}, errors), 0) << errors;
-    CDesign* replayed = m_window->GetShownDesign();
-    ASSERT_TRUE(replayed && replayed != design);
-    EXPECT_TRUE(WithoutWindowPlacement(StoredDesignText(*replayed, PathOf("files"))) == made);
+    ExpectReplayGivesTheSameDesign(*design, script);
     EXPECT_NEAR(Volume("Post"), 6.0, 1e-9);
 }
 
@@ -657,14 +663,6 @@ TEST_F(WindowEditingTest, AMaterialChosenInTheWindowReplays)
     ASSERT_TRUE(material);
     EXPECT_EQ(material->text(), QStringLiteral("FR-4"));
     ASSERT_TRUE(m_window->StopRecording(why)) << AString(why).ToUtf8();
-
-    const std::string made = WithoutWindowPlacement(StoredDesignText(*design, PathOf("files")));
-    EXPECT_NE(made.find("FR-4"), std::string::npos);
-    m_window = std::make_unique<qtdesktop::DesktopWindow>(*m_desktop);
-    m_window->show();
-    std::string errors;
-    ASSERT_EQ(m_window->RunScriptFile(AString(script).ToUtf8(), {}, errors), 0) << errors;
-    CDesign* replayed = m_window->GetShownDesign();
-    ASSERT_TRUE(replayed && replayed != design);
-    EXPECT_TRUE(WithoutWindowPlacement(StoredDesignText(*replayed, PathOf("files"))) == made);
+    EXPECT_NE(StoredDesignText(*design, PathOf("files")).find("FR-4"), std::string::npos);
+    ExpectReplayGivesTheSameDesign(*design, script);
 }
