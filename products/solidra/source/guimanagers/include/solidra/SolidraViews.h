@@ -164,7 +164,7 @@ public:
 
     // ---- model export by the host's file-type codes ----
     // The codes the view exports to, in the order offered.
-    static void GetExportFileTypes(std::vector<int>& types);
+    void GetExportFileTypes(std::vector<int>& types) const override;
     // The kernel versions (major, minor) offered for a type that asks for one
     // (79, 80, 100), newest first; none for other types.
     static std::vector<std::pair<int, int>> GetOfferedVersions(int type);
@@ -177,7 +177,7 @@ public:
     // first where the type asks for one (a cancelled choice writes nothing).
     // Type 58 belongs to the host's design exporter, which this desktop does
     // not have: false.
-    bool CustomDoExportFile(const AString& file, int type);
+    bool CustomDoExportFile(const AString& file, int type) override;
 
     // ---- ISolidraView3D ----
     IDesignInstance* GetDesignInstance() const override { return BasicDocBased3DView::GetDesignInstance(); }
