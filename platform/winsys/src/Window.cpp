@@ -371,6 +371,14 @@ Window* Window::GetFocus()
     return g_focus;
 }
 
+void Window::SetStyle(unsigned style)
+{
+    if (style == m_style)
+        return;
+    m_style = style;
+    Notify(ModelChangeKind::kStyle);
+}
+
 void Window::SetFocus()
 {
     if (g_focus == this)

@@ -61,7 +61,7 @@ public:
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
     unsigned GetStyle() const { return m_style; }
-    void SetStyle(unsigned style) { m_style = style; }
+    void SetStyle(unsigned style);
 
     // The selected range of an edit's text; start == end is the caret. The
     // range stays within the text when the text changes.
