@@ -379,6 +379,14 @@ void Window::SetStyle(unsigned style)
     Notify(ModelChangeKind::kStyle);
 }
 
+void Window::SetFont(const std::wstring& face)
+{
+    if (face == m_font)
+        return;
+    m_font = face;
+    Notify(ModelChangeKind::kStyle);
+}
+
 void Window::SetFocus()
 {
     if (g_focus == this)

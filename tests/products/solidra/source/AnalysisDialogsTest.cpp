@@ -532,7 +532,8 @@ TEST_F(AnalysisDialogsTest, TheWindowsPagesAreTabsOfASheet)
 // The window made larger: the sheet and its pages take the growth; on the
 // objects page the parts take the left two fifths of the widening and the
 // findings the rest, both grow down, and the buttons keep to the bottom; a
-// page first shown after the growth opens at the grown size.
+// page first shown after the growth opens at the grown size. The grids are
+// written in "Tahoma".
 TEST_F(AnalysisDialogsTest, ThePagesFollowTheWindowsSize)
 {
     Window* window = OpenMisalignmentOfAAndB();
@@ -563,6 +564,9 @@ TEST_F(AnalysisDialogsTest, ThePagesFollowTheWindowsSize)
     EXPECT_EQ(mesh->GetRect().Width(), objects->GetRect().Width());
     EXPECT_EQ(mesh->GetRect().Height(), objects->GetRect().Height());
     EXPECT_GT(mesh->FindChild(IDC_MA_MESH_ERRORS)->GetRect().right, findings.right);
+    for (int id : {IDC_MA_MESH_OBJECTS, IDC_MA_MESH_ERRORS})
+        EXPECT_EQ(mesh->FindChild(id)->GetFont(), L"Tahoma");
+    EXPECT_EQ(objects->FindChild(IDC_MA_FINDINGS)->GetFont(), L"Tahoma");
 }
 
 // Each row: what is typed into the options, and the message OK gives.

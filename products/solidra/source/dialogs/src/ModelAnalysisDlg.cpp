@@ -14,6 +14,7 @@
 namespace {
 // The registry section of the window's placement.
 const wchar_t* const kModelAnalysisPlacement = L"ModelAnalysisDlg";
+const wchar_t* const kAnalysisGridFont = L"Tahoma";
 } // namespace
 
 void CAnalysisResultPage::ApplyAutoZoom()
@@ -36,6 +37,10 @@ void CAnalysisResultPage::FollowPageSize(std::initializer_list<std::pair<int, CD
     for (const auto& [id, shares] : controls)
         m_resizer.Add(id, shares);
     m_resizer.Layout();
+    // The result grids are written in "Tahoma".
+    for (winsys::Window* control : GetSafeHwnd() ? GetSafeHwnd()->GetChildren() : std::vector<winsys::Window*>())
+        if (control->GetKind() == winsys::ControlKind::kGrid)
+            control->SetFont(kAnalysisGridFont);
 }
 
 CHealingDialog::CHealingDialog(CSolidraManager* hub, CSolidraDoc* document)

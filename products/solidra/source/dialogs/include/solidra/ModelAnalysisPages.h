@@ -46,7 +46,8 @@ public:
 protected:
     // The window's auto zoom after a selection the page made.
     void ApplyAutoZoom();
-    // The controls follow the page's size by the shares of its growth (at initialisation).
+    // The controls follow the page's size by the shares of its growth, and
+    // the page's grids take their font (at initialisation).
     void FollowPageSize(std::initializer_list<std::pair<int, CDlgItemResizer::Shares>> controls);
 
     CSolidraManager* m_hub = nullptr;
