@@ -128,6 +128,11 @@ private:
             m_widget.setGeometry(r.left, r.top, std::max(1, r.right - r.left), height);
         }
         m_widget.setEnabled(c.IsEnabled());
+        if (!c.GetFont().empty() && m_widget.font().family() != ToQt(c.GetFont())) {
+            QFont font = m_widget.font();
+            font.setFamily(ToQt(c.GetFont()));
+            m_widget.setFont(font);
+        }
         if (m_placed && kind != ModelChangeKind::kInvalidate)
             m_widget.setVisible(c.IsVisible());
         if (auto* label = qobject_cast<QLabel*>(&m_widget))

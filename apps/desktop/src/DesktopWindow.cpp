@@ -221,6 +221,7 @@ void DesktopWindow::BuildOwnMenus()
         if (m_design)
             SaveWithPrompt(*m_design, true);
     });
+    m_exportAction = file->addAction(QStringLiteral("&Export Model..."), this, [this] { OnExportModel(); });
     file->addSeparator();
     file->addAction(QStringLiteral("&Run Script..."), this, [this] { OnRunScript(); });
     m_recordAction = file->addAction(QStringLiteral("Re&cord Script..."), this, [this] { OnRecordScript(); });
@@ -865,6 +866,24 @@ void DesktopWindow::OnOpen()
         OpenDesignFile(path, error);
 }
 
+void DesktopWindow::OnExportModel()
+{
+    if (!m_view)
+        return;
+    winsys::FileDialogRequest request;
+    request.open = false;
+    request.title = L"Export Model";
+    request.filter = m_view->GetExportFileFilter();
+    std::wstring path;
+    if (request.filter.empty() || !winsys::ShowFileDialog(request, path))
+        return;
+    AString error;
+    // The view asks for what it needs (a kernel version) and reports its own failures.
+    if (!m_view->ExportModel(path, error) && !error.empty())
+        Report(error);
+    Refresh();
+}
+
 void DesktopWindow::OnRunScript()
 {
     winsys::FileDialogRequest request;
@@ -897,6 +916,7 @@ void DesktopWindow::Refresh()
     UpdateDesignTabs();
     m_recordAction->setEnabled(!m_recorder.IsRecording());
     m_stopRecordingAction->setEnabled(m_recorder.IsRecording());
+    m_exportAction->setEnabled(m_view != nullptr);
     if (m_recorder.IsRecording())
         m_designText->setText(design + QStringLiteral(" (recording)"));
     m_statusText->setText(QString::fromStdWString(m_desktop.GetStatusBarModel().GetPromptText()));

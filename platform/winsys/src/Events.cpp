@@ -31,6 +31,16 @@ bool NotifyFromControl(Window& control, int code)
     return Deliver(*to, Event::Command(to, control.GetControlID(), code));
 }
 
+// What an edit or a combo box tells of its focus; other controls tell nothing (-1).
+int FocusCode(const Window& control, bool gained)
+{
+    if (control.GetKind() == ControlKind::kEdit)
+        return gained ? EN_SETFOCUS : EN_KILLFOCUS;
+    if (control.GetKind() == ControlKind::kComboBox)
+        return gained ? CBN_SETFOCUS : CBN_KILLFOCUS;
+    return -1;
+}
+
 // The user's choice of an item: in a list of extended selection Ctrl
 // toggles the item and Shift adds the items from the last one chosen.
 bool SelectItem(Window& control, int index, unsigned modifiers)
@@ -110,6 +120,11 @@ Event Event::ColumnWidth(Window* grid, int column, int width)
     return e;
 }
 
+Event Event::Focus(Window* control)
+{
+    return Make(EventKind::kFocus, control);
+}
+
 void EventQueue::Post(const Event& event)
 {
     if (event.target)
@@ -187,6 +202,16 @@ bool EventQueue::Dispatch(const Event& event)
     case EventKind::kSetPosition:
         target->SetPosition(event.code);
         return NotifyFromControl(*target, TB_THUMBPOSITION);
+    case EventKind::kFocus: {
+        Window* previous = Window::GetFocus();
+        if (previous == target || !target->IsEnabled())
+            return false;
+        target->SetFocus();
+        if (Window::IsWindow(previous) && FocusCode(*previous, false) >= 0)
+            NotifyFromControl(*previous, FocusCode(*previous, false));
+        const int code = FocusCode(*target, true);
+        return code < 0 || NotifyFromControl(*target, code);
+    }
     case EventKind::kClick:
         if (!target->IsEnabled())
             return false;

@@ -371,6 +371,22 @@ Window* Window::GetFocus()
     return g_focus;
 }
 
+void Window::SetStyle(unsigned style)
+{
+    if (style == m_style)
+        return;
+    m_style = style;
+    Notify(ModelChangeKind::kStyle);
+}
+
+void Window::SetFont(const std::wstring& face)
+{
+    if (face == m_font)
+        return;
+    m_font = face;
+    Notify(ModelChangeKind::kStyle);
+}
+
 void Window::SetFocus()
 {
     if (g_focus == this)

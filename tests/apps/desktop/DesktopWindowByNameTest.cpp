@@ -64,6 +64,8 @@
 namespace {
 
 constexpr int kDrawBoxCommand = 47047;
+// The list of kernel versions in the module's "Select Version" dialog.
+constexpr int kVersionList = 19099;
 
 class DesktopWindowByNameTest : public WindowByNameFixture {
 protected:
@@ -1097,4 +1099,56 @@ TEST_F(GridClicksByNameTest, ClicksAndATypedHeightDrawTheScriptedBox)
         Run("CreateBox", text.substr(call.size(), text.size() - call.size() - 1), scripted);
     ASSERT_TRUE(made.ok()) << made.text;
     EXPECT_EQ(scripted->GetExecutor().GetScriptLines().back(), line);
+}
+
+// File > Export Model...: the kernel's binary body file asks for its
+// version first; Cancel there writes nothing, OK writes the file with the
+// chosen version; an extension the view does not write is refused in words.
+TEST_F(DesktopWindowByNameTest, ExportModelAsksForTheKernelVersionAndWritesTheFile)
+{
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&New Design")));
+    CDesign* design = m_window->GetShownDesign();
+    ASSERT_TRUE(design && MakeBox(design, "Block", "0mm", "0mm", "0mm", "1mm", "2mm", "3mm"));
+    CCommandExecutor& executor = design->GetExecutor();
+    const size_t lines = executor.GetScriptLines().size();
+    const std::filesystem::path file = m_folder / "model.bbrep";
+    std::wstring filter;
+    std::vector<std::wstring> versions;
+    m_answers.QueueFileAnswer(file.wstring());
+    m_answers.QueueDialogAnswer([&](winsys::Window& dialog) {
+        versions = dialog.FindChild(kVersionList)->GetItems();
+        winsys::EventQueue::Post(winsys::Event::Command(&dialog, IDCANCEL, BN_CLICKED));
+    });
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Export Model...")));
+    ASSERT_EQ(versions.size(), 17u);
+    EXPECT_EQ(versions.front(), L"19.0");
+    EXPECT_FALSE(std::filesystem::exists(file)) << "cancelled";
+    EXPECT_EQ(executor.GetScriptLines().size(), lines);
+
+    m_answers.QueueFileAnswer(file.wstring());
+    m_answers.QueueDialogAnswer([](winsys::Window& dialog) {
+        winsys::Window* list = dialog.FindChild(kVersionList);
+        winsys::EventQueue::Post(winsys::Event::Select(list, list->FindItem(L"10.0")));
+        winsys::EventQueue::Post(winsys::Event::Command(&dialog, IDOK, BN_CLICKED));
+    });
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Export Model...")));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    ASSERT_EQ(executor.GetScriptLines().size(), lines + 1);
+    const AString line = executor.GetScriptLines().back();
+    EXPECT_NE(line.find(L"\"Major Version:=\", 10, \"Minor Version:=\", 0"), AString::npos) << line.ToUtf8();
+
+    // A type that asks for no version is written at once.
+    const size_t dialogs = m_answers.GetDialogsShown().size();
+    m_answers.QueueFileAnswer((m_folder / "model.stl").wstring());
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Export Model...")));
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "model.stl"));
+    EXPECT_EQ(m_answers.GetDialogsShown().size(), dialogs) << "no version asked for STL";
+
+    m_answers.QueueFileAnswer((m_folder / "model.txt").wstring());
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Export Model...")));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "model.txt"));
+    EXPECT_EQ(executor.GetScriptLines().size(), lines + 2);
+    qtdesktop::MessagePane& messages = *m_window->GetMessagePane();
+    ASSERT_GT(messages.count(), 0);
+    EXPECT_TRUE(messages.item(messages.count() - 1)->text().contains(QStringLiteral("\".txt\""))) << "the reason";
 }

@@ -71,6 +71,46 @@ TEST_F(WindowAndEventsTest, ControlEventsChangeTheControlAndReachItsParent)
     EXPECT_EQ(log.commands, (std::vector<std::pair<int, int>>{{1001, EN_CHANGE}, {1002, BN_CLICKED}}));
 }
 
+// The focus moving as the user clicks or tabs: the edit or combo box that
+// had it says it lost it (the new one has it already), the one that takes
+// it says so; buttons and lists say nothing, a disabled control takes
+// nothing. A button's default style is told to its observers.
+TEST_F(WindowAndEventsTest, FocusEventsTellTheParentWhereTheFocusWent)
+{
+    Window dialog(ControlKind::kWindow, L"#32770");
+    CommandLog log;
+    dialog.SetProcedure(&log);
+    Window blank(ControlKind::kEdit, L"Edit", &dialog, 1001);
+    Window tool(ControlKind::kEdit, L"Edit", &dialog, 1002);
+    Window combo(ControlKind::kComboBox, L"ComboBox", &dialog, 1003);
+    Window list(ControlKind::kListBox, L"ListBox", &dialog, 1004);
+    Window off(ControlKind::kEdit, L"Edit", &dialog, 1005);
+    off.SetEnabled(false);
+    std::vector<const Window*> focusAtKill;
+    log.onCommand = [&](int) { focusAtKill.push_back(Window::GetFocus()); };
+    for (Window* w : {&blank, &tool, &combo, &list, &off, &blank})
+        EventQueue::Post(Event::Focus(w));
+    EventQueue::PumpAll();
+    EXPECT_EQ(log.commands, (std::vector<std::pair<int, int>>{{1001, EN_SETFOCUS},
+                                                               {1001, EN_KILLFOCUS},
+                                                               {1002, EN_SETFOCUS},
+                                                               {1002, EN_KILLFOCUS},
+                                                               {1003, CBN_SETFOCUS},
+                                                               {1003, CBN_KILLFOCUS},
+                                                               {1001, EN_SETFOCUS}}));
+    ASSERT_EQ(focusAtKill.size(), 7u);
+    EXPECT_EQ(focusAtKill[1], &tool) << "the edit that lost it sees where it went";
+    EXPECT_EQ(Window::GetFocus(), &blank);
+
+    Recorder seen;
+    Window ok(ControlKind::kButton, L"Button", &dialog, IDOK);
+    ok.AddObserver(&seen);
+    ok.SetStyle(BS_DEFPUSHBUTTON);
+    ok.SetStyle(BS_DEFPUSHBUTTON);
+    ok.SetStyle(0);
+    EXPECT_EQ(seen.kinds, (std::vector<ModelChangeKind>{ModelChangeKind::kStyle, ModelChangeKind::kStyle}));
+}
+
 // A list box of extended selection: a plain choice selects one item alone,
 // Ctrl toggles one and keeps the others, Shift adds the run from the item
 // chosen last; a list of single selection ignores the keys. Each choice

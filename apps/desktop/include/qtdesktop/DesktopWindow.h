@@ -193,6 +193,8 @@ private:
     bool AskToSaveChanges();
     bool AskToSaveChanges(CDesign& design);
     void OnOpen();
+    // File > Export Model...: a file of a type the design's view writes, through the view's export.
+    void OnExportModel();
     void OnRunScript();
     void OnRecordScript();
     void OnStopRecording();
@@ -247,6 +249,7 @@ private:
     ScriptRecorder m_recorder;
     QAction* m_recordAction = nullptr;
     QAction* m_stopRecordingAction = nullptr;
+    QAction* m_exportAction = nullptr;
 };
 
 } // namespace qtdesktop

@@ -155,6 +155,22 @@ public:
     virtual bool OnSaveImage(const std::string& path, int type) { return SaveImage(path, type, 0, 0); }
     static bool ExportImageToFile(IExportImageHelper* helper, const std::string& path, int width, int height,
                                   CSaveImageParams* params, IDesignInstance* instance, std::string* error = nullptr);
+    // ---- model export ----
+    // The hooks a view of a modeller fills: the host's file-type codes it
+    // writes the model to, in the order offered (none here), and the export
+    // itself, which may ask the user first (false when nothing was written,
+    // also when the user cancelled).
+    virtual void GetExportFileTypes(std::vector<int>& types) const {}
+    virtual bool CustomDoExportFile(const AString& file, int type) { return false; }
+    // The save dialog's filter of the offered types that have an extension,
+    // in their order ("Model file (*.brep)|*.brep|...||"); empty when none.
+    AString GetExportFileFilter() const;
+    // The host's export of the model to the path: its type follows from the
+    // extension among the offered ones. False, with the reason, for an
+    // extension the view does not offer; false with no reason when the
+    // view's export wrote nothing (the user cancelled, or the view reported why).
+    bool ExportModel(const AString& path, AString& error);
+
     // An animation over a variable: one PNG per variation, at the view's size
     // and with its camera. Drawings that make frames (IAnimationFrameMaker)
     // are drawn by their frame of the variation (nothing when they make none),

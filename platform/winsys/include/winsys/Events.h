@@ -40,6 +40,10 @@ enum class EventKind {
     kColumnClick,// code = the column of the target grid whose title was clicked: sorts by it
                  // (the other way round when it was the sorted column)
     kColumnWidth,// code = the column of the target grid, x = its new width
+    kFocus,      // the target control takes the keyboard focus (a click or Tab into it): the
+                 // control that had it tells its parent it lost it (EN_KILLFOCUS from an edit,
+                 // CBN_KILLFOCUS from a combo box; the new focus is already set then), then the
+                 // target tells that it has it (EN_SETFOCUS, CBN_SETFOCUS)
 };
 
 struct Event {
@@ -63,6 +67,7 @@ struct Event {
     static Event Close(Window* target);
     static Event ColumnClick(Window* grid, int column);
     static Event ColumnWidth(Window* grid, int column, int width);
+    static Event Focus(Window* control);
 };
 
 // What a window does with its events.

@@ -27,6 +27,7 @@ enum class ModelChangeKind {
     kChildren,  // a child window was added or removed
     kInvalidate,// the window was asked to repaint
     kColumns,   // columns of a grid: their titles or widths
+    kStyle,     // style bits (a push button became the default one or stopped being it) or the font
     kDestroyed, // the model is going away
 };
 

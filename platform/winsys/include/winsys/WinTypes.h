@@ -80,14 +80,21 @@ inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr int BN_CLICKED = 0;
 inline constexpr int EN_CHANGE = 0x0300;
 inline constexpr int CBN_SELCHANGE = 1;
-// The focus left a combo box (the user tabbed or clicked away from it).
+// A combo box took the focus; the focus left it (the user tabbed or clicked away from it).
+inline constexpr int CBN_SETFOCUS = 3;
 inline constexpr int CBN_KILLFOCUS = 4;
+// An edit took the focus; the focus left it.
+inline constexpr int EN_SETFOCUS = 0x0100;
+inline constexpr int EN_KILLFOCUS = 0x0200;
 // A slider (track bar) moved to a new position.
 inline constexpr int TB_THUMBPOSITION = 4;
 // A grid's rows were sorted by a click on a column's title; the user
 // changed a column's width.
 inline constexpr int GN_COLUMNCLICK = 12;
 inline constexpr int GN_COLUMNWIDTH = 14;
+
+// The style of the push button Enter presses (the dialog's default button).
+inline constexpr unsigned BS_DEFPUSHBUTTON = 0x0001;
 
 // Styles of edits: text of many lines; text the user cannot change.
 inline constexpr unsigned ES_MULTILINE = 0x0004;

@@ -61,7 +61,10 @@ public:
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
     unsigned GetStyle() const { return m_style; }
-    void SetStyle(unsigned style) { m_style = style; }
+    void SetStyle(unsigned style);
+    // The face of the control's text ("Tahoma"); empty: the window system's own.
+    const std::wstring& GetFont() const { return m_font; }
+    void SetFont(const std::wstring& face);
 
     // The selected range of an edit's text; start == end is the caret. The
     // range stays within the text when the text changes.
@@ -162,6 +165,7 @@ private:
     bool m_visible = false;
     bool m_enabled = true;
     unsigned m_style = 0;
+    std::wstring m_font;
     std::vector<std::wstring> m_items;
     int m_selection = -1;
     std::vector<int> m_selectedItems; // of an extended-selection list box or a grid, sorted

@@ -529,6 +529,46 @@ TEST_F(AnalysisDialogsTest, TheWindowsPagesAreTabsOfASheet)
         }
 }
 
+// The window made larger: the sheet and its pages take the growth; on the
+// objects page the parts take the left two fifths of the widening and the
+// findings the rest, both grow down, and the buttons keep to the bottom; a
+// page first shown after the growth opens at the grown size. The grids are
+// written in "Tahoma".
+TEST_F(AnalysisDialogsTest, ThePagesFollowTheWindowsSize)
+{
+    Window* window = OpenMisalignmentOfAAndB();
+    ASSERT_TRUE(window);
+    Window* objects = AnaPage(*window, 0);
+    ASSERT_TRUE(objects);
+    const winsys::Rect page = objects->GetRect(), parts = objects->FindChild(IDC_MA_OBJECTS)->GetRect(),
+                       findings = objects->FindChild(IDC_MA_FINDINGS)->GetRect(),
+                       perform = objects->FindChild(IDC_MA_PERFORM)->GetRect(),
+                       close = window->FindChild(IDCANCEL)->GetRect();
+    const winsys::Rect r = window->GetRect();
+    window->SetRect({r.left, r.top, r.right + 100, r.bottom + 50});
+    EXPECT_EQ(objects->GetRect().Width(), page.Width() + 100);
+    EXPECT_EQ(objects->GetRect().Height(), page.Height() + 50);
+    const winsys::Rect partsNow = objects->FindChild(IDC_MA_OBJECTS)->GetRect(),
+                       findingsNow = objects->FindChild(IDC_MA_FINDINGS)->GetRect();
+    EXPECT_EQ(partsNow.left, parts.left + 1);
+    EXPECT_EQ(partsNow.right, parts.right + 40);
+    EXPECT_EQ(partsNow.bottom, parts.bottom + 50);
+    EXPECT_EQ(findingsNow.left, findings.left + 41);
+    EXPECT_EQ(findingsNow.right, findings.right + 99);
+    EXPECT_EQ(objects->FindChild(IDC_MA_PERFORM)->GetRect().top, perform.top + 50);
+    EXPECT_EQ(window->FindChild(IDCANCEL)->GetRect().top, close.top + 50);
+    EXPECT_EQ(window->FindChild(IDCANCEL)->GetRect().left, close.left + 100);
+    // The surface-mesh page, first shown now, is as large as the others.
+    Window* mesh = AnaPage(*window, 2);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->GetRect().Width(), objects->GetRect().Width());
+    EXPECT_EQ(mesh->GetRect().Height(), objects->GetRect().Height());
+    EXPECT_GT(mesh->FindChild(IDC_MA_MESH_ERRORS)->GetRect().right, findings.right);
+    for (int id : {IDC_MA_MESH_OBJECTS, IDC_MA_MESH_ERRORS})
+        EXPECT_EQ(mesh->FindChild(id)->GetFont(), L"Tahoma");
+    EXPECT_EQ(objects->FindChild(IDC_MA_FINDINGS)->GetFont(), L"Tahoma");
+}
+
 // Each row: what is typed into the options, and the message OK gives.
 TEST_F(AnalysisDialogsTest, TheAnalysisOptionsRefuseSizesThatAreNotAboveZero)
 {

@@ -363,6 +363,41 @@ TEST_F(CommandDialogsTest, BooleanPatternsChooseSeveralPartsAndTheArrowsMoveThem
     EXPECT_EQ(line.find(L"oEditor.Subtract("), 0u) << line.ToUtf8();
 }
 
+// OK is the subtract dialog's default button except while a pattern edit is
+// in use: the focus in either edit or a change of its text takes the default
+// away, the focus moving between the two edits keeps it away, and the focus
+// leaving them for the lists gives it back, when Enter presses OK.
+TEST_F(CommandDialogsTest, BooleanOKIsTheDefaultButtonUnlessAPatternEditIsInUse)
+{
+    Select({L"Box1", L"Box2"});
+    const auto focusOn = [](int id) {
+        return DialogStep([id](Window& d) { EventQueue::Dispatch(Event::Focus(d.FindChild(id))); });
+    };
+    std::vector<bool> defaults;
+    const DialogStep look = [&defaults](Window& d) {
+        EventQueue::PumpAll();
+        defaults.push_back((d.FindChild(IDOK)->GetStyle() & BS_DEFPUSHBUTTON) != 0);
+    };
+    const DialogStep enter = [](Window& d) {
+        EventQueue::Dispatch(Event::Key(&d, VK_RETURN));
+    };
+    // A pattern typed while the focus is on a list: Enter there presses nothing.
+    bool stayedOpen = false;
+    RunWith(47027, {look, focusOn(IDC_BLANK_LIST), TypeInto(IDC_TOOL_PATTERN, L"Box*"), look, enter,
+                    [&stayedOpen](Window& d) { stayedOpen = d.IsVisible(); }, kPressCancel});
+    EXPECT_EQ(defaults, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(HubOf(m_design).FindPartByName(L"Box2")) << "nothing ran";
+
+    defaults.clear();
+    Select({L"Box1", L"Box2"});
+    RunWith(47027, {focusOn(IDC_TOOL_PATTERN), look, focusOn(IDC_BLANK_PATTERN), look, focusOn(IDC_TOOL_LIST), look,
+                    enter});
+    EXPECT_EQ(defaults, (std::vector<bool>{false, false, true}));
+    EXPECT_FALSE(HubOf(m_design).FindPartByName(L"Box2")) << "Enter pressed OK: Box1 less Box2";
+    EXPECT_EQ(Executor().GetScriptLines().back().find(L"oEditor.Subtract("), 0u);
+}
+
 // Cancel, pressed after changing every control, runs nothing: no undo step,
 // the same design, and the selection the subtract dialog's previews changed
 // comes back.

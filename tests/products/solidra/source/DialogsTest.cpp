@@ -2,10 +2,14 @@
 // file dialogs, warning boxes) answered by the test's answer provider, and
 // their cancel roads when nobody answers.
 #include "ShellTestSupport.h"
+#include "mfc/PropertySheet.h"
+#include "solidra/DialogResourceIDs.h"
+#include "solidra/PropTabPage.h"
 #include "solidra/PropertyClients.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraResourceIDs.h"
 #include "solidra/TransDialog.h"
+#include "ventari/PropTab.h"
 #include "winsys/Events.h"
 #include "winsys/SystemDialogs.h"
 #include "winsys/Window.h"
@@ -171,4 +175,68 @@ TEST_F(DialogsTest, AReportedMessageIsPostedAndShownInAWarningBox)
     // Unanswered, the box goes the way of its Escape key.
     EXPECT_EQ(winsys::ShowMessageBox({L"Save?", L"", MB_YESNOCANCEL}), IDCANCEL);
     EXPECT_EQ(winsys::ShowMessageBox({L"Go on?", L"", MB_YESNO}), IDNO);
+}
+
+namespace {
+// A server of three rows of the kinds a plug-in never gives: a point, a
+// check box and a read-only text.
+class PointAndCheckServer : public IPropServer {
+public:
+    int GetPropType() const override { return 20; }
+    AString GetTabName() const override { return L"Command"; }
+    AString GetName() const override { return L"Test:Rows:1"; }
+    void GetPropsForTab(PropList& list, const PropContext*, int) override
+    {
+        list.AddV3DPointProp(L"Position", Value(L"1mm", Units::kMillimeter), Value(L"2mm", Units::kMillimeter), Value(L"3mm", Units::kMillimeter), PropFlag());
+        list.AddCheckboxProp(L"Covered", false, PropFlag());
+        list.AddTextProp(L"Command", L"CreateTest", PropFlag{PropFlag::kReadOnly});
+    }
+};
+} // namespace
+
+TEST_F(DialogsTest, APropertyPageShowsAPointInThreeFieldsAndHandsBackOnlyTheChangedRows)
+{
+    PointAndCheckServer server;
+    PropTab tab(20, L"Parameters");
+    ASSERT_TRUE(tab.AddPropServer(&server));
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CPropTabPage page(IDD_UDP_PARAMETERS_PAGE, tab);
+    CPropertySheet sheet(L"Rows");
+    sheet.AddPage(&page);
+    std::vector<std::unique_ptr<Property>> edited;
+    std::vector<std::wstring> shown;
+    bool readOnlyEnabled = true, refused = false;
+    AString error, refusal;
+    m_answers.QueueDialogAnswer([&](Window& w) {
+        Window* pageWindow = page.GetSafeHwnd();
+        ASSERT_TRUE(pageWindow);
+        const int position = page.FindRow(L"Position"), covered = page.FindRow(L"Covered");
+        ASSERT_GE(position, 0);
+        for (int field = 0; field < 3; ++field)
+            shown.push_back(pageWindow->FindChild(CPropTabPage::FieldID(position, field))->GetText());
+        readOnlyEnabled = pageWindow->FindChild(CPropTabPage::FieldID(page.FindRow(L"Command"), 0))->IsEnabled();
+        // Nothing typed: nothing handed back.
+        EXPECT_TRUE(page.GetEditedRows(edited, error));
+        EXPECT_TRUE(edited.empty());
+        // A y that does not read is refused with its reason.
+        EventQueue::Dispatch(Event::Text(pageWindow->FindChild(CPropTabPage::FieldID(position, 1)), L"4*("));
+        refused = !page.GetEditedRows(edited, refusal) && edited.empty();
+        EventQueue::Dispatch(Event::Text(pageWindow->FindChild(CPropTabPage::FieldID(position, 1)), L"5mm"));
+        EventQueue::Dispatch(Event::Click(pageWindow->FindChild(CPropTabPage::FieldID(covered, 0))));
+        EXPECT_TRUE(page.GetEditedRows(edited, error)) << error.ToUtf8();
+        EventQueue::Post(Event::Command(&w, IDOK));
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"1mm", L"2mm", L"3mm"}));
+    EXPECT_FALSE(readOnlyEnabled);
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(refusal.empty());
+    ASSERT_EQ(edited.size(), 2u);
+    auto* point = dynamic_cast<V3DPointProp*>(edited[0].get());
+    ASSERT_TRUE(point);
+    EXPECT_EQ(point->GetX().GetValueText(), L"1mm");
+    EXPECT_EQ(point->GetY().GetValueText(), L"5mm");
+    auto* check = dynamic_cast<CheckboxProp*>(edited[1].get());
+    ASSERT_TRUE(check);
+    EXPECT_TRUE(check->GetCheckboxValue());
 }

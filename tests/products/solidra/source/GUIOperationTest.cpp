@@ -74,6 +74,19 @@ protected:
         CloseDesign();
         ShellTest::TearDown();
     }
+    // The box of the design's only part's body (empty corners without one).
+    std::pair<CPos3D, CPos3D> OnlyPartBox()
+    {
+        std::vector<IPart*> parts;
+        HubOf(m_design).GetAllParts(parts, false);
+        CPos3D lo(0, 0, 0), hi(0, 0, 0);
+        EXPECT_EQ(parts.size(), 1u);
+        if (parts.size() == 1) {
+            EXPECT_TRUE(HubOf(m_design).GetGeometryManager()->GetInterrogationManager(nullptr)->GetBodyBoundingBox(
+                parts.front()->GetID(), lo, hi, false));
+        }
+        return {lo, hi};
+    }
     void OpenDesign()
     {
         m_design = NewDesign(L"Design1");
@@ -260,20 +273,63 @@ TEST_F(GUIOperationTest, ACylindricalOrSphericalTypedPointKeepsItsVariables)
         Gui().OnTypedPoint(typed, row.kind, x, y, z, ITypedPointSink::kCommit);
         Gui().TakeTypedPoint(Mm(row.at3.x() + 1), Mm(row.at3.y() + 1), Mm(0), true);
         Gui().TakeTypedPoint(Mm(row.at3.x() + 1), Mm(row.at3.y() + 1), Mm(1), true);
-        std::vector<IPart*> parts;
-        HubOf(m_design).GetAllParts(parts, false);
-        ASSERT_EQ(parts.size(), 1u);
-        const auto low = [&] {
-            CPos3D lo, hi;
-            EXPECT_TRUE(HubOf(m_design).GetGeometryManager()->GetInterrogationManager(nullptr)->GetBodyBoundingBox(
-                parts.front()->GetID(), lo, hi, false));
-            return lo;
-        };
+        ASSERT_EQ(HubOf(m_design).GetPartCount(), 1);
+        const auto low = [&] { return OnlyPartBox().first; };
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(low()[i], row.at3[i], 1e-6) << i;
         ASSERT_TRUE(m_design->SetVariable(L"w", Value(L"5mm", Units::kMillimeter)));
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(low()[i], row.at5[i], 1e-6) << "the corner follows w, " << i;
+        CloseDesign();
+        OpenDesign();
+    }
+}
+
+// A cylinder whose centre and radius point are typed in cylindrical form
+// takes its radius from their radii and angles, so that it follows the
+// variables they name; one cartesian point makes it the plain distance in
+// the plane, a number.
+TEST_F(GUIOperationTest, ARadiusBetweenCylindricalPointsFollowsTheirVariables)
+{
+    struct Row {
+        const char* what;
+        const wchar_t* r; // both points' typed R
+        bool cartesianRadiusPoint;
+        double radiusAt3, radiusAt5;
+    };
+    const Row rows[] = {
+        {"both cylindrical", L"w", false, 3 * std::sqrt(2.0), 5 * std::sqrt(2.0)},
+        {"both cylindrical, typed as numbers", L"3mm", false, 3 * std::sqrt(2.0), 3 * std::sqrt(2.0)},
+        {"the radius point cartesian", L"w", true, 3 * std::sqrt(2.0), 3 * std::sqrt(2.0)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(m_design->SetVariable(L"w", Value(L"3mm", Units::kMillimeter)));
+        Doc().StartDrawOperation(2, true);
+        ASSERT_TRUE(dynamic_cast<CCylGUIOperation*>(m_view->GetGUIOperation()));
+        const auto typeCylindrical = [&](const wchar_t* r, const wchar_t* phi) {
+            C3DPosition typed;
+            typed.SetManager(&HubOf(m_design));
+            typed.SetRelativeCylindrical(Value(r, Units::kMillimeter), Value(phi, Units::kDegree), Mm(0));
+            Value x, y, z;
+            typed.GetValues1(x, y, z);
+            Gui().OnTypedPoint(typed, C3DPosition::kCylindrical, x, y, z, ITypedPointSink::kCommit);
+        };
+        // The centre at (R, 0deg), the radius point at (R, 90deg): R apart by a right angle.
+        typeCylindrical(row.r, L"0deg");
+        if (row.cartesianRadiusPoint)
+            Gui().TakeTypedPoint(Mm(0), Mm(3), Mm(0), true);
+        else
+            typeCylindrical(row.r, L"90deg");
+        Gui().TakeTypedPoint(Mm(0), Mm(3), Mm(2), true);
+        ASSERT_EQ(HubOf(m_design).GetPartCount(), 1);
+        const auto radius = [&] {
+            const auto [lo, hi] = OnlyPartBox();
+            return (hi.x() - lo.x()) / 2;
+        };
+        EXPECT_NEAR(radius(), row.radiusAt3, 1e-6);
+        ASSERT_TRUE(m_design->SetVariable(L"w", Value(L"5mm", Units::kMillimeter)));
+        EXPECT_NEAR(radius(), row.radiusAt5, 1e-6);
         CloseDesign();
         OpenDesign();
     }

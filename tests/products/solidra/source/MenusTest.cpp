@@ -5,6 +5,8 @@
 // its menu item (one undo step, the same design and line as the script's),
 // and the actions of picked messages.
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <set>
 
@@ -22,6 +24,7 @@
 #include "geomkernel/EntityIDList.h"
 #include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/UserDefinedPrimitiveParameters.h"
+#include "geometrycore/UserDefinedPrimitiveOperation.h"
 #include "geometrycore/IHistoryPart.h"
 #include "geomkernel/IUserDefinedPrimitiveDLLManager.h"
 #include "geometrycore/GeometryManager.h"
@@ -36,7 +39,7 @@
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraFactory.h"
 #include "solidra/SolidraViews.h"
-#include "solidra/TarvexGrid.h"
+#include "solidra/PropTabPage.h"
 #include "solidra/UserDefinedPrimitivePropertyDlg.h"
 #include "winsys/Events.h"
 #include "winsys/SystemDialogs.h"
@@ -127,12 +130,12 @@ protected:
         m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
     }
     // The test plug-in as the personal library's `name` ("Boxes/NamedBox"), with its picture when asked.
-    std::filesystem::path Install(const std::string& name, bool withBitmap)
+    std::filesystem::path Install(const std::string& name, bool withBitmap, const char* source = NAMED_BOX_PLUGIN)
     {
         const std::filesystem::path folder = m_folder / "temp/PersonalLib/UserDefinedPrimitives";
         const std::filesystem::path plugin = folder / (name + ".so");
         std::filesystem::create_directories(plugin.parent_path());
-        std::filesystem::copy_file(NAMED_BOX_PLUGIN, plugin, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(source, plugin, std::filesystem::copy_options::overwrite_existing);
         const std::filesystem::path bitmap = folder / (name + ".bmp");
         if (withBitmap)
             std::ofstream(bitmap) << "BM";
@@ -161,21 +164,56 @@ protected:
         MenuOf(4, draw);
         MenuOf(5, modeler);
     }
+    // The first window below `root` that `match` takes (null: none).
+    static Window* Below(Window& root, const std::function<bool(const Window&)>& match)
+    {
+        for (Window* child : root.GetChildren()) {
+            if (match(*child))
+                return child;
+            if (Window* found = Below(*child, match))
+                return found;
+        }
+        return nullptr;
+    }
+    // The name label of the row of a property page below the dialog (null: none).
+    static Window* RowLabel(Window& dialog, const std::wstring& name)
+    {
+        return Below(dialog, [&](const Window& w) {
+            const int offset = w.GetControlID() - CPropTabPage::kFirstRowID;
+            return w.GetKind() == winsys::ControlKind::kStatic && offset >= 0 &&
+                   offset % CPropTabPage::kIDsPerRow == 0 && w.GetText() == name;
+        });
+    }
+    // The field of the row of that name on the plug-in dialog's "Parameters" page (null: none).
+    static Window* RowField(Window& dialog, const std::wstring& name, int field = 0)
+    {
+        Window* label = RowLabel(dialog, name);
+        return label ? label->GetParent()->FindChild(label->GetControlID() + 1 + field) : nullptr;
+    }
+    // The names of the page's rows, in order.
+    static std::vector<std::wstring> RowNames(Window& dialog)
+    {
+        Window* first = Below(dialog, [](const Window& w) {
+            return w.GetKind() == winsys::ControlKind::kStatic && w.GetControlID() == CPropTabPage::LabelID(0);
+        });
+        std::vector<std::wstring> names;
+        for (int row = 0; first && first->GetParent()->FindChild(CPropTabPage::LabelID(row)); ++row)
+            names.push_back(first->GetParent()->FindChild(CPropTabPage::LabelID(row))->GetText());
+        return names;
+    }
+    // Types the text into the row's field as a user does.
+    static void TypeInto(Window& dialog, const std::wstring& name, const std::wstring& text)
+    {
+        Window* field = RowField(dialog, name);
+        ASSERT_TRUE(field) << "no row " << AString(name).ToUtf8();
+        winsys::EventQueue::Dispatch(winsys::Event::Text(field, text));
+    }
     // Fills the plug-in's parameter dialog with the values and presses OK.
     void AnswerPrimitiveDialog(std::vector<std::pair<std::wstring, std::wstring>> values)
     {
         m_answers.QueueDialogAnswer([values](Window& dialog) {
-            Window* grid = dialog.FindChild(IDC_UDP_PARAMETER_GRID);
-            ASSERT_TRUE(grid);
             for (const auto& [name, text] : values)
-                for (int row = 0;; ++row) {
-                    Window* nameCell = grid->FindChild(CTarvexGrid::CellID(row, 0));
-                    ASSERT_TRUE(nameCell) << "no row " << AString(name).ToUtf8();
-                    if (nameCell->GetText() != name)
-                        continue;
-                    grid->FindChild(CTarvexGrid::CellID(row, 1))->SetText(text);
-                    break;
-                }
+                TypeInto(dialog, name, text);
             winsys::EventQueue::Post(winsys::Event::Command(&dialog, IDOK));
         });
     }
@@ -609,22 +647,34 @@ TEST_F(MenusTest, ThePrimitiveDialogShowsThePlugInAndKeepsTheRecordWithoutEdits)
     ASSERT_TRUE(data.SetDll(2, L"Boxes/NamedBox"));
     std::vector<CUserDefinedPrimitiveParameters::NameValuePair> before;
     data.Record().GetParameters(before);
-    std::vector<std::wstring> rows, info;
+    std::vector<std::wstring> rows, tabs, info;
+    bool locationEnabled = true, scrolledToEnd = false;
     m_answers.QueueDialogAnswer([&](Window& dialog) {
         EXPECT_EQ(dialog.GetText(), L"User Defined Primitive Operation");
-        Window* grid = dialog.FindChild(IDC_UDP_PARAMETER_GRID);
-        for (int row = 0; grid && grid->FindChild(CTarvexGrid::CellID(row, 0)); ++row)
-            rows.push_back(grid->FindChild(CTarvexGrid::CellID(row, 0))->GetText());
+        rows = RowNames(dialog);
+        if (Window* location = RowField(dialog, L"DLL Location"))
+            locationEnabled = location->IsEnabled();
+        Window* strip = Below(dialog, [](const Window& w) { return w.GetControlID() == AFX_IDC_TAB_CONTROL; });
+        ASSERT_TRUE(strip);
+        tabs = strip->GetItems();
+        // The info page is made when the user brings it to the front.
+        winsys::EventQueue::Dispatch(winsys::Event::Select(strip, 1));
         for (int id : {IDC_UDP_INFO_NAME, IDC_UDP_INFO_COMPANY, IDC_UDP_INFO_VERSION, IDC_UDP_INFO_DATE, IDC_UDP_INFO_PURPOSE})
-            info.push_back(dialog.FindChild(id)->GetText());
+            if (Window* field = Below(dialog, [id](const Window& w) { return w.GetControlID() == id; }))
+                info.push_back(field->GetText());
+        if (Window* purpose = Below(dialog, [](const Window& w) { return w.GetControlID() == IDC_UDP_INFO_PURPOSE; }))
+            scrolledToEnd = purpose->GetTextSelectionStart() == int(purpose->GetText().size());
         winsys::EventQueue::Post(winsys::Event::Command(&dialog, IDOK));
     });
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CUserDefinedPrimitivePropertyDlg dialog(&EditorOf(m_design), &data);
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    for (const wchar_t* row : {L"DLL Name", L"Width", L"Depth", L"Height"})
+    EXPECT_EQ(tabs, (std::vector<std::wstring>{L"Parameters", L"Info"}));
+    for (const wchar_t* row : {L"Command", L"DLL Name", L"DLL Location", L"DLL Version", L"Width", L"Depth", L"Height"})
         EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << AString(row).ToUtf8();
+    EXPECT_FALSE(locationEnabled) << "a read-only row";
     EXPECT_EQ(info, (std::vector<std::wstring>{L"NamedBox", L"Solidra tests", L"1.0", L"2024", L"A box with named faces"}));
+    EXPECT_TRUE(scrolledToEnd);
     std::vector<CUserDefinedPrimitiveParameters::NameValuePair> after;
     data.Record().GetParameters(after);
     ASSERT_EQ(after.size(), before.size());
@@ -633,10 +683,7 @@ TEST_F(MenusTest, ThePrimitiveDialogShowsThePlugInAndKeepsTheRecordWithoutEdits)
 
     // A text that does not read keeps the dialog open; Cancel then writes nothing.
     m_answers.QueueDialogAnswer([](Window& dialog) {
-        Window* grid = dialog.FindChild(IDC_UDP_PARAMETER_GRID);
-        for (int row = 0; grid->FindChild(CTarvexGrid::CellID(row, 0)); ++row)
-            if (grid->FindChild(CTarvexGrid::CellID(row, 0))->GetText() == L"Width")
-                grid->FindChild(CTarvexGrid::CellID(row, 1))->SetText(L"3*(");
+        TypeInto(dialog, L"Width", L"3*(");
         winsys::EventQueue::Post(winsys::Event::Command(&dialog, IDOK));
         winsys::EventQueue::Post(winsys::Event::Command(&dialog, IDCANCEL));
     });
@@ -652,14 +699,8 @@ TEST_F(MenusTest, ThePrimitiveDialogShowsThePlugInAndKeepsTheRecordWithoutEdits)
     data.Record().GetLibrary(dllBefore, libraryBefore);
     const size_t boxes = m_answers.GetMessageBoxesShown().size();
     m_answers.QueueDialogAnswer([](Window& dialog) {
-        Window* grid = dialog.FindChild(IDC_UDP_PARAMETER_GRID);
-        for (int row = 0; grid->FindChild(CTarvexGrid::CellID(row, 0)); ++row) {
-            const std::wstring name = grid->FindChild(CTarvexGrid::CellID(row, 0))->GetText();
-            if (name == L"Width")
-                grid->FindChild(CTarvexGrid::CellID(row, 1))->SetText(L"7mm");
-            if (name == L"DLL Name")
-                grid->FindChild(CTarvexGrid::CellID(row, 1))->SetText(L"Boxes/NoSuchBox");
-        }
+        TypeInto(dialog, L"Width", L"7mm");
+        TypeInto(dialog, L"DLL Name", L"Boxes/NoSuchBox");
         winsys::EventQueue::Post(winsys::Event::Command(&dialog, IDOK));
         winsys::EventQueue::Post(winsys::Event::Command(&dialog, IDCANCEL));
     });
@@ -674,6 +715,95 @@ TEST_F(MenusTest, ThePrimitiveDialogShowsThePlugInAndKeepsTheRecordWithoutEdits)
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_EQ(after[i].second.GetValueText(), before[i].second.GetValueText()) << AString(after[i].first).ToUtf8();
+}
+
+// The dialog cannot be made smaller than it opens; the sheet grows with it
+// and the buttons stay under the sheet.
+TEST_F(MenusTest, ThePrimitiveDialogsSheetAndButtonsFollowItsSize)
+{
+    Install("Boxes/NamedBox", false);
+    Open();
+    CUserDefinedPartData data(&HubOf(m_design));
+    ASSERT_TRUE(data.SetDll(2, L"Boxes/NamedBox"));
+    winsys::Rect opened, shrunk, grown, sheetOpened, sheetGrown, okOpened, okGrown;
+    m_answers.QueueDialogAnswer([&](Window& dialog) {
+        Window* strip = Below(dialog, [](const Window& w) { return w.GetControlID() == AFX_IDC_TAB_CONTROL; });
+        ASSERT_TRUE(strip);
+        Window* sheet = strip->GetParent();
+        opened = dialog.GetRect();
+        sheetOpened = sheet->GetRect();
+        okOpened = dialog.FindChild(IDOK)->GetRect();
+        dialog.SetRect({opened.left, opened.top, opened.left + 100, opened.top + 80});
+        shrunk = dialog.GetRect();
+        dialog.SetRect({opened.left, opened.top, opened.right + 120, opened.bottom + 60});
+        grown = dialog.GetRect();
+        sheetGrown = sheet->GetRect();
+        okGrown = dialog.FindChild(IDOK)->GetRect();
+        winsys::EventQueue::Post(winsys::Event::Command(&dialog, IDCANCEL));
+    });
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CUserDefinedPrimitivePropertyDlg dialog(&EditorOf(m_design), &data);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(shrunk.Width(), opened.Width());
+    EXPECT_EQ(shrunk.Height(), opened.Height());
+    EXPECT_EQ(grown.Width(), opened.Width() + 120);
+    EXPECT_EQ(sheetOpened.Width(), opened.Width()) << "the sheet takes the dialog's width";
+    EXPECT_LT(sheetOpened.bottom, okOpened.top) << "the buttons are under the sheet";
+    EXPECT_EQ(sheetGrown.Width(), sheetOpened.Width() + 120);
+    EXPECT_EQ(sheetGrown.Height(), sheetOpened.Height() + 60);
+    EXPECT_EQ(okGrown.top, okOpened.top + 60);
+    EXPECT_EQ(okGrown.left, okOpened.left + 60) << "centred";
+}
+
+// A plug-in with a file name and a choice among its parameters, made from
+// the menu: the file name is a button that opens the file dialog, the
+// choice a drop-down list; both reach the part's record.
+TEST_F(MenusTest, ThePrimitiveDialogsFileNameAndChoiceRowsReachThePart)
+{
+    Install("Boxes/ProfileBox", false, NAMED_BOX_PROFILE_PLUGIN);
+    Open();
+    const std::wstring profile = (m_folder / "shapes/rib.prf").wstring();
+    std::wstring buttonBefore, buttonAfter;
+    int finishes = 0;
+    m_answers.QueueDialogAnswer([&](Window& dialog) {
+        Window* button = RowField(dialog, L"Profile");
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->GetKind(), winsys::ControlKind::kButton);
+        buttonBefore = button->GetText();
+        // A chooser the user cancels changes nothing; the next one is taken.
+        winsys::EventQueue::Dispatch(winsys::Event::Click(button));
+        m_answers.QueueFileAnswer(profile);
+        winsys::EventQueue::Dispatch(winsys::Event::Click(button));
+        buttonAfter = button->GetText();
+        Window* finish = RowField(dialog, L"Finish");
+        ASSERT_TRUE(finish);
+        EXPECT_EQ(finish->GetKind(), winsys::ControlKind::kComboBox);
+        finishes = int(finish->GetItems().size());
+        winsys::EventQueue::Dispatch(winsys::Event::Select(finish, finish->FindItem(L"gloss")));
+        TypeInto(dialog, L"Height", L"4mm");
+        winsys::EventQueue::Post(winsys::Event::Command(&dialog, IDOK));
+    });
+    CMenu draw;
+    MenuOf(4, draw);
+    const winsys::Menu* boxes = PopupTitled(*draw.m_hMenu, L"Boxes");
+    ASSERT_TRUE(boxes && boxes->GetItemCount() == 1);
+    ASSERT_TRUE(m_doc->OnCmdMsg(UINT(boxes->GetItem(0).id), CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(buttonBefore, L"Select File...");
+    EXPECT_EQ(buttonAfter, profile);
+    EXPECT_EQ(finishes, 2);
+    IHistoryPart* part = HubOf(m_design).FindPartByName(L"NamedBox1");
+    ASSERT_TRUE(part) << "the part is made";
+    ASSERT_FALSE(part->GetOperationList().empty());
+    auto* udp = dynamic_cast<IUserDefinedPrimitiveOperation*>(part->GetOperationList().front());
+    ASSERT_TRUE(udp && udp->GetParameters());
+    std::vector<CUserDefinedPrimitiveParameters::NameValuePair> values;
+    udp->GetParameters()->GetParameters(values);
+    std::map<std::wstring, std::wstring> byName;
+    for (const auto& [name, value] : values)
+        byName[name] = value.IsString() ? value.StringValue() : value.GetValueText();
+    EXPECT_EQ(byName[L"Profile"], profile);
+    EXPECT_EQ(byName[L"Finish"], L"gloss,matt,gloss") << "the chosen one first, then the choices";
+    EXPECT_EQ(byName[L"Height"], L"4mm");
 }
 
 TEST_F(MenusTest, APickedMessageSelectsThePartsItNames)

@@ -1039,9 +1039,14 @@ TEST_F(ViewAnimationTest, DefaultSweepsOfAPart)
 
 TEST_F(View3DTest, ModelExportByFileType)
 {
+    CSolidraView& view = OpenView();
     std::vector<int> types;
-    CSolidraView::GetExportFileTypes(types);
+    view.GetExportFileTypes(types);
     EXPECT_EQ(types, (std::vector<int>{79, 19, 55, 80, 100, 86, 83, 58, 175, 176, 196, 197}));
+    // The host's save dialog offers the types that have an extension.
+    const AString filter = view.GetExportFileFilter();
+    for (const wchar_t* pattern : {L"|*.brep|", L"|*.bbrep|", L"|*.brepz|", L"|*.stl|", L"|*.3mf|"})
+        EXPECT_NE(filter.find(pattern), AString::npos) << filter.ToUtf8();
     const auto versions = CSolidraView::GetOfferedVersions(80);
     ASSERT_EQ(versions.size(), 17u);
     EXPECT_EQ(versions.front(), std::make_pair(19, 0));
@@ -1049,7 +1054,6 @@ TEST_F(View3DTest, ModelExportByFileType)
     EXPECT_EQ(std::count(versions.begin(), versions.end(), std::make_pair(9, 0)), 0);
     EXPECT_TRUE(CSolidraView::GetOfferedVersions(19).empty());
 
-    CSolidraView& view = OpenView();
     CCommandExecutor& executor = m_design->GetExecutor();
     int asked = 0;
     view.SetVersionChooser([&](int, const std::vector<std::pair<int, int>>&, int&, int&) { return ++asked, false; });
@@ -1073,7 +1077,9 @@ TEST_F(View3DTest, ModelExportByFileType)
         items = d.FindChild(IDC_VERSION_LIST)->GetItems().size();
         winsys::EventQueue::Post(winsys::Event::Command(&d, IDCANCEL, BN_CLICKED));
     });
-    EXPECT_FALSE(view.CustomDoExportFile(PathOf("model.sab"), 100));
+    AString error;
+    EXPECT_FALSE(view.ExportModel(PathOf("model.brepz"), error));
+    EXPECT_TRUE(error.empty()) << "a cancelled export says nothing";
     EXPECT_EQ(label, L"ACIS SAB Version:");
     EXPECT_EQ(items, 17u);
     EXPECT_EQ(executor.GetScriptLines().size(), lines);
@@ -1082,8 +1088,14 @@ TEST_F(View3DTest, ModelExportByFileType)
         winsys::EventQueue::Post(winsys::Event::Select(list, list->FindItem(L"7.0")));
         winsys::EventQueue::Post(winsys::Event::Command(&d, IDOK, BN_CLICKED));
     });
-    view.CustomDoExportFile(PathOf("model.sat"), 80);
+    EXPECT_TRUE(view.ExportModel(PathOf("model.bbrep"), error)) << error.ToUtf8();
     ASSERT_EQ(executor.GetScriptLines().size(), lines + 1) << "the export ran";
+    // An extension the view does not write is refused in words; nothing runs.
+    EXPECT_FALSE(view.ExportModel(PathOf("model.txt"), error));
+    EXPECT_NE(error.find(L"\".txt\""), AString::npos) << error.ToUtf8();
+    EXPECT_FALSE(view.ExportModel(PathOf("model"), error));
+    EXPECT_NE(error.find(L"no extension"), AString::npos) << error.ToUtf8();
+    EXPECT_EQ(executor.GetScriptLines().size(), lines + 1);
     const AString line = executor.GetScriptLines().back();
     EXPECT_NE(line.find(L"\"Major Version:=\", 7, \"Minor Version:=\", 0"), AString::npos) << line.ToUtf8();
 }

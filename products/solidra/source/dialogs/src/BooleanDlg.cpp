@@ -45,8 +45,31 @@ BOOL CBooleanDlg::OnInitDialog()
     if (CWnd* clone = GetDlgItem(IDC_CLONE_TOOLS))
         clone->GetSafeHwnd()->SetCheck(m_cloneTools ? BST_CHECKED : BST_UNCHECKED);
     EnableArrows();
+    SetOKDefault(true);
     m_initialising = false;
     return TRUE;
+}
+
+void CBooleanDlg::SetOKDefault(bool isDefault)
+{
+    if (CWnd* ok = GetDlgItem(IDOK)) {
+        winsys::Window* button = ok->GetSafeHwnd();
+        button->SetStyle(isDefault ? button->GetStyle() | BS_DEFPUSHBUTTON : button->GetStyle() & ~BS_DEFPUSHBUTTON);
+    }
+}
+
+bool CBooleanDlg::IsOKDefault()
+{
+    CWnd* ok = GetDlgItem(IDOK);
+    return ok && (ok->GetSafeHwnd()->GetStyle() & BS_DEFPUSHBUTTON) != 0;
+}
+
+bool CBooleanDlg::IsPatternEdit(const winsys::Window* window)
+{
+    for (int id : {IDC_BLANK_PATTERN, IDC_TOOL_PATTERN})
+        if (CWnd* edit = GetDlgItem(id); edit && window && edit->GetSafeHwnd() == window)
+            return true;
+    return false;
 }
 
 void CBooleanDlg::EnableArrows()
@@ -116,7 +139,7 @@ void CBooleanDlg::OnKeyDown(UINT key, UINT, UINT)
         ChooseByPattern(m_blankList, IDC_BLANK_PATTERN);
     else if (toolPattern && focus == toolPattern->GetSafeHwnd())
         ChooseByPattern(m_toolList, IDC_TOOL_PATTERN);
-    else
+    else if (IsOKDefault())
         OnOK();
 }
 
@@ -129,6 +152,14 @@ BOOL CBooleanDlg::OnCommand(UINT id, int code)
     case IDC_TOOL_TO_BLANK:
         Move(m_toolList, m_blankList);
         return TRUE;
+    case IDC_BLANK_PATTERN:
+    case IDC_TOOL_PATTERN:
+        // Enter belongs to the pattern while an edit is in use.
+        if (code == EN_SETFOCUS || code == EN_CHANGE)
+            SetOKDefault(false);
+        else if (code == EN_KILLFOCUS && !IsPatternEdit(winsys::Window::GetFocus()))
+            SetOKDefault(true);
+        break;
     case IDC_BLANK_LIST:
     case IDC_TOOL_LIST:
         if (!m_initialising) {

@@ -18,6 +18,12 @@ CContactAnalysisPage::CContactAnalysisPage() : CAnalysisResultPage(IDD_CONTACT_A
 BOOL CContactAnalysisPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
+    FollowPageSize({{IDC_MA_OBJECT_SETS, {0, 0, 0, 100}},
+                    {IDC_MA_CONTACTS, {0, 0, 100, 100}},
+                    {IDC_MA_ALIGN, {40, 100, 40, 100}},
+                    {IDC_MA_CLEAR_CONTACTS, {60, 100, 60, 100}},
+                    {IDC_MA_SET_LOG, {0, 0, 100, 100}},
+                    {IDC_MA_SET_LOG_CHECK, {0, 100, 0, 100}}});
     analysiscontrols::Enable(*this, IDC_MA_ALIGN, false);
     if (winsys::Window* log = analysiscontrols::Control(*this, IDC_MA_SET_LOG))
         log->SetVisible(false);

@@ -564,30 +564,38 @@ winsys::DialogTemplate CustomOperationValuesTemplate()
 
 } // namespace
 
-// The parameters grid and, beside it, the plug-in's description.
+// The dialog around the property sheet (made when it opens) and the sheet's two pages.
 winsys::DialogTemplate UserDefinedPrimitiveTemplate()
 {
-    std::vector<Control> controls = {
-        {IDC_UDP_PARAMETER_GRID, ControlKind::kCustom, L"Parameters\tValue", {10, 10, 250, 170}, 0}};
+    return Make(L"Dialog", {0, 0, 393, 213}, {});
+}
+
+namespace {
+winsys::DialogTemplate UserDefinedPrimitiveInfoTemplate()
+{
+    std::vector<Control> controls;
     const std::pair<int, const wchar_t*> info[] = {{IDC_UDP_INFO_NAME, L"Name:"},
                                                    {IDC_UDP_INFO_COMPANY, L"Company:"},
                                                    {IDC_UDP_INFO_VERSION, L"Version:"},
                                                    {IDC_UDP_INFO_DATE, L"Date:"}};
     int top = 10;
     for (const auto& [id, label] : info) {
-        controls.push_back({0, ControlKind::kStatic, label, {260, top, 310, top + 16}, 0});
-        controls.push_back({id, ControlKind::kStatic, L"Static", {310, top, 383, top + 16}, 0});
+        controls.push_back({0, ControlKind::kStatic, label, {10, top, 70, top + 16}, 0});
+        controls.push_back({id, ControlKind::kStatic, L"Static", {70, top, 228, top + 16}, 0});
         top += 20;
     }
-    controls.push_back({0, ControlKind::kStatic, L"Purpose:", {260, top, 383, top + 16}, 0});
-    controls.push_back({IDC_UDP_INFO_PURPOSE, ControlKind::kEdit, L"", {260, top + 18, 383, 170}, 0});
-    winsys::DialogTemplate d = Make(L"Dialog", {0, 0, 393, 213}, std::move(controls));
-    return d;
+    controls.push_back({0, ControlKind::kStatic, L"Purpose:", {10, top, 228, top + 16}, 0});
+    controls.push_back({IDC_UDP_INFO_PURPOSE, ControlKind::kEdit, L"", {10, top + 18, 228, 162},
+                        ES_MULTILINE | ES_READONLY});
+    return Page(L"Info", {0, 0, 238, 172}, std::move(controls));
 }
+} // namespace
 
 void AddCommandDialogTemplates(winsys::ModuleResources& resources)
 {
     resources.AddDialog(IDD_UDP_PROPERTY, UserDefinedPrimitiveTemplate());
+    resources.AddDialog(IDD_UDP_INFO_PAGE, UserDefinedPrimitiveInfoTemplate());
+    resources.AddDialog(IDD_UDP_PARAMETERS_PAGE, Page(L"Parameters", {0, 0, 238, 172}, {}));
     resources.AddDialog(IDD_BOOLEAN, BooleanTemplate());
     resources.AddDialog(IDD_SPLIT, SplitTemplate());
     resources.AddDialog(IDD_SECTION, Make(L"Section", {0, 0, 280, 80}, PlaneRadios(L"Section Plane:")));

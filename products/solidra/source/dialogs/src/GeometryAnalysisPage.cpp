@@ -78,6 +78,14 @@ CGeometryAnalysisPage::CGeometryAnalysisPage() : CAnalysisResultPage(IDD_GEOMETR
 BOOL CGeometryAnalysisPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
+    // The parts take the left two fifths of a widening, findings and log the rest.
+    FollowPageSize({{IDC_MA_PERFORM, {10, 100, 10, 100}},
+                    {IDC_MA_ACTIONS, {10, 100, 10, 100}},
+                    {IDC_MA_DELETE, {60, 100, 60, 100}},
+                    {IDC_MA_LOG, {41, 0, 99, 100}},
+                    {IDC_MA_LOG_CHECK, {0, 100, 0, 100}},
+                    {IDC_MA_OBJECTS, {1, 0, 40, 100}},
+                    {IDC_MA_FINDINGS, {41, 0, 99, 100}}});
     // The parts of the design when the window is made, in the design's order.
     if (winsys::Window* objects = analysiscontrols::Control(*this, IDC_MA_OBJECTS)) {
         objects->ClearItems();

@@ -76,6 +76,10 @@ CMeshAnalysisPage::CMeshAnalysisPage() : CAnalysisResultPage(IDD_MESH_ANALYSIS_P
 BOOL CMeshAnalysisPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
+    FollowPageSize({{IDC_MA_MESH_OBJECTS, {0, 0, 0, 100}},
+                    {IDC_MA_MESH_ERRORS, {0, 0, 100, 100}},
+                    {IDC_MA_MESH_LOG, {0, 0, 100, 100}},
+                    {IDC_MA_MESH_LOG_CHECK, {0, 100, 0, 100}}});
     analysiscontrols::SetChecked(*this, IDC_MA_MESH_INDIVIDUAL, true);
     if (winsys::Window* log = analysiscontrols::Control(*this, IDC_MA_MESH_LOG))
         log->SetVisible(false);
@@ -182,6 +186,9 @@ CLastMeshAnalysisPage::CLastMeshAnalysisPage() : CAnalysisResultPage(IDD_LAST_ME
 BOOL CLastMeshAnalysisPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
+    FollowPageSize({{IDC_MA_LAST_MESH_ERRORS, {0, 0, 100, 100}},
+                    {IDC_MA_LAST_MESH_LOG, {0, 0, 100, 100}},
+                    {IDC_MA_LAST_MESH_LOG_CHECK, {0, 100, 0, 100}}});
     if (winsys::Window* log = analysiscontrols::Control(*this, IDC_MA_LAST_MESH_LOG))
         log->SetVisible(false);
     return TRUE;

@@ -9,17 +9,39 @@
 #include "solidra/DialogUtility.h"
 #include "solidra/ISolidraDoc.h"
 #include "solidra/SolidraManager.h"
+#include "winsys/Resources.h"
 #include "winsys/Window.h"
 
 namespace {
 // The registry section of the window's placement.
 const wchar_t* const kModelAnalysisPlacement = L"ModelAnalysisDlg";
+const wchar_t* const kAnalysisGridFont = L"Tahoma";
 } // namespace
 
 void CAnalysisResultPage::ApplyAutoZoom()
 {
     if (m_dialog)
         m_dialog->ApplyAutoZoom();
+}
+
+void CAnalysisResultPage::FollowPageSize(std::initializer_list<std::pair<int, CDlgItemResizer::Shares>> controls)
+{
+    // The page may be made larger than its template (the window grew before
+    // it was first shown): its controls are still at the template's places.
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const winsys::DialogTemplate* page =
+        AfxGetResourceHandle() ? AfxGetResourceHandle()->FindDialog(int(GetTemplateID())) : nullptr;
+    if (page)
+        m_resizer.Watch(GetSafeHwnd(), page->rect.Width(), page->rect.Height());
+    else
+        m_resizer.Watch(GetSafeHwnd());
+    for (const auto& [id, shares] : controls)
+        m_resizer.Add(id, shares);
+    m_resizer.Layout();
+    // The result grids are written in "Tahoma".
+    for (winsys::Window* control : GetSafeHwnd() ? GetSafeHwnd()->GetChildren() : std::vector<winsys::Window*>())
+        if (control->GetKind() == winsys::ControlKind::kGrid)
+            control->SetFont(kAnalysisGridFont);
 }
 
 CHealingDialog::CHealingDialog(CSolidraManager* hub, ISolidraDoc* document)
@@ -63,6 +85,14 @@ BOOL CHealingDialog::OnInitDialog()
         if (winsys::Window* place = analysiscontrols::Control(*this, IDC_MA_SHEET_PLACE))
             place->SetVisible(false);
     analysiscontrols::SetChecked(*this, IDC_MA_AUTO_ZOOM, m_autoZoom);
+    // The sheet, its tab strip and its pages take the window's growth; the
+    // check box and "Close" keep their distance from the bottom.
+    m_windowResizer.Watch(GetSafeHwnd());
+    m_windowResizer.Add(m_sheet.GetSafeHwnd(), {0, 0, 100, 100});
+    m_windowResizer.Add(IDC_MA_AUTO_ZOOM, {0, 100, 0, 100});
+    m_windowResizer.Add(IDCANCEL, {100, 100, 100, 100});
+    m_sheetResizer.Watch(m_sheet.GetSafeHwnd());
+    m_sheetResizer.AddAllChildren({0, 0, 100, 100});
     RestoreDialogPlacement(*this, kModelAnalysisPlacement);
     return TRUE;
 }

@@ -1,7 +1,10 @@
 #include "solidra/UserDefinedPrimitivePropertyDlg.h"
 
+#include <algorithm>
+
 #include "desktop/IDesign.h"
 #include "geomkernel/UserDefinedPrimitiveParameters.h"
+#include "halvane/Diagnostics.h"
 #include "halvane/Variables.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/GeometryData.h"
@@ -9,74 +12,30 @@
 #include "solidra/SolidraManager.h"
 #include "solidra/UserDefinedPartOperationProperty.h"
 #include "ventari/PropChangeCommand.h"
-#include "ventari/PropertyTexts.h"
 
 namespace {
-constexpr int kUDPNameColumn = 0;
-constexpr int kUDPValueColumn = 1;
 constexpr int kUDPInfoIDs[] = {IDC_UDP_INFO_NAME, IDC_UDP_INFO_COMPANY, IDC_UDP_INFO_VERSION, IDC_UDP_INFO_DATE,
                                IDC_UDP_INFO_PURPOSE};
+// The sheet ends this far above the buttons; the info fields this far from the page's edges.
+constexpr int kUDPButtonGap = 10;
+constexpr int kUDPInfoMargin = 10;
 
-AString InfoText(const char* text)
+AString UDPInfoText(const char* text)
 {
     return text ? AString::FromUtf8(text) : AString();
 }
 
-// The row's one text, or nothing for a row of several fields or none.
-bool SingleText(const Property& row, AString& text)
+winsys::Rect Grown(const winsys::Rect& r, int right, int bottom)
 {
-    const std::vector<AString> texts = PropertyTexts(row);
-    if (texts.size() != 1)
-        return false;
-    text = texts.front();
-    return true;
+    return {r.left, r.top, r.right + right, r.bottom + bottom};
 }
 } // namespace
 
-CUserDefinedPrimitivePropertyDlg::CUserDefinedPrimitivePropertyDlg(ISolidra* editor, CGeometryData* data,
-                                                                   CWnd* parent)
-    : CDialog(IDD_UDP_PROPERTY, parent), m_editor(editor), m_data(data)
-{
-    if (data && editor)
-        m_server = std::make_unique<CUserDefinedPartOperationProperty>(data, editor->GetManager());
-}
+// ---- CUDPInfoPage -----------------------------------------------------------
 
-CUserDefinedPrimitivePropertyDlg::~CUserDefinedPrimitivePropertyDlg() = default;
+CUDPInfoPage::CUDPInfoPage() : CPropertyPage(IDD_UDP_INFO_PAGE) {}
 
-BOOL CUserDefinedPrimitivePropertyDlg::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    SetWindowText(L"User Defined Primitive Operation");
-    if (winsys::Window* window = GetSafeHwnd()) {
-        m_minimumWidth = window->GetRect().right - window->GetRect().left;
-        m_minimumHeight = window->GetRect().bottom - window->GetRect().top;
-    }
-    CWnd* gridItem = GetDlgItem(IDC_UDP_PARAMETER_GRID);
-    m_grid.Bind(gridItem ? gridItem->GetSafeHwnd() : nullptr);
-    m_rows.clear();
-    if (m_server) {
-        PropList rows;
-        m_server->GetProps(rows, nullptr, kParametersTab, 0);
-        for (const auto& row : rows.GetProps()) {
-            AString text;
-            if (SingleText(*row, text))
-                m_rows.push_back(row->Clone());
-        }
-    }
-    m_grid.SetRowCount(int(m_rows.size()));
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        AString text;
-        SingleText(*m_rows[i], text);
-        m_grid.SetCellText(int(i), kUDPNameColumn, m_rows[i]->PropertyName());
-        m_grid.SetCellText(int(i), kUDPValueColumn, text);
-    }
-    if (!m_rows.empty())
-        m_grid.EnableColumn(kUDPNameColumn, false);
-    FillInfo();
-    return TRUE;
-}
-
-std::vector<AString> CUserDefinedPrimitivePropertyDlg::GetInfoTexts() const
+std::vector<AString> CUDPInfoPage::GetInfoTexts() const
 {
     std::vector<AString> texts;
     auto* parameters = m_data ? dynamic_cast<const CUserDefinedPrimitiveParameters*>(m_data->GetParameters()) : nullptr;
@@ -84,50 +43,208 @@ std::vector<AString> CUserDefinedPrimitivePropertyDlg::GetInfoTexts() const
     // A plug-in without a description leaves the fields empty.
     const bool known = parameters && parameters->GetPrimitiveTypeInfo(info);
     for (const char* text : {info.name, info.company, info.version, info.date, info.purpose})
-        texts.push_back(known ? InfoText(text) : AString());
+        texts.push_back(known ? UDPInfoText(text) : AString());
     return texts;
 }
 
-void CUserDefinedPrimitivePropertyDlg::FillInfo()
+BOOL CUDPInfoPage::OnInitDialog()
 {
+    CPropertyPage::OnInitDialog();
     const std::vector<AString> texts = GetInfoTexts();
     for (size_t i = 0; i < texts.size(); ++i)
         if (CWnd* field = GetDlgItem(kUDPInfoIDs[i]))
             field->SetWindowText(texts[i].c_str());
+    // The purpose opens scrolled to its end.
+    if (winsys::Window* page = GetSafeHwnd())
+        if (winsys::Window* purpose = page->FindChild(IDC_UDP_INFO_PURPOSE)) {
+            const int end = int(purpose->GetText().size());
+            purpose->SetTextSelection(end, end);
+        }
+    return TRUE;
+}
+
+void CUDPInfoPage::FitFields()
+{
+    winsys::Window* page = GetSafeHwnd();
+    if (!page || !page->FindChild(IDC_UDP_INFO_NAME))
+        return;
+    const winsys::Rect size = page->GetRect();
+    // Each keeps its left and top and reaches to near the page's right and bottom edges.
+    for (int id : {IDC_UDP_INFO_NAME, IDC_UDP_INFO_COMPANY, IDC_UDP_INFO_PURPOSE}) {
+        winsys::Window* field = page->FindChild(id);
+        const winsys::Rect r = field->GetRect();
+        const int bottom = id == IDC_UDP_INFO_PURPOSE ? size.Height() - kUDPInfoMargin : r.bottom;
+        field->SetRect({r.left, r.top, std::max(r.left + 1, size.Width() - kUDPInfoMargin), std::max(r.top + 1, bottom)});
+    }
+}
+
+// ---- CUserDefinedPrimitivePropertyDlg ---------------------------------------
+
+CUserDefinedPrimitivePropertyDlg::CUserDefinedPrimitivePropertyDlg(ISolidra* editor, CGeometryData* data,
+                                                                   CWnd* parent)
+    : CDialog(IDD_UDP_PROPERTY, parent), m_editor(editor), m_data(data), m_sheet(L"", nullptr, 0)
+{
+    if (data && editor)
+        m_server = std::make_unique<CUserDefinedPartOperationProperty>(data, editor->GetManager());
+    m_infoPage.SetData(data);
+    AddParametersTab();
+}
+
+CUserDefinedPrimitivePropertyDlg::~CUserDefinedPrimitivePropertyDlg()
+{
+    StopWatching();
+    m_sheet.DestroyWindow();
+    RemoveAllTabs();
+    m_server.reset();
+}
+
+void CUserDefinedPrimitivePropertyDlg::AddParametersTab()
+{
+    auto tab = std::make_unique<PropTab>(kParametersTab, L"Parameters");
+    TAV_ASSERT_TEXT(!GetPropTab(kParametersTab), "GetPropTab(propTab->GetTabType()) == 0");
+    PropTab& parameters = *tab;
+    m_tabs.push_back(std::move(tab));
+    m_parametersPage = std::make_unique<CPropTabPage>(IDD_UDP_PARAMETERS_PAGE, parameters);
+    m_sheet.AddPage(m_parametersPage.get());
+    // The server shows its create-mode rows on the tab of its type.
+    if (m_server)
+        m_server->AddToPropEditor(this);
+    m_sheet.AddPage(&m_infoPage);
+    m_sheet.SetActivePage(0);
+}
+
+void CUserDefinedPrimitivePropertyDlg::RemoveAllTabs()
+{
+    for (auto& tab : m_tabs)
+        tab->Detach();
+    m_tabs.clear();
+    m_changes.ResetAll();
+}
+
+PropTab* CUserDefinedPrimitivePropertyDlg::GetPropTab(int tabType) const
+{
+    for (const auto& tab : m_tabs)
+        if (tab->GetTabType() == tabType)
+            return tab.get();
+    return nullptr;
+}
+
+bool CUserDefinedPrimitivePropertyDlg::AddPropServer(IPropServer* server, int tabType)
+{
+    PropTab* tab = GetPropTab(tabType);
+    TAV_ASSERT_TEXT(tab, "propTab");
+    return tab && tab->AddPropServer(server);
+}
+
+BOOL CUserDefinedPrimitivePropertyDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SetWindowText(L"User Defined Primitive Operation");
+    winsys::Window* window = GetSafeHwnd();
+    if (!window)
+        return TRUE;
+    m_minimumWidth = window->GetRect().Width();
+    m_minimumHeight = window->GetRect().Height();
+    if (m_sheet.Create(this)) {
+        winsys::Window* cancel = window->FindChild(IDCANCEL);
+        const int buttons = cancel ? cancel->GetRect().Height() : 0;
+        m_sheet.GetSafeHwnd()->SetRect({0, 0, m_minimumWidth, m_minimumHeight - buttons - kUDPButtonGap});
+    }
+    m_watched = window;
+    m_watched->AddObserver(this);
+    FollowSize();
+    return TRUE;
+}
+
+BOOL CUserDefinedPrimitivePropertyDlg::DestroyWindow()
+{
+    StopWatching();
+    m_sheet.DestroyWindow();
+    return CDialog::DestroyWindow();
+}
+
+void CUserDefinedPrimitivePropertyDlg::StopWatching()
+{
+    if (m_watched && winsys::Window::IsWindow(m_watched))
+        m_watched->RemoveObserver(this);
+    m_watched = nullptr;
+}
+
+void CUserDefinedPrimitivePropertyDlg::OnModelChanged(const winsys::ModelChange& change)
+{
+    if (change.model != m_watched)
+        return;
+    if (change.kind == winsys::ModelChangeKind::kDestroyed)
+        m_watched = nullptr;
+    else if (change.kind == winsys::ModelChangeKind::kRect)
+        FollowSize();
+}
+
+void CUserDefinedPrimitivePropertyDlg::FollowSize()
+{
+    if (m_following || !m_watched)
+        return;
+    m_following = true;
+    winsys::Rect now = m_watched->GetRect();
+    if (now.Width() < m_minimumWidth || now.Height() < m_minimumHeight) {
+        now.right = now.left + std::max(now.Width(), m_minimumWidth);
+        now.bottom = now.top + std::max(now.Height(), m_minimumHeight);
+        m_watched->SetRect(now);
+    }
+    winsys::Window* sheet = m_sheet.GetSafeHwnd();
+    winsys::Window* cancel = m_watched->FindChild(IDCANCEL);
+    const int buttons = cancel ? cancel->GetRect().Height() : 0;
+    const int sheetBottom = now.Height() - buttons - kUDPButtonGap;
+    const winsys::Rect before = sheet ? sheet->GetRect() : winsys::Rect{0, 0, now.Width(), sheetBottom};
+    const int right = now.Width() - before.Width(), bottom = sheetBottom - before.Height();
+    // The buttons stay centred, under the sheet.
+    for (int id : {IDOK, IDCANCEL})
+        if (winsys::Window* button = m_watched->FindChild(id)) {
+            const winsys::Rect r = button->GetRect();
+            const int top = sheetBottom + kUDPButtonGap / 2;
+            button->SetRect({r.left + right / 2, top, r.right + right / 2, top + r.Height()});
+        }
+    if (sheet) {
+        sheet->SetRect({0, 0, now.Width(), sheetBottom});
+        // The tab strip and every page take the change.
+        for (winsys::Window* child : sheet->GetChildren())
+            child->SetRect(Grown(child->GetRect(), right, bottom));
+        m_infoPage.FitFields();
+    }
+    m_following = false;
 }
 
 void CUserDefinedPrimitivePropertyDlg::OnOK()
 {
-    if (!m_server) {
+    if (!m_server || !m_parametersPage) {
         CDialog::OnOK();
         return;
     }
-    // The typed values may use the design's variables.
-    VariableNameSpace designVariables(true, true, 0);
-    if (IDesign* design = m_editor && m_editor->GetManager() ? m_editor->GetManager()->GetDesign() : nullptr)
-        design->FillVariableNameSpace(designVariables, false);
+    AString error;
     std::vector<std::unique_ptr<Property>> edited;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        AString shown;
-        SingleText(*m_rows[i], shown);
-        const AString typed = m_grid.GetCellText(int(i), kUDPValueColumn);
-        if (typed == shown)
-            continue;
-        std::unique_ptr<Property> row = m_rows[i]->Clone();
-        AString error;
-        if (!SetPropertyFromTexts(*row, {typed}, error)) {
+    {
+        // The typed values may use the design's variables.
+        VariableNameSpace designVariables(true, true, 0);
+        if (IDesign* design = m_editor && m_editor->GetManager() ? m_editor->GetManager()->GetDesign() : nullptr)
+            design->FillVariableNameSpace(designVariables, false);
+        if (!m_parametersPage->GetEditedRows(edited, error)) {
             AfxMessageBox(CString(error), MB_OK | MB_ICONWARNING);
             return;
         }
-        edited.push_back(std::move(row));
     }
-    if (!edited.empty()) {
-        PropChangeList changes;
-        AString error;
-        if (!PropChangeCommand::MakeChangeList(*m_server, std::move(edited), changes, error)) {
-            AfxMessageBox(CString(error), MB_OK | MB_ICONWARNING);
-            return;
-        }
+    PropChangeList changes;
+    if (!edited.empty() && !PropChangeCommand::MakeChangeList(*m_server, std::move(edited), changes, error)) {
+        AfxMessageBox(CString(error), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    // What the tabs gathered for the server since the dialog opened.
+    m_changes.ResetAll();
+    m_changes.Add(*m_server, kParametersTab, changes);
+    const auto& pending = m_changes.GetPending();
+    const auto mine = std::find_if(pending.begin(), pending.end(), [&](const PropChangeManager::Pending& p) {
+        return p.server == m_server.get() && p.tabType == kParametersTab;
+    });
+    if (mine != pending.end() && !mine->rows.GetProps().empty()) {
         // The server refuses a row the record cannot take (a plug-in that is
         // not installed): the record is given back and the dialog stays open.
         COperationParameter* record = m_data ? m_data->GetParameters() : nullptr;

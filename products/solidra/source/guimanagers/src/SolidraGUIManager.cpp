@@ -17,6 +17,7 @@
 #include "solidra/ConeGUIOperation.h"
 #include "solidra/CustomGeomOpGUIOperation.h"
 #include "solidra/CoordinateSystemGUIOperations.h"
+#include "solidra/Position3D.h"
 #include "solidra/CylGUIOperation.h"
 #include "solidra/EllipseGUIOperation.h"
 #include "solidra/EquationCurveGUIOperation.h"
@@ -568,14 +569,20 @@ bool CSolidraGUIManager::OnKeyUp(int key)
     return true;
 }
 
-void CSolidraGUIManager::TakeTypedPoint(const Value& x, const Value& y, const Value& z, bool relative, bool ctrl)
+void CSolidraGUIManager::TakeTypedPoint(const Value& x, const Value& y, const Value& z, bool relative, bool ctrl,
+                                        const C3DPosition* typed)
 {
     if (!m_pActiveViewManager)
         return;
     SetCurrentPositionMarker(x, y, z, relative);
     if (!m_pActiveViewManager)
         return;
-    const CSnappedStatusData status = m_pActiveViewManager->GetSnappedPosition();
+    CSnappedStatusData status = m_pActiveViewManager->GetSnappedPosition();
+    if (typed && typed->GetKind() != C3DPosition::kCartesian) {
+        Value r, phi, axial;
+        typed->GetValues3(r, phi, axial);
+        status.GetPosition().SetTypedForm(typed->GetKind(), r, phi, axial);
+    }
     TakePoint(status, !ctrl);
     if (ctrl && m_pActiveViewManager)
         SetReferencePosition(status.GetPosition(), true);
@@ -874,7 +881,7 @@ void CSolidraGUIManager::OnTypedPoint(const C3DPosition& point, int, const Value
             SetCurrentPositionMarker(x, y, z, true);
         break;
     case kCommit:
-        TakeTypedPoint(x, y, z, true);
+        TakeTypedPoint(x, y, z, true, false, &point);
         break;
     case kReference:
         if (m_pActiveViewManager)

@@ -897,7 +897,7 @@ void CSolidraView::ApplyDisplayOptionsAndFit(const CSolidraSaveImageParams* para
     FitAll();
 }
 
-void CSolidraView::GetExportFileTypes(std::vector<int>& types)
+void CSolidraView::GetExportFileTypes(std::vector<int>& types) const
 {
     for (int type : {79, 19, 55, 80, 100, 86, 83, 58, 175, 176, 196, 197})
         types.push_back(type);

@@ -76,7 +76,8 @@ void CCircleGUIOperation::TakePoint(const CSnappedStatusData& status, bool click
             m_round.TakeCentre(status, p);
         } else if (m_numEntered == 2) {
             m_round.TakeRadiusPoint(status, p);
-            m_round.radius = GetDistanceValue(m_round.centerPoint, p, true);
+            m_round.radius =
+                GetDistanceValueOfForms(m_round.centerPosition, m_round.centerPoint, status.GetPosition(), p, true);
         }
     }
     if (m_numEntered > 0 && m_guiManager && !m_guiManager->IsMovementInPlane())

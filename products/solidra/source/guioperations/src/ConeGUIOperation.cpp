@@ -100,11 +100,13 @@ void CConeGUIOperation::TakePoint(const CSnappedStatusData& status, bool click)
             case 1: m_round.TakeCentre(status, p); break;
             case 2:
                 m_round.TakeRadiusPoint(status, p);
-                m_round.radius = GetDistanceValue(m_round.centerPoint, p, true);
+                m_round.radius =
+                    GetDistanceValueOfForms(m_round.centerPosition, m_round.centerPoint, status.GetPosition(), p, true);
                 break;
             case 3:
                 m_upperPoint = p;
-                m_topRadius = GetDistanceValue(m_round.centerPoint, p, true);
+                m_topRadius =
+                    GetDistanceValueOfForms(m_round.centerPosition, m_round.centerPoint, status.GetPosition(), p, true);
                 break;
             case 4: m_height = GetHeightValue(m_upperPoint, p); break;
             default: break;

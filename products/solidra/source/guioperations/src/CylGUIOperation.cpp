@@ -122,8 +122,8 @@ void CCylGUIOperation::TakePoint(const CSnappedStatusData& status, bool click)
                 m_round.TakeCentre(status, p);
             } else if (m_numEntered == 2) {
                 m_round.TakeRadiusPoint(status, p);
-                // Snapped and typed positions reach the operation in cartesian form.
-                m_round.radius = GetDistanceValue(m_round.centerPoint, p, true);
+                m_round.radius = GetDistanceValueOfForms(m_round.centerPosition, m_round.centerPoint,
+                                                         status.GetPosition(), p, true);
             } else if (m_numEntered == 3) {
                 m_height = GetHeightValue(m_round.radiusPoint, p);
             }

@@ -35,6 +35,7 @@ std::unique_ptr<CGUIOperation> CEllipseGUIOperation::Clone(CGUIOperationView* vi
     clone->m_majRadius = m_majRadius;
     clone->m_ratio = m_ratio;
     clone->m_centerPoint = m_centerPoint;
+    clone->m_centerPosition = m_centerPosition;
     clone->m_majorLength = m_majorLength;
     clone->m_numSegments = m_numSegments;
     return clone;
@@ -84,8 +85,9 @@ void CEllipseGUIOperation::TakePoint(const CSnappedStatusData& status, bool clic
             SetReferencePoint(status);
             status.GetPosition().GetValues1(m_xCenter, m_yCenter, m_zCenter);
             m_centerPoint = p;
+            m_centerPosition = status.GetPosition();
         } else if (m_numEntered == 2) {
-            m_majRadius = GetDistanceValue(m_centerPoint, p, true);
+            m_majRadius = GetDistanceValueOfForms(m_centerPosition, m_centerPoint, status.GetPosition(), p, true);
             m_majorLength = GetDistance(m_centerPoint, p, true);
         } else if (m_numEntered == 3) {
             const double minor = GetEllipseSecondRadius(m_centerPoint, p, m_majorLength);

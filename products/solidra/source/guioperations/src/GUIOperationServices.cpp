@@ -1,7 +1,9 @@
 // The plane geometry, part-command commit and rubber-band wrappers that the
 // primitive and vector operations share.
+#include <algorithm>
 #include <cmath>
 
+#include "desktop/IDesign.h"
 #include "drellix/DrawCodes.h"
 #include "drellix/vgl_DrawFun.h"
 #include "solidra/GUIOperation.h"
@@ -11,6 +13,8 @@
 #include "solidra/ISolidraDoc.h"
 #include "solidra/ISolidraGUIServices.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/SnapMode.h"
+#include "halvane/Variables.h"
 
 namespace {
 constexpr double kGuiTwoPi = 6.283185307179586;
@@ -31,6 +35,50 @@ bool CGUIOperation::IsWithinTolerance(const CPos3D& p, const CPos3D& q) const
 Value CGUIOperation::GetDistanceValue(const CPos3D& p1, const CPos3D& p2, bool inPlane) const
 {
     return LengthToValue(GetDistance(p1, p2, inPlane));
+}
+
+namespace {
+// The value's text in parentheses, as a factor of a longer expression.
+AString DistanceFactor(const Value& v)
+{
+    return L"(" + v.GetValueText() + L")";
+}
+} // namespace
+
+Value CGUIOperation::GetCylindricalDistanceValue(const CSnapPosition& a, const CSnapPosition& b, bool inPlane) const
+{
+    Value r1, phi1, z1, r2, phi2, z2;
+    if (!a.GetTypedCylindrical(r1, phi1, z1) || !b.GetTypedCylindrical(r2, phi2, z2))
+        return GetDistanceValue(a.GetWorking(), b.GetWorking(), inPlane);
+    const bool numbers = r1.IsNumber() && phi1.IsNumber() && r2.IsNumber() && phi2.IsNumber() &&
+                         (inPlane || (z1.IsNumber() && z2.IsNumber()));
+    if (numbers) {
+        // The law of cosines on the radii and the angle between them.
+        const double R1 = ValueToLength(r1), R2 = ValueToLength(r2);
+        const double f1 = phi1.GetValue(), f2 = phi2.GetValue();
+        double d2 = R1 * R1 + R2 * R2 - 2 * R1 * R2 * (std::sin(f1) * std::sin(f2) + std::cos(f1) * std::cos(f2));
+        if (!inPlane) {
+            const double dz = ValueToLength(z1) - ValueToLength(z2);
+            d2 += dz * dz;
+        }
+        return LengthToValue(std::sqrt(std::max(d2, 0.0)));
+    }
+    const AString R1 = DistanceFactor(r1), R2 = DistanceFactor(r2);
+    AString text = R1 + L"*" + R1 + L" + " + R2 + L"*" + R2 + L" - 2*" + R1 + L"*" + R2 + L"*cos(" +
+                   DistanceFactor(phi1) + L" - " + DistanceFactor(phi2) + L")";
+    if (!inPlane) {
+        const AString dz = L"(" + DistanceFactor(z1) + L" - " + DistanceFactor(z2) + L")";
+        text += L" + " + dz + L"*" + dz;
+    }
+    return Value(L"sqrt(" + text + L")", LengthToValue(0).GetUnits());
+}
+
+Value CGUIOperation::GetDistanceValueOfForms(const CSnapPosition& a, const CPos3D& pa, const CSnapPosition& b,
+                                             const CPos3D& pb, bool inPlane) const
+{
+    if (a.GetTypedForm() == 0 || b.GetTypedForm() == 0)
+        return GetDistanceValue(pa, pb, inPlane);
+    return GetCylindricalDistanceValue(a, b, inPlane);
 }
 
 Value CGUIOperation::GetHeightValue(const CPos3D& p1, const CPos3D& p2) const
@@ -124,6 +172,10 @@ bool CGUIOperation::CommitPartCommand(CGeometryData& data,
         return false;
     const int flags = data.GetPartFlags();
     data.SetPartFlags(hub->GetNewPartsModelFlag() ? flags | 1 : flags & ~1);
+    // Values taken from typed points may name the design's variables.
+    VariableNameSpace designVariables(true, true, 0);
+    if (IDesign* design = hub->GetDesign())
+        design->FillVariableNameSpace(designVariables, false);
     if (!data.ValidatePartAttributes(true, true))
         return false;
     // The hub reports a refusal (message 24552).

@@ -20,6 +20,7 @@ void CSnapPosition::SetGlobal(const CPos3D& p)
     m_working = m_hub ? m_hub->GlobalToWorkingCS(p) : p;
     m_relative = false;
     m_typed.reset();
+    m_form = 0;
 }
 
 void CSnapPosition::SetWorking(const CPos3D& p)
@@ -28,6 +29,21 @@ void CSnapPosition::SetWorking(const CPos3D& p)
     m_global = m_hub ? m_hub->WorkingCSToGlobal(p) : p;
     m_relative = true;
     m_typed.reset();
+    m_form = 0;
+}
+
+void CSnapPosition::SetTypedForm(int kind, const Value& r, const Value& phi, const Value& z)
+{
+    m_form = kind;
+    m_cylindrical = {r, phi, z};
+}
+
+bool CSnapPosition::GetTypedCylindrical(Value& r, Value& phi, Value& z) const
+{
+    if (m_form == 0)
+        return false;
+    r = m_cylindrical[0], phi = m_cylindrical[1], z = m_cylindrical[2];
+    return true;
 }
 
 namespace {

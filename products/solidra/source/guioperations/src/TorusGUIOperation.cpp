@@ -66,9 +66,11 @@ void CTorusGUIOperation::TakePoint(const CSnappedStatusData& status, bool click)
         if (m_numEntered == 1)
             m_round.TakeCentre(status, p);
         else if (m_numEntered == 2)
-            m_round.radius = GetDistanceValue(m_round.centerPoint, p, false);
+            m_round.radius =
+                GetDistanceValueOfForms(m_round.centerPosition, m_round.centerPoint, status.GetPosition(), p, false);
         else if (m_numEntered == 3)
-            m_outerRadius = GetDistanceValue(m_round.centerPoint, p, false);
+            m_outerRadius =
+                GetDistanceValueOfForms(m_round.centerPosition, m_round.centerPoint, status.GetPosition(), p, false);
     }
     if (m_numEntered == 0)
         ShowPrompt(kTorusCentrePrompt);

@@ -196,7 +196,15 @@ bool CUserDefinedPartOperationProperty::ApplyRow(const Property& row, CUserDefin
     if (row.PropertyName().CompareNoCase(kUdpDllNameRow) == 0) {
         auto* text = dynamic_cast<const TextProp*>(&row);
         TAV_ASSERT_TEXT(text, "textProp");
-        return text && record.SetLibrary(kUdpUserLibrary, text->GetText());
+        if (!text)
+            return false;
+        // A plug-in that does not load leaves the record as it was, so that
+        // the other rows still find their parameters.
+        std::unique_ptr<CUserDefinedPrimitiveParameters> trial(record.CreateCopy());
+        if (!trial->SetLibrary(kUdpUserLibrary, text->GetText()))
+            return false;
+        record.AssignFrom(*trial);
+        return true;
     }
     UdpDefinitions d;
     if (!DefinitionsOf(record, d))

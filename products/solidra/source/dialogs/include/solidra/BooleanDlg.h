@@ -6,8 +6,11 @@
 // the blanks') as the view's selection (the caller restores the selection on
 // Cancel). Enter in the pattern edit under a list chooses exactly the names
 // of that list that match the pattern (* and ?), when any does; it does not
-// press OK. OK needs at least one part in each list, else it says which list
-// is empty and stays open.
+// press OK. While a pattern edit has the focus or its text changes OK is not
+// the default button; it is again when the focus leaves the edits for
+// anything but the other pattern edit, and Enter elsewhere presses it. OK
+// needs at least one part in each list, else it says which list is empty
+// and stays open.
 #include <vector>
 
 #include "mfc/Dialog.h"
@@ -38,6 +41,10 @@ private:
     // Chooses the list's items whose names match the pattern edit's text.
     void ChooseByPattern(CDataListBox& list, int patternEdit);
     void EnableArrows();
+    // OK as the default button (Enter presses it) or not.
+    void SetOKDefault(bool isDefault);
+    bool IsOKDefault();
+    bool IsPatternEdit(const winsys::Window* window);
     void Preview();
     AString NameOf(int partID) const;
 

@@ -273,7 +273,8 @@ inline constexpr int IDC_IMPORT_FREE_SURFACES = 20185;
 
 // The parameters of a new user-defined primitive: the grid and the plug-in's description.
 inline constexpr int IDD_UDP_PROPERTY = 25305;
-inline constexpr int IDC_UDP_PARAMETER_GRID = 19274;
+inline constexpr int IDD_UDP_INFO_PAGE = 25104;
+inline constexpr int IDD_UDP_PARAMETERS_PAGE = 25107;
 inline constexpr int IDC_UDP_INFO_NAME = 19275;
 inline constexpr int IDC_UDP_INFO_COMPANY = 19276;
 inline constexpr int IDC_UDP_INFO_VERSION = 19277;

@@ -57,6 +57,8 @@ private:
     CMeshAnalysisPage m_meshPage;
     CLastMeshAnalysisPage m_lastMeshPage;
     CPropertySheet m_sheet;
+    CDlgItemResizer m_windowResizer;
+    CDlgItemResizer m_sheetResizer;
 };
 
 // The document's show request: a dialog object whose window is gone is

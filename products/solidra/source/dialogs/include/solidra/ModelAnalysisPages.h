@@ -21,9 +21,12 @@
 //     "Mesh success." or "Mesh Failure.", its errors by kind, or its log;
 //     picking an error selects the faces and edges it names.
 //   - "Last Simulation Mesh": its errors, or why its log could not be read.
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "mfc/PropertySheet.h"
+#include "solidra/DlgItemResizer.h"
 
 class CEntityIDList;
 class CGeometryManagerInstance;
@@ -43,9 +46,13 @@ public:
 protected:
     // The window's auto zoom after a selection the page made.
     void ApplyAutoZoom();
+    // The controls follow the page's size by the shares of its growth, and
+    // the page's grids take their font (at initialisation).
+    void FollowPageSize(std::initializer_list<std::pair<int, CDlgItemResizer::Shares>> controls);
 
     CSolidraManager* m_hub = nullptr;
     CHealingDialog* m_dialog = nullptr;
+    CDlgItemResizer m_resizer;
 };
 
 class CGeometryAnalysisPage : public CAnalysisResultPage {

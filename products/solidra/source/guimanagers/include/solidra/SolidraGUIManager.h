@@ -206,7 +206,11 @@ public:
     // A point typed in the coordinate bar (working coordinates when
     // `relative`): becomes every view's current position, then is taken
     // (with `ctrl`: only moves the reference point there).
-    void TakeTypedPoint(const Value& x, const Value& y, const Value& z, bool relative, bool ctrl = false);
+    // A point typed in cylindrical or spherical form (`typed`) reaches the
+    // operation with its form, so that distances between such points are
+    // taken from their radii and angles.
+    void TakeTypedPoint(const Value& x, const Value& y, const Value& z, bool relative, bool ctrl = false,
+                        const C3DPosition* typed = nullptr);
 
     // ---- drawing plane and movement constraint ----
     void SetDrawingPlaneXY() { SetDrawingPlane(0); }

@@ -170,7 +170,7 @@ public:
 
     // ---- model export by the host's file-type codes ----
     // The codes the view exports to, in the order offered.
-    static void GetExportFileTypes(std::vector<int>& types);
+    void GetExportFileTypes(std::vector<int>& types) const override;
     // The kernel versions (major, minor) offered for a type that asks for one
     // (79, 80, 100), newest first: 19.0 down to 2.0 without 9.0; none for
     // other types.
@@ -184,7 +184,7 @@ public:
     // first where the type asks for one (a cancelled choice writes nothing).
     // Type 58 belongs to the host's design exporter, which this desktop does
     // not have: false.
-    bool CustomDoExportFile(const AString& file, int type);
+    bool CustomDoExportFile(const AString& file, int type) override;
 
     // ---- ISolidraView3D ----
     IDesignInstance* GetDesignInstance() const override { return BasicDocBased3DView::GetDesignInstance(); }

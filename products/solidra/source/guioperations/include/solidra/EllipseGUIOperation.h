@@ -6,6 +6,7 @@
 // axis u, the minor along the second v (XY: x, y; YZ: y, z; XZ: z, x); the
 // cursor is locked to u after the centre and to v after the major point.
 #include "solidra/GUIOperation.h"
+#include "solidra/SnapMode.h"
 
 class CEllipseGUIOperation : public CStagedGUIOperation<3> {
 public:
@@ -27,6 +28,7 @@ private:
     Value m_xCenter, m_yCenter, m_zCenter;
     Value m_majRadius, m_ratio;
     CPos3D m_centerPoint{0, 0, 0};
+    CSnapPosition m_centerPosition;
     double m_majorLength = 0;
     Value m_numSegments;
 };

@@ -21,6 +21,7 @@
 
 class CGeometryData;
 class CGUIOperationView;
+class CSnapPosition;
 class CSnappedStatusData;
 class CSolidraManager;
 class ISolidraDoc;
@@ -134,6 +135,16 @@ protected:
     // True when p and q differ by less than the tolerance in each of x, y, z.
     bool IsWithinTolerance(const CPos3D& p, const CPos3D& q) const;
     Value GetDistanceValue(const CPos3D& p1, const CPos3D& p2, bool inPlane) const;
+    // The distance of two positions typed in cylindrical (or spherical)
+    // form, from their radii and angles in the working coordinate system,
+    // with the difference of their axial coordinates unless inPlane. Typed
+    // variables and expressions make it an expression of them, so that
+    // whatever takes it follows the variables.
+    Value GetCylindricalDistanceValue(const CSnapPosition& a, const CSnapPosition& b, bool inPlane) const;
+    // GetCylindricalDistanceValue when neither position is in cartesian
+    // form, else GetDistanceValue of their points.
+    Value GetDistanceValueOfForms(const CSnapPosition& a, const CPos3D& pa, const CSnapPosition& b, const CPos3D& pb,
+                                  bool inPlane) const;
     // The signed coordinate difference along the grid plane's normal.
     Value GetHeightValue(const CPos3D& p1, const CPos3D& p2) const;
     // The point with its coordinate along the grid plane's normal taken from `level`.

@@ -14,6 +14,8 @@ struct CRoundShapePoints {
     Value xRadiusPoint, yRadiusPoint, zRadiusPoint;
     Value radius;
     CPos3D centerPoint{0, 0, 0}, radiusPoint{0, 0, 0};
+    // The entry records of the two points (their form decides how a radius is measured).
+    CSnapPosition centerPosition, radiusPosition;
 
     // Every Value becomes `zero` (a length of 0 in the model's unit).
     void Reset(const Value& zero)
@@ -26,11 +28,13 @@ struct CRoundShapePoints {
     {
         status.GetPosition().GetValues1(xCenter, yCenter, zCenter);
         centerPoint = p;
+        centerPosition = status.GetPosition();
     }
     void TakeRadiusPoint(const CSnappedStatusData& status, const CPos3D& p)
     {
         status.GetPosition().GetValues1(xRadiusPoint, yRadiusPoint, zRadiusPoint);
         radiusPoint = p;
+        radiusPosition = status.GetPosition();
     }
 };
 

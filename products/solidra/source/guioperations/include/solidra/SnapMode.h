@@ -67,6 +67,15 @@ public:
     void GetValues1(Value& x, Value& y, Value& z) const;
     // Whether the point was last set through its working form.
     bool IsRelative() const { return m_relative; }
+    // The form a typed point came in (C3DPosition's kinds: 0 cartesian, as
+    // every snapped or clicked point; 1 cylindrical; 2 spherical) with its
+    // cylindrical R, Phi and Z in the working coordinate system: for a
+    // cylindrical point the Values typed, for a spherical one their lengths
+    // and angle. Setting the point again makes it cartesian.
+    void SetTypedForm(int kind, const Value& r, const Value& phi, const Value& z);
+    int GetTypedForm() const { return m_form; }
+    // False, with nothing read, for a cartesian point.
+    bool GetTypedCylindrical(Value& r, Value& phi, Value& z) const;
     bool operator==(const CSnapPosition& o) const { return m_global == o.m_global && m_working == o.m_working; }
 
 private:
@@ -76,6 +85,8 @@ private:
     bool m_relative = false;
     // The typed Values, until the point is set from lengths.
     std::optional<std::array<Value, 3>> m_typed;
+    int m_form = 0;
+    std::array<Value, 3> m_cylindrical;
     bool TypedAnswers(bool working) const;
 };
 
