@@ -25,10 +25,6 @@ AString UDPInfoText(const char* text)
     return text ? AString::FromUtf8(text) : AString();
 }
 
-winsys::Rect Grown(const winsys::Rect& r, int right, int bottom)
-{
-    return {r.left, r.top, r.right + right, r.bottom + bottom};
-}
 } // namespace
 
 // ---- CUDPInfoPage -----------------------------------------------------------
@@ -93,6 +89,8 @@ CUserDefinedPrimitivePropertyDlg::CUserDefinedPrimitivePropertyDlg(ISolidra* edi
 CUserDefinedPrimitivePropertyDlg::~CUserDefinedPrimitivePropertyDlg()
 {
     StopWatching();
+    m_sheetResizer.Watch(nullptr);
+    m_windowResizer.Watch(nullptr);
     m_sheet.DestroyWindow();
     RemoveAllTabs();
     m_server.reset();
@@ -145,20 +143,37 @@ BOOL CUserDefinedPrimitivePropertyDlg::OnInitDialog()
         return TRUE;
     m_minimumWidth = window->GetRect().Width();
     m_minimumHeight = window->GetRect().Height();
-    if (m_sheet.Create(this)) {
-        winsys::Window* cancel = window->FindChild(IDCANCEL);
-        const int buttons = cancel ? cancel->GetRect().Height() : 0;
-        m_sheet.GetSafeHwnd()->SetRect({0, 0, m_minimumWidth, m_minimumHeight - buttons - kUDPButtonGap});
-    }
+    winsys::Window* cancel = window->FindChild(IDCANCEL);
+    const int buttons = cancel ? cancel->GetRect().Height() : 0;
+    const int sheetBottom = m_minimumHeight - buttons - kUDPButtonGap;
+    if (m_sheet.Create(this))
+        m_sheet.GetSafeHwnd()->SetRect({0, 0, m_minimumWidth, sheetBottom});
+    // The buttons stay centred under the sheet.
+    for (int id : {IDOK, IDCANCEL})
+        if (winsys::Window* button = window->FindChild(id)) {
+            const winsys::Rect r = button->GetRect();
+            const int top = sheetBottom + kUDPButtonGap / 2;
+            button->SetRect({r.left, top, r.right, top + r.Height()});
+        }
     m_watched = window;
     m_watched->AddObserver(this);
-    FollowSize();
+    m_windowResizer.Watch(window);
+    if (m_sheet.GetSafeHwnd())
+        m_windowResizer.Add(m_sheet.GetSafeHwnd(), {0, 0, 100, 100});
+    for (int id : {IDOK, IDCANCEL})
+        m_windowResizer.Add(id, {50, 100, 50, 100});
+    m_sheetResizer.Watch(m_sheet.GetSafeHwnd());
+    m_sheetResizer.AddAllChildren({0, 0, 100, 100});
+    m_sheetResizer.after = [this] { m_infoPage.FitFields(); };
+    m_infoPage.FitFields();
     return TRUE;
 }
 
 BOOL CUserDefinedPrimitivePropertyDlg::DestroyWindow()
 {
     StopWatching();
+    m_sheetResizer.Watch(nullptr);
+    m_windowResizer.Watch(nullptr);
     m_sheet.DestroyWindow();
     return CDialog::DestroyWindow();
 }
@@ -177,41 +192,21 @@ void CUserDefinedPrimitivePropertyDlg::OnModelChanged(const winsys::ModelChange&
     if (change.kind == winsys::ModelChangeKind::kDestroyed)
         m_watched = nullptr;
     else if (change.kind == winsys::ModelChangeKind::kRect)
-        FollowSize();
+        KeepMinimumSize();
 }
 
-void CUserDefinedPrimitivePropertyDlg::FollowSize()
+void CUserDefinedPrimitivePropertyDlg::KeepMinimumSize()
 {
-    if (m_following || !m_watched)
+    if (m_clamping || !m_watched)
         return;
-    m_following = true;
     winsys::Rect now = m_watched->GetRect();
-    if (now.Width() < m_minimumWidth || now.Height() < m_minimumHeight) {
-        now.right = now.left + std::max(now.Width(), m_minimumWidth);
-        now.bottom = now.top + std::max(now.Height(), m_minimumHeight);
-        m_watched->SetRect(now);
-    }
-    winsys::Window* sheet = m_sheet.GetSafeHwnd();
-    winsys::Window* cancel = m_watched->FindChild(IDCANCEL);
-    const int buttons = cancel ? cancel->GetRect().Height() : 0;
-    const int sheetBottom = now.Height() - buttons - kUDPButtonGap;
-    const winsys::Rect before = sheet ? sheet->GetRect() : winsys::Rect{0, 0, now.Width(), sheetBottom};
-    const int right = now.Width() - before.Width(), bottom = sheetBottom - before.Height();
-    // The buttons stay centred, under the sheet.
-    for (int id : {IDOK, IDCANCEL})
-        if (winsys::Window* button = m_watched->FindChild(id)) {
-            const winsys::Rect r = button->GetRect();
-            const int top = sheetBottom + kUDPButtonGap / 2;
-            button->SetRect({r.left + right / 2, top, r.right + right / 2, top + r.Height()});
-        }
-    if (sheet) {
-        sheet->SetRect({0, 0, now.Width(), sheetBottom});
-        // The tab strip and every page take the change.
-        for (winsys::Window* child : sheet->GetChildren())
-            child->SetRect(Grown(child->GetRect(), right, bottom));
-        m_infoPage.FitFields();
-    }
-    m_following = false;
+    if (now.Width() >= m_minimumWidth && now.Height() >= m_minimumHeight)
+        return;
+    m_clamping = true;
+    now.right = now.left + std::max(now.Width(), m_minimumWidth);
+    now.bottom = now.top + std::max(now.Height(), m_minimumHeight);
+    m_watched->SetRect(now);
+    m_clamping = false;
 }
 
 void CUserDefinedPrimitivePropertyDlg::OnOK()

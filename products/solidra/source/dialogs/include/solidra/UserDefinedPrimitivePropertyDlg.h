@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "mfc/PropertySheet.h"
+#include "solidra/DlgItemResizer.h"
 #include "solidra/PropTabPage.h"
 #include "ventari/PropSheet.h"
 #include "ventari/PropTab.h"
@@ -82,8 +83,8 @@ private:
     void RemoveAllTabs();
     void OnModelChanged(const winsys::ModelChange& change) override;
     void StopWatching();
-    // Places the sheet and the buttons for the dialog's size, never below the smallest.
-    void FollowSize();
+    // Keeps the dialog at least as large as it opened.
+    void KeepMinimumSize();
 
     ISolidra* m_editor;
     CGeometryData* m_data;
@@ -96,5 +97,9 @@ private:
     winsys::Window* m_watched = nullptr;
     int m_minimumWidth = 0;
     int m_minimumHeight = 0;
-    bool m_following = false;
+    bool m_clamping = false;
+    // The sheet and the buttons follow the dialog; the tab strip and the
+    // pages follow the sheet.
+    CDlgItemResizer m_windowResizer;
+    CDlgItemResizer m_sheetResizer;
 };
