@@ -209,7 +209,37 @@ bool EdgeStitcher::ClassifyGlobalEdges()
         return false;
     }
     int swappable = 0, resets = 0;
-    model->ProtectNonPlanarEdges(swappable, resets, false);
+    // Before the model triangles are made the edges protected are the body
+    // meshes' own: each body's edges are read again right after, while its
+    // small mesh is at hand, for what the model edges' test reads of their
+    // body edges. A model edge is marked `some` when a body edge of it is
+    // preserved or on a facet boundary, `flagged` when one is preserved
+    // (and so `some` too); the walk of the model edges then reads the model
+    // edges alone. The marks last for this walk only.
+    const bool bodyEdges = !model->stitching_is_done;
+    SdrNewVisitMark();
+    const uint32_t some = SdrCurrentVisitMark();
+    SdrNewVisitMark();
+    const uint32_t flagged = SdrCurrentVisitMark();
+    if (bodyEdges) {
+        for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
+            SdrMesh* bodyMesh = b->GetMesh();
+            if (!bodyMesh)
+                continue;
+            bodyMesh->ProtectNonPlanarEdges(swappable, resets, model->GetMinDSqr(), false);
+            for (SdrEdge* e = bodyMesh->FirstEdge(); e; e = bodyMesh->NextEdge(e)) {
+                SdrEdge* global = e->mLink ? e->mLink->mTarget : nullptr;
+                if (!global || global == e || global->mMark == flagged)
+                    continue;
+                if (e->IsPreserved())
+                    global->mMark = flagged;
+                else if (e->IsFacetBoundary())
+                    global->mMark = some;
+            }
+        }
+    } else {
+        model->ProtectNonPlanarEdges(swappable, resets, false);
+    }
     int preserved = 0, unpreserved = 0;
     bool logged = false;
     SdrMesh* mesh = model->GetMesh();
@@ -221,10 +251,21 @@ bool EdgeStitcher::ClassifyGlobalEdges()
             continue;
         }
         bool any = false;
-        for (SdrEdge* b : e->mLink->mMembers)
-            any = any || b->IsPreservedOrFacetBoundary();
+        if (bodyEdges) {
+            any = e->mMark == some || e->mMark == flagged;
+        } else {
+            for (SdrEdge* b : e->mLink->mMembers)
+                any = any || b->IsPreservedOrFacetBoundary();
+        }
         if (any) {
-            MarkGlobalEdgePreserved(e);
+            if (bodyEdges) {
+                e->preserved_a = 1;
+                if (e->mMark == flagged)
+                    for (SdrEdge* b : e->mLink->mMembers)
+                        b->preserved_a = 1;
+            } else {
+                MarkGlobalEdgePreserved(e);
+            }
             ++preserved;
         } else {
             ++unpreserved;
@@ -433,10 +474,7 @@ bool SdrModelPipelineState::SdrFixEdges()
         }
     }
     TavDebug(L"SdrIM", 2, L"Checking edge order on body meshes before building the model mesh\n");
-    for (SdrBody* b = m->FirstBody(); b && !fatalError; b = m->NextBody(b))
-        if (b != m->GetExemptBody())
-            b->CheckTriangleNodeOrder();
-    if (!SdrCreateGlobalTriangles(stitcher)) {
+    if (!SdrCreateGlobalTriangles(stitcher, true)) {
         TavDebug(L"SdrIM", 2, L"EdgeStitcherError in Building model mesh\n");
         result = false;
     }

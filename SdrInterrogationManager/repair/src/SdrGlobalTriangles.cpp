@@ -2,6 +2,8 @@
 // clearing of the body meshes, the body summary and the facet check.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "SdrInterrogationManager/EdgeStitcher.h"
@@ -198,47 +200,59 @@ double CollectFacesOfModelTriangle(SdrTriangle* t, SdrModel* model, const SdrMes
     return deviation;
 }
 
-// Puts each model triangle on the model facet of its body triangles' faces
-// (found, or made in the order of the triangles), or on the holding facet
-// when there is none. Neither the facets' making nor the moves change the
-// mesh's triangle list, which is walked as it stands. Successive triangles
-// mostly stand on the same faces: the facet of the last list of faces is
-// kept, which the map finds again when it stands on them (a facet made later
-// lies after it under an equal key).
-void PlaceModelTrianglesOnFacets(SdrModel* model, SdrFacet* holding, bool marked, bool setDeviation)
-{
-    SdrMesh* mesh = model->GetMesh();
-    const SdrMeshOwner* exempt = model->GetExemptBody();
-    std::vector<SdrFace*> faces, lastFaces;
-    std::vector<int> senses;
-    SdrFacet* lastFacet = nullptr;
-    SingleFacetSource lastSource;
-    for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t)) {
-        const double deviation = CollectFacesOfModelTriangle(t, model, exempt, marked, faces, senses, lastSource);
+// Puts model triangles, one at a time, on the model facet of their body
+// triangles' faces (found, or made in the order of the triangles), or on the
+// holding facet when there is none. Neither the facets' making nor the moves
+// change the mesh's triangle list, which is walked as it stands. Successive
+// triangles mostly stand on the same faces: the facet of the last list of
+// faces is kept, which the map finds again when it stands on them (a facet
+// made later lies after it under an equal key).
+class ModelTrianglePlacer {
+public:
+    ModelTrianglePlacer(SdrModel* model, SdrFacet* holding, bool marked, bool setDeviation)
+        : mModel(model), mExempt(model->GetExemptBody()), mHolding(holding), mMarked(marked),
+          mSetDeviation(setDeviation)
+    {
+    }
+
+    void Place(SdrTriangle* t)
+    {
+        const double deviation =
+            CollectFacesOfModelTriangle(t, mModel, mExempt, mMarked, mFaces, mSenses, mLastSource);
         SdrFacet* facet = nullptr;
-        if (!faces.empty() && lastFacet && faces == lastFaces &&
-            SdrModel::FacetStandsOnFaces(lastFacet, faces.data(), static_cast<int>(faces.size()))) {
-            SdrModelMaker::VerifyFacetFaces(lastFacet, faces.data(), static_cast<int>(faces.size()));
-            facet = lastFacet;
-        } else if (!faces.empty()) {
-            facet = SdrModelMaker::GetOrCreateGlobalFacet(model, faces.data(), senses.data(),
-                                                          static_cast<int>(faces.size()), id::invalidID);
-            lastFacet = facet;
-            lastFaces = faces;
+        if (!mFaces.empty() && mLastFacet && mFaces == mLastFaces &&
+            SdrModel::FacetStandsOnFaces(mLastFacet, mFaces.data(), static_cast<int>(mFaces.size()))) {
+            SdrModelMaker::VerifyFacetFaces(mLastFacet, mFaces.data(), static_cast<int>(mFaces.size()));
+            facet = mLastFacet;
+        } else if (!mFaces.empty()) {
+            facet = SdrModelMaker::GetOrCreateGlobalFacet(mModel, mFaces.data(), mSenses.data(),
+                                                          static_cast<int>(mFaces.size()), id::invalidID);
+            mLastFacet = facet;
+            mLastFaces = mFaces;
         }
         if (!facet) {
             TavDebug(L"SdrIM", 2, L"Wht null mft???\n");
             // No facet of its faces: the triangle stays in the holding facet.
-            SdrModelMaker::MoveTriangleToFacet(t, holding);
-            continue;
+            SdrModelMaker::MoveTriangleToFacet(t, mHolding);
+            return;
         }
         if (facet->mPlanarity == 2)
-            facet->mPlanarity = AnyFaceNonPlanar(faces) ? 1 : 0;
-        if (deviation > 0.0 && setDeviation)
+            facet->mPlanarity = AnyFaceNonPlanar(mFaces) ? 1 : 0;
+        if (deviation > 0.0 && mSetDeviation)
             facet->mMaxDeviation = deviation;
         SdrModelMaker::MoveTriangleToFacet(t, facet);
     }
-}
+
+private:
+    SdrModel* mModel;
+    const SdrMeshOwner* mExempt;
+    SdrFacet* mHolding;
+    bool mMarked, mSetDeviation;
+    std::vector<SdrFace*> mFaces, mLastFaces;
+    std::vector<int> mSenses;
+    SdrFacet* mLastFacet = nullptr;
+    SingleFacetSource mLastSource;
+};
 
 // Counts the model edges preserved (by flag or as facet boundaries) and not,
 // and the body edges preserved whose model edge is not, for the debug log.
@@ -293,46 +307,73 @@ void UnissueBodyEntitiesOneByOne(SdrMesh* mesh, bool passPreserved)
 // body edge flagged preserved flags its model edge first, as
 // SdrModel::PropagatePreservedFlags(true) does.
 bool ReleaseBodyMeshes(SdrModel* model, bool passPreserved);
+// Whether the body meshes are to be kept (the switch read once per process).
+bool BodyMeshesAreKept(const SdrModel* model);
+// Lets one body mesh go, as ReleaseBodyMeshes does for each.
+void ReleaseBodyMesh(SdrBody* body, bool passPreserved);
+// After the body meshes went: the model entities' links and the exempt body.
+void ReleaseModelLinksAndExemptBody(SdrModel* model);
+
+// The model triangles of one body's triangles: found, or issued where none
+// stands on their model vertices; false (with its log line) at a triangle
+// whose vertices are missing or not linked.
+bool CreateModelTrianglesOfBody(SdrModel* model, SdrBody* b, bool markOrders)
+{
+    SdrMesh* mesh = model->GetMesh();
+    for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t)) {
+        SdrVertex* v[3] = {t->GetVertex(0), t->GetVertex(1), t->GetVertex(2)};
+        if (!v[0] || !v[1] || !v[2]) {
+            TavDebug(L"SdrIM", 2, L"    Verts ptrs [%d %d %d]??\n", v[0] ? v[0]->id : -1, v[1] ? v[1]->id : -1,
+                     v[2] ? v[2]->id : -1);
+            return false;
+        }
+        if (!v[0]->mLink || !v[1]->mLink || !v[2]->mLink) {
+            TavDebug(L"SdrIM", 2, L"    No Vertex Link?? [%d %d %d]\n", v[0]->id, v[1]->id, v[2]->id);
+            return false;
+        }
+        SdrVertex* g[3] = {v[0]->mLink->mTarget, v[1]->mLink->mTarget, v[2]->mLink->mTarget};
+        if (g[0] == g[1] || g[1] == g[2] || g[0] == g[2])
+            continue;
+        // The model edges the body edges link to stand for the look-ups
+        // of the triangle and its edges in the model mesh's hashes.
+        bsm_lineseg* sides[3];
+        const bool known = ModelSidesOf(t, g, sides);
+        SdrTriangle* gt = known ? FindModelTriangleOnSides(sides, g) : mesh->FindSdrTriangle(g[0], g[1], g[2]);
+        if (!gt) {
+            gt = SdrModelMaker::IssueNewGlobalTriangle(g[0], g[1], g[2], model, t, sides);
+            if (gt && t->HasMid())
+                gt->SetMids(t->Mid(0), t->Mid(1), t->Mid(2));
+        } else if (gt->mLink) {
+            gt->mLink->Add(t);
+            t->mLink = gt->mLink;
+        }
+        if (markOrders && gt && t->mLink && t->mLink == gt->mLink)
+            MarkOrder(t, gt, g);
+        if (!gt)
+            TavDebug(L"SdrIM", 2, L"    Error in issuing model triangle\n");
+    }
+    return true;
+}
+
+// The node-order check of the body meshes that the model mesh is made from
+// (all but the exempt body's), from body `first` on.
+void CheckNodeOrderOfBodies(SdrModel* model, SdrBody* first)
+{
+    for (SdrBody* b = first; b && !model->fatalError; b = model->NextBody(b))
+        if (b != model->GetExemptBody())
+            b->CheckTriangleNodeOrder();
+}
+
+bool AnyListener() { return SdrHasEdgeListener() || SdrHasTriangleListener() || SdrHasVertexListener(); }
 
 } // namespace
 
 bool EdgeStitcher::CreateGlobalTrianglesOfBodies()
 {
-    SdrMesh* mesh = model->GetMesh();
-    const bool markOrders = MarksOrdersOfBodyTriangles(mesh);
+    const bool markOrders = MarksOrdersOfBodyTriangles(model->GetMesh());
     for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
-        for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t)) {
-            SdrVertex* v[3] = {t->GetVertex(0), t->GetVertex(1), t->GetVertex(2)};
-            if (!v[0] || !v[1] || !v[2]) {
-                TavDebug(L"SdrIM", 2, L"    Verts ptrs [%d %d %d]??\n", v[0] ? v[0]->id : -1, v[1] ? v[1]->id : -1,
-                         v[2] ? v[2]->id : -1);
-                return false;
-            }
-            if (!v[0]->mLink || !v[1]->mLink || !v[2]->mLink) {
-                TavDebug(L"SdrIM", 2, L"    No Vertex Link?? [%d %d %d]\n", v[0]->id, v[1]->id, v[2]->id);
-                return false;
-            }
-            SdrVertex* g[3] = {v[0]->mLink->mTarget, v[1]->mLink->mTarget, v[2]->mLink->mTarget};
-            if (g[0] == g[1] || g[1] == g[2] || g[0] == g[2])
-                continue;
-            // The model edges the body edges link to stand for the look-ups
-            // of the triangle and its edges in the model mesh's hashes.
-            bsm_lineseg* sides[3];
-            const bool known = ModelSidesOf(t, g, sides);
-            SdrTriangle* gt = known ? FindModelTriangleOnSides(sides, g) : mesh->FindSdrTriangle(g[0], g[1], g[2]);
-            if (!gt) {
-                gt = SdrModelMaker::IssueNewGlobalTriangle(g[0], g[1], g[2], model, t, sides);
-                if (gt && t->HasMid())
-                    gt->SetMids(t->Mid(0), t->Mid(1), t->Mid(2));
-            } else if (gt->mLink) {
-                gt->mLink->Add(t);
-                t->mLink = gt->mLink;
-            }
-            if (markOrders && gt && t->mLink && t->mLink == gt->mLink)
-                MarkOrder(t, gt, g);
-            if (!gt)
-                TavDebug(L"SdrIM", 2, L"    Error in issuing model triangle\n");
-        }
+        if (!CreateModelTrianglesOfBody(model, b, markOrders))
+            return false;
     return true;
 }
 
@@ -350,16 +391,28 @@ std::size_t SdrModelMeshBytes(SdrModel* model)
     return bodyTriangles * kBytesPerTriangle;
 }
 
-bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
+bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher, bool checkNodeOrder)
 {
-    SdrClearListeners();
     SdrModel* model = stitcher.GetModel();
+    // The node-order check of a body goes just before its model triangles
+    // are made, while its mesh is at hand. It only turns body triangles
+    // round: nothing a listener hears of, nothing the model mesh holds. With
+    // a listener to clear (which logs), the checks keep their place before.
+    if (checkNodeOrder && AnyListener()) {
+        CheckNodeOrderOfBodies(model, model->FirstBody());
+        checkNodeOrder = false;
+    }
+    SdrClearListeners();
     if (model->fatalError)
         return false;
     SdrFacet* holding = SdrModelMaker::CreateFacet(model, nullptr, id::invalidID);
     if (!holding)
         return false;
-    const bool marked = MarksOrdersOfBodyTriangles(model->GetMesh());
+    SdrMesh* mesh = model->GetMesh();
+    const bool marked = MarksOrdersOfBodyTriangles(mesh);
+    // The model triangles made from each body's triangles end at these places
+    // of the model's triangle list (which they start empty when marked).
+    std::vector<std::pair<SdrBody*, int>> madeUpTo;
     {
         // The model triangles are made in chunks of their own, one after
         // another with their list nodes and links, in the order of the
@@ -368,10 +421,17 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
         // its model triangle's link (a facet listed as their holder first
         // would only be left again).
         pool::BulkScope modelTriangles(SdrModelMeshBytes(model));
-        if (!stitcher.CreateGlobalTrianglesOfBodies()) {
-            if (marked)
-                ClearMarks(model->GetMesh());
-            return false;
+        for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
+            if (checkNodeOrder && b != model->GetExemptBody())
+                b->CheckTriangleNodeOrder();
+            if (!CreateModelTrianglesOfBody(model, b, marked)) {
+                if (checkNodeOrder)
+                    CheckNodeOrderOfBodies(model, model->NextBody(b));
+                if (marked)
+                    ClearMarks(mesh);
+                return false;
+            }
+            madeUpTo.emplace_back(b, mesh->num_triangles);
         }
     }
     // A body edge flagged preserved flags its model edge: nothing reads the
@@ -380,12 +440,37 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
     const bool logCensus = TavDebugEnabled(L"SdrIM", 2);
     if (logCensus)
         model->PropagatePreservedFlags(true);
-    SdrMesh* mesh = model->GetMesh();
     TavDebug(L"SdrIM", 2, L" %d Trianlges Created. Finding proper facets for them\n", mesh->num_triangles);
     SdrStitcherState& state = SdrStitcher();
     if (!state.setMaxSurfDevForModel)
         state.setMaxSurfDevForModel = SdrEnvPresent("SetMaxSurfDevForModel");
-    PlaceModelTrianglesOnFacets(model, holding, marked, *state.setMaxSurfDevForModel);
+    ModelTrianglePlacer placer(model, holding, marked, *state.setMaxSurfDevForModel);
+    // The model triangles made from a body's triangles have body triangles
+    // of that body and of later ones only (an earlier body would have made
+    // them): once they are on their facets, nothing reads that body's mesh,
+    // which goes while its triangles and facets are still at hand. That
+    // needs the model triangles in the order they were made (the list held
+    // none before), the body meshes not kept and no census of them.
+    if (marked && !logCensus && !BodyMeshesAreKept(model)) {
+        std::size_t next = 0;
+        int placed = 0;
+        const auto releaseUpTo = [&](int count) {
+            for (; next < madeUpTo.size() && madeUpTo[next].second <= count; ++next)
+                ReleaseBodyMesh(madeUpTo[next].first, true);
+        };
+        releaseUpTo(0);
+        for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t)) {
+            placer.Place(t);
+            releaseUpTo(++placed);
+        }
+        releaseUpTo(std::numeric_limits<int>::max());
+        if (!holding->FirstTriangle())
+            SdrModelMaker::UnIssueFacet(holding, model);
+        ReleaseModelLinksAndExemptBody(model);
+        return true;
+    }
+    for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t))
+        placer.Place(t);
     if (!holding->FirstTriangle())
         SdrModelMaker::UnIssueFacet(holding, model);
     // The preserved-edge census only feeds the debug log: with the log off
@@ -406,51 +491,48 @@ bool SdrClearBodyMeshes(SdrModel* model)
 
 namespace {
 
-bool ReleaseBodyMeshes(SdrModel* model, bool passPreserved)
+bool BodyMeshesAreKept(const SdrModel* model)
 {
     SdrStitcherState& state = SdrStitcher();
     if (!state.keepBodyMeshes)
         state.keepBodyMeshes = SdrEnvPresent("KeepBodyMeshes");
-    if (*state.keepBodyMeshes) {
-        model->keepBodyMeshes = true;
-        TavDebug(L"SdrIM", 2, L"Body meshes not cleared because of env switch\n");
+    return *state.keepBodyMeshes || model->keepBodyMeshes;
+}
+
+void ReleaseBodyMesh(SdrBody* b, bool passPreserved)
+{
+    SdrMesh* mesh = b->GetMesh();
+    mesh->ClearCallbacks();
+    // The body mesh is emptied whole: its edge octree goes first, so that
+    // no edge is taken out of the octree one by one as it is unissued.
+    mesh->ClearIntersectionData();
+    const bool keepOctree = mesh->mKeepEdgeOctree;
+    mesh->mKeepEdgeOctree = false;
+    // Every body entity leaves its link (the links outlive the body
+    // meshes) as the release reaches it: with its callbacks cleared and
+    // its edge octree set aside, nobody hears of the removals, and the
+    // mesh lets its entities go in one pass.
+    SdrReleaseLinks links;
+    links.passPreserved = passPreserved;
+    if (mesh->ReleaseEntities(&links))
+        SdrStitcher().vertexLinksCut += links.verticesLeft;
+    else
+        UnissueBodyEntitiesOneByOne(mesh, passPreserved);
+    // The facets left without triangles go (all of them, nearly always:
+    // then in one pass).
+    if (!mesh->ReleaseEmptyFacets(&SdrModelMaker::DeleteCofacet)) {
+        std::vector<SdrFacet*> facets;
+        for (SdrFacet* f = mesh->FirstFacet(); f; f = mesh->NextFacet(f))
+            if (!f->FirstTriangle())
+                facets.push_back(f);
+        for (SdrFacet* f : facets)
+            SdrModelMaker::UnIssueBodyFacet(f, b);
     }
-    if (model->keepBodyMeshes) {
-        TavDebug(L"SdrIM", 2, L"Body meshes not cleared\n");
-        if (passPreserved)
-            model->PropagatePreservedFlags(true);
-        return true;
-    }
-    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
-        SdrMesh* mesh = b->GetMesh();
-        mesh->ClearCallbacks();
-        // The body mesh is emptied whole: its edge octree goes first, so that
-        // no edge is taken out of the octree one by one as it is unissued.
-        mesh->ClearIntersectionData();
-        const bool keepOctree = mesh->mKeepEdgeOctree;
-        mesh->mKeepEdgeOctree = false;
-        // Every body entity leaves its link (the links outlive the body
-        // meshes) as the release reaches it: with its callbacks cleared and
-        // its edge octree set aside, nobody hears of the removals, and the
-        // mesh lets its entities go in one pass.
-        SdrReleaseLinks links;
-        links.passPreserved = passPreserved;
-        if (mesh->ReleaseEntities(&links))
-            SdrStitcher().vertexLinksCut += links.verticesLeft;
-        else
-            UnissueBodyEntitiesOneByOne(mesh, passPreserved);
-        // The facets left without triangles go (all of them, nearly always:
-        // then in one pass).
-        if (!mesh->ReleaseEmptyFacets(&SdrModelMaker::DeleteCofacet)) {
-            std::vector<SdrFacet*> facets;
-            for (SdrFacet* f = mesh->FirstFacet(); f; f = mesh->NextFacet(f))
-                if (!f->FirstTriangle())
-                    facets.push_back(f);
-            for (SdrFacet* f : facets)
-                SdrModelMaker::UnIssueBodyFacet(f, b);
-        }
-        mesh->mKeepEdgeOctree = keepOctree;
-    }
+    mesh->mKeepEdgeOctree = keepOctree;
+}
+
+void ReleaseModelLinksAndExemptBody(SdrModel* model)
+{
     SdrMesh* mesh = model->GetMesh();
     for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v))
         if (SdrLink<SdrVertex>* link = v->mLink) {
@@ -479,6 +561,26 @@ bool ReleaseBodyMeshes(SdrModel* model, bool passPreserved)
             model->SetExemptBody(nullptr);
         }
     }
+}
+
+bool ReleaseBodyMeshes(SdrModel* model, bool passPreserved)
+{
+    SdrStitcherState& state = SdrStitcher();
+    if (!state.keepBodyMeshes)
+        state.keepBodyMeshes = SdrEnvPresent("KeepBodyMeshes");
+    if (*state.keepBodyMeshes) {
+        model->keepBodyMeshes = true;
+        TavDebug(L"SdrIM", 2, L"Body meshes not cleared because of env switch\n");
+    }
+    if (model->keepBodyMeshes) {
+        TavDebug(L"SdrIM", 2, L"Body meshes not cleared\n");
+        if (passPreserved)
+            model->PropagatePreservedFlags(true);
+        return true;
+    }
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+        ReleaseBodyMesh(b, passPreserved);
+    ReleaseModelLinksAndExemptBody(model);
     return true;
 }
 

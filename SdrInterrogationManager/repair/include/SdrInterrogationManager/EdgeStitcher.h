@@ -208,7 +208,9 @@ private:
 
 // ---- Entries and steps around the stitcher ----
 bool SdrBuildGlobalMesh(SdrModel* model);
-bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher);
+// With checkNodeOrder, the triangle node order of each body mesh but the
+// exempt body's is checked first (SdrBody::CheckTriangleNodeOrder).
+bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher, bool checkNodeOrder = false);
 // The bytes the model mesh made from the bodies' meshes is expected to take:
 // its triangles, edges and vertices with their links (the size of a bulk
 // scope around its making).
