@@ -625,10 +625,22 @@ void SdrModelMaker::ClearLinks(SdrMesh* mesh, bool deleteLinks)
         if (deleteLinks && link->mTarget == entity)
             DropLink(link, model);
     };
-    for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v))
-        clear(v);
-    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
-        clear(e);
+    // Right after the stitch let go of the links of the model mesh's
+    // vertices and edges (nothing issued or reordered since), only its
+    // triangles may have one.
+    SdrStitcherState& state = SdrStitcher();
+    const bool linksGone = state.modelLinksGoneIn == mesh && state.modelLinksGoneAtChange == mesh->change_count &&
+                           state.modelLinksGoneAtOrder == mesh->list_order_count &&
+                           state.modelLinksGoneAtPoints == mesh->point_list.size() &&
+                           state.modelLinksGoneAtEdges == mesh->lineseg_list.size();
+    if (state.modelLinksGoneIn == mesh)
+        state.modelLinksGoneIn = nullptr;
+    if (!linksGone) {
+        for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v))
+            clear(v);
+        for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
+            clear(e);
+    }
     for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t))
         clear(t);
 }

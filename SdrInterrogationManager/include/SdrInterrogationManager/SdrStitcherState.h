@@ -12,6 +12,7 @@
 // also resets the mesh libraries below: tolerances, id counters, utilities).
 // A host that runs several independent jobs in one process calls it between
 // jobs; tests call it before each test.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,6 +62,13 @@ struct SdrStitcherState {
     const SdrMesh* noIsolatedVerticesIn = nullptr;
     int noIsolatedVerticesAtChange = 0;
     unsigned long noIsolatedVerticesAtCut = 0;
+    // The model mesh and its counts when the making of its triangles let go
+    // of the links of all its vertices and edges: while they stay, the next
+    // clearing of its links need not walk them (it takes this once).
+    const SdrMesh* modelLinksGoneIn = nullptr;
+    int modelLinksGoneAtChange = 0;
+    int modelLinksGoneAtOrder = 0;
+    std::size_t modelLinksGoneAtPoints = 0, modelLinksGoneAtEdges = 0;
     // Calls of the imprint of a body's model edges ("cc" in its log line).
     int imprintCalls = 0;
     // Pseudo ids of bodies and faces that come without one.

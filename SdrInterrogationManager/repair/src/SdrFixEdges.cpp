@@ -407,6 +407,7 @@ bool SdrModelPipelineState::SdrFixEdges()
                     mesh->SetEdgeOctreeWaits(wait);
         }
     } octreesWait(m);
+    SdrStitcher().modelLinksGoneIn = nullptr;
     EdgeStitcher stitcher(m);
     const bool skipImprove = SdrEnvPresent("SkipImprove");
     bool result = false;

@@ -545,6 +545,12 @@ void ReleaseModelLinksAndExemptBody(SdrModel* model)
             e->mLink = nullptr;
             model->DeleteLink(link);
         }
+    SdrStitcherState& state = SdrStitcher();
+    state.modelLinksGoneIn = mesh;
+    state.modelLinksGoneAtChange = mesh->change_count;
+    state.modelLinksGoneAtOrder = mesh->list_order_count;
+    state.modelLinksGoneAtPoints = mesh->point_list.size();
+    state.modelLinksGoneAtEdges = mesh->lineseg_list.size();
     if (SdrBody* irregular = model->GetExemptBody()) {
         TavDebug(L"SdrIM", 2, L"   Removing the irregbody\n");
         std::vector<SdrFace*> faces;
