@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <cmath>
 #include <iomanip>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -140,6 +142,46 @@ TEST_P(StitchDesign, TouchingBoxesShareTheirCommonFaceOnce)
     EXPECT_GE(shared, 2);
     EXPECT_NEAR(BodyVolumeInModel(model, model->FindBody(1)), 1.0, 1e-9);
     EXPECT_NEAR(BodyVolumeInModel(model, model->FindBody(2)), 0.25, 1e-9);
+}
+
+TEST_P(StitchDesign, ModelFileIsTheSameWithTheDebugLogOnOrOff)
+{
+    // With the log off the body meshes go one by one as the model triangles
+    // made from them are placed on their facets; with it on (a census of
+    // them is logged first) they go after all are placed. Two pairs of
+    // touching boxes, each contact made by a body and a later one, stitched
+    // from the same state both ways, give the same model file.
+    std::vector<BodyPtr> bodies;
+    for (int pair = 0; pair < 2; ++pair) {
+        const double y = 4.0 * pair;
+        const int id = 2 * pair + 1;
+        bodies.push_back(kernel.Box(CPos3D(0, y, 0), CPos3D(1, y + 1, 1), id, 100 * id));
+        bodies.push_back(kernel.Box(CPos3D(1, y + 0.25, 0.25), CPos3D(2, y + 0.75, 0.75), id + 1, 100 * (id + 1)));
+    }
+    const auto stitched = [&](bool log, const std::string& name) {
+        SdrResetModelProcessState();
+        FaceterSettingsTable faceter;
+        SdrInterrogationManager front;
+        front.fcc = &faceter;
+        front.geom_kernel = kernel.get();
+        front.use_irreg_union_in_ftm = GetParam();
+        front.GetModel()->SetWorkingFolder(scratch.Dir());
+        std::optional<LogCapture> capture;
+        if (log)
+            capture.emplace();
+        EXPECT_TRUE(front.DefineBodies(Raw(bodies), false));
+        EXPECT_TRUE(front.GetModel()->MergeBodyMeshesAndCreateTheGlobalMesh());
+        EXPECT_EQ(Intersections(front.GetModel()), 0);
+        if (FILE* file = std::fopen(scratch.Path(name).c_str(), "w")) {
+            EXPECT_TRUE(front.GetModel()->SaveModelData(file));
+            std::fclose(file);
+        }
+        return scratch.Read(name);
+    };
+    const std::string quiet = stitched(false, "quiet.sdr");
+    const std::string logged = stitched(true, "logged.sdr");
+    EXPECT_GT(quiet.size(), 1000u);
+    EXPECT_TRUE(quiet == logged);
 }
 
 TEST_F(Stitch, BodyTrianglesOutOfOrderAreMendedBeforeTheModelMeshIsMade)
