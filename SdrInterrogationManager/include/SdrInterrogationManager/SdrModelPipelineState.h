@@ -105,8 +105,10 @@ public:
     // exceptions give false; error reporters pass through).
     bool MergeBodyMeshesAndCreateTheGlobalMesh();
     bool SdrFixEdges();
-    // Repair of the body meshes before stitching.
-    bool RepairBodyMeshes();
+    // Repair of the body meshes before stitching. With eachBody, it is
+    // called on every body in turn, right after the body's repair (or in
+    // its place where the repair is skipped), while its mesh is at hand.
+    bool RepairBodyMeshes(void (*eachBody)(SdrBody*) = nullptr);
     void SetKeepBodyMeshes(bool on) { keepBodyMeshes = on; }
     bool GetKeepBodyMeshes() const { return keepBodyMeshes; }
 

@@ -171,11 +171,17 @@ int BodyMeshRepair::CountIntersections()
     return EeiStack().Count() + PieStack().Count();
 }
 
-bool SdrModelPipelineState::RepairBodyMeshes()
+bool SdrModelPipelineState::RepairBodyMeshes(void (*eachBody)(SdrBody*))
 {
     auto* model = static_cast<SdrModel*>(this);
+    const auto everyBody = [&] {
+        if (eachBody)
+            for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+                eachBody(b);
+    };
     if (!SplPtsAllowed) {
         TavDebug(L"SdrIM", 2, L"Special Point Insertion disallowed in stitch. Don't repair body meshes\n");
+        everyBody();
         return true;
     }
     TavDebug(L"SdrIM", 2, L"Special Point Insertion Allowed in stitch. Repair body meshes\n");
@@ -207,13 +213,17 @@ bool SdrModelPipelineState::RepairBodyMeshes()
     SdrStitcherState& state = SdrStitcher();
     if (!state.skipBodyMeshRepair)
         state.skipBodyMeshRepair = SdrEnvPresent("SkipBodyMeshRepair");
-    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
-        if (*state.skipBodyMeshRepair) {
+    if (*state.skipBodyMeshRepair) {
+        if (model->FirstBody())
             TavDebug(L"SdrIM", 2, L"  Env SkipBodyMeshRepair Skips body mesh repair.\n");
-            break;
+        everyBody();
+    } else {
+        for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
+            BodyMeshRepair repair(b);
+            repair.RepairBodyMesh();
+            if (eachBody)
+                eachBody(b);
         }
-        BodyMeshRepair repair(b);
-        repair.RepairBodyMesh();
     }
     BodyMeshRepair::ClearStacks();
     return true;

@@ -417,9 +417,11 @@ bool SdrModelPipelineState::SdrFixEdges()
         result = true;
     }
     if (MergeBodyMesh) {
-        if (!RepairBodyMeshes())
+        // Each body is measured right after its repair, while its mesh is
+        // at hand (the measures read nothing of other bodies).
+        if (!RepairBodyMeshes(&SdrPrepareBodyForStitch))
             TavDebug(L"SdrIM", 2, L" Error repairing body meshes\n");
-        SdrPrepareBodiesForStitch(m);
+        SdrPrepareBodiesForStitch(m, true);
         if (skipImprove)
             TavDebug(L"SdrIM", 2, L"Skipping break long edges and quality refinement calls. For each body\n");
         else

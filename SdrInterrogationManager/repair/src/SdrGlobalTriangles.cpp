@@ -662,13 +662,18 @@ void CheckFacetForAttention(SdrFacet* facet, SdrModel* model, SdrBody* body, boo
                  facet->mShape[2], fraction, a ? "A" : "", w ? "W" : "", f ? "F" : "");
 }
 
-bool SdrPrepareBodiesForStitch(SdrModel* model)
+void SdrPrepareBodyForStitch(SdrBody* body)
 {
-    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
-        b->GetVolume();
-        for (SdrFacet* f = b->FirstFacet(); f; f = b->NextFacet(f))
-            CheckFacetForAttention(f, model, b, false);
-    }
+    body->GetVolume();
+    for (SdrFacet* f = body->FirstFacet(); f; f = body->NextFacet(f))
+        CheckFacetForAttention(f, body->GetModel(), body, false);
+}
+
+bool SdrPrepareBodiesForStitch(SdrModel* model, bool bodiesPrepared)
+{
+    if (!bodiesPrepared)
+        for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+            SdrPrepareBodyForStitch(b);
     SdrPrintBodySummary(model, "Before ", false);
     return true;
 }

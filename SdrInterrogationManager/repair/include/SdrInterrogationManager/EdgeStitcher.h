@@ -216,7 +216,11 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher, bool checkNodeOrder = fals
 // scope around its making).
 std::size_t SdrModelMeshBytes(SdrModel* model);
 bool SdrClearBodyMeshes(SdrModel* model);
-bool SdrPrepareBodiesForStitch(SdrModel* model);
+// The measures of one body and its facets taken before the passes.
+void SdrPrepareBodyForStitch(SdrBody* body);
+// Every body's measures (unless bodiesPrepared says each body has had
+// SdrPrepareBodyForStitch), then the body summary.
+bool SdrPrepareBodiesForStitch(SdrModel* model, bool bodiesPrepared = false);
 void SdrPrintBodySummary(SdrModel* model, const char* label, bool print);
 void CountBodyEdgesAndAngles(SdrBody* body, int edgeCounts[4], int triangleCounts[4]);
 void CheckFacetForAttention(SdrFacet* facet, SdrModel* model, SdrBody* body, bool print);
