@@ -274,7 +274,7 @@ bool EdgeStitcher::BreakEdge(SdrEdge* edge, SdrVertex* vv, bool verbose)
         TavDebug(L"SdrIM", 2, L"  What break edge is being called on body edge?\n");
         return false;
     }
-    const bool preserved = IsPreservedGlobalEdge(edge);
+    const bool preserved = IsPreservedModelEdge(edge);
     SdrVertex* from = edge->GetFromVertex();
     SdrVertex* to = edge->GetToVertex();
     if (SdrModelMaker::IsExcusedEdgeBreakPoint(model, vv, from, to)) {
@@ -454,7 +454,7 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
         SdrEdge* e = candidates[i];
         if (known && known->FoundNothing(e))
             return;
-        if (preservedOnly && !IsPreservedGlobalEdge(e)) {
+        if (preservedOnly && !IsPreservedModelEdge(e)) {
             if (handOver)
                 leftAt.push_back(i);
             return;

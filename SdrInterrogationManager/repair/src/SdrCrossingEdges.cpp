@@ -297,7 +297,7 @@ int EdgeStitcher::CollectEdgeIntersections(bool preserved)
     const bool everyEdge = screen && SdrStitcher().changedEdgesAreAllOf == mesh;
     std::vector<SdrEdge*> notClear;
     auto search = [&](SdrEdge* e) {
-        if (preserved && !IsPreservedGlobalEdge(e)) {
+        if (preserved && !IsPreservedModelEdge(e)) {
             if (everyEdge)
                 notClear.push_back(e);
             return;
@@ -354,7 +354,7 @@ bool EdgeStitcher::DropEdgeIntersection(const SdrEeiRecord& r, bool preserved, b
         return true;
     SdrEdge* e1 = model->FindGlobalEdge(r.vertex1, r.vertex2);
     SdrEdge* e2 = model->FindGlobalEdge(r.from, r.to);
-    if (!e1 || !e2 || (preserved && (!IsPreservedGlobalEdge(e1) || !IsPreservedGlobalEdge(e2))))
+    if (!e1 || !e2 || (preserved && (!IsPreservedModelEdge(e1) || !IsPreservedModelEdge(e2))))
         return true;
     if (SdrModelMaker::IsExcusedSwappedOutConfiguration(model, e2, e1))
         return true;
@@ -394,7 +394,7 @@ bool EdgeStitcher::SwapOutCrossingPairs(bool verbose)
         const int checksum = SdrModelMaker::GetEdgeStitchChecksum(e1, e2, false);
         bool cut = false;
         if (tryToSwapUnpreserved) {
-            const bool p1 = IsPreservedGlobalEdge(e1), p2 = IsPreservedGlobalEdge(e2);
+            const bool p1 = IsPreservedModelEdge(e1), p2 = IsPreservedModelEdge(e2);
             SdrEdge* candidate = nullptr;
             if (!p1 && p2) {
                 candidate = e1;
@@ -503,7 +503,7 @@ bool EdgeStitcher::ResolveEdgeCrossingTriangles(bool preserved, bool& allClear)
         SdrEdge* e = model->FindGlobalEdge(r.from, r.to);
         if (!e)
             continue;
-        if (preserved && !IsPreservedGlobalEdge(e)) {
+        if (preserved && !IsPreservedModelEdge(e)) {
             TavDebug(L"SdrIM", 2, L"      How come not removed?\n");
             continue;
         }
@@ -607,7 +607,7 @@ bool EdgeStitcher::DropTriangleEdgeIntersection(const SdrTeiRecord& r, bool pres
         ++teiFilterCounts[3];
         return true;
     }
-    if (preserved && !IsPreservedGlobalEdge(e)) {
+    if (preserved && !IsPreservedModelEdge(e)) {
         ++teiFilterCounts[0];
         return true;
     }

@@ -187,6 +187,15 @@ bool EdgeStitcher::IsPreservedGlobalEdge(SdrEdge* e)
     return false;
 }
 
+bool EdgeStitcher::IsPreservedModelEdge(SdrEdge* e) const
+{
+    if (e && e->IsPreserved())
+        return true;
+    if (e && classifiedAtChange >= 0 && classifiedAtChange == ChangeCount() && e->mLink && e->mLink->mTarget == e)
+        return false;
+    return IsPreservedGlobalEdge(e);
+}
+
 void EdgeStitcher::MarkGlobalEdgePreserved(SdrEdge* e)
 {
     if (!e)
@@ -272,6 +281,7 @@ bool EdgeStitcher::ClassifyGlobalEdges()
         }
     }
     TavDebug(L"SdrIM", 2, L"Model has %d preserved and %d unpreserved edges\n", preserved, unpreserved);
+    classifiedAtChange = ChangeCount();
     return true;
 }
 

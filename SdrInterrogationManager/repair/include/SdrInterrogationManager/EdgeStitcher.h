@@ -91,6 +91,10 @@ public:
     bool ClassifyGlobalEdges();
     void MarkGlobalEdgePreserved(SdrEdge* globalEdge);
     static bool IsPreservedGlobalEdge(SdrEdge* globalEdge);
+    // The same for a model edge, answered from its own flag while the mesh
+    // is as the last classification left it: that flagged every model edge
+    // with a body edge preserved or on a facet boundary.
+    bool IsPreservedModelEdge(SdrEdge* globalEdge) const;
 
     // ---- Points on edges and in triangles ----
     bool ResolveEdgesContainingPoints(bool preservedOnly);
@@ -171,6 +175,9 @@ public:
     int changeAtLastUnpreserved = 0;
     int eeiCountOfLastCollection = 100;
     int currentPass = 0;
+    // The change count when the last classification of the model edges
+    // ended (-1 before the first).
+    int classifiedAtChange = -1;
     std::vector<SdrFoldedEdgeRecord> foldedEdges;
     std::vector<SdrEdgeBreakRecord> edgesWithBreakPoints;
     SdrStack<SdrEeiRecord> edgeEdge;
