@@ -336,7 +336,7 @@ bool SdrInterrogationManager::CollectBadAspectRatioTriangles(SdrFacet* facet,
         bsm_lineseg *longest = nullptr, *middle = nullptr, *shortest = nullptr;
         if (!t->SortLineSegsByLength(longest, middle, shortest) || !longest || !middle || !shortest)
             continue;
-        if (t->angle_measure[0] < 0.0)
+        if (!t->HasAngleMeasures())
             t->ComputeAngleMeasures();
         const bool fixedL = IsFixed(longest), fixedM = IsFixed(middle), fixedS = IsFixed(shortest);
         if (fixedL && fixedM && fixedS) {
@@ -347,11 +347,11 @@ bool SdrInterrogationManager::CollectBadAspectRatioTriangles(SdrFacet* facet,
             ++framedLongMiddle;
             continue;
         }
-        if (fixedL && fixedS && cos2Limit < t->angle_measure[0]) {
+        if (fixedL && fixedS && cos2Limit < t->AngleMeasure(0)) {
             ++framedCorner;
             continue;
         }
-        if (cos2Limit > t->angle_measure[0]) {
+        if (cos2Limit > t->AngleMeasure(0)) {
             ++good;
             continue;
         }

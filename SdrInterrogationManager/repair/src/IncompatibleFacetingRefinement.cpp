@@ -254,9 +254,9 @@ bool IncompatibleFacetingFixer::HasGoodAngles(SdrTriangle* t)
         return true;
     // The measures are taken afresh: a vertex may have moved since a cached pair.
     t->ComputeAngleMeasures();
-    if (t->angle_measure[2] < -CosSqrDegrees(160.0))
+    if (t->AngleMeasure(2) < -CosSqrDegrees(160.0))
         return false;
-    return !(t->angle_measure[0] > CosSqrDegrees(10.0));
+    return !(t->AngleMeasure(0) > CosSqrDegrees(10.0));
 }
 
 SdrEdge* IncompatibleFacetingFixer::FindEdgeToBreak(SdrTriangle* t, int maxHops)

@@ -12,7 +12,9 @@ bool bsm_element_index_less::operator()(const bsm_element* a, const bsm_element*
 bsm_element::bsm_element(int elementKind) : kind(static_cast<uint8_t>(elementKind)) {}
 
 bsm_element::bsm_element(const bsm_element& other)
-    : bsm_base(), kind(other.kind), facet(other.facet), area(other.area), normal(other.normal)
+    : bsm_base(), kind(other.kind), normal_taken(other.normal_taken), normal_flipped(other.normal_flipped),
+      normal_turned(other.normal_turned), angles_taken(other.angles_taken), angles_flipped(other.angles_flipped),
+      facet(other.facet), area(other.area)
 {
 }
 
@@ -36,7 +38,7 @@ bsm_vec bsm_element::GetNormal() { return bsm_vec(0.0, 0.0, 0.0); }
 
 bool bsm_element::ContainsPoint(const bsm_pos&) const { return false; }
 
-void bsm_element::ComputeNormalAndArea() { normal = bsm_vec(0.0, 0.0, 0.0); }
+void bsm_element::ComputeNormalAndArea() {}
 
 void bsm_element::ComputeArea() { area = 0.0; }
 

@@ -2,6 +2,7 @@
 // renumbering, list reordering and wire subdivision.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -253,6 +254,42 @@ int MatchingEdge(std::span<const bsm_mesh::TriangleRecord> records, size_t r, in
     return -1;
 }
 
+// Pool blocks of one size, `total` of them, handed out one at a time: they
+// are cut a batch at a time into a small buffer, the blocks one call for all
+// of them would give, without an array as long as the run.
+class IssueBlockRun {
+public:
+    IssueBlockRun(size_t size, size_t total) : m_size(size), m_left(total) {}
+    IssueBlockRun(const IssueBlockRun&) = delete;
+    IssueBlockRun& operator=(const IssueBlockRun&) = delete;
+    // Gives back the blocks cut and not handed out.
+    ~IssueBlockRun()
+    {
+        for (size_t i = m_at; i < m_count; ++i)
+            pool::Deallocate(m_batch[i], m_size);
+    }
+    // The next block, or null once `total` were handed out.
+    void* Next()
+    {
+        if (m_at == m_count) {
+            if (m_left == 0)
+                return nullptr;
+            m_count = std::min(m_left, kBatch);
+            m_at = 0;
+            pool::AllocateMany(m_size, m_count, m_batch);
+            m_left -= m_count;
+        }
+        return m_batch[m_at++];
+    }
+
+private:
+    static constexpr size_t kBatch = 512;
+    size_t m_size;
+    size_t m_left;
+    size_t m_at = 0, m_count = 0;
+    void* m_batch[kBatch];
+};
+
 } // namespace
 
 bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bsm_facet* facet,
@@ -336,24 +373,23 @@ bool bsm_mesh::IssueTriangulationOf(std::span<const TriangleRecord> records, bsm
     constexpr size_t kListNode = 3 * sizeof(void*);
     pool::BulkScope bulk(n * (sizeof(bsm_triangle) + 2 * kListNode) + edges * (sizeof(bsm_lineseg) + kListNode));
     // The arrays below are sized for every record and edge at once and
-    // written by index (no growth test per entry).
+    // written by index (no growth test per entry). With no record left out
+    // the triangles kept are those made, in the same order: one array.
     std::vector<bsm_element*> made(n, nullptr);
-    const std::unique_ptr<bsm_element*[]> kept = Room<bsm_element*>(n);
+    const std::unique_ptr<bsm_element*[]> keptOwn = Room<bsm_element*>(leftOut ? n : 0);
+    bsm_element** const kept = leftOut ? keptOwn.get() : made.data();
     size_t keptCount = 0;
     // A plain mesh makes its triangles and segments itself (NewTriangle and
     // NewLineSeg are its own): their blocks are cut from the pool in one run
     // each (the triangles' are those one allocation after another would give).
     const bool plain = typeid(*this) == typeid(bsm_mesh);
-    std::unique_ptr<void*[]> blocks;
-    size_t blockCount = 0;
     if (plain) {
         const size_t keep = leftOut ? static_cast<size_t>(std::count(leftOut->begin(), leftOut->end(), uint8_t(0))) : n;
-        blocks = Room<void*>(keep);
-        pool::AllocateMany(sizeof(bsm_triangle), keep, blocks.get());
+        IssueBlockRun blocks(sizeof(bsm_triangle), keep);
         for (size_t r = 0; r < n; ++r) {
             const TriangleRecord& rec = records[r];
             if (!left(r)) {
-                kept[keptCount] = made[r] = ::new (blocks[keptCount]) bsm_triangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]);
+                kept[keptCount] = made[r] = ::new (blocks.Next()) bsm_triangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]);
                 ++keptCount;
             }
         }
@@ -378,14 +414,12 @@ bool bsm_mesh::IssueTriangulationOf(std::span<const TriangleRecord> records, bsm
     // mesh cuts their blocks in one run too, before the triangles' facet
     // list nodes (which follow in a run of their own).
     const bool segmentRun = plain && !findSegments;
-    if (segmentRun) {
-        blocks = Room<void*>(fresh);
-        blockCount = fresh;
-        pool::AllocateMany(sizeof(bsm_lineseg), fresh, blocks.get());
-    }
+    std::optional<IssueBlockRun> segmentBlocks;
+    if (segmentRun)
+        segmentBlocks.emplace(sizeof(bsm_lineseg), fresh);
     auto freshSegment = [&](bsm_point* p, bsm_point* q) {
-        bsm_lineseg* s = segmentRun && segmentCount < blockCount ? ::new (blocks[segmentCount]) bsm_lineseg(p, q)
-                                                                    : NewLineSeg(p, q);
+        void* block = segmentBlocks ? segmentBlocks->Next() : nullptr;
+        bsm_lineseg* s = block ? ::new (block) bsm_lineseg(p, q) : NewLineSeg(p, q);
         s->id = bsm::TakeLineSegId();
         lineseg_list.push_back(bsm::refptr<bsm_lineseg>(s));
         s->has_list_pos = true;
@@ -510,17 +544,14 @@ bool bsm_mesh::IssueTriangulationOf(std::span<const TriangleRecord> records, bsm
     }
     if (facet)
         std::copy(box, box + 6, facet->box);
-    if (segmentRun)
-        for (size_t i = segmentCount; i < blockCount; ++i)
-            pool::Deallocate(blocks[i], sizeof(bsm_lineseg));
     // What only the making needed goes before the hashes grow, and each
     // hash's keys once it holds its entries.
-    blocks.reset();
+    segmentBlocks.reset();
     std::vector<int8_t>().swap(match);
     if (freed)
         TriangleRecordArray().swap(*freed);
     if (!checkElements)
-        element_hash.InsertNewMany(kept.get(), elementKeys.get(), elementTags.get(), keptCount);
+        element_hash.InsertNewMany(kept, elementKeys.get(), elementTags.get(), keptCount);
     elementKeys.reset();
     elementTags.reset();
     if (!findSegments)

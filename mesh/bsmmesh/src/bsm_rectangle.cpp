@@ -22,7 +22,7 @@ bsm_rectangle::bsm_rectangle(bsm_point* const points[4])
 
 bsm_rectangle::bsm_rectangle(const bsm_rectangle& other)
     : bsm_element(other), P{other.GetPoint(0), other.GetPoint(1), other.GetPoint(2), other.GetPoint(3)},
-      E{other.GetLineSeg(0), other.GetLineSeg(1), other.GetLineSeg(2), other.GetLineSeg(3)}
+      E{other.GetLineSeg(0), other.GetLineSeg(1), other.GetLineSeg(2), other.GetLineSeg(3)}, normal(other.normal)
 {
     for (unsigned i = 0; i < 4; ++i)
         N[i] = other.GetNeighbour(i);

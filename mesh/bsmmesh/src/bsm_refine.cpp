@@ -108,7 +108,7 @@ bsm_lineseg* SelectEdgeToBreak(bsm_element* element)
     if (!t->SortLineSegsByLength(longest, middle, shortest))
         return nullptr;
     t->SmallestAngleMeasure(); // computes the measures when needed
-    if (t->angle_measure[1] < kBreakEdgeCos2 && middle && middle->IsPreservedOrFacetBoundary())
+    if (t->AngleMeasure(1) < kBreakEdgeCos2 && middle && middle->IsPreservedOrFacetBoundary())
         return middle;
     return nullptr;
 }
@@ -157,7 +157,7 @@ bool IsBadTriangle(bsm_triangle* t, const bsm_facet* skipFacet, double cos2Bound
     bool pL = L->IsPreservedOrFacetBoundary(), pM = M->IsPreservedOrFacetBoundary(),
          pS = S->IsPreservedOrFacetBoundary();
     double first = t->SmallestAngleMeasure();
-    double second = t->angle_measure[1];
+    double second = t->AngleMeasure(1);
     if (pL && pM && pS) {
         ++counts.allProtected;
         return false;

@@ -78,10 +78,10 @@ bool bsm_mesh::AddRefinePoints(std::vector<bsm::refptr<bsm_point>>& points)
 
 bsm_pos bsm_mesh::ComputeRefinePoint(bsm_triangle* t)
 {
-    if (t->angle_measure[0] < 0.0)
+    if (!t->HasAngleMeasures())
         t->ComputeAngleMeasures();
     const double threshold = GetRefineAngleThreshold();
-    if (t->angle_measure[2] > threshold)
+    if (t->AngleMeasure(2) > threshold)
         return t->Centroid();
     double l[3];
     for (int i = 0; i < 3; ++i)
@@ -100,7 +100,7 @@ bsm_pos bsm_mesh::ComputeRefinePoint(bsm_triangle* t)
     bsm_lineseg* me = t->GetLineSeg(static_cast<unsigned>(middle));
     bool longestFree = !le || !le->IsPreservedOrFacetBoundary();
     bool middleProtected = me && me->IsPreservedOrFacetBoundary();
-    if (longestFree && middleProtected && t->angle_measure[1] < threshold)
+    if (longestFree && middleProtected && t->AngleMeasure(1) < threshold)
         return mid(middle);
     return mid(longest);
 }

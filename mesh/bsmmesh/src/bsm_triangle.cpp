@@ -38,11 +38,11 @@ bsm_triangle::bsm_triangle(bsm_point* const points[3])
 }
 
 bsm_triangle::bsm_triangle(const bsm_triangle& other)
-    : bsm_element(other), P{other.P[0], other.P[1], other.P[2]},
-      angle_measure{other.angle_measure[0], other.angle_measure[1], other.angle_measure[2]},
-      E{other.E[0], other.E[1], other.E[2]}
+    : bsm_element(other), P{other.P[0], other.P[1], other.P[2]}, E{other.E[0], other.E[1], other.E[2]}
 {
 }
+
+static_assert(sizeof(bsm_triangle) == 128, "a triangle stays on two cache lines");
 
 bsm_triangle::~bsm_triangle() = default;
 
@@ -65,8 +65,15 @@ bool bsm_triangle::FlipOrientation()
 {
     std::swap(P[0], P[1]);
     std::swap(E[1], E[2]);
-    if (area > 0.0 && normal != bsm_vec(0.0, 0.0, 0.0))
-        normal = -normal;
+    if (normal_taken) {
+        normal_flipped = !normal_flipped;
+        // A kept normal turned with the nodes only while the area was known
+        // to be positive.
+        if (area > 0.0)
+            normal_turned = !normal_turned;
+    }
+    if (angles_taken)
+        angles_flipped = !angles_flipped;
     return true;
 }
 
@@ -155,9 +162,19 @@ double bsm_triangle::MaxEdgeLengthSquared() const
 
 bsm_vec bsm_triangle::GetNormal()
 {
-    if (normal == bsm_vec(0.0, 0.0, 0.0))
+    if (!normal_taken) {
         ComputeNormalAndArea();
-    return normal;
+        if (!normal_taken)
+            return bsm_vec(0.0, 0.0, 0.0);
+    }
+    const bsm_point *a, *b;
+    NodesAsTaken(normal_flipped, a, b);
+    const bsm_vec c = (*b - *a).Cross(*P[2] - *a);
+    const double len2 = c.Dot(c);
+    if (len2 <= 0.0)
+        return bsm_vec(0.0, 0.0, 0.0);
+    const bsm_vec n = c / std::sqrt(len2);
+    return normal_turned ? -n : n;
 }
 
 bool bsm_triangle::ContainsPoint(const bsm_pos& p) const
@@ -176,23 +193,19 @@ void bsm_triangle::ComputeNormalAndArea()
 {
     bsm_vec c = (*P[1] - *P[0]).Cross(*P[2] - *P[0]);
     double len2 = c.Dot(c);
+    normal_flipped = normal_turned = false;
     if (len2 <= 0.0) {
-        normal = bsm_vec(0.0, 0.0, 0.0);
+        normal_taken = false;
         area = 0.0;
         return;
     }
-    double len = std::sqrt(len2);
-    normal = c / len;
-    area = len / 2.0;
+    normal_taken = true;
+    area = std::sqrt(len2) / 2.0;
 }
 
 void bsm_triangle::ComputeArea() { area = std::fabs(TriangleArea(*P[0], *P[1], *P[2])); }
 
-void bsm_triangle::ResetCachedValues()
-{
-    for (double& m : angle_measure)
-        m = -1.0;
-}
+void bsm_triangle::ResetCachedValues() { angles_taken = angles_flipped = false; }
 
 bsm_lineseg* bsm_triangle::OppositeLineSeg(unsigned i) const
 {
@@ -258,7 +271,22 @@ bool bsm_triangle::SortLineSegsByLength(bsm_lineseg*& longest, bsm_lineseg*& mid
     return true;
 }
 
-void bsm_triangle::ComputeAngleMeasures() { AngleMeasuresOf(*P[0], *P[1], *P[2], angle_measure); }
+void bsm_triangle::ComputeAngleMeasures()
+{
+    angles_taken = true;
+    angles_flipped = false;
+}
+
+double bsm_triangle::AngleMeasure(unsigned i) const
+{
+    if (!angles_taken || i >= 3)
+        return -1.0;
+    const bsm_point *a, *b;
+    NodesAsTaken(angles_flipped, a, b);
+    double measures[3];
+    AngleMeasuresOf(*a, *b, *P[2], measures);
+    return measures[i];
+}
 
 void bsm_triangle::AngleMeasuresOf(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, double measures[3])
 {
@@ -284,16 +312,16 @@ void bsm_triangle::AngleMeasuresOf(const bsm_pos& a, const bsm_pos& b, const bsm
 
 double bsm_triangle::SmallestAngleMeasure()
 {
-    if (angle_measure[0] < 0.0)
+    if (!angles_taken)
         ComputeAngleMeasures();
-    return angle_measure[0];
+    return AngleMeasure(0);
 }
 
 double bsm_triangle::LargestAngleMeasure()
 {
-    if (angle_measure[0] < 0.0)
+    if (!angles_taken)
         ComputeAngleMeasures();
-    return angle_measure[2];
+    return AngleMeasure(2);
 }
 
 int bsm_triangle::LocatePoint(const bsm_pos& p, bool verbose) const

@@ -78,14 +78,14 @@ TEST(Entity, TriangleMeasuresAndEdgeOrder)
     auto* right = mesh.IssueTriangle(a, b, c, nullptr); // right angle at b
     ASSERT_NE(right, nullptr);
     right->ComputeAngleMeasures();
-    EXPECT_NEAR(right->angle_measure[2], 0.0, 1e-15);
+    EXPECT_NEAR(right->AngleMeasure(2), 0.0, 1e-15);
     EXPECT_NEAR(right->AngleAtPoint(b), constants::PI / 2, 1e-12);
     EXPECT_NEAR(right->AngleAt(0) + right->AngleAt(1) + right->AngleAt(2), constants::PI, 1e-12);
 
     auto* d = mesh.IssuePoint(8, 1, 0, true, false);
     auto* obtuse = mesh.IssueTriangle(a, b, d, nullptr);
     obtuse->ComputeAngleMeasures();
-    EXPECT_LT(obtuse->angle_measure[2], 0.0);
+    EXPECT_LT(obtuse->AngleMeasure(2), 0.0);
 
     // Equilateral: the smallest angle is 60 degrees, cos^2 = 0.25.
     auto* e = mesh.IssuePoint(1, std::sqrt(3.0), 0, true, false);
@@ -130,6 +130,61 @@ TEST(Entity, SortLineSegsByLengthBreaksTiesByRowOrder)
     EXPECT_EQ(s, &ab);
 }
 
+// A triangle keeps neither its normal nor its angle measures but works them
+// out when asked: after flips each read must give, bit for bit, what a kept
+// copy taken before the flips would hold (the normal turned with each flip,
+// the measures as they were), not a fresh value from the new node order,
+// until they are taken anew.
+TEST(Entity, FlippedTriangleGivesTheValuesTakenBeforeTheFlip)
+{
+    struct Nodes {
+        bsm_point a, b, c;
+    };
+    const std::vector<Nodes> cases = {
+        {bsm_point(0.1, 0.2, 0.3), bsm_point(1.7, 0.35, -0.2), bsm_point(0.45, 1.9, 0.6)},
+        {bsm_point(-3.3, 0.7, 1e-3), bsm_point(2.9, -0.1, 0.77), bsm_point(0.3, 4.1, -2.2)},
+        {bsm_point(1e5 + 0.1, 0.3, 7.1), bsm_point(1e5 + 2.3, 1.7, 6.9), bsm_point(1e5 - 0.6, 2.2, 7.4)},
+    };
+    int orderMatters = 0;
+    for (size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(k);
+        Nodes nodes = cases[k];
+        bsm_triangle t(&nodes.a, &nodes.b, &nodes.c);
+        EXPECT_FALSE(t.HasAngleMeasures());
+        EXPECT_EQ(t.AngleMeasure(0), -1.0);
+        const bsm_vec n = t.GetNormal();
+        const double smallest = t.SmallestAngleMeasure(), middle = t.AngleMeasure(1),
+                     largest = t.LargestAngleMeasure();
+
+        t.FlipOrientation();
+        EXPECT_EQ(t.GetNormal(), -n);
+        EXPECT_EQ(t.SmallestAngleMeasure(), smallest);
+        EXPECT_EQ(t.AngleMeasure(1), middle);
+        EXPECT_EQ(t.LargestAngleMeasure(), largest);
+        // A copy reads what the original reads.
+        bsm_triangle copy(t);
+        EXPECT_EQ(copy.GetNormal(), -n);
+        EXPECT_EQ(copy.AngleMeasure(1), middle);
+        t.FlipOrientation();
+        EXPECT_EQ(t.GetNormal(), n);
+
+        // Taken anew from the flipped order, as a triangle made on it has them.
+        t.FlipOrientation();
+        t.ComputeNormalAndArea();
+        t.ComputeAngleMeasures();
+        bsm_triangle fresh(&nodes.b, &nodes.a, &nodes.c);
+        fresh.ComputeAngleMeasures();
+        EXPECT_EQ(t.GetNormal(), fresh.GetNormal());
+        EXPECT_EQ(t.AngleMeasure(1), fresh.AngleMeasure(1));
+        orderMatters += fresh.GetNormal() != -n;
+
+        t.ResetCachedValues();
+        EXPECT_FALSE(t.HasAngleMeasures());
+    }
+    // The cases are chosen so that a value from the new order differs.
+    EXPECT_GT(orderMatters, 0);
+}
+
 TEST(Entity, FlipOrientationKeepsAnUncomputedNormal)
 {
     bsm_point a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);
@@ -137,11 +192,11 @@ TEST(Entity, FlipOrientationKeepsAnUncomputedNormal)
     EXPECT_TRUE(t.FlipOrientation());
     EXPECT_EQ(t.P[0], &b);
     EXPECT_EQ(t.P[1], &a);
-    EXPECT_EQ(t.normal, bsm_vec(0, 0, 0));
+    EXPECT_FALSE(t.normal_taken);
     bsm_vec n = t.GetNormal();
     EXPECT_EQ(n, bsm_vec(0, 0, -1));
     t.FlipOrientation();
-    EXPECT_EQ(t.normal, bsm_vec(0, 0, 1));
+    EXPECT_EQ(t.GetNormal(), bsm_vec(0, 0, 1));
 
     bsm_point d(1, 1, 0);
     bsm_rectangle r(&a, &b, &d, &c);
@@ -229,12 +284,12 @@ TEST(Entity, TriangleCopyCarriesItsSlotsButNoPlaces)
     const bsm_triangle copy(*t);
     EXPECT_TRUE(copy.IsTriangle());
     EXPECT_EQ(copy.facet, facet);
-    EXPECT_EQ(copy.normal, t->normal);
+    EXPECT_EQ(const_cast<bsm_triangle&>(copy).GetNormal(), t->GetNormal());
     EXPECT_EQ(copy.area, t->area);
     for (unsigned i = 0; i < 3; ++i) {
         EXPECT_EQ(copy.P[i], t->P[i]);
         EXPECT_EQ(copy.E[i], t->E[i]);
-        EXPECT_EQ(copy.angle_measure[i], t->angle_measure[i]);
+        EXPECT_EQ(copy.AngleMeasure(i), t->AngleMeasure(i));
     }
     const bsm_lineseg* pq = mesh.FindLineSeg(p, q);
     EXPECT_GE(copy.FindLineSegIndex(pq), 0);

@@ -92,13 +92,25 @@ public:
     // What a walk over the mesh's or a facet's elements reads of every
     // element (the kind, both lists' links, the facet) shares the first
     // cache line with the table pointer and the id: the small members fill
-    // the base's tail, and the cached area, the index place and the cached
-    // normal come after, beside a triangle's nodes. An element is 104 bytes.
+    // the base's tail, and the cached area and the index place come after,
+    // beside a triangle's nodes. An element is 80 bytes; the normal and the
+    // angle measures are worked out from the nodes when asked for (a
+    // rectangle keeps its normal).
     uint8_t kind;
     uint8_t visit = 0;
     bool has_list_pos = false;
     bool has_facet_pos : 1 = false;
     bool has_index_pos : 1 = false;
+    // The triangle's record of its derived values (bsm_triangle), in the
+    // spare bits of this byte so that a triangle stays on two cache lines:
+    // whether the normal and the angle measures have been taken, whether the
+    // nodes were flipped an odd number of times since, and whether the
+    // normal was turned an odd number of times since.
+    bool normal_taken : 1 = false;
+    bool normal_flipped : 1 = false;
+    bool normal_turned : 1 = false;
+    bool angles_taken : 1 = false;
+    bool angles_flipped : 1 = false;
     // The mesh element list's links (bsm_linked_list).
     bsm_list_links<bsm_element> list_links;
     bsm_facet* facet = nullptr;
@@ -107,7 +119,6 @@ public:
     double area = -1.0;
     // The place in the owning facet's element index.
     bsm_element_index::iterator index_pos{};
-    bsm_vec normal{0.0, 0.0, 0.0};
 };
 
 inline bsm_list_links<bsm_element>& bsm_facet_list_place::Links(bsm_element* e) { return e->facet_links; }

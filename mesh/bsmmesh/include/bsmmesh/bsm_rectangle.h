@@ -47,6 +47,8 @@ public:
     bsm_point* P[4];
     bsm_lineseg* E[4] = {nullptr, nullptr, nullptr, nullptr};
     bsm_element* N[4] = {nullptr, nullptr, nullptr, nullptr};
+    // The normal once taken (zero until then), turned by each flip.
+    bsm_vec normal{0.0, 0.0, 0.0};
 };
 
 double ParallelogramArea(const bsm_pos& p, const bsm_pos& q, const bsm_pos& s);

@@ -63,8 +63,13 @@ public:
     double AngleAtPoint(const bsm_point* p) const;
     bool SortLineSegsByLength(bsm_lineseg*& longest, bsm_lineseg*& middle, bsm_lineseg*& shortest) const;
     // Squared cosines of the smallest, middle and largest angle (the last
-    // negated when the triangle is obtuse).
+    // negated when the triangle is obtuse), taken from the nodes as they
+    // stand now: later reads give these measures until the next take.
     void ComputeAngleMeasures();
+    // Measure i (0 smallest, 1 middle, 2 largest) as last taken, or -1 when
+    // none has been taken since the triangle was made or reset.
+    double AngleMeasure(unsigned i) const;
+    bool HasAngleMeasures() const { return angles_taken; }
     // The measures ComputeAngleMeasures gives a triangle on nodes a, b, c.
     static void AngleMeasuresOf(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, double measures[3]);
     double SmallestAngleMeasure();
@@ -74,10 +79,20 @@ public:
     bsm_pos ProjectOntoPlane(const bsm_pos& x) const;
     int IntersectTriangleSegment(const bsm_lineseg& seg, bsm_pos& point, double& t) const;
 
-    // The nodes end the element's second cache line and the edges lie in
-    // the third, so that a look at the edges alone (which edge a segment is,
-    // the neighbours across) reads one line. A triangle is 176 bytes.
+    // Nodes and edges follow the element: a triangle is 128 bytes, two cache
+    // lines. It keeps no normal and no angle measures: both are worked out
+    // from the nodes in the order they had when first taken (the element's
+    // flags say whether a flip came since), so that every read gives the
+    // value a kept copy would hold.
     bsm_point* P[3];
-    double angle_measure[3] = {-1.0, -1.0, -1.0};
     bsm_lineseg* E[3] = {nullptr, nullptr, nullptr};
+
+private:
+    // The nodes in the order they had when the normal or the measures were
+    // taken: a flip since then exchanged the first two.
+    void NodesAsTaken(bool flipped, const bsm_point*& a, const bsm_point*& b) const
+    {
+        a = flipped ? P[1] : P[0];
+        b = flipped ? P[0] : P[1];
+    }
 };
