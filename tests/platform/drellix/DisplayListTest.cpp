@@ -135,6 +135,32 @@ TEST(DisplayList, StripByIndexRecordsWhatPolygonRecordsForTheGatheredPoints)
     EXPECT_EQ(empty.Size(), 0u);
 }
 
+// Strips recorded in one call are the strips recorded one at a time, to
+// the byte, after what the list held and again after them (an empty strip
+// in between records nothing and takes no indices).
+TEST(DisplayList, StripsByIndexRecordWhatOneStripAtATimeRecords)
+{
+    const float points[4][3] = {{0, 0, 0}, {1, 0, 0.5f}, {0, 1, -0.25f}, {1, 1, 1e-7f}};
+    const float normals[4][3] = {{0, 0, 1}, {0, 0.6f, 0.8f}, {0.6f, 0, 0.8f}, {0, -1, 0}};
+    const drellix::Point3 line[2] = {{0, 0, 0}, {1, 1, 1}};
+    const std::vector<std::vector<int>> strips = {{1, 2, 3}, {}, {3, 1, 4, 2, 2, 4}, {4, 3, 2}};
+    std::vector<int> counts, index;
+    for (const auto& strip : strips) {
+        counts.push_back(int(strip.size()));
+        index.insert(index.end(), strip.begin(), strip.end());
+    }
+    vgl_DList batch, single;
+    for (vgl_DList* list : {&batch, &single})
+        list->PolyLine(VGL_LINESTRIP, 2, line);
+    for (int round = 0; round < 2; ++round) {
+        batch.TriStripsByIndex(int(counts.size()), counts.data(), index.data(), &points[0][0], &normals[0][0]);
+        for (const auto& strip : strips)
+            single.TriStripByIndex(int(strip.size()), strip.data(), &points[0][0], &normals[0][0]);
+    }
+    EXPECT_EQ(batch.Size(), 1u + 2 * 3);
+    EXPECT_EQ(batch.WriteBinary(), single.WriteBinary());
+}
+
 TEST(DisplayList, FloatsAndTextsKeepEveryBit)
 {
     const float odd[] = {-0.0f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(),

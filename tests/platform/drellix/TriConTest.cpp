@@ -99,7 +99,9 @@ TEST(TriCon, ReusedForSetAfterSetGivesTheStripsOfAFreshOne)
             t.push_back({centre, first + i, first + (i + 1) % count});
         return t;
     };
-    std::vector<std::vector<Tri>> sets = {fan(1, 2, 40), fan(7, 8, 5), fan(100, 3, 12), fan(1, 2, 40)};
+    // One with identifiers far apart (no buckets) between the others.
+    std::vector<std::vector<Tri>> sets = {fan(1, 2, 40), fan(7, 8, 5), fan(100, 3, 12), fan(100000, 2, 6),
+                                          fan(1, 2, 40)};
     // A grid strip wound the other way, with a degenerate triangle.
     std::vector<Tri> grid;
     for (int i = 0; i < 30; ++i) {

@@ -247,23 +247,47 @@ void vgl_DList::Polygon(int type, int n, const Point3* x, int vtflag, const Poin
 
 void vgl_DList::TriStripByIndex(int n, const int* index, const float* points, const float* normals)
 {
-    if (n <= 0)
+    TriStripsByIndex(1, &n, index, points, normals);
+}
+
+void vgl_DList::TriStripsByIndex(int strips, const int* counts, const int* index, const float* points,
+                                 const float* normals)
+{
+    size_t listed = 0, corners = 0;
+    for (int k = 0; k < strips; ++k)
+        if (counts[k] > 0)
+            ++listed, corners += size_t(counts[k]);
+    if (listed == 0)
         return;
-    const int32_t i[3] = {VGL_TRISTRIP, n, VGL_VERTEXNORMALS};
-    const uint32_t each = uint32_t(3 * n);
-    const size_t at = m_floats.size();
-    m_commands.push_back(Command{kPolygon, uint32_t(m_ints.size()), uint32_t(at), 3, 2 * each});
-    m_ints.insert(m_ints.end(), i, i + 3);
-    if (m_floats.capacity() < at + 2 * each)
-        m_floats.reserve(std::max(2 * m_floats.capacity(), at + 2 * each));
-    m_floats.resize(at + 2 * each);
-    float* x = m_floats.data() + at;
-    float* vt = x + each;
-    for (int k = 0; k < n; ++k, x += 3, vt += 3) {
-        const float* p = points + 3 * size_t(index[k] - 1);
-        const float* q = normals + 3 * size_t(index[k] - 1);
-        x[0] = p[0], x[1] = p[1], x[2] = p[2];
-        vt[0] = q[0], vt[1] = q[1], vt[2] = q[2];
+    // Room for all of it (the first time exactly what it takes), so that a
+    // list recorded in one call is never copied as it grows.
+    auto makeRoom = [](auto& pool, size_t more) {
+        if (pool.capacity() < pool.size() + more)
+            pool.reserve(std::max(pool.size() + more, 2 * pool.capacity()));
+    };
+    makeRoom(m_commands, listed);
+    makeRoom(m_ints, 3 * listed);
+    makeRoom(m_floats, 6 * corners);
+    size_t at = m_floats.size();
+    m_floats.resize(at + 6 * corners);
+    for (int k = 0; k < strips; ++k) {
+        const int n = counts[k];
+        if (n <= 0)
+            continue;
+        const int32_t i[3] = {VGL_TRISTRIP, n, VGL_VERTEXNORMALS};
+        const uint32_t each = uint32_t(3 * n);
+        m_commands.push_back(Command{kPolygon, uint32_t(m_ints.size()), uint32_t(at), 3, 2 * each});
+        m_ints.insert(m_ints.end(), i, i + 3);
+        float* x = m_floats.data() + at;
+        float* vt = x + each;
+        for (int c = 0; c < n; ++c, x += 3, vt += 3) {
+            const float* p = points + 3 * size_t(index[c] - 1);
+            const float* q = normals + 3 * size_t(index[c] - 1);
+            x[0] = p[0], x[1] = p[1], x[2] = p[2];
+            vt[0] = q[0], vt[1] = q[1], vt[2] = q[2];
+        }
+        index += n;
+        at += 2 * each;
     }
 }
 

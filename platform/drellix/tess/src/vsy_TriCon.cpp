@@ -28,8 +28,6 @@ void vsy_TriCon::Def(int corners)
     if (m_corners.size() < size_t(std::max(corners, 0)))
         m_corners.resize(size_t(corners));
     m_strips.clear();
-    m_stripPoints.clear();
-    m_stripTriangles.clear();
 }
 
 void vsy_TriCon::GrowCorners()
@@ -223,14 +221,19 @@ void vsy_TriCon::ProcessRange(int* strips, int* maxPoints, long long lowest, lon
     m_stamp.assign(size_t(n), 0);
     m_stampValue = 0;
     m_strips.clear();
-    m_stripPoints.clear();
-    m_stripTriangles.clear();
     // With the buckets the walks write into room for every strip's points
-    // (a strip of k triangles has k + 2 points), cut to what they wrote.
+    // (a strip of k triangles has k + 2 points), kept from one call to the
+    // next (the strips' ranges tell what was written); otherwise they are
+    // appended.
     size_t written = 0;
     if (m_dense) {
-        m_stripPoints.resize(size_t(3 * n));
-        m_stripTriangles.resize(size_t(3 * n));
+        if (m_stripPoints.size() < size_t(3 * n)) {
+            m_stripPoints.resize(size_t(3 * n));
+            m_stripTriangles.resize(size_t(3 * n));
+        }
+    } else {
+        m_stripPoints.clear();
+        m_stripTriangles.clear();
     }
     int most = 0;
     for (int t = 0; t < n; ++t) {
@@ -267,10 +270,6 @@ void vsy_TriCon::ProcessRange(int* strips, int* maxPoints, long long lowest, lon
         }
         m_strips.push_back({first, count});
         most = std::max(most, count);
-    }
-    if (m_dense) {
-        m_stripPoints.resize(written);
-        m_stripTriangles.resize(written);
     }
     *strips = int(m_strips.size());
     *maxPoints = most;

@@ -248,6 +248,74 @@ TEST_F(PartDrawingTest, EdgeNodeListsRunVertexToVertexAlongEachEdge)
     }
 }
 
+// A display mesh made in its own storage holds what the plain factory's
+// heap mesh holds (nodes with their kinds, places and normals, triangles by
+// face) for bodies taking one storage block and several; nodes and
+// triangles added from the heap beside them are freed with it.
+TEST_F(PartDrawingTest, MeshInItsOwnStorageHoldsWhatTheHeapMeshHolds)
+{
+    IPart* box = Box(L"Block", 0, 0, 0, 20, 20, 20);
+    IPart* cylinder = Cylinder(40, 0, 0, 5, 10);
+    IPart* sphere = Sphere(80, 0, 0, 30);
+    ASSERT_TRUE(box && cylinder && sphere);
+    std::set<int> kinds; // of all the bodies' nodes
+    for (IPart* part : {box, cylinder, sphere}) {
+        IBody* body = part->GetCurrentBody();
+        ASSERT_TRUE(body);
+        UIBodyMesh heap, stored;
+        CBasicBodyMeshFactory plain;
+        UIBodyMesh::StorageFactory own(stored);
+        ASSERT_TRUE(body->Facet(&plain, &heap, 0.01, 5));
+        ASSERT_TRUE(body->Facet(&own, &stored, 0.01, 5));
+        const auto& nodes = heap.GetGlobalNodes();
+        const auto& storedNodes = stored.GetGlobalNodes();
+        ASSERT_EQ(storedNodes.size(), nodes.size());
+        if (part == sphere) { // storage blocks of 16 KiB and more: several
+            EXPECT_GT(nodes.size() * sizeof(CBasicMeshNodeOnFace), size_t(64) << 10);
+        }
+        std::map<const IMeshNode*, size_t> indexOf, storedIndexOf;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            const CBasicMeshNode& a = *nodes[i];
+            const CBasicMeshNode& b = *storedNodes[i];
+            indexOf[&a] = i, storedIndexOf[&b] = i;
+            kinds.insert(a.GetKind());
+            ASSERT_EQ(b.GetKind(), a.GetKind()) << i;
+            EXPECT_EQ(b.GetEntityID(), a.GetEntityID()) << i;
+            EXPECT_EQ(b.GetPosition(), a.GetPosition()) << i;
+            if (a.GetKind() == CBasicMeshNode::kOnFace)
+                EXPECT_EQ(b.GetNormal(0), a.GetNormal(0)) << i;
+            else if (a.GetKind() == CBasicMeshNode::kOnEdge)
+                EXPECT_EQ(static_cast<const CBasicMeshNodeOnEdge&>(b).mFaceIDNormalMap,
+                          static_cast<const CBasicMeshNodeOnEdge&>(a).mFaceIDNormalMap)
+                    << i;
+            else
+                EXPECT_EQ(static_cast<const CBasicMeshNodeOnVertex&>(b).mFaceIDNormalMap,
+                          static_cast<const CBasicMeshNodeOnVertex&>(a).mFaceIDNormalMap)
+                    << i;
+        }
+        auto byIndex = [](const UIBodyMesh& mesh, const std::map<const IMeshNode*, size_t>& index) {
+            std::map<int, std::vector<std::array<size_t, 3>>> faces;
+            for (const auto& [faceID, triangles] : mesh.GetFaceTrianglesMap())
+                for (const IMeshTriangle* t : triangles)
+                    faces[faceID].push_back(
+                        {index.at(t->GetFirstNode()), index.at(t->GetSecondNode()), index.at(t->GetThirdNode())});
+            return faces;
+        };
+        EXPECT_EQ(byIndex(stored, storedIndexOf), byIndex(heap, indexOf));
+        EXPECT_EQ(stored.GetNumTriangles(), heap.GetNumTriangles());
+
+        // Heap objects beside the stored ones; each freed once with the mesh.
+        auto* vertex = new CBasicMeshNodeOnVertex(1, 0, 0, 0);
+        vertex->SetEdgeParameter(1, 0.0);
+        vertex->SetNormal(1, 0, 0, 1);
+        stored.SetNumGlobalNodes(int(storedNodes.size()) + 1);
+        stored.AddNode(int(storedNodes.size()), vertex);
+        stored.GetTriangles().push_back(new CBasicMeshTriangle());
+        stored.GetTriangles().push_back(own.CreateTriangle());
+    }
+    EXPECT_EQ(kinds.size(), 3u);
+}
+
 // The edge lists of a hand-made mesh whose nodes come in no order: inner
 // nodes by parameter (the first of two at one parameter kept), between the
 // vertex of smaller and of larger parameter; one vertex closes its edge on

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "drellix/DrawTarget.h"
@@ -72,6 +73,11 @@ public:
     // command Polygon(VGL_TRISTRIP, n, ..., VGL_VERTEXNORMALS, ...) records
     // for the gathered arrays, without gathering them first.
     void TriStripByIndex(int n, const int* index, const float* points, const float* normals);
+    // Triangle strips one after the other, each as TriStripByIndex records
+    // it: strip k has counts[k] points, whose indices follow those of strip
+    // k - 1 in `index`. The list makes room for all of them at once.
+    void TriStripsByIndex(int strips, const int* counts, const int* index, const float* points,
+                          const float* normals);
     void Clear() override;
     void Flush() override;
     void CallList(const vgl_DList& list) override;
@@ -128,9 +134,33 @@ private:
                 uint32_t each);
     void ReplayCommand(const Command& c, vgl_DrawFun& out) const;
 
+    // Room made for floats is not cleared: the list fills it at once.
+    template <class T>
+    struct UnclearedAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = UnclearedAllocator<U>;
+        };
+        UnclearedAllocator() = default;
+        template <class U>
+        UnclearedAllocator(const UnclearedAllocator<U>&) noexcept
+        {
+        }
+        template <class U>
+        void construct(U* at) noexcept
+        {
+            ::new (static_cast<void*>(at)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* at, Args&&... args)
+        {
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+
     std::vector<Command> m_commands;
     std::vector<int32_t> m_ints;
-    std::vector<float> m_floats;
+    std::vector<float, UnclearedAllocator<float>> m_floats;
     std::vector<std::string> m_texts;
     std::vector<std::shared_ptr<vgl_DList*>> m_calls;
     Attribute m_attributes[VGL_DLIST_MAXATTRIBUTE + 1];

@@ -65,15 +65,19 @@ namespace {
 // face to the next (and, through ThreadRecorder, from one list to the next).
 class FaceStripRecorder {
 public:
-    // The face's strips into the list when one is given (gathered straight
-    // into it), else through the draw function.
-    void Record(vgl_DrawFun* df, vgl_DList* list, int faceID, const std::vector<IMeshTriangle*>& triangles);
+    // The face's strips through the draw function.
+    void Record(vgl_DrawFun* df, int faceID, const std::vector<IMeshTriangle*>& triangles);
+    // The strips of every face, in face order, into the list in one go
+    // (gathered straight into room made once for all of them).
+    void RecordFaces(vgl_DList* list, const CRender::FaceTriangleMap& faces);
     // Gives back the room a face far larger than usual took, so that a
     // thread does not hold it for the rest of its life.
     void TrimAfterList()
     {
-        constexpr size_t kKeptSlots = size_t(1) << 16; // faces of up to 32,768 triangles
-        if (m_table.size() > kKeptSlots)
+        constexpr size_t kKeptSlots = size_t(1) << 16;   // faces of up to 32,768 triangles
+        constexpr size_t kKeptPoints = size_t(1) << 18;  // lists of about 200,000 triangles
+        if (m_table.size() > kKeptSlots || m_stripIndex.capacity() > kKeptPoints ||
+            m_nodeXyz.capacity() > 3 * kKeptPoints)
             *this = FaceStripRecorder();
     }
 
@@ -101,6 +105,12 @@ private:
     }
     int Insert(const IMeshNode* node, size_t slot);
     void Grow(size_t capacity);
+    // Numbers the face's nodes (m_nodes) and builds its strips in the
+    // stripifier; the number of strips, and the most points of one.
+    int Strip(const std::vector<IMeshTriangle*>& triangles, int* longest);
+    // The face's nodes' points and normals for the face, as floats, from
+    // xyz and normals on (three floats a node).
+    void GatherNodes(int faceID, float* xyz, float* normals) const;
 
     // An open addressing table of node pointers, kept at most half full
     // (a face's triangles mostly share their nodes); emptied slot by slot
@@ -114,6 +124,9 @@ private:
     // for the face, as floats; a node mostly stands in several strips.
     std::vector<float> m_nodeXyz, m_nodeNormals;
     std::vector<float> m_xyz, m_normals;
+    // Every face's strips of one list: the points of each strip, their node
+    // identifiers among all the list's nodes.
+    std::vector<int> m_stripCounts, m_stripIndex;
 };
 
 // The calling thread's recorder, whose room outlives one list.
@@ -151,12 +164,13 @@ void FaceStripRecorder::Grow(size_t capacity)
     }
 }
 
-void FaceStripRecorder::Record(vgl_DrawFun* df, vgl_DList* list, int faceID,
-                               const std::vector<IMeshTriangle*>& triangles)
+int FaceStripRecorder::Strip(const std::vector<IMeshTriangle*>& triangles, int* longest)
 {
     const int n = int(triangles.size());
-    if (n <= 0 || (!df && !list))
-        return;
+    *longest = 0;
+    m_nodes.clear();
+    if (n <= 0)
+        return 0;
     // The face's own share of the table, so that a small face after a
     // large one probes a few cache lines rather than the whole table.
     size_t capacity = 16;
@@ -165,7 +179,6 @@ void FaceStripRecorder::Record(vgl_DrawFun* df, vgl_DList* list, int faceID,
     if (capacity > m_table.size())
         m_table.assign(capacity, Slot{nullptr, 0});
     m_mask = capacity - 1;
-    m_nodes.clear();
     m_nodes.reserve(size_t(n) + 2);
     m_tricon.Def(3 * n);
     // The table's slots of a triangle a few ahead are fetched while this
@@ -185,27 +198,31 @@ void FaceStripRecorder::Record(vgl_DrawFun* df, vgl_DList* list, int faceID,
     for (size_t slot : m_used)
         m_table[slot] = Slot{nullptr, 0};
     m_used.clear();
-    int strips = 0, longest = 0;
-    m_tricon.Process(&strips, &longest, 1, int(m_nodes.size())); // the identifiers IdOf gave
-    if (strips <= 0 || longest <= 0)
+    int strips = 0;
+    m_tricon.Process(&strips, longest, 1, int(m_nodes.size())); // the identifiers IdOf gave
+    return *longest > 0 ? strips : 0;
+}
+
+void FaceStripRecorder::GatherNodes(int faceID, float* xyz, float* normals) const
+{
+    for (size_t i = 0; i < m_nodes.size(); ++i) {
+        PointToFloats(m_nodes[i]->GetPosition(), &xyz[3 * i]);
+        const CVec3D normal = m_nodes[i]->GetNormal(faceID);
+        normals[3 * i] = float(normal.x());
+        normals[3 * i + 1] = float(normal.y());
+        normals[3 * i + 2] = float(normal.z());
+    }
+}
+
+void FaceStripRecorder::Record(vgl_DrawFun* df, int faceID, const std::vector<IMeshTriangle*>& triangles)
+{
+    int longest = 0;
+    const int strips = df ? Strip(triangles, &longest) : 0;
+    if (strips <= 0)
         return;
     GrowTo(m_nodeXyz, 3 * m_nodes.size());
     GrowTo(m_nodeNormals, 3 * m_nodes.size());
-    for (size_t i = 0; i < m_nodes.size(); ++i) {
-        PointToFloats(m_nodes[i]->GetPosition(), &m_nodeXyz[3 * i]);
-        const CVec3D normal = m_nodes[i]->GetNormal(faceID);
-        m_nodeNormals[3 * i] = float(normal.x());
-        m_nodeNormals[3 * i + 1] = float(normal.y());
-        m_nodeNormals[3 * i + 2] = float(normal.z());
-    }
-    if (list) {
-        for (int k = 1; k <= strips; ++k) {
-            int count = 0;
-            const int* points = m_tricon.StripPoints(k, &count);
-            list->TriStripByIndex(count, points, m_nodeXyz.data(), m_nodeNormals.data());
-        }
-        return;
-    }
+    GatherNodes(faceID, m_nodeXyz.data(), m_nodeNormals.data());
     GrowTo(m_xyz, 3 * size_t(longest));
     GrowTo(m_normals, 3 * size_t(longest));
     for (int k = 1; k <= strips; ++k) {
@@ -224,6 +241,37 @@ void FaceStripRecorder::Record(vgl_DrawFun* df, vgl_DList* list, int faceID,
         df->Polygon(VGL_TRISTRIP, count, reinterpret_cast<const drellix::Point3*>(m_xyz.data()), VGL_VERTEXNORMALS,
                     reinterpret_cast<const drellix::Point3*>(m_normals.data()));
     }
+}
+
+void FaceStripRecorder::RecordFaces(vgl_DList* list, const CRender::FaceTriangleMap& faces)
+{
+    if (!list)
+        return;
+    m_stripCounts.clear();
+    m_stripIndex.clear();
+    size_t nodes = 0; // of the faces so far
+    for (const auto& [faceID, triangles] : faces) {
+        int longest = 0;
+        const int strips = Strip(triangles, &longest);
+        if (strips <= 0)
+            continue;
+        GrowTo(m_nodeXyz, 3 * (nodes + m_nodes.size()));
+        GrowTo(m_nodeNormals, 3 * (nodes + m_nodes.size()));
+        GatherNodes(faceID, &m_nodeXyz[3 * nodes], &m_nodeNormals[3 * nodes]);
+        // The face's identifiers follow those of the faces before it.
+        for (int k = 1; k <= strips; ++k) {
+            int count = 0;
+            const int* points = m_tricon.StripPoints(k, &count);
+            if (count <= 0)
+                continue;
+            m_stripCounts.push_back(count);
+            for (int i = 0; i < count; ++i)
+                m_stripIndex.push_back(points[i] + int(nodes));
+        }
+        nodes += m_nodes.size();
+    }
+    list->TriStripsByIndex(int(m_stripCounts.size()), m_stripCounts.data(), m_stripIndex.data(), m_nodeXyz.data(),
+                           m_nodeNormals.data());
 }
 } // namespace
 
@@ -264,8 +312,7 @@ void CRender::DrawFaceTriangleMap(vgl_DList* pDList, const FaceTriangleMap& face
     if (!pDList)
         return;
     FaceStripRecorder& recorder = ThreadRecorder();
-    for (const auto& [faceID, triangles] : faces)
-        recorder.Record(nullptr, pDList, faceID, triangles);
+    recorder.RecordFaces(pDList, faces);
     recorder.TrimAfterList();
 }
 
@@ -298,7 +345,7 @@ void CRender::DrawPoints(vgl_DrawFun* df, const CPos3D* points, int count) const
 void CRender::DrawFaceStrips(vgl_DrawFun* df, int faceID, const std::vector<IMeshTriangle*>& triangles) const
 {
     FaceStripRecorder& recorder = ThreadRecorder();
-    recorder.Record(df, nullptr, faceID, triangles);
+    recorder.Record(df, faceID, triangles);
     recorder.TrimAfterList();
 }
 

@@ -254,8 +254,8 @@ void CSolidraDrawing::CacheMesh(IDesignInstance* design)
     FacetingTolerances tolerances;
     if (CGUIInputManager* inputs = m_manager->GetGUIInputManager())
         inputs->GetLastFacetingInput(tolerances);
-    CBasicBodyMeshFactory factory;
     auto mesh = std::make_unique<UIBodyMesh>();
+    UIBodyMesh::StorageFactory factory(*mesh);
     body->Facet(&factory, mesh.get(), tolerances.surfaceTol, tolerances.normalTol);
     mesh->BuildEdgeNodesMap();
 

@@ -68,8 +68,8 @@ bool CSolidraDrawing::ExportToCOMDrawing(std::string& packed, ILumentaContext* c
     FacetingTolerances tolerances;
     if (CGUIInputManager* inputs = m_manager->GetGUIInputManager())
         inputs->GetLastFacetingInput(tolerances);
-    CBasicBodyMeshFactory factory;
     UIBodyMesh mesh;
+    UIBodyMesh::StorageFactory factory(mesh);
     body->Facet(&factory, &mesh, tolerances.surfaceTol, tolerances.normalTol);
     mesh.BuildEdgeNodesMap();
 

@@ -1,6 +1,7 @@
 #include "solidra/UIBodyMesh.h"
 
 #include <algorithm>
+#include <new>
 
 #include "halvane/Diagnostics.h"
 
@@ -14,6 +15,94 @@ struct InnerNode {
     CBasicMeshNodeOnEdge* node;
 };
 } // namespace
+
+namespace {
+// Storage blocks grow from 16 KiB to 1 MiB: a small body takes one or two,
+// a large one few enough that finding an object's block stays cheap.
+constexpr size_t kFirstStorageBlock = size_t(16) << 10;
+constexpr size_t kLargestStorageBlock = size_t(1) << 20;
+} // namespace
+
+UIBodyMesh::~UIBodyMesh()
+{
+    mEdgeNodesMap.clear();
+    // What the storage holds ends with its blocks: a node on an edge or a
+    // vertex is destroyed for its maps; a node on a face and a triangle own
+    // nothing, so their storage is simply given back. The rest came from
+    // the heap.
+    size_t hint = 0;
+    for (CBasicMeshNode* node : m_nodes) {
+        if (!node)
+            continue;
+        if (!InStorage(node, hint))
+            delete node;
+        else if (node->GetKind() != CBasicMeshNode::kOnFace)
+            node->~CBasicMeshNode();
+    }
+    hint = 0;
+    for (CBasicMeshTriangle* triangle : m_triangles)
+        if (triangle && !InStorage(triangle, hint))
+            delete triangle;
+    m_nodes.clear();
+    m_triangles.clear();
+}
+
+void UIBodyMesh::NewBlock(size_t bytes)
+{
+    const size_t last = m_blocks.empty() ? 0 : m_blocks.back().size;
+    const size_t size = std::max(bytes, std::clamp(2 * last, kFirstStorageBlock, kLargestStorageBlock));
+    // Default-initialised bytes: the block is not cleared.
+    m_blocks.push_back(Block{std::unique_ptr<std::byte[]>(new std::byte[size]), size});
+    m_next = m_blocks.back().bytes.get();
+    m_end = m_next + size;
+}
+
+bool UIBodyMesh::InStorage(const void* object, size_t& hint) const
+{
+    const auto* at = static_cast<const std::byte*>(object);
+    auto holds = [at](const Block& block) {
+        return at >= block.bytes.get() && at < block.bytes.get() + block.size;
+    };
+    if (hint < m_blocks.size() && holds(m_blocks[hint]))
+        return true;
+    for (size_t i = 0; i < m_blocks.size(); ++i)
+        if (holds(m_blocks[i])) {
+            hint = i;
+            return true;
+        }
+    return false;
+}
+
+void UIBodyMesh::StorageFactory::CreateTriangles(std::vector<CBasicMeshTriangle*>& triangles, int n)
+{
+    if (n <= 0)
+        return;
+    // One run for all of them.
+    auto* run = static_cast<CBasicMeshTriangle*>(m_mesh.Allocate(size_t(n) * sizeof(CBasicMeshTriangle)));
+    triangles.reserve(triangles.size() + static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        triangles.push_back(new (run + i) CBasicMeshTriangle());
+}
+
+CBasicMeshTriangle* UIBodyMesh::StorageFactory::CreateTriangle()
+{
+    return new (m_mesh.Allocate(sizeof(CBasicMeshTriangle))) CBasicMeshTriangle();
+}
+
+CBasicMeshNodeOnVertex* UIBodyMesh::StorageFactory::CreateNodeOnVertex(int vertexID, double x, double y, double z)
+{
+    return new (m_mesh.Allocate(sizeof(CBasicMeshNodeOnVertex))) CBasicMeshNodeOnVertex(vertexID, x, y, z);
+}
+
+CBasicMeshNodeOnEdge* UIBodyMesh::StorageFactory::CreateNodeOnEdge(int edgeID, double x, double y, double z)
+{
+    return new (m_mesh.Allocate(sizeof(CBasicMeshNodeOnEdge))) CBasicMeshNodeOnEdge(edgeID, x, y, z);
+}
+
+CBasicMeshNodeOnFace* UIBodyMesh::StorageFactory::CreateNodeOnFace(int faceID, double x, double y, double z)
+{
+    return new (m_mesh.Allocate(sizeof(CBasicMeshNodeOnFace))) CBasicMeshNodeOnFace(faceID, x, y, z);
+}
 
 void UIBodyMesh::BuildEdgeNodesMap()
 {
