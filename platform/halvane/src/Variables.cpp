@@ -220,6 +220,18 @@ bool VariableValues::Remove(const Variable* variable)
     return false;
 }
 
+VariableValues VariableValues::OfDistinctVariables(const std::vector<std::unique_ptr<Variable>>& variables)
+{
+    VariableValues values;
+    if (variables.empty())
+        return values;
+    std::vector<Entry>& entries = values.Write();
+    entries.reserve(variables.size());
+    for (const auto& variable : variables)
+        entries.push_back({variable.get(), variable->GetValue()});
+    return values;
+}
+
 void VariableValues::CopyVarValuesFrom(const std::vector<Variable*>& variables)
 {
     // One sorted table of the set's entries and the list: SetValue per

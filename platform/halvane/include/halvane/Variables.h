@@ -73,6 +73,10 @@ public:
 
     // Gives each listed variable its own value (Variable::GetValue).
     void CopyVarValuesFrom(const std::vector<Variable*>& variables);
+    // A set of each variable's own value, in order, for variables that do
+    // not repeat (a design's own): made in one pass, with no list of them
+    // and no search for repeats beside it.
+    static VariableValues OfDistinctVariables(const std::vector<std::unique_ptr<Variable>>& variables);
     // Replaces every expression value by the constant it evaluates to in this
     // set (quoted texts stay). False when some value cannot be evaluated; such
     // a value is left as it was.
@@ -170,6 +174,8 @@ public:
     // Adds a variable (not owned). A later variable of the same name hides an earlier one.
     void AddVariable(Variable* variable);
     void AddVariables(const std::vector<Variable*>& variables);
+    // Room for `count` variables in all.
+    void Reserve(size_t count) { m_variables.reserve(count); }
     bool RemoveVariable(const Variable* variable);
     const std::vector<Variable*>& GetVariables() const { return m_variables; }
 
