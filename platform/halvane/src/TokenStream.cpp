@@ -650,11 +650,12 @@ bool CToken_istream::OpenStreamed(const std::filesystem::path& path) {
 bool CToken_istream::Refill() {
     if (!m_source || m_failed || !m_source->good())
         return false;
-    if (m_holds == 0) {
-        m_base += m_pos;
-        m_text.erase(0, m_pos);
-        m_pos = 0;
-    }
+    // What lies before the position goes, unless a look-ahead holds it.
+    const size_t keep = m_base + m_pos < m_keepFrom ? m_base + m_pos : m_keepFrom;
+    const size_t drop = keep - m_base;
+    m_text.erase(0, drop);
+    m_base += drop;
+    m_pos -= drop;
     constexpr size_t kWindow = size_t(1) << 20;
     const size_t start = m_text.size();
     m_text.resize(start + kWindow);

@@ -304,9 +304,7 @@ bool CDesign::GetOwnVariableValues(VariableValues& values)
 
 void CDesign::FillVariableNameSpace(VariableNameSpace& space, bool)
 {
-    space.Reserve(space.GetVariables().size() + m_variables.size());
-    for (const auto& v : m_variables)
-        space.AddVariable(v.get());
+    space.AddSource(&m_variablesSource);
 }
 
 std::vector<IDesignInstance*> CDesign::GetDesignInstances()
@@ -890,6 +888,9 @@ void CDesign::EndReadVariables()
         ++kept;
     }
     m_variables.resize(kept);
+    // Grown item by item, the list holds room for up to twice its
+    // variables: a read design keeps no more than it holds.
+    m_variables.shrink_to_fit();
     if (!m_instances.empty()) {
         const VariableValues values = GetCurrentValues();
         for (const auto& instance : m_instances)

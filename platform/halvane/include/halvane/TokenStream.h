@@ -297,11 +297,16 @@ private:
     bool Refill();
     // Keeps the text from the position on while it lives (streamed).
     struct CHoldText {
-        explicit CHoldText(CToken_istream& in) : m_in(in) { ++m_in.m_holds; }
-        ~CHoldText() { --m_in.m_holds; }
+        explicit CHoldText(CToken_istream& in) : m_in(in), m_before(in.m_keepFrom)
+        {
+            const size_t here = in.m_base + in.m_pos;
+            in.m_keepFrom = here < m_before ? here : m_before;
+        }
+        ~CHoldText() { m_in.m_keepFrom = m_before; }
         CHoldText(const CHoldText&) = delete;
         CHoldText& operator=(const CHoldText&) = delete;
         CToken_istream& m_in;
+        size_t m_before;
     };
     bool Fail(int line, const AString& what);
     static bool IsNameToken(const Token& t);
@@ -321,7 +326,7 @@ private:
     size_t m_base = 0;  // the file's offset of m_text's first byte (streamed)
     std::unique_ptr<std::ifstream> m_source; // the streamed file
     std::filesystem::path m_sourcePath;
-    int m_holds = 0;
+    size_t m_keepFrom = size_t(-1); // the file's offset from which a look-ahead holds the text
     int m_line = 1;
     bool m_open = false;
     bool m_failed = false;

@@ -367,6 +367,19 @@ private:
     AString m_moduleName;
     std::vector<std::unique_ptr<Variable>> m_variables;
     CVariableTable m_variablesByName;
+    // The variables as a name space finds them: no list of every variable
+    // for each command's scope.
+    struct CVariablesSource : VariableNameSpace::ISource {
+        explicit CVariablesSource(const CDesign& design) : m_design(design) {}
+        Variable* FindVariable(const AString& name) const override { return m_design.FindVariable(name); }
+        void AppendVariables(std::vector<Variable*>& out) const override
+        {
+            for (const auto& v : m_design.m_variables)
+                out.push_back(v.get());
+        }
+        const CDesign& m_design;
+    };
+    CVariablesSource m_variablesSource{*this};
     std::vector<std::unique_ptr<CDesignInstance>> m_instances;
     std::vector<std::unique_ptr<CDesignEditorInstance>> m_editorInstances;
     CCommandScriptService m_scriptService;
