@@ -378,6 +378,14 @@ std::string WithVariableLine(std::string text, const std::string& line)
     EXPECT_NE(at, std::string::npos);
     return at == std::string::npos ? text : text.insert(at + head.size(), line);
 }
+
+// The text with a second block "Variables" (z = 1mm) before the model.
+std::string SecondVariablesBlock(std::string text)
+{
+    const size_t at = text.find("\tEditorData {\n");
+    EXPECT_NE(at, std::string::npos);
+    return at == std::string::npos ? text : text.insert(at, "\tVariables {\n\t\tz = Value(36, 0.001)\n\t}\n");
+}
 } // namespace
 
 // A design whose file does not read whole never opens as a different model
@@ -395,6 +403,7 @@ TEST_F(ModuleByNameTest, ADamagedDesignIsRefusedOrOpensSayingWhatItLost)
         std::string text;
         bool opens;
         std::vector<std::string> said; // in the reason, or in the one listed loss
+        double ground = 0;             // the volume of "Ground" reopened, when checked
     };
     const Case cases[] = {
         {"whole", good, true, {}},
@@ -404,6 +413,13 @@ TEST_F(ModuleByNameTest, ADamagedDesignIsRefusedOrOpensSayingWhatItLost)
          {"GeometryPart \"Patch\" (line ", "dropped"}},
         {"a variable that is no value", WithVariableLine(good, "\t\tx = 5\n"), true,
          {"Variables (line ", "its x was dropped"}},
+        // The later of two values of a name holds; the first place stays.
+        {"a variable read twice", WithVariableLine(good, "\t\tw = Value(36, 0.005)\n"), true,
+         {"Variables (line 5): its w was dropped"}, 200.0},
+        {"a variable named with a letter beyond ASCII", WithVariableLine(good, "\t\t\"w\xc3\xa9\" = Value(36, 0.005)\n"),
+         true, {"Variables (line 5): its w\xc3\xa9 was dropped"}},
+        // Only the first block of variables is read.
+        {"a second block of variables", SecondVariablesBlock(good), true, {"its Variables was dropped"}},
         {"cut in half", good.substr(0, good.size() / 2), false, {"line"}},
         {"no editor data", Damaged(good, L"Design", L"Coax", L"EditorData", L"OtherData"), false, {"EditorData"}},
         {"empty", "", false, {}},
@@ -456,6 +472,9 @@ TEST_F(ModuleByNameTest, ADamagedDesignIsRefusedOrOpensSayingWhatItLost)
         if (c.said.empty()) {
             EXPECT_EQ(saved, good);
             EXPECT_NEAR(again.Volume("Ground"), 200.0, 1e-9);
+        }
+        if (c.ground > 0) {
+            EXPECT_NEAR(again.Volume("Ground"), c.ground, 1e-9);
         }
         ASSERT_TRUE(project.CloseDesign(&again.Design()));
     }

@@ -626,6 +626,57 @@ bool CToken_istream::Open(const std::filesystem::path& path, int mode) {
     return true;
 }
 
+bool CToken_istream::OpenStreamed(const std::filesystem::path& path) {
+    Close();
+    auto source = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!source->is_open()) {
+        m_failed = true;
+        m_errorLine = 0;
+        m_error = AString(L"cannot open for reading: ") + AString::FromUtf8(path.string());
+        return false;
+    }
+    OpenText(std::string());
+    m_source = std::move(source);
+    m_sourcePath = path;
+    Refill();
+    if (m_failed)
+        return false;
+    // A byte-order mark is not content.
+    if (m_text.size() >= 3 && m_text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        m_pos = 3;
+    return true;
+}
+
+bool CToken_istream::Refill() {
+    if (!m_source || m_failed || !m_source->good())
+        return false;
+    // What lies before the position goes, unless a look-ahead holds it.
+    const size_t keep = m_base + m_pos < m_keepFrom ? m_base + m_pos : m_keepFrom;
+    const size_t drop = keep - m_base;
+    m_text.erase(0, drop);
+    m_base += drop;
+    m_pos -= drop;
+    constexpr size_t kWindow = size_t(1) << 20;
+    const size_t start = m_text.size();
+    m_text.resize(start + kWindow);
+    m_source->read(m_text.data() + start, std::streamsize(kWindow));
+    m_text.resize(start + size_t(m_source->gcount()));
+    // Whole lines only: no token runs over a line's end, so every token
+    // that begins in the window ends in it.
+    if (m_source->good() && m_text.size() > start && m_text.back() != '\n') {
+        std::string rest;
+        std::getline(*m_source, rest);
+        m_text += rest;
+        if (!m_source->eof())
+            m_text += '\n';
+    }
+    if (m_source->bad()) {
+        Fail(m_line, AString(L"reading failed: ") + AString::FromUtf8(m_sourcePath.string()));
+        return false;
+    }
+    return m_text.size() > start;
+}
+
 void CToken_istream::OpenText(const std::string& utf8) {
     m_text = utf8;
     m_pos = 0;
@@ -642,6 +693,9 @@ void CToken_istream::OpenText(const std::string& utf8) {
 void CToken_istream::Close() {
     m_text.clear();
     m_pos = 0;
+    m_base = 0;
+    m_source.reset();
+    m_sourcePath.clear();
     m_line = 1;
     m_open = false;
     m_failed = false;
@@ -665,12 +719,15 @@ bool CToken_istream::Fail(int line, const AString& what) {
 }
 
 void CToken_istream::Seek(const StreamPos& pos) {
-    m_pos = pos.offset <= m_text.size() ? pos.offset : m_text.size();
+    // A streamed file's text before the window is gone: its start is the
+    // nearest place left.
+    const size_t offset = pos.offset >= m_base ? pos.offset - m_base : 0;
+    m_pos = offset <= m_text.size() ? offset : m_text.size();
     m_line = pos.line;
 }
 
 void CToken_istream::SkipBlanks() {
-    while (m_pos < m_text.size()) {
+    while (m_pos < m_text.size() || Refill()) {
         char c = m_text[m_pos];
         if (c == '\n') {
             ++m_line;
@@ -687,6 +744,9 @@ void CToken_istream::SkipBlanks() {
 }
 
 void CToken_istream::SkipLine() {
+    // A streamed window ends with a whole line: the next is read first.
+    if (m_pos >= m_text.size())
+        Refill();
     while (m_pos < m_text.size() && m_text[m_pos] != '\n')
         ++m_pos;
     if (m_pos < m_text.size()) {
@@ -982,6 +1042,7 @@ bool CToken_istream::LexNaN(Token& t, size_t p) {
 }
 
 bool CToken_istream::Peek(Token& t) {
+    const CHoldText hold(*this);
     StreamPos pos = Tell();
     bool ok = Next(t);
     Seek(pos);
@@ -1040,7 +1101,8 @@ void FitItems(CBlock& block) {
 }
 } // namespace
 
-bool CToken_istream::ParseBlockBody(CBlock& block, int beginLine, int depth) {
+bool CToken_istream::ParseBlockBody(CBlock& block, int beginLine, int depth,
+                                    const std::function<void(CBlock_item&&)>* take) {
     if (depth > kMaxDepth)
         return Fail(m_line, AString::Format(L"blocks and functions nested deeper than %d", kMaxDepth));
     for (;;) {
@@ -1058,7 +1120,10 @@ bool CToken_istream::ParseBlockBody(CBlock& block, int beginLine, int depth) {
         CBlock_item item;
         if (!ParseItem(item, depth, false))
             return false;
-        block.AddItem(std::move(item));
+        if (take)
+            (*take)(std::move(item));
+        else
+            block.AddItem(std::move(item));
     }
 }
 
@@ -1106,7 +1171,9 @@ bool CToken_istream::ParseItem(CBlock_item& item, int depth, bool inFunction) {
             }
             default: {
                 CBlock sub(name);
-                if (!ParseBlockBody(sub, t.line, depth + 1))
+                const bool apart = depth == 1 && !inFunction && m_apart && !m_apartTaken && name == m_apart->block;
+                m_apartTaken = m_apartTaken || apart;
+                if (!ParseBlockBody(sub, t.line, depth + 1, apart ? &m_apart->take : nullptr))
                     return false;
                 item = CBlock_item(std::move(sub));
                 return true;
@@ -1290,6 +1357,7 @@ bool CToken_istream::ParseVector(CBlock_vec& vec) {
 bool CToken_istream::SearchBlock(const AString& name, bool ignoreCase) {
     if (m_failed || !m_open)
         return false;
+    const CHoldText hold(*this);
     const StreamPos start = Tell();
     // A block begins where a name is followed by '{'.
     Token prev;
@@ -1318,6 +1386,7 @@ bool CToken_istream::SearchBlock(const AString& name, bool ignoreCase) {
 bool CToken_istream::NextBlockName(AString& name) {
     if (m_failed || !m_open)
         return false;
+    const CHoldText hold(*this);
     const StreamPos start = Tell();
     Token t, brace;
     const bool ok = Next(t) && IsNameToken(t) && Next(brace) && brace.type == Token::kPunct && brace.punct == '{';
@@ -1373,6 +1442,7 @@ bool CToken_istream::IsNextKeyword(const AString& word) {
 }
 
 bool CToken_istream::ReadKeyword(const AString& word) {
+    const CHoldText hold(*this);
     StreamPos start = Tell();
     Token t;
     if (!Next(t))
@@ -1445,6 +1515,7 @@ bool CToken_istream::ReadString(AString& s) {
 bool CToken_istream::SkipToKeyword(const AString& word) {
     if (m_failed || !m_open)
         return false;
+    const CHoldText hold(*this);
     StreamPos start = Tell();
     for (;;) {
         Token t;
@@ -1572,7 +1643,16 @@ bool WriteBlockToFile(const wchar_t* path, const CBlock& block, AString* error) 
 }
 
 bool ReadBlockFromFile(const std::filesystem::path& path, CBlock& block, AString& error) {
-    CToken_istream in(path);
+    CToken_istream in;
+    in.OpenStreamed(path);
+    return ReadOnlyBlock(in, block, error);
+}
+
+bool ReadBlockFromFile(const std::filesystem::path& path, CBlock& block, AString& error,
+                       const CToken_istream::ItemsApart& apart) {
+    CToken_istream in;
+    in.OpenStreamed(path);
+    in.SetItemsApart(&apart);
     return ReadOnlyBlock(in, block, error);
 }
 

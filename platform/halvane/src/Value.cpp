@@ -1,6 +1,7 @@
 #include "halvane/Value.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cwctype>
@@ -139,10 +140,10 @@ bool IsValidNumberFormat(const AString& f)
 } // namespace
 
 // Every design variable's value is one of these (and the file's values while
-// they are read), so the fields are packed: 88 bytes, where a parse error
-// of its own in every value made it 112.
-// A plain number or an integer is 32 bytes; the texts of expressions and
-// quoted texts are held apart (most values of a design are numbers).
+// they are read), so the fields are packed: a plain number or an integer is
+// 32 bytes with the count of the values that share it; the texts of
+// expressions and quoted texts are held apart (most values of a design are
+// numbers).
 struct Value::Impl {
     enum Kind : uint8_t { kNumber, kInteger, kString, kExpression };
     struct Texts {
@@ -150,6 +151,7 @@ struct Value::Impl {
         std::shared_ptr<const Expression> expression; // null for a text with a syntax error
         std::shared_ptr<const AString> parseError;    // why the text does not parse, when it does not
     };
+    std::atomic<unsigned> refs{1}; // the values sharing this state (ImplRef)
     Kind kind = kNumber;
     int intValue = 0;
     int units = Units::kNoUnits;
@@ -162,8 +164,20 @@ struct Value::Impl {
           texts(other.texts ? std::make_unique<Texts>(*other.texts) : nullptr)
     {
     }
-    Impl(Impl&&) noexcept = default;
-    Impl& operator=(Impl&&) noexcept = default;
+    // The count stays with the state: only the fields move.
+    Impl(Impl&& other) noexcept
+        : kind(other.kind), intValue(other.intValue), units(other.units), si(other.si), texts(std::move(other.texts))
+    {
+    }
+    Impl& operator=(Impl&& other) noexcept
+    {
+        kind = other.kind;
+        intValue = other.intValue;
+        units = other.units;
+        si = other.si;
+        texts = std::move(other.texts);
+        return *this;
+    }
     Impl& operator=(const Impl&) = delete;
 
     const AString& Text() const
@@ -197,16 +211,49 @@ struct Value::Impl {
     }
 };
 
-const std::shared_ptr<Value::Impl>& Value::EmptyImpl()
+static_assert(sizeof(Value) == sizeof(void*), "a value is one pointer");
+
+Value::ImplRef::ImplRef(const ImplRef& other) noexcept : m_p(other.m_p)
 {
-    static const std::shared_ptr<Impl> empty = std::make_shared<Impl>();
+    if (m_p)
+        m_p->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+Value::ImplRef& Value::ImplRef::operator=(const ImplRef& other) noexcept
+{
+    ImplRef copy(other);
+    std::swap(m_p, copy.m_p);
+    return *this;
+}
+
+Value::ImplRef::~ImplRef()
+{
+    if (m_p && m_p->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete m_p;
+}
+
+unsigned Value::ImplRef::use_count() const noexcept
+{
+    return m_p ? m_p->refs.load(std::memory_order_acquire) : 0;
+}
+
+template <class... Args>
+Value::ImplRef Value::MakeImpl(Args&&... args)
+{
+    return ImplRef(new Impl(std::forward<Args>(args)...));
+}
+
+const Value::ImplRef& Value::EmptyImpl()
+{
+    // Never freed: its count starts at one for this reference.
+    static const ImplRef empty = MakeImpl();
     return empty;
 }
 
 Value::Impl& Value::Blank()
 {
     if (m_impl.use_count() > 1)
-        m_impl = std::make_shared<Impl>();
+        m_impl = MakeImpl();
     else
         *m_impl = Impl();
     return *m_impl;
@@ -215,18 +262,18 @@ Value::Impl& Value::Blank()
 Value::Impl& Value::Own()
 {
     if (m_impl.use_count() > 1)
-        m_impl = std::make_shared<Impl>(*m_impl);
+        m_impl = MakeImpl(*m_impl);
     return *m_impl;
 }
 
 Value::Value() : m_impl(EmptyImpl()) {}
 
-Value::Value(int units) : m_impl(std::make_shared<Impl>())
+Value::Value(int units) : m_impl(MakeImpl())
 {
     m_impl->units = units;
 }
 
-Value::Value(double siValue, int units) : m_impl(std::make_shared<Impl>())
+Value::Value(double siValue, int units) : m_impl(MakeImpl())
 {
     m_impl->SetNumber(siValue, units);
 }

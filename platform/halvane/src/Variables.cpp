@@ -220,6 +220,18 @@ bool VariableValues::Remove(const Variable* variable)
     return false;
 }
 
+VariableValues VariableValues::OfDistinctVariables(const std::vector<std::unique_ptr<Variable>>& variables)
+{
+    VariableValues values;
+    if (variables.empty())
+        return values;
+    std::vector<Entry>& entries = values.Write();
+    entries.reserve(variables.size());
+    for (const auto& variable : variables)
+        entries.push_back({variable.get(), variable->GetValue()});
+    return values;
+}
+
 void VariableValues::CopyVarValuesFrom(const std::vector<Variable*>& variables)
 {
     // One sorted table of the set's entries and the list: SetValue per
@@ -492,14 +504,44 @@ bool VariableNameSpace::RemoveVariable(const Variable* variable)
     return true;
 }
 
+void VariableNameSpace::AddSource(const ISource* source)
+{
+    if (source)
+        m_sources.push_back({m_variables.size(), source});
+}
+
+std::vector<Variable*> VariableNameSpace::GetVariables() const
+{
+    std::vector<Variable*> out;
+    size_t next = 0;
+    for (const SourceAt& s : m_sources) {
+        out.insert(out.end(), m_variables.begin() + std::ptrdiff_t(next), m_variables.begin() + std::ptrdiff_t(s.position));
+        next = s.position;
+        s.source->AppendVariables(out);
+    }
+    out.insert(out.end(), m_variables.begin() + std::ptrdiff_t(next), m_variables.end());
+    return out;
+}
+
 Variable* VariableNameSpace::FindLocal(const AString& name) const
 {
-    for (auto it = m_variables.rbegin(); it != m_variables.rend(); ++it) {
-        Variable* v = *it;
-        if (v->GetName() == name && (m_searchFlags == 0 || (v->GetCategory() & m_searchFlags) != 0))
+    const auto passes = [&](const Variable* v) {
+        return m_searchFlags == 0 || (v->GetCategory() & m_searchFlags) != 0;
+    };
+    // The latest first: the variables added after the last source, the
+    // source, the variables before it, and so on.
+    size_t end = m_variables.size();
+    for (auto s = m_sources.rbegin();; ++s) {
+        const size_t begin = s == m_sources.rend() ? 0 : s->position;
+        for (size_t i = end; i-- > begin;)
+            if (m_variables[i]->GetName() == name && passes(m_variables[i]))
+                return m_variables[i];
+        if (s == m_sources.rend())
+            return nullptr;
+        if (Variable* v = s->source->FindVariable(name); v && passes(v))
             return v;
+        end = begin;
     }
-    return nullptr;
 }
 
 VariableNameSpace* VariableNameSpace::GetCurrent()

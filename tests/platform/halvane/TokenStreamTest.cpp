@@ -689,6 +689,96 @@ TEST_F(TokenStreamTest, StreamedBlocksSearchAndItems) {
     EXPECT_EQ(first, header);
 }
 
+// A file several reading windows long: a byte-order mark, a comment, lines
+// ending in CR LF, filler items, a text longer than a window on one line
+// and a sub-block after it.
+std::string LongFileText() {
+    std::string text = "\xEF\xBB\xBF# a comment\nTop {\r\n";
+    for (int i = 0; i < 60000; ++i)
+        text += "\tv" + std::to_string(i) + " = Value(36, 0.00" + std::to_string(i % 10 + 1) + ")\n";
+    text += "\tLong = \"" + std::string(1500000, 'x') + "\"\r\n";
+    text += "\tSub {\n\t\tA = 1 # after\n\t}\n}\n";
+    return text;
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+TEST_F(TokenStreamTest, AFileReadThroughItsWindowReadsAsItsWholeText) {
+    const std::string text = LongFileText();
+    const fs::path path = m_dir / "long.blk";
+    WriteFile(path, text);
+    CBlock whole, streamed;
+    AString error;
+    ASSERT_TRUE(io::BlockFromText(text, whole, error)) << error.ToUtf8();
+    ASSERT_TRUE(io::ReadBlockFromFile(path, streamed, error)) << error.ToUtf8();
+    EXPECT_EQ(streamed, whole);
+    EXPECT_EQ(streamed.size(), 60002u);
+
+    // Damage beyond the first windows: the same error, naming the same line.
+    const std::string head = text.substr(0, text.rfind("\tSub {"));
+    for (const std::string tail : {"\tX = maybe\n}\n", "\tS = \"a\nb\"\n}\n", "\tSub {\n\t\tX = 1\n", "}\n}\n", "\tF(1, 2",
+                                   "}\nOther {\n}\n"}) {
+        SCOPED_TRACE(tail);
+        WriteFile(path, head + tail);
+        CBlock a, b;
+        AString wholeError, streamedError;
+        EXPECT_FALSE(io::BlockFromText(head + tail, a, wholeError));
+        EXPECT_FALSE(io::ReadBlockFromFile(path, b, streamedError));
+        EXPECT_EQ(streamedError, wholeError);
+        EXPECT_EQ(streamedError.ToUtf8().rfind("line 6000", 0), 0u) << streamedError.ToUtf8();
+    }
+
+    // A look-ahead that finds nothing leaves the position where it was,
+    // however many windows it read.
+    WriteFile(path, text);
+    CToken_istream in;
+    ASSERT_TRUE(in.OpenStreamed(path));
+    EXPECT_FALSE(in.SearchBlock(L"absent"));
+    CBlock again;
+    ASSERT_TRUE(in.ReadBlock(again)) << in.ErrorMessage().ToUtf8();
+    EXPECT_EQ(again, whole);
+    EXPECT_TRUE(in.AtEof());
+}
+
+TEST_F(TokenStreamTest, TheItemsOfOneBlockAreHandedOnAsTheyAreRead) {
+    const std::string text = "Top {\n\tA = 1\n\tSub {\n\t\tVars {\n\t\t\tn = 1\n\t\t}\n\t}\n"
+                             "\tVars {\n\t\ta = 1\n\t\tb = \"t\"\n\t\tInner {\n\t\t\tc = 2\n\t\t}\n\t}\n"
+                             "\tVars {\n\t\td = 3\n\t}\n}\n";
+    const fs::path path = m_dir / "apart.blk";
+    WriteFile(path, text);
+    std::vector<CBlock_item> taken;
+    CToken_istream::ItemsApart apart{L"Vars", [&](CBlock_item&& item) { taken.push_back(std::move(item)); }};
+    CBlock block, whole;
+    AString error;
+    ASSERT_TRUE(io::ReadBlockFromFile(path, block, error, apart)) << error.ToUtf8();
+    ASSERT_TRUE(io::BlockFromText(text, whole, error));
+    // Only the first "Vars" directly inside the block, its items in order;
+    // the block keeps it empty in its place, the others whole.
+    const CBlock* first = whole[2].GetIfBlock();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(taken.size(), first->size());
+    for (size_t i = 0; i < taken.size(); ++i)
+        EXPECT_EQ(taken[i], (*first)[i]);
+    ASSERT_EQ(block.size(), whole.size());
+    ASSERT_TRUE(block[2].GetIfBlock());
+    EXPECT_EQ(block[2].Name(), L"Vars");
+    EXPECT_EQ(block[2].GetIfBlock()->size(), 0u);
+    for (size_t i : {0u, 1u, 3u})
+        EXPECT_EQ(block[i], whole[i]);
+
+    // Damage inside the block: the same error as without, the items before
+    // it handed on.
+    taken.clear();
+    WriteFile(path, "Top {\n\tVars {\n\t\ta = 1\n\t\tb = maybe\n\t}\n}\n");
+    EXPECT_FALSE(io::ReadBlockFromFile(path, block, error, apart));
+    EXPECT_EQ(error.ToUtf8().rfind("line 4:", 0), 0u) << error.ToUtf8();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].Name(), L"a");
+}
+
 } // namespace
 
 TEST(TokenStreamValueTest, IntegerValueStaysAnInteger) {

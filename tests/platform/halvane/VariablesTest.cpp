@@ -166,6 +166,43 @@ TEST(VariablesTest, NameSpacesAndSearchFlags)
     EXPECT_EQ(VariableNameSpace::GetCurrent(), &space);
 }
 
+// A source's variables are found as if added where the source was: a later
+// variable of a name hides an earlier one, the search flags hold for them
+// too, and a variable the source gains later is found.
+TEST(VariablesTest, NameSpacesReferToTheVariablesOfASource)
+{
+    struct Source : VariableNameSpace::ISource {
+        std::vector<Variable*> held;
+        Variable* FindVariable(const AString& name) const override
+        {
+            for (Variable* v : held)
+                if (v->GetName() == name)
+                    return v;
+            return nullptr;
+        }
+        void AppendVariables(std::vector<Variable*>& out) const override
+        {
+            out.insert(out.end(), held.begin(), held.end());
+        }
+    };
+    Variable before(L"w", Value(L"1mm", 90)), ownW(L"w", Value(L"2mm", 90)), ownH(L"h", Value(L"w*2", 90));
+    Variable after(L"h", Value(L"5mm", 90)), project(L"$p", Value(L"3", 90), Variable::kSecondCategory);
+    Source source;
+    source.held = {&ownW, &ownH};
+    VariableNameSpace space(true, true, 0);
+    space.AddVariable(&before);
+    space.AddSource(&source);
+    space.AddVariable(&after);
+    EXPECT_EQ(space.FindLocal(L"w"), &ownW);
+    EXPECT_EQ(space.FindLocal(L"h"), &after);
+    EXPECT_EQ(space.GetVariables(), (std::vector<Variable*>{&before, &ownW, &ownH, &after}));
+    source.held.push_back(&project);
+    EXPECT_DOUBLE_EQ(Value(L"w*$p", 90).GetValue(), 0.006);
+    space.SetVariableSearchFlags(VariableNameSpace::kFirstFlag);
+    EXPECT_EQ(space.FindLocal(L"$p"), nullptr);
+    EXPECT_EQ(space.FindLocal(L"nothing"), nullptr);
+}
+
 // A held name space (a property tab's) is searched only while put in force,
 // and its going leaves no stale entry behind.
 TEST(VariablesTest, HeldNameSpacesAreInForceOnlyWhenPut)

@@ -294,10 +294,17 @@ std::vector<Variable*> CDesign::GetVariables()
     return out;
 }
 
+bool CDesign::GetOwnVariableValues(VariableValues& values)
+{
+    if (m_instances.empty())
+        return false;
+    m_instances.front()->GetVariableValues(values);
+    return true;
+}
+
 void CDesign::FillVariableNameSpace(VariableNameSpace& space, bool)
 {
-    for (const auto& v : m_variables)
-        space.AddVariable(v.get());
+    space.AddSource(&m_variablesSource);
 }
 
 std::vector<IDesignInstance*> CDesign::GetDesignInstances()
@@ -321,18 +328,12 @@ void CDesign::SetService(int number, const AString& text, int value)
 
 Variable* CDesign::FindVariable(const AString& name) const
 {
-    const auto it = m_variablesByName.find(std::wstring_view(name));
-    return it == m_variablesByName.end() ? nullptr : *it;
+    return m_variablesByName.Find(name);
 }
 
 VariableValues CDesign::GetCurrentValues() const
 {
-    VariableValues values;
-    std::vector<Variable*> variables;
-    for (const auto& v : m_variables)
-        variables.push_back(v.get());
-    values.CopyVarValuesFrom(variables);
-    return values;
+    return VariableValues::OfDistinctVariables(m_variables);
 }
 
 namespace {
@@ -526,7 +527,7 @@ bool CDesign::StoreVariable(const AString& name, const Value& value)
         v->SetValue(value);
     } else {
         m_variables.push_back(std::make_unique<Variable>(name, value));
-        m_variablesByName.insert(m_variables.back().get());
+        m_variablesByName.Insert(m_variables.back().get());
     }
     // Without instances (a design being read) there is nothing to tell:
     // reading stays linear in the number of variables.
@@ -680,7 +681,7 @@ bool CDesign::RemoveVariable(const AString& name)
                                  [&](const std::unique_ptr<Variable>& v) { return v->GetName() == name; });
     if (it == m_variables.end())
         return false;
-    m_variablesByName.erase(it->get());
+    m_variablesByName.Erase(it->get());
     m_variables.erase(it);
     const VariableValues values = GetCurrentValues();
     for (const auto& instance : m_instances)
@@ -766,6 +767,7 @@ bool CDesign::SetVariable(const AString& name, const Value& value)
         return false;
     return ExecuteCommand(new CChangeVariableCommand(*this, name, value));
 }
+
 
 bool CDesign::CreateEditor(AString& error)
 {
@@ -856,37 +858,63 @@ bool CDesign::WriteDesignBlock(io::CBlock& block, CDataExchangeContext context, 
     return true;
 }
 
+
+io::ReadError CDesign::AddReadVariableItem(const io::CBlock_item& item)
+{
+    Value value;
+    const io::ReadError read = item.Get(value);
+    if (read != io::kNoError)
+        return read;
+    if (item.Name().empty() || !item.Name().IsASCII())
+        return io::kBadValue;
+    m_variables.push_back(std::make_unique<Variable>(item.Name(), value));
+    return io::kNoError;
+}
+
+void CDesign::EndReadVariables()
+{
+    // The variables up to the table's size are in it already.
+    m_variablesByName.Reserve(m_variables.size());
+    size_t kept = m_variablesByName.Size();
+    for (size_t i = kept; i < m_variables.size(); ++i) {
+        std::unique_ptr<Variable>& variable = m_variables[i];
+        if (Variable* first = FindVariable(variable->GetName())) {
+            first->SetValue(variable->GetValue());
+            continue;
+        }
+        m_variablesByName.Insert(variable.get());
+        if (kept != i)
+            m_variables[kept] = std::move(variable);
+        ++kept;
+    }
+    m_variables.resize(kept);
+    // Grown item by item, the list holds room for up to twice its
+    // variables: a read design keeps no more than it holds.
+    m_variables.shrink_to_fit();
+    if (!m_instances.empty()) {
+        const VariableValues values = GetCurrentValues();
+        for (const auto& instance : m_instances)
+            instance->SetVariableValues(values);
+    }
+}
+
+io::ReadError CDesign::ReadVariableItem(const io::CBlock_item& item)
+{
+    Value value;
+    const io::ReadError read = item.Get(value);
+    if (read == io::kNoError && !StoreVariable(item.Name(), value))
+        return io::kBadValue;
+    return read;
+}
+
 io::ReadError CDesign::ReadDesign(const io::CBlock& block, CDataExchangeContext context, AString& error)
-{
-    return ReadDesignBlock(block, nullptr, std::move(context), error);
-}
-
-io::ReadError CDesign::ReadDesignReleasingVariables(io::CBlock& block, CDataExchangeContext context, AString& error)
-{
-    return ReadDesignBlock(block, block.FindBlock(L"Variables"), std::move(context), error);
-}
-
-io::ReadError CDesign::ReadDesignBlock(const io::CBlock& block, io::CBlock* releasedVariables,
-                                       CDataExchangeContext context, AString& error)
 {
     io::CReadError status;
     if (const io::CBlock* variables = block.FindBlock(L"Variables")) {
         m_variables.reserve(m_variables.size() + variables->size());
-        m_variablesByName.reserve(m_variablesByName.size() + variables->size());
-        for (size_t i = 0; i < variables->size(); ++i) {
-            const io::CBlock_item& item = (*variables)[i];
-            Value value;
-            const io::ReadError read = item.Get(value);
-            status += read;
-            if (read == io::kNoError && !StoreVariable(item.Name(), value))
-                status += io::kBadValue;
-            // Each stored item's texts freed at once: the design's own
-            // variables take their room.
-            if (releasedVariables == variables)
-                (*releasedVariables)[i] = io::CBlock_item();
-        }
-        if (releasedVariables == variables)
-            *releasedVariables = io::CBlock(variables->Name());
+        m_variablesByName.Reserve(m_variablesByName.Size() + variables->size());
+        for (const io::CBlock_item& item : *variables)
+            status += ReadVariableItem(item);
     }
     if (const io::CBlock* datasets = block.FindBlock(L"Datasets")) {
         AString why;
@@ -1013,44 +1041,42 @@ bool RewriteReadDesign(CDesign& design, const AString& tempDir, const AString& p
 // text. Two blocks give the same pieces when they would be written the same;
 // no piece is larger than one item, so a design's block is never held as one
 // text. Answers false for an item the writer refuses.
-// Items of a block that are not held in it: `block` (empty in the tree)
-// stands for a block of the items `send` hands over one at a time.
-struct CItemsSentApart {
-    const io::CBlock* block = nullptr;
-    std::function<bool(const std::function<bool(const io::CBlock_item&)>&)> send;
-};
+template <class Sink>
+bool SendBlockPieces(const io::CToken_ostream& writer, const io::CBlock& block, Sink&& sink);
 
 template <class Sink>
-bool SendBlockPieces(const io::CToken_ostream& writer, const io::CBlock& block, Sink&& sink,
-                     const CItemsSentApart& apart = {})
+bool SendItemPieces(const io::CToken_ostream& writer, const io::CBlock_item& item, Sink&& sink)
+{
+    if (const io::CBlock* sub = item.GetIfBlock())
+        return SendBlockPieces(writer, *sub, sink);
+    const std::string text = writer.TextOf(item);
+    if (text.empty())
+        return false;
+    sink(std::to_string(text.size()) + ":" + text);
+    return true;
+}
+
+template <class Sink>
+bool SendBlockPieces(const io::CToken_ostream& writer, const io::CBlock& block, Sink&& sink)
 {
     const std::string name = block.Name().ToUtf8();
     sink("{" + std::to_string(name.size()) + ":" + name);
-    const std::function<bool(const io::CBlock_item&)> sendItem = [&](const io::CBlock_item& item) {
-        if (const io::CBlock* sub = item.GetIfBlock())
-            return SendBlockPieces(writer, *sub, sink, apart);
-        const std::string text = writer.TextOf(item);
-        if (text.empty())
-            return false;
-        sink(std::to_string(text.size()) + ":" + text);
-        return true;
-    };
-    if (&block == apart.block && !apart.send(sendItem))
-        return false;
     for (const io::CBlock_item& item : block)
-        if (!sendItem(item))
+        if (!SendItemPieces(writer, item, sink))
             return false;
     sink("}");
     return true;
 }
 
-// Notes the pieces of a stored block in a scratch file, to compare a
-// rewritten block with after the stored block is gone.
+// Notes the pieces of a stored block, or of items one at a time as they
+// are read, in a scratch file, to compare a rewritten block or items with
+// after the stored ones are gone.
 class CStoredPieces {
 public:
     explicit CStoredPieces(std::filesystem::path file) : m_file(std::move(file)) {}
     ~CStoredPieces()
     {
+        m_out.close();
         std::error_code ec;
         std::filesystem::remove(m_file, ec);
     }
@@ -1061,19 +1087,57 @@ public:
     bool Note(const io::CBlock& stored)
     {
         std::ofstream out(m_file, std::ios::binary | std::ios::trunc);
-        const io::CToken_ostream writer;
-        const bool sent = out && SendBlockPieces(writer, stored, [&](const std::string& piece) {
+        const bool sent = out && SendBlockPieces(m_writer, stored, [&](const std::string& piece) {
                               out.write(piece.data(), std::streamsize(piece.size()));
                           });
         out.close();
         return sent && !out.fail();
     }
-    // Whether `rewritten` (with the items sent apart) gives the noted
-    // pieces, no more and no fewer.
-    bool SameAs(const io::CBlock& rewritten, const CItemsSentApart& apart = {}) const
+    // Notes one more item (the file begun at the first).
+    void NoteItem(const io::CBlock_item& item)
+    {
+        if (!m_begun) {
+            m_begun = true;
+            m_out.open(m_file, std::ios::binary | std::ios::trunc);
+            m_noted = bool(m_out);
+        }
+        m_noted = m_noted && SendItemPieces(m_writer, item, [&](const std::string& piece) {
+                      m_out.write(piece.data(), std::streamsize(piece.size()));
+                  });
+    }
+    // Ends the items noted one at a time; whether they were all noted.
+    bool EndItems()
+    {
+        if (!m_begun)
+            return true;
+        m_out.close();
+        return m_noted && !m_out.fail();
+    }
+    // Whether `rewritten` gives the noted pieces, no more and no fewer.
+    bool SameAs(const io::CBlock& rewritten) const
+    {
+        return Compare([&](const auto& compare) { return SendBlockPieces(m_writer, rewritten, compare); });
+    }
+    // Whether the items `send` hands over one at a time give the items
+    // noted one at a time.
+    bool SameItemsAs(const std::function<bool(const std::function<bool(const io::CBlock_item&)>&)>& send) const
+    {
+        if (!m_begun) {
+            // None noted: the same only when none is sent.
+            bool none = true;
+            send([&](const io::CBlock_item&) { return none = false; });
+            return none;
+        }
+        return Compare([&](const auto& compare) {
+            return send([&](const io::CBlock_item& item) { return SendItemPieces(m_writer, item, compare); });
+        });
+    }
+
+private:
+    template <class Send>
+    bool Compare(const Send& send) const
     {
         std::ifstream in(m_file, std::ios::binary);
-        const io::CToken_ostream writer;
         bool same = bool(in);
         std::string noted;
         const auto compare = [&](const std::string& piece) {
@@ -1082,12 +1146,15 @@ public:
             noted.resize(piece.size());
             same = in.read(noted.data(), std::streamsize(noted.size())) && noted == piece;
         };
-        const bool sent = same && SendBlockPieces(writer, rewritten, compare, apart);
+        const bool sent = same && send(compare);
         return sent && same && in.peek() == std::char_traits<char>::eof();
     }
 
-private:
     std::filesystem::path m_file;
+    const io::CToken_ostream m_writer;
+    std::ofstream m_out;
+    bool m_begun = false;
+    bool m_noted = false;
 };
 } // namespace
 
@@ -1111,27 +1178,44 @@ bool CProject::CheckReadDesign(CDesign& design, const io::CBlock& stored, const 
 CDesign* CProject::OpenDesign(const AString& path, AString& error, io::ReadError* status,
                               std::vector<AString>* dropped)
 {
-    io::CBlock block;
-    if (!IsReadableDesignFile(path, error) || !io::ReadBlockFromFile(path, block, error))
+    if (!IsReadableDesignFile(path, error))
         return nullptr;
+    // The design as read must save again, and what it holds otherwise than
+    // the file is told. Neither the stored block nor the stored variables
+    // are kept beside the model: the design is made first and stores each
+    // variable as the file is read (the block keeps "Variables" empty), the
+    // variables' pieces and then the rest of the block's are noted in
+    // scratch files, the block is freed once the model is read, and the
+    // rewritten design is compared with the pieces, its variables one at a
+    // time. Only a design that reads otherwise than its file is read again,
+    // to tell what differs.
+    const std::filesystem::path scratch = std::filesystem::path(m_desktop.GetTempDir().ToUtf8()) /
+                                          ("OpenCheck" + std::to_string(::getpid()));
+    CStoredPieces variablePieces(scratch.string() + ".variables");
+    CStoredPieces pieces(scratch.string() + ".pieces");
+    auto design = std::make_unique<CDesign>(*this, AString(), AString());
+    io::CReadError read;
+    io::CBlock block;
+    {
+        io::CToken_istream::ItemsApart variables;
+        variables.block = L"Variables";
+        variables.take = [&](io::CBlock_item&& item) {
+            read += design->AddReadVariableItem(item);
+            variablePieces.NoteItem(item);
+        };
+        if (!io::ReadBlockFromFile(std::filesystem::path(path.ToUtf8()), block, error, variables))
+            return nullptr;
+        design->EndReadVariables();
+    }
     AString name, moduleName;
     if (block.Name() != L"Design" || io::DoDataExchange(block, true, L"Name", name) != io::kNoError ||
         io::DoDataExchange(block, true, L"Module", moduleName) != io::kNoError || name.empty() || moduleName.empty()) {
         error = path + L" is no design (a block \"Design\" with its \"Name\" and \"Module\")";
         return nullptr;
     }
-    // The design as read must save again, and what it holds otherwise than
-    // the file is told. The stored block (some eight bytes a byte of the
-    // file) is not kept beside the model: its pieces are noted in a scratch
-    // file first, its variables are freed once the design holds them, the
-    // rest once the model is read, and the rewritten design is compared
-    // with the pieces, its variables one at a time. Only a design that reads
-    // otherwise than its file is read again, to tell what differs.
-    CStoredPieces pieces(std::filesystem::path(m_desktop.GetTempDir().ToUtf8()) /
-                         ("OpenCheck" + std::to_string(::getpid()) + ".pieces"));
-    bool same = pieces.Note(block);
-    auto design = std::make_unique<CDesign>(*this, name, moduleName);
-    io::CReadError read = design->ReadDesignReleasingVariables(block, DesignFileContext(path), error);
+    design->TakeNameAsRead(name, moduleName);
+    bool same = variablePieces.EndItems() && pieces.Note(block);
+    read += design->ReadDesign(block, DesignFileContext(path), error);
     if (!design->GetDesignEditor())
         return nullptr;
     if (!block.FindBlock(L"EditorData")) {
@@ -1145,12 +1229,10 @@ CDesign* CProject::OpenDesign(const AString& path, AString& error, io::ReadError
             io::CBlock rewritten;
             if (!RewriteReadDesign(*design, m_desktop.GetTempDir(), path, rewritten, error, false))
                 return nullptr;
-            CItemsSentApart variables;
-            variables.block = rewritten.FindBlock(L"Variables");
-            variables.send = [&](const std::function<bool(const io::CBlock_item&)>& send) {
-                return design->SendVariableItems(send);
-            };
-            same = same && variables.block && pieces.SameAs(rewritten, variables);
+            same = same && pieces.SameAs(rewritten) &&
+                   variablePieces.SameItemsAs([&](const std::function<bool(const io::CBlock_item&)>& send) {
+                       return design->SendVariableItems(send);
+                   });
         }
         if (!same) {
             if (!io::ReadBlockFromFile(path, block, error) || !CheckReadDesign(*design, block, path, losses, error))

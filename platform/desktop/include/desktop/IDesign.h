@@ -125,6 +125,11 @@ public:
     virtual bool ExecuteCommand(TarvexCommand* command) = 0;
     // The design's variables and their current values.
     virtual std::vector<Variable*> GetVariables() = 0;
+    // The design's variables with their own values (what CopyVarValuesFrom
+    // of GetVariables gives) as a set the design keeps, shared: no copy of
+    // every value for a large design. False, `values` unchanged, when the
+    // design keeps no such set.
+    virtual bool GetOwnVariableValues(VariableValues& values) { return false; }
     // Fills a name space with the design's variables for its current
     // variation; the flag asks for the project's variables too.
     virtual void FillVariableNameSpace(VariableNameSpace& space, bool withProjectVariables) = 0;

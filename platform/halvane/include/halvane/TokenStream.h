@@ -50,6 +50,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -198,6 +199,12 @@ public:
     CToken_istream& operator=(const CToken_istream&) = delete;
 
     bool Open(const std::filesystem::path& path, int mode = 0);
+    // Opens the file to be read from start to end without going back
+    // further than a look-ahead: only a window of whole lines is held
+    // (about a mebibyte, more for a longer line), not the whole text. Tell
+    // and Seek work within what is held; a look-ahead (Peek, SearchBlock,
+    // SkipToKeyword, ...) holds the text from where it starts.
+    bool OpenStreamed(const std::filesystem::path& path);
     // Reads from a text in memory (UTF-8).
     void OpenText(const std::string& utf8);
     void Close();
@@ -231,6 +238,21 @@ public:
     bool AtEndOfBlock();
     // Reads one item of a block: a scalar, function, vector or block.
     bool ReadItem(CBlock_item& item);
+    // Items of a block that are handed on as they are read.
+    struct ItemsApart {
+        AString block; // the name of the block (exact spelling)
+        std::function<void(CBlock_item&&)> take;
+    };
+    // While `apart` lives (null to stop), the items of the first block of
+    // its name directly inside the block read next go to its `take` one at
+    // a time as they are read: the read block holds that block empty in its
+    // place. A reader that stores such items at once (a design's
+    // variables) never holds them twice.
+    void SetItemsApart(const ItemsApart* apart)
+    {
+        m_apart = apart;
+        m_apartTaken = false;
+    }
 
     // Tokens.
     bool IsNextKeyword(const AString& word);
@@ -250,7 +272,7 @@ public:
     // True when only blanks and comments are left.
     bool AtEof();
 
-    StreamPos Tell() const { return {m_pos, m_line}; }
+    StreamPos Tell() const { return {m_base + m_pos, m_line}; }
     void Seek(const StreamPos& pos);
     int Line() const { return m_line; }
 
@@ -269,24 +291,49 @@ private:
     bool LexNaN(Token& t, size_t p);
     bool Peek(Token& t);                 // the next token, position unchanged
     void SkipBlanks();
+    // Streamed: the next lines of the file after the window, the text
+    // before the position dropped unless a look-ahead holds it. False at
+    // the end of the file (or when not streamed).
+    bool Refill();
+    // Keeps the text from the position on while it lives (streamed).
+    struct CHoldText {
+        explicit CHoldText(CToken_istream& in) : m_in(in), m_before(in.m_keepFrom)
+        {
+            const size_t here = in.m_base + in.m_pos;
+            in.m_keepFrom = here < m_before ? here : m_before;
+        }
+        ~CHoldText() { m_in.m_keepFrom = m_before; }
+        CHoldText(const CHoldText&) = delete;
+        CHoldText& operator=(const CHoldText&) = delete;
+        CToken_istream& m_in;
+        size_t m_before;
+    };
     bool Fail(int line, const AString& what);
     static bool IsNameToken(const Token& t);
     static AString NameOf(const Token& t);
     bool ReadBlockHeader(AString& name, int& line);
-    bool ParseBlockBody(CBlock& block, int beginLine, int depth);
+    // With `take`, each item goes to it instead of into `block`.
+    bool ParseBlockBody(CBlock& block, int beginLine, int depth,
+                        const std::function<void(CBlock_item&&)>* take = nullptr);
     bool ParseItem(CBlock_item& item, int depth, bool inFunction);
     bool ParseScalarToken(const Token& t, CBlock_item& item, const AString& name, int depth);
     bool ParseFunctionArgs(CBlock_func& func, int depth);
     bool ParseVector(CBlock_vec& vec);
     bool ParseValue(ValueStorage& v);
 
-    std::string m_text;
-    size_t m_pos = 0;
+    std::string m_text; // the whole text, or the window of a streamed file
+    size_t m_pos = 0;   // in m_text
+    size_t m_base = 0;  // the file's offset of m_text's first byte (streamed)
+    std::unique_ptr<std::ifstream> m_source; // the streamed file
+    std::filesystem::path m_sourcePath;
+    size_t m_keepFrom = size_t(-1); // the file's offset from which a look-ahead holds the text
     int m_line = 1;
     bool m_open = false;
     bool m_failed = false;
     AString m_error;
     int m_errorLine = 0;
+    const ItemsApart* m_apart = nullptr;
+    bool m_apartTaken = false;
 };
 
 // Writes one block to a file: the text goes to a file beside it first and
@@ -300,6 +347,11 @@ bool WriteBlockToFile(const wchar_t* path, const CBlock& block, AString* error =
 bool ReadBlockFromFile(const std::filesystem::path& path, CBlock& block, AString& error);
 bool ReadBlockFromFile(const AString& path, CBlock& block, AString& error);
 bool ReadBlockFromFile(const wchar_t* path, CBlock& block, AString& error);
+// The same, the items of the block's first block named `apart.block` handed
+// to `apart.take` as they are read (CToken_istream::SetItemsApart). On
+// failure some items may have been handed on already.
+bool ReadBlockFromFile(const std::filesystem::path& path, CBlock& block, AString& error,
+                       const CToken_istream::ItemsApart& apart);
 // Puts the block into a file of top-level blocks: it replaces the first block
 // of the same name (letter case ignored), or is appended; a missing file is
 // created. The file is rewritten the same way as WriteBlockToFile; a file that

@@ -19,6 +19,7 @@
 //
 // The evaluator lives in Expression.h/.cpp.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "halvane/AString.h"
@@ -195,10 +196,37 @@ private:
     // it (a caller may hold a reference to it), else a new one that leaves
     // the shared state to the other values.
     Impl& Blank();
+    // A counted reference to a state, the count held in the state: a value
+    // is one pointer, and a plain number's state takes 32 bytes (a shared
+    // pointer's control block would add 16 and the value 8 more).
+    class ImplRef {
+    public:
+        ImplRef() = default;
+        // Takes a state made with a count of one.
+        explicit ImplRef(Impl* impl) noexcept : m_p(impl) {}
+        ImplRef(const ImplRef& other) noexcept;
+        ImplRef& operator=(const ImplRef& other) noexcept;
+        ImplRef(ImplRef&& other) noexcept : m_p(other.m_p) { other.m_p = nullptr; }
+        ImplRef& operator=(ImplRef&& other) noexcept
+        {
+            std::swap(m_p, other.m_p);
+            return *this;
+        }
+        ~ImplRef();
+        Impl* operator->() const noexcept { return m_p; }
+        Impl& operator*() const noexcept { return *m_p; }
+        // How many references share the state (0 for none).
+        unsigned use_count() const noexcept;
+
+    private:
+        Impl* m_p = nullptr;
+    };
+    template <class... Args>
+    static ImplRef MakeImpl(Args&&... args);
     // The state of every empty value until it is given one of its own.
-    static const std::shared_ptr<Impl>& EmptyImpl();
+    static const ImplRef& EmptyImpl();
 
     // Shared by the copies of a value until one of them changes: a design
     // variable's value is copied into every value set of the design.
-    std::shared_ptr<Impl> m_impl;
+    ImplRef m_impl;
 };

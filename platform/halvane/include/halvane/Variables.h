@@ -73,6 +73,10 @@ public:
 
     // Gives each listed variable its own value (Variable::GetValue).
     void CopyVarValuesFrom(const std::vector<Variable*>& variables);
+    // A set of each variable's own value, in order, for variables that do
+    // not repeat (a design's own): made in one pass, with no list of them
+    // and no search for repeats beside it.
+    static VariableValues OfDistinctVariables(const std::vector<std::unique_ptr<Variable>>& variables);
     // Replaces every expression value by the constant it evaluates to in this
     // set (quoted texts stay). False when some value cannot be evaluated; such
     // a value is left as it was.
@@ -170,8 +174,23 @@ public:
     // Adds a variable (not owned). A later variable of the same name hides an earlier one.
     void AddVariable(Variable* variable);
     void AddVariables(const std::vector<Variable*>& variables);
+    // Variables that a holder keeps and finds by name itself (a design's
+    // own): a name space refers to them instead of listing each one.
+    class ISource {
+    public:
+        virtual ~ISource() = default;
+        // The variable of that name (exact spelling), or null.
+        virtual Variable* FindVariable(const AString& name) const = 0;
+        // Appends every variable, in order.
+        virtual void AppendVariables(std::vector<Variable*>& out) const = 0;
+    };
+    // Adds the variables a source holds whenever they are looked up, as if
+    // each were added here now (not owned: the source outlives the space).
+    void AddSource(const ISource* source);
+    // Takes out a variable added by AddVariable.
     bool RemoveVariable(const Variable* variable);
-    const std::vector<Variable*>& GetVariables() const { return m_variables; }
+    // Every variable, in the order added.
+    std::vector<Variable*> GetVariables() const;
 
     void SetVariableSearchFlags(int flags) { m_searchFlags = flags; }
     int GetVariableSearchFlags() const { return m_searchFlags; }
@@ -188,6 +207,12 @@ public:
 
 private:
     std::vector<Variable*> m_variables;
+    // Each source with the number of variables added before it.
+    struct SourceAt {
+        size_t position;
+        const ISource* source;
+    };
+    std::vector<SourceAt> m_sources;
     bool m_searchIntrinsic;
     bool m_appendToPrevious;
     int m_searchFlags;

@@ -24,6 +24,7 @@
 #include "desktop/IDesignEditor.h"
 #include "desktop/IDesktop.h"
 #include "desktop/SolutionContexts.h"
+#include "desktop/VariableTable.h"
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
 
@@ -157,6 +158,9 @@ public:
     IProject* GetProject() override;
     bool ExecuteCommand(TarvexCommand* command) override;
     std::vector<Variable*> GetVariables() override;
+    // The first design instance's set: every instance is given the
+    // design's current values whenever a variable changes.
+    bool GetOwnVariableValues(VariableValues& values) override;
     void FillVariableNameSpace(VariableNameSpace& space, bool withProjectVariables) override;
     void AddFurtherVariables(VariableNameSpace& space) override {}
     std::vector<IDesignInstance*> GetDesignInstances() override;
@@ -335,36 +339,47 @@ public:
     bool SendVariableItems(const std::function<bool(const io::CBlock_item&)>& send) const;
     // Reads the variables and the editor's data of a block "Design".
     io::ReadError ReadDesign(const io::CBlock& block, CDataExchangeContext context, AString& error);
-    // The same, emptying the block's "Variables" once they are stored: an
-    // open does not hold the stored variables beside the design's own.
-    io::ReadError ReadDesignReleasingVariables(io::CBlock& block, CDataExchangeContext context, AString& error);
+    // Stores the variable an item of "Variables" gives, as ReadDesign does
+    // for each.
+    io::ReadError ReadVariableItem(const io::CBlock_item& item);
+    // An open stores the variables of its file as they are read, without
+    // looking each up: AddReadVariableItem appends the variable of an item
+    // (refusing what ReadVariableItem refuses), EndReadVariables then puts
+    // them in the table of names at once, a name read again giving its
+    // first variable the later value, as StoreVariable does.
+    io::ReadError AddReadVariableItem(const io::CBlock_item& item);
+    void EndReadVariables();
+    // The name and module a design's file gives (the design of an open is
+    // made before its file is read).
+    void TakeNameAsRead(const AString& name, const AString& moduleName)
+    {
+        m_name = name;
+        m_moduleName = moduleName;
+    }
 
 private:
     // Runs with the design's variables in the name space.
     bool InVariableScope(const std::function<bool()>& run);
     bool WriteDesignBlock(io::CBlock& block, CDataExchangeContext context, bool withVariables, AString& error);
-    io::ReadError ReadDesignBlock(const io::CBlock& block, io::CBlock* releasedVariables, CDataExchangeContext context,
-                                  AString& error);
 
     CProject& m_project;
     AString m_name;
     AString m_moduleName;
     std::vector<std::unique_ptr<Variable>> m_variables;
-    // The variables by name, keyed by the variables' own names (a variable
-    // keeps its name for its life): no second copy of every name.
-    struct VariableNameHash {
-        using is_transparent = void;
-        size_t operator()(std::wstring_view name) const noexcept { return std::hash<std::wstring_view>()(name); }
-        size_t operator()(const Variable* v) const noexcept { return (*this)(std::wstring_view(v->GetName())); }
+    CVariableTable m_variablesByName;
+    // The variables as a name space finds them: no list of every variable
+    // for each command's scope.
+    struct CVariablesSource : VariableNameSpace::ISource {
+        explicit CVariablesSource(const CDesign& design) : m_design(design) {}
+        Variable* FindVariable(const AString& name) const override { return m_design.FindVariable(name); }
+        void AppendVariables(std::vector<Variable*>& out) const override
+        {
+            for (const auto& v : m_design.m_variables)
+                out.push_back(v.get());
+        }
+        const CDesign& m_design;
     };
-    struct VariableNameEqual {
-        using is_transparent = void;
-        static std::wstring_view NameOf(std::wstring_view name) { return name; }
-        static std::wstring_view NameOf(const Variable* v) { return v->GetName(); }
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const noexcept { return NameOf(a) == NameOf(b); }
-    };
-    std::unordered_set<Variable*, VariableNameHash, VariableNameEqual> m_variablesByName;
+    CVariablesSource m_variablesSource{*this};
     std::vector<std::unique_ptr<CDesignInstance>> m_instances;
     std::vector<std::unique_ptr<CDesignEditorInstance>> m_editorInstances;
     CCommandScriptService m_scriptService;

@@ -231,7 +231,7 @@ io::ReadError CSolidraManager::ReadSettings(const io::CBlock& stored, CDataExcha
     if (io::DoDataExchange(block, true, kEditorKeyGroupSheetByMaterial, group) == io::kNoError)
         m_pGUIServices->SetGroupSheetsByMaterial(group);
     VariableValues values;
-    if (m_pDesign)
+    if (m_pDesign && !m_pDesign->GetOwnVariableValues(values))
         values.CopyVarValuesFrom(m_pDesign->GetVariables());
     io::CReadError error;
     {
