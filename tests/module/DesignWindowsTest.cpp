@@ -14,6 +14,7 @@
 #include "halvane/Units.h"
 #include "halvane/Variables.h"
 #include "lumenta/DocBased3DView.h"
+#include "lumenta/Drawing3D.h"
 #include "lumenta/Draw3DDevice.h"
 #include "lumenta/Editor3D.h"
 #include "lumenta/EditorFactory.h"
@@ -381,4 +382,98 @@ TEST_F(DesignWindowsTest, SettingTheViewContextOfAPlainViewGivesItTheDesignsCont
     ASSERT_TRUE(winsys::EventQueue::Dispatch(winsys::Event::Command(view->GetSafeHwnd(), 47367)));
     EXPECT_EQ(m_design->GetViewContextEdits(), 1);
     EXPECT_GT(legendPixels(), 200);
+}
+
+namespace {
+// A covered square in the XY plane (axis "Z") or the XZ plane (axis "Y"),
+// its corner at the origin, of the colour ("(r g b)").
+std::string Square(const std::string& name, const std::string& side, const std::string& axis, const std::string& color)
+{
+    return "[\"NAME:RectangleParameters\", \"IsCovered:=\", True, \"XStart:=\", \"0mm\", \"YStart:=\", \"0mm\", "
+           "\"ZStart:=\", \"0mm\", \"Width:=\", \"" +
+           side + "\", \"Height:=\", \"" + side + "\", \"WhichAxis:=\", \"" + axis +
+           "\"], [\"NAME:Attributes\", \"Name:=\", \"" + name + "\", \"Flags:=\", \"\", \"Color:=\", \"" + color +
+           "\", \"Transparency:=\", 0.0, \"PartCoordinateSystem:=\", \"Global\", \"MaterialName:=\", \"vacuum\", "
+           "\"SolveInside:=\", True]";
+}
+
+// The names of the drawings in the order the view draws them.
+std::vector<std::string> DrawingOrder(BasicDocBased3DView& view)
+{
+    std::vector<INamedDrawing3D*> drawings;
+    view.GetDrawingsInOrder(drawings);
+    std::vector<std::string> names;
+    for (INamedDrawing3D* drawing : drawings)
+        names.push_back(drawing->GetName().ToUtf8());
+    return names;
+}
+
+} // namespace
+
+// Sheets lying on top of each other in the 2D modellers: after each command
+// every view draws the sheets of its plane largest first, so that a smaller
+// sheet shows on a larger one, then the other plane's sheets; the 3D
+// modeller draws the parts in the model's order. A variable edit that makes
+// the small square the larger one turns the order round.
+TEST_F(DesignWindowsTest, The2DModellersDrawTheSheetsOfTheirPlaneLargestFirstAfterEachCommand)
+{
+    struct Case {
+        int mode;
+        std::vector<std::string> first, afterEdit;
+    };
+    const Case cases[] = {
+        {0, {"Large", "Small", "Side"}, {"Small", "Large", "Side"}},
+        {1, {"Side", "Large", "Small"}, {"Side", "Small", "Large"}},
+        {2, {"Side", "Small", "Large"}, {"Side", "Small", "Large"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        AString error;
+        CDesign* design = m_project->InsertDesign(AString::Format(L"Mode%d", c.mode), L"Solidra", error);
+        ASSERT_TRUE(design) << error.ToUtf8();
+        design->GetDesignEditor()->SetEditorMode(c.mode);
+        moduletest::Editor editor(*m_project, design);
+        BasicDocBased3DView* view = design->GetDesignEditor()->GetDesignWindows()->ShowWindow(design->GetMainInstance());
+        ASSERT_TRUE(view);
+        editor.SetVariable("w", "3mm");
+        ASSERT_EQ(editor.Run("CreateRectangle", Square("Side", "4mm", "Y", "(0 160 0)")).code, 0);
+        ASSERT_EQ(editor.Run("CreateRectangle", Square("Small", "w", "Z", "(230 20 20)")).code, 0);
+        ASSERT_EQ(editor.Run("CreateRectangle", Square("Large", "10mm", "Z", "(20 20 230)")).code, 0);
+        EXPECT_EQ(DrawingOrder(*view), c.first);
+        editor.SetVariable("w", "20mm");
+        EXPECT_EQ(DrawingOrder(*view), c.afterEdit);
+    }
+}
+
+// A 3D design switched to the XY modeller keeps the model's order until
+// its views next sort: the end of an animation sorts them. While the view
+// animates, the frames stand for their drawings with their own areas, and
+// the sheets come smallest first.
+TEST_F(DesignWindowsTest, TheEndOfAnAnimationSortsTheDrawingsAgain)
+{
+    moduletest::Editor editor(*m_project, m_design);
+    BasicDocBased3DView* view = Windows().ShowWindow(m_design->GetMainInstance());
+    ASSERT_TRUE(view);
+    editor.SetVariable("w", "3mm");
+    ASSERT_EQ(editor.Run("CreateRectangle", Square("Small", "w", "Z", "(230 20 20)")).code, 0);
+    ASSERT_EQ(editor.Run("CreateRectangle", Square("Large", "10mm", "Z", "(20 20 230)")).code, 0);
+    m_design->GetDesignEditor()->SetEditorMode(0);
+    EXPECT_EQ(DrawingOrder(*view), (std::vector<std::string>{"Small", "Large"}));
+
+    Variable* w = m_design->FindVariable(L"w");
+    ASSERT_TRUE(w);
+    std::vector<VariableValues> frames(2);
+    frames[0].SetValue(w, Value(L"5mm", Units::kMillimeter));
+    frames[1].SetValue(w, Value(L"20mm", Units::kMillimeter));
+    ASSERT_TRUE(view->BeginAnimation(L"w", frames));
+    ASSERT_TRUE(view->CreateAllFrames());
+    ASSERT_TRUE(view->RefreshAnimation(1));
+    view->TriggerDrawingSorting();
+    EXPECT_EQ(DrawingOrder(*view), (std::vector<std::string>{"Large", "Small"})) << "the 20mm frame, 400 mm²";
+    ASSERT_TRUE(view->RefreshAnimation(0));
+    view->TriggerDrawingSorting();
+    // The 5mm frame (25 mm²) before the large square (100 mm²).
+    EXPECT_EQ(DrawingOrder(*view), (std::vector<std::string>{"Small", "Large"}));
+    ASSERT_TRUE(view->EndAnimation());
+    EXPECT_EQ(DrawingOrder(*view), (std::vector<std::string>{"Large", "Small"})) << "the design's 3mm, largest first";
 }

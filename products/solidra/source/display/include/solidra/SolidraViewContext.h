@@ -22,6 +22,9 @@ public:
     void SetForceOpaqueForUnclipped(bool on) { m_forceOpaque = on; }
     int GetSelectionMode() const { return m_selectionMode; }
     void SetSelectionMode(int mode) { m_selectionMode = mode; }
+    // The view sorts its drawings again when the editor's mode asks for it
+    // (the 2D modellers); a context of no view does nothing.
+    virtual void RequestDrawingSort() {}
 
 private:
     int m_renderMode = 1;

@@ -301,8 +301,7 @@ public:
     // Every probe marks the part's entities deleted (PurgeProbes drops them).
     void MarkPartInProbes(int partID) override;
     // Every view sorts its drawings again before it next draws.
-    void RequestDrawingSort() override { ++m_drawingSortRequests; }
-    int GetDrawingSortRequests() const { return m_drawingSortRequests; }
+    void RequestDrawingSort() override;
     // What lies under window point (x, y up from the bottom) of the view:
     // fills the picked list and kind and makes the preferred entity the
     // highlight of every view. True when something is picked.
@@ -371,7 +370,6 @@ private:
     IDesignInstance* DesignOf(ISolidraViewContext* context) const;
 
     std::map<const void*, std::unique_ptr<ProbeEntry>> m_probes;
-    int m_drawingSortRequests = 0;
     std::vector<lumenta::ProbeInfo> m_probeHits;
     CEntityIDList m_pickedList;
     int m_pickedKind = 0;

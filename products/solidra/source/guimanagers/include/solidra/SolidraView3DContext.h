@@ -46,6 +46,9 @@ public:
     void SetObjectTransformationContextFrom(IViewContextSource& source);
     // Whether the view shows the context of that source.
     bool ShowsSource(const IViewContextSource* source) const;
+    // The view sorts its drawings again when the editor's current mode
+    // requires sorting (the 2D modellers); nothing in the 3D modeller.
+    void RequestDrawingSort() override;
 
 private:
     friend class CObjectTransfContextRestorer;
