@@ -28,7 +28,7 @@ public:
     CSolidraView* GetView() const { return m_view; }
     static bool IsRenderMode(int mode) { return mode >= 0 && mode <= 2; }
 
-    IObjectTransformationContext* GetObjectTransformationContext() const { return m_transformation.get(); }
+    IObjectTransformationContext* GetObjectTransformationContext() const override { return m_transformation.get(); }
     IObjectTransformationContext* GetObjectTransformationContextForDrawing() const { return m_transformation.get(); }
     // The transformation seen as the host's solution context, or null.
     ISolutionContext* GetSolutionContext() const;
