@@ -14,6 +14,7 @@
 #include "halvane/Units.h"
 #include "halvane/Variables.h"
 #include "lumenta/DocBased3DView.h"
+#include "lumenta/Drawing3D.h"
 #include "lumenta/Draw3DDevice.h"
 #include "lumenta/Editor3D.h"
 #include "lumenta/EditorFactory.h"
@@ -52,7 +53,7 @@ protected:
     void AddSolution(const AString& name, std::vector<AString> legend, int corner)
     {
         m_design->SetViewContext(L"Set &Solution Context", false);
-        m_design->SetSolution({name, {{L"Phase", Value(L"0deg", Units::kDegree)}}, std::move(legend), corner});
+        m_design->SetSolution({name, {{L"Phase", Value(L"0deg", Units::kDegree)}}, std::move(legend), corner, {}});
     }
 
     std::unique_ptr<CDesktop> m_desktop;
@@ -381,4 +382,188 @@ TEST_F(DesignWindowsTest, SettingTheViewContextOfAPlainViewGivesItTheDesignsCont
     ASSERT_TRUE(winsys::EventQueue::Dispatch(winsys::Event::Command(view->GetSafeHwnd(), 47367)));
     EXPECT_EQ(m_design->GetViewContextEdits(), 1);
     EXPECT_GT(legendPixels(), 200);
+}
+
+namespace {
+// A covered square in the XY plane (axis "Z") or the XZ plane (axis "Y"),
+// its corner at the origin, of the colour ("(r g b)").
+std::string Square(const std::string& name, const std::string& side, const std::string& axis, const std::string& color)
+{
+    return "[\"NAME:RectangleParameters\", \"IsCovered:=\", True, \"XStart:=\", \"0mm\", \"YStart:=\", \"0mm\", "
+           "\"ZStart:=\", \"0mm\", \"Width:=\", \"" +
+           side + "\", \"Height:=\", \"" + side + "\", \"WhichAxis:=\", \"" + axis +
+           "\"], [\"NAME:Attributes\", \"Name:=\", \"" + name + "\", \"Flags:=\", \"\", \"Color:=\", \"" + color +
+           "\", \"Transparency:=\", 0.0, \"PartCoordinateSystem:=\", \"Global\", \"MaterialName:=\", \"vacuum\", "
+           "\"SolveInside:=\", True]";
+}
+
+// The names of the drawings in the order the view draws them.
+std::vector<std::string> DrawingOrder(BasicDocBased3DView& view)
+{
+    std::vector<INamedDrawing3D*> drawings;
+    view.GetDrawingsInOrder(drawings);
+    std::vector<std::string> names;
+    for (INamedDrawing3D* drawing : drawings)
+        names.push_back(drawing->GetName().ToUtf8());
+    return names;
+}
+
+} // namespace
+
+// Sheets lying on top of each other in the 2D modellers: after each command
+// every view draws the sheets of its plane largest first, so that a smaller
+// sheet shows on a larger one, then the other plane's sheets; the 3D
+// modeller draws the parts in the model's order. A variable edit that makes
+// the small square the larger one turns the order round.
+TEST_F(DesignWindowsTest, The2DModellersDrawTheSheetsOfTheirPlaneLargestFirstAfterEachCommand)
+{
+    struct Case {
+        int mode;
+        std::vector<std::string> first, afterEdit;
+    };
+    const Case cases[] = {
+        {0, {"Large", "Small", "Side"}, {"Small", "Large", "Side"}},
+        {1, {"Side", "Large", "Small"}, {"Side", "Small", "Large"}},
+        {2, {"Side", "Small", "Large"}, {"Side", "Small", "Large"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        AString error;
+        CDesign* design = m_project->InsertDesign(AString::Format(L"Mode%d", c.mode), L"Solidra", error);
+        ASSERT_TRUE(design) << error.ToUtf8();
+        design->GetDesignEditor()->SetEditorMode(c.mode);
+        moduletest::Editor editor(*m_project, design);
+        BasicDocBased3DView* view = design->GetDesignEditor()->GetDesignWindows()->ShowWindow(design->GetMainInstance());
+        ASSERT_TRUE(view);
+        editor.SetVariable("w", "3mm");
+        ASSERT_EQ(editor.Run("CreateRectangle", Square("Side", "4mm", "Y", "(0 160 0)")).code, 0);
+        ASSERT_EQ(editor.Run("CreateRectangle", Square("Small", "w", "Z", "(230 20 20)")).code, 0);
+        ASSERT_EQ(editor.Run("CreateRectangle", Square("Large", "10mm", "Z", "(20 20 230)")).code, 0);
+        EXPECT_EQ(DrawingOrder(*view), c.first);
+        editor.SetVariable("w", "20mm");
+        EXPECT_EQ(DrawingOrder(*view), c.afterEdit);
+    }
+}
+
+// A 3D design switched to the XY modeller keeps the model's order until
+// its views next sort: the end of an animation sorts them. While the view
+// animates, the frames stand for their drawings with their own areas, and
+// the sheets come smallest first.
+TEST_F(DesignWindowsTest, TheEndOfAnAnimationSortsTheDrawingsAgain)
+{
+    moduletest::Editor editor(*m_project, m_design);
+    BasicDocBased3DView* view = Windows().ShowWindow(m_design->GetMainInstance());
+    ASSERT_TRUE(view);
+    editor.SetVariable("w", "3mm");
+    ASSERT_EQ(editor.Run("CreateRectangle", Square("Small", "w", "Z", "(230 20 20)")).code, 0);
+    ASSERT_EQ(editor.Run("CreateRectangle", Square("Large", "10mm", "Z", "(20 20 230)")).code, 0);
+    m_design->GetDesignEditor()->SetEditorMode(0);
+    EXPECT_EQ(DrawingOrder(*view), (std::vector<std::string>{"Small", "Large"}));
+
+    Variable* w = m_design->FindVariable(L"w");
+    ASSERT_TRUE(w);
+    std::vector<VariableValues> frames(2);
+    frames[0].SetValue(w, Value(L"5mm", Units::kMillimeter));
+    frames[1].SetValue(w, Value(L"20mm", Units::kMillimeter));
+    ASSERT_TRUE(view->BeginAnimation(L"w", frames));
+    ASSERT_TRUE(view->CreateAllFrames());
+    ASSERT_TRUE(view->RefreshAnimation(1));
+    view->TriggerDrawingSorting();
+    EXPECT_EQ(DrawingOrder(*view), (std::vector<std::string>{"Large", "Small"})) << "the 20mm frame, 400 mm²";
+    ASSERT_TRUE(view->RefreshAnimation(0));
+    view->TriggerDrawingSorting();
+    // The 5mm frame (25 mm²) before the large square (100 mm²).
+    EXPECT_EQ(DrawingOrder(*view), (std::vector<std::string>{"Small", "Large"}));
+    ASSERT_TRUE(view->EndAnimation());
+    EXPECT_EQ(DrawingOrder(*view), (std::vector<std::string>{"Large", "Small"})) << "the design's 3mm, largest first";
+}
+
+// A solution that shows a part moved: the view draws the part, picks it and
+// highlights its faces at the moved place, not where the model has it.
+TEST_F(DesignWindowsTest, APartASolutionMovesIsDrawnPickedAndHighlightedWhereTheViewShowsIt)
+{
+    moduletest::Editor editor(*m_project, m_design);
+    ASSERT_EQ(editor.Run("CreateBox", moduletest::BoxAt("B", "0mm", "0mm", "0mm", "2mm", "2mm", "2mm")).code, 0);
+    // A second box keeps the fitted view wide enough for the moved one.
+    ASSERT_EQ(editor.Run("CreateBox", moduletest::BoxAt("A", "10mm", "0mm", "0mm", "2mm", "2mm", "2mm")).code, 0);
+    // B's part ID, as the model window's drawing of it gives it.
+    BasicDocBased3DView* model = Windows().ShowWindow(m_design->GetMainInstance());
+    ASSERT_TRUE(model);
+    std::vector<INamedDrawing3D*> drawings;
+    model->GetDrawingsInOrder(drawings);
+    int partID = 0;
+    for (INamedDrawing3D* drawing : drawings)
+        if (auto* part = dynamic_cast<CModelDrawing3D*>(drawing); part && drawing->GetName() == AString(L"B"))
+            partID = part->GetPartID();
+    ASSERT_GT(partID, 0);
+    m_design->SetViewContext(L"Set &Solution Context", false);
+    const DesignSolution motion{L"Motion", {}, {}, 1, {{partID, CVec3D(5, 0, 0)}}};
+    m_design->SetSolution(motion);
+    CSolutionWindowSource source(*m_design, L"Motion");
+    BasicDocBased3DView* view = Windows().ShowContextWindow(source);
+    ASSERT_TRUE(view);
+    const auto command = [&](int id) { return winsys::EventQueue::Dispatch(winsys::Event::Command(view->GetSafeHwnd(), id)); };
+    ASSERT_TRUE(command(47044)); // Deselect All
+    ASSERT_TRUE(command(47102)); // face selection
+    view->ShowStandardView(BasicDocBased3DView::kTopView);
+    view->FitAll();
+
+    int width = 0, height = 0;
+    view->GetViewSize(width, height);
+    // The client pixel (y down) of a model point.
+    const auto clientOf = [&](const CPos3D& point) {
+        drellix::Rasterizer raster(width, height, 1);
+        CDraw3DDevice device(&raster);
+        view->GetCamera().Apply(*device.GetDrawFun(), width, height);
+        double window[3] = {};
+        EXPECT_TRUE(device.WorldToWindow(point, window));
+        return std::pair<int, int>{int(std::lround(window[0])), height - 1 - int(std::lround(window[1]))};
+    };
+    const auto hoverAt = [&](double x, double y) {
+        const auto [cx, cy] = clientOf(CPos3D(x, y, 2));
+        winsys::Event move;
+        move.kind = winsys::EventKind::kMouseMove;
+        move.target = view->GetSafeHwnd();
+        move.x = cx;
+        move.y = cy;
+        winsys::EventQueue::Dispatch(move);
+        return view->GetPicture().Colors();
+    };
+    // The pixels that differ between two pictures, within the square of the
+    // top face of a box whose lower corner is at (x, y) (a margin of the
+    // line width around it) and outside it.
+    const auto changes = [&](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, double x, double y) {
+        const auto [left, bottom] = clientOf(CPos3D(x, y, 2));
+        const auto [right, top] = clientOf(CPos3D(x + 2, y + 2, 2));
+        int inside = 0, outside = 0;
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column) {
+                const size_t at = size_t(height - 1 - row) * size_t(width) + size_t(column);
+                if (a[at] == b[at])
+                    continue;
+                const bool in = column >= left - 3 && column <= right + 3 && row >= top - 3 && row <= bottom + 3;
+                ++(in ? inside : outside);
+            }
+        return std::pair<int, int>{inside, outside};
+    };
+
+    const std::vector<uint32_t> plain = hoverAt(3.5, -3);
+    EXPECT_EQ(Windows().GetToolTip(view), AString());
+    // B is drawn in the colour of A's top face at its moved place, not where the model has it.
+    const auto colourAt = [&](double x, double y) {
+        const auto [column, row] = clientOf(CPos3D(x, y, 2));
+        return plain[size_t(height - 1 - row) * size_t(width) + size_t(column)];
+    };
+    EXPECT_EQ(colourAt(6.3, 1.3), colourAt(11.3, 1.3));
+    EXPECT_NE(colourAt(1.3, 1.3), colourAt(11.3, 1.3));
+    // Where the model has B nothing is shown: hovering there picks nothing.
+    EXPECT_EQ(changes(hoverAt(1, 1), plain, 0, 0), (std::pair<int, int>{0, 0}));
+    EXPECT_EQ(Windows().GetToolTip(view), AString());
+    // At the moved place its top face is picked and outlined.
+    const std::vector<uint32_t> face = hoverAt(6, 1);
+    EXPECT_EQ(Windows().GetToolTip(view).ToUtf8().find("B, Face_"), 0u) << Windows().GetToolTip(view).ToUtf8();
+    const auto [inside, outside] = changes(face, plain, 5, 0);
+    EXPECT_GT(inside, 0) << "the outline of the moved face";
+    EXPECT_EQ(outside, 0) << "nothing drawn where the model has the face";
+    EXPECT_EQ(hoverAt(3.5, -3), plain) << "leaving the part takes the highlight off";
 }

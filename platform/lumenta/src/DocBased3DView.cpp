@@ -62,7 +62,7 @@ bool BasicDocBased3DView::RefreshTo(IDraw3DDevice* device)
     if (!context)
         return true;
     std::vector<INamedDrawing3D*> drawings;
-    GetShownDrawings(drawings);
+    GetDrawingsInOrder(drawings);
     if (!m_animationFrames)
         return DrawDrawings3D(device, context, drawings);
     // The passes and the order of DrawDrawings3D, with frames in place of
@@ -127,6 +127,41 @@ void BasicDocBased3DView::ShowDrawing(const IDrawing3D* drawing)
 bool BasicDocBased3DView::IsDrawingHidden(const IDrawing3D* drawing) const
 {
     return drawing && m_hiddenDrawings.count(dynamic_cast<const void*>(drawing)) != 0;
+}
+
+void BasicDocBased3DView::TriggerDrawingSorting()
+{
+    std::vector<INamedDrawing3D*> shown;
+    GetShownDrawings(shown);
+    std::vector<IDrawing3D*> drawings(shown.begin(), shown.end());
+    SortDrawings(drawings);
+    m_drawingOrder.clear();
+    for (const IDrawing3D* drawing : drawings)
+        if (drawing)
+            m_drawingOrder.push_back(dynamic_cast<const void*>(drawing));
+    Invalidate();
+}
+
+void BasicDocBased3DView::GetDrawingsInOrder(std::vector<INamedDrawing3D*>& drawings)
+{
+    GetShownDrawings(drawings);
+    if (m_drawingOrder.empty())
+        return;
+    std::map<const void*, size_t> rank;
+    for (size_t i = 0; i < m_drawingOrder.size(); ++i)
+        rank.emplace(m_drawingOrder[i], i);
+    const auto rankOf = [&](const INamedDrawing3D* drawing) {
+        const auto found = drawing ? rank.find(dynamic_cast<const void*>(drawing)) : rank.end();
+        return found == rank.end() ? m_drawingOrder.size() : found->second;
+    };
+    std::stable_sort(drawings.begin(), drawings.end(),
+                     [&](const INamedDrawing3D* a, const INamedDrawing3D* b) { return rankOf(a) < rankOf(b); });
+}
+
+void BasicDocBased3DView::ForgetDrawingOrder(const IDrawing3D* drawing)
+{
+    if (drawing)
+        std::erase(m_drawingOrder, dynamic_cast<const void*>(drawing));
 }
 
 bool BasicDocBased3DView::FitToDrawings(const std::vector<IDrawing3D*>& drawings)

@@ -122,3 +122,11 @@ bool BasicDocBased3DView::GetAnimationFrameBox(INamedDrawing3D* drawing, int fra
     }
     return true;
 }
+
+IFrame3D* BasicDocBased3DView::GetShownAnimationFrame(INamedDrawing3D* drawing) const
+{
+    if (!m_animationFrames)
+        return nullptr;
+    const auto found = m_animationFrames->find(drawing);
+    return found == m_animationFrames->end() ? nullptr : found->second.frame;
+}

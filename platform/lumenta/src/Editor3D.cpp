@@ -122,6 +122,8 @@ void CEditor3D::EndViewAnimations()
 void CEditor3D::RemoveDrawing(IDrawing3D* drawing, IDesignInstance* instance, bool refresh)
 {
     EndViewAnimations();
+    for (BasicDocBased3DView* view : Views3D(true))
+        view->ForgetDrawingOrder(drawing);
     std::erase_if(m_drawings, [&](const Shown& s) { return s.drawing == drawing; });
     if (refresh)
         RefreshAllViews();
@@ -129,8 +131,11 @@ void CEditor3D::RemoveDrawing(IDrawing3D* drawing, IDesignInstance* instance, bo
 
 void CEditor3D::ReplaceDrawing(IDrawing3D* oldDrawing, IDrawing3D* newDrawing, IDesignInstance* instance, bool refresh)
 {
-    if (oldDrawing != newDrawing)
+    if (oldDrawing != newDrawing) {
         EndViewAnimations();
+        for (BasicDocBased3DView* view : Views3D(true))
+            view->ForgetDrawingOrder(oldDrawing);
+    }
     for (Shown& s : m_drawings)
         if (s.drawing == oldDrawing)
             s.drawing = newDrawing;

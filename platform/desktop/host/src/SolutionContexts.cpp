@@ -10,7 +10,7 @@ constexpr const wchar_t* kSolutionKey = L"Solution";
 CSolutionViewContext::CSolutionViewContext(const DesignSolution& solution, const IViewContextSource* source,
                                            std::shared_ptr<SolutionShownValues> shown)
     : m_source(source), m_name(solution.name), m_legend(solution.legend), m_corner(solution.corner),
-      m_shown(std::move(shown))
+      m_motions(solution.motions), m_shown(std::move(shown))
 {
     for (const auto& [name, value] : solution.variables) {
         m_variables.push_back(std::make_unique<Variable>(name, value));
@@ -49,10 +49,20 @@ void CSolutionViewContext::GetLegend(std::vector<AString>& lines, int& corner) c
     corner = m_corner;
 }
 
+bool CSolutionViewContext::GetObjectTransform(int partID, CTransf3D& transform) const
+{
+    const auto found = m_motions.find(partID);
+    if (found == m_motions.end())
+        return false;
+    transform = CTransf3D::translate_transf(found->second);
+    return true;
+}
+
 void CSolutionViewContext::Update(const DesignSolution& solution)
 {
     m_legend = solution.legend;
     m_corner = solution.corner;
+    m_motions = solution.motions;
 }
 
 IDesignInstance* CSolutionWindowSource::GetDesignInstance()

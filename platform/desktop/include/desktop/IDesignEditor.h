@@ -41,6 +41,10 @@ public:
     // The editor's update after the design ran, undid or redid a command.
     virtual bool DoUpdate(TarvexCommand* command) = 0;
     virtual AString GetEditorTypeTitle() = 0;
+    // The modeller the host's kind of design works in: 0 the 2D XY
+    // modeller, 1 the 2D XZ modeller, 2 the 3D modeller (an editor starts in
+    // it); other values leave the editor's modeller as it is.
+    virtual void SetEditorMode(int mode) {}
     // Design instances the design adds or removes with a command (undoable).
     virtual void AddDesignInstance(IDesignEditorInstance* instance, TarvexCommand* command) = 0;
     virtual void RemoveDesignInstance(IDesignEditorInstance* instance, TarvexCommand* command) = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "halvane/AString.h"
+#include "halvane/Geometry3D.h"
 #include "halvane/Variables.h"
 
 class IDesignInstance;
@@ -28,6 +29,10 @@ public:
     // The context's data among the view's stored data, and read back from them.
     virtual void WriteData(io::CBlock& block) const {}
     virtual void ReadData(const io::CBlock& block) {}
+    // The transform with which the view shows the part of that ID (the
+    // motion a solution gives it, say), from the model's coordinates to the
+    // view's; false: the part is shown where the model has it.
+    virtual bool GetObjectTransform(int partID, CTransf3D& transform) const { return false; }
 };
 
 class ISolutionContext {

@@ -118,6 +118,15 @@ public:
     // Fits the camera to the box of the given drawings that are shown and
     // can be fitted; false (camera unchanged) when none gives a box.
     bool FitToDrawings(const std::vector<IDrawing3D*>& drawings);
+    // Sorts the view's drawings again: the shown drawings go through
+    // SortDrawings, and the view draws them in the order it leaves from then
+    // on; drawings it did not order (shown since) come after them in the
+    // order they are shown. The view repaints.
+    void TriggerDrawingSorting();
+    // The shown drawings in the order the view draws them.
+    void GetDrawingsInOrder(std::vector<INamedDrawing3D*>& drawings);
+    // The drawing leaves the order (the editor's drawing goes away).
+    void ForgetDrawingOrder(const IDrawing3D* drawing);
 
     // Draws the view into a rasteriser of any size: background, camera, scene.
     bool Render(drellix::Rasterizer& raster);
@@ -203,6 +212,9 @@ public:
     const VariableValues* GetAnimationVariation(int frame) const;
     // The box a drawing's frame of a variation gave; false when it made none.
     bool GetAnimationFrameBox(INamedDrawing3D* drawing, int frame, double low[3], double high[3]) const;
+    // The frame that stands for the drawing in the animation picture shown
+    // last (null: none, or no picture shown yet).
+    IFrame3D* GetShownAnimationFrame(INamedDrawing3D* drawing) const;
 
     // ---- stored window ----
     // The window record of the editor's window data: the window rectangle
@@ -247,6 +259,9 @@ public:
 protected:
     // Lets a module's view add its items to the context menu.
     virtual void UpdateContextMenu(CMenu& menu) {}
+    // Lets a module's view put the drawings in the order they are to be
+    // drawn in (TriggerDrawingSorting); the list stays as it is here.
+    virtual void SortDrawings(std::vector<IDrawing3D*>& drawings) {}
     bool OnEvent(winsys::Window& window, const winsys::Event& event) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags) override { ProcessKey(key, repeat, flags); }
 
@@ -263,6 +278,8 @@ private:
     const AnimationFrames* m_animationFrames = nullptr;
     std::unique_ptr<Animation> m_animation;
     std::set<const void*> m_hiddenDrawings;
+    // The drawings (their objects) in the order of the last sort.
+    std::vector<const void*> m_drawingOrder;
     CCamera3D m_camera;
     std::unique_ptr<drellix::Rasterizer> m_picture;
     int m_paintedAt = -1;

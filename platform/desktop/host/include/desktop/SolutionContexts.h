@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktop/IViewContext.h"
+#include "halvane/Geometry3D.h"
 #include "halvane/Value.h"
 
 class CDesign;
@@ -22,6 +23,9 @@ struct DesignSolution {
     std::vector<std::pair<AString, Value>> variables;
     std::vector<AString> legend;
     int corner = 1;
+    // The parts the solution shows moved (by part ID), and how far, in the
+    // model's length unit.
+    std::map<int, CVec3D> motions;
 };
 
 // What the views of a source were last given of the solution's variables
@@ -45,9 +49,12 @@ public:
     VariableValues GetIntrinsicVariableValues() const override { return m_values; }
     void SetIntrinsicVariableValues(const VariableValues& values) override;
     void GetLegend(std::vector<AString>& lines, int& corner) const override;
+    // The part moved as the solution says; false for a part it does not move.
+    bool GetObjectTransform(int partID, CTransf3D& transform) const override;
 
     const AString& GetSolutionName() const { return m_name; }
-    // The legend follows the design's solution again; the variables keep their values.
+    // The legend and the motions follow the design's solution again; the
+    // variables keep their values.
     void Update(const DesignSolution& solution);
     // How often the variables were given values.
     int GetVariableChanges() const { return m_variableChanges; }
@@ -59,6 +66,7 @@ private:
     VariableValues m_values;
     std::vector<AString> m_legend;
     int m_corner;
+    std::map<int, CVec3D> m_motions;
     int m_variableChanges = 0;
     std::shared_ptr<SolutionShownValues> m_shown;
 };

@@ -102,6 +102,12 @@ void CSolidraDataManager::NotifyUndoRedoDuringGUIOperation()
         doc->EndDrawingMode(true, false);
 }
 
+void CSolidraDataManager::EndCommandStep()
+{
+    m_inCommandUpdate = false;
+    InvalidateUIData();
+}
+
 void CSolidraDataManager::InvalidateUIData()
 {
     m_UIDataOutOfDate = true;

@@ -6,15 +6,12 @@
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/SolidraPreferences.h"
 
+using dialogcontrols::IsChecked;
+
 namespace {
 const std::vector<int> kGridTypeRadios = {IDC_GRID_CARTESIAN, IDC_GRID_POLAR};
 const std::vector<int> kGridStyleRadios = {IDC_GRID_DOT, IDC_GRID_LINE};
 
-bool IsChecked(CDialog& dialog, int id)
-{
-    CWnd* item = dialog.GetDlgItem(id);
-    return item && item->GetSafeHwnd()->GetCheck() == BST_CHECKED;
-}
 void Enable(CDialog& dialog, std::initializer_list<int> ids, bool enable)
 {
     for (int id : ids)

@@ -17,6 +17,11 @@ void PointToFloats(const CPos3D& p, float out[3])
     out[2] = float(p.z());
 }
 
+void MovedPointToFloats(const CPos3D& p, const CTransf3D* moved, float out[3])
+{
+    PointToFloats(moved ? moved->Transform(p) : p, out);
+}
+
 // Makes the buffer hold at least n elements; it never shrinks, so a buffer
 // kept from face to face is not filled again each time.
 template <class T>
@@ -349,7 +354,8 @@ void CRender::DrawFaceStrips(vgl_DrawFun* df, int faceID, const std::vector<IMes
     recorder.TrimAfterList();
 }
 
-void CRender::SendTrianglesToProbe(lumenta::GfxProbe& probe, int partID, const FaceTriangleMap& faces) const
+void CRender::SendTrianglesToProbe(lumenta::GfxProbe& probe, int partID, const FaceTriangleMap& faces,
+                                   const CTransf3D* moved) const
 {
     std::vector<float> corners;
     for (const auto& [faceID, triangles] : faces) {
@@ -358,29 +364,31 @@ void CRender::SendTrianglesToProbe(lumenta::GfxProbe& probe, int partID, const F
         for (const IMeshTriangle* triangle : triangles)
             for (int k = 0; k < 3; ++k) {
                 float p[3];
-                PointToFloats(triangle->GetNode(k)->GetPosition(), p);
+                MovedPointToFloats(triangle->GetNode(k)->GetPosition(), moved, p);
                 corners.insert(corners.end(), p, p + 3);
             }
         probe.Triangles(partID, faceID, corners);
     }
 }
 
-void CRender::SendEdgesToProbe(lumenta::GfxProbe& probe, int partID, const std::map<int, CPolyline>& edges) const
+void CRender::SendEdgesToProbe(lumenta::GfxProbe& probe, int partID, const std::map<int, CPolyline>& edges,
+                               const CTransf3D* moved) const
 {
     std::vector<float> points;
     for (const auto& [edgeID, polyline] : edges) {
         points.resize(3 * polyline.size());
         for (size_t i = 0; i < polyline.size(); ++i)
-            PointToFloats(polyline[i], &points[3 * i]);
+            MovedPointToFloats(polyline[i], moved, &points[3 * i]);
         probe.Edge(partID, edgeID, points);
     }
 }
 
-void CRender::SendVerticesToProbe(lumenta::GfxProbe& probe, int partID, const std::map<int, CPos3D>& vertices) const
+void CRender::SendVerticesToProbe(lumenta::GfxProbe& probe, int partID, const std::map<int, CPos3D>& vertices,
+                                  const CTransf3D* moved) const
 {
     for (const auto& [vertexID, position] : vertices) {
         float p[3];
-        PointToFloats(position, p);
+        MovedPointToFloats(position, moved, p);
         probe.Vertex(partID, vertexID, p);
     }
 }

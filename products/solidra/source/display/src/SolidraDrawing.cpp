@@ -1,5 +1,7 @@
 #include "solidra/SolidraDrawing.h"
 
+#include "solidra/CoordinateSystemTransformScope.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -668,6 +670,7 @@ bool CSolidraDrawing::GetBoundingBox(double low[3], double high[3])
 bool CSolidraDrawing::GetGlobalBoundingBox(double low[3], double high[3], ILumentaContext* context)
 {
     const bool answer = CModelDrawing3D::GetGlobalBoundingBox(low, high, context);
+    TransformBoxInView(context, m_PartID, low, high);
     auto* view = dynamic_cast<ISolidraViewContext*>(context);
     if (!view || view->GetClipPlanes().empty())
         return answer;

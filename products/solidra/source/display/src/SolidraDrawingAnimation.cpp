@@ -238,6 +238,16 @@ bool CGeomFrame3D::Draw(IDraw3DDevice* device, ILumentaContext* context, bool op
     return m_released || m_owner->DrawFrame(m_cache, m_design, m_inModelerPlane, device, context, opaque);
 }
 
+double CGeomFrame3D::GetSortValue() const
+{
+    if (!m_cache.faceAreas)
+        return -1;
+    double area = 0;
+    for (const auto& [face, faceArea] : *m_cache.faceAreas)
+        area += faceArea;
+    return area;
+}
+
 void CGeomFrame3D::Release()
 {
     if (m_released)

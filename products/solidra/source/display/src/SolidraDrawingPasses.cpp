@@ -11,6 +11,7 @@
 #include "lumenta/Draw3DDevice.h"
 #include "lumenta/RenderContext.h"
 #include "solidra/SolidraDrawing.h"
+#include "solidra/CoordinateSystemTransformScope.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraViewContext.h"
 
@@ -207,6 +208,12 @@ bool CSolidraDrawing::Replay(IDraw3DDevice* device, const ListMap& lists, IDesig
     if (found == lists.end() || !found->second)
         return true;
     return device->DrawObject(found->second, IDraw3DDevice::kDisplayListObject);
+}
+
+bool CSolidraDrawing::DrawPass(IDraw3DDevice* device, ILumentaContext* context, bool opaque)
+{
+    const CoordinateSystemTransformScope transformed(device, context, m_PartID);
+    return DrawWithRenderContext(device, context, opaque);
 }
 
 bool CSolidraDrawing::DrawWithRenderContext(IDraw3DDevice* device, ILumentaContext* context, bool opaque)

@@ -4,7 +4,7 @@
 #include "halvane/Ids.h"
 #include "halvane/Diagnostics.h"
 
-void CSolidraDrawing::GetPickingData(IDesignInstance* design, lumenta::GfxProbe& probe)
+void CSolidraDrawing::GetPickingData(IDesignInstance* design, lumenta::GfxProbe& probe, const CTransf3D* shownWith)
 {
     if (!DoesBodyExistForDesign(design) || HasNullBody(design))
         return;
@@ -12,11 +12,11 @@ void CSolidraDrawing::GetPickingData(IDesignInstance* design, lumenta::GfxProbe&
     if (probe.IsThereAnyGeometryCorrespondingToPart(m_PartID))
         return;
     if (const UIBodyMesh* mesh = GetBodyMesh(design))
-        m_render.SendTrianglesToProbe(probe, m_PartID, mesh->GetFaceTrianglesMap());
+        m_render.SendTrianglesToProbe(probe, m_PartID, mesh->GetFaceTrianglesMap(), shownWith);
     auto edges = Cache().edgePolylines.find(design);
     if (edges != Cache().edgePolylines.end())
-        m_render.SendEdgesToProbe(probe, m_PartID, edges->second);
+        m_render.SendEdgesToProbe(probe, m_PartID, edges->second, shownWith);
     auto vertices = Cache().vertexPositions.find(design);
     if (vertices != Cache().vertexPositions.end())
-        m_render.SendVerticesToProbe(probe, m_PartID, vertices->second);
+        m_render.SendVerticesToProbe(probe, m_PartID, vertices->second, shownWith);
 }

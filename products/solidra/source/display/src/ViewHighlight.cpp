@@ -3,6 +3,7 @@
 #include "drellix/vgl_DrawFun.h"
 #include "geomkernel/EntityIDList.h"
 #include "lumenta/Draw3DDevice.h"
+#include "solidra/CoordinateSystemTransformScope.h"
 #include "solidrautils/EntityID.h"
 
 void CViewHighlight::SetHighlighted(const CEntityIDList& entities)
@@ -101,6 +102,7 @@ void CViewHighlight::DrawContents()
         float color[3];
         m_host->GetHighlightXorColor(partID, color);
         df->Color(color);
+        const CoordinateSystemTransformScope transformed(m_host->GetDrawDevice(), m_host->GetViewContext(), partID);
         for (const CPolyline* line : *lines) {
             std::vector<float> xyz;
             xyz.reserve(3 * line->size());
@@ -115,6 +117,7 @@ void CViewHighlight::DrawContents()
         float color[3];
         m_host->GetHighlightXorColor(partID, color);
         df->Color(color);
+        const CoordinateSystemTransformScope transformed(m_host->GetDrawDevice(), m_host->GetViewContext(), partID);
         df->PointSize(8);
         std::vector<float> xyz;
         for (const CPos3D& p : points)

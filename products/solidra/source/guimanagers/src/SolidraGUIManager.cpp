@@ -116,6 +116,15 @@ void CSolidraGUIManager::ClearOperationPreviews()
     ForEachOperationPreview([](COperationPreview& preview) { preview.Clear(); });
 }
 
+void CSolidraGUIManager::RequestDrawingSort()
+{
+    // A copy: sorting repaints, and a view may go while it does.
+    const std::vector<CGUIOperationView*> views = m_viewManagers;
+    for (CGUIOperationView* view : views)
+        if (view)
+            view->RequestDrawingSort();
+}
+
 void CSolidraGUIManager::RemoveViewManager(CGUIOperationView* view)
 {
     auto found = std::find(m_viewManagers.begin(), m_viewManagers.end(), view);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "brixel/IBody.h"
 #include "brixel/IEdge.h"
@@ -16,6 +17,7 @@
 #include "lumenta/Draw3DDevice.h"
 #include "lumenta/Drawing3D.h"
 #include "lumenta/GfxProbe.h"
+#include "solidra/CoordinateSystemTransformScope.h"
 #include "solidra/ISolidra.h"
 #include "solidra/MeasureData.h"
 #include "solidra/SelectByAreaFilter.h"
@@ -76,10 +78,31 @@ void AddToGroups(std::vector<DepthGroup>& groups, double depth, int id)
 
 struct CSolidraGUIManager::ProbeEntry {
     lumenta::GfxProbe probe{1};
-    // Part -> the drawing's mesh build count its picking data came from.
-    std::map<int, int> registered;
+    // What a part's picking data came from: the drawing's mesh build count
+    // and the transform the view showed the part with (none: unmoved).
+    struct Registered {
+        int builds = 0;
+        std::optional<CTransf3D> shownWith;
+    };
+    std::map<int, Registered> registered;
     IDesignInstance* design = nullptr;
 };
+
+namespace {
+// The transform with which the view of the context shows the part.
+std::optional<CTransf3D> ShownTransformOf(ILumentaContext* context, int partID)
+{
+    CTransf3D transform;
+    if (!GetViewObjectTransform(context, partID, transform))
+        return std::nullopt;
+    return transform;
+}
+
+bool SameShownTransform(const std::optional<CTransf3D>& a, const std::optional<CTransf3D>& b)
+{
+    return a.has_value() == b.has_value() && (!a || a->IsEqual(*b, 0));
+}
+} // namespace
 
 // Made and destroyed where the probe entries are complete types.
 CSolidraGUIManager::CSolidraGUIManager(CSolidraManager* hub)
@@ -134,11 +157,20 @@ lumenta::GfxProbe* CSolidraGUIManager::GetGfxProbe(const void* viewContext, IDes
 {
     GetOrCreateProbe(viewContext);
     ProbeEntry& entry = *m_probes[viewContext];
-    UpdatePickingData(entry, design ? design : entry.design);
+    UpdatePickingData(entry, design ? design : entry.design, nullptr);
     return &entry.probe;
 }
 
-void CSolidraGUIManager::UpdatePickingData(ProbeEntry& entry, IDesignInstance* design)
+lumenta::GfxProbe* CSolidraGUIManager::GetViewProbe(ISolidraViewContext* viewContext)
+{
+    GetOrCreateProbe(viewContext);
+    ProbeEntry& entry = *m_probes[viewContext];
+    IDesignInstance* design = DesignOf(viewContext);
+    UpdatePickingData(entry, design ? design : entry.design, viewContext);
+    return &entry.probe;
+}
+
+void CSolidraGUIManager::UpdatePickingData(ProbeEntry& entry, IDesignInstance* design, ILumentaContext* shownIn)
 {
     CSolidraDataManager* data = m_pManager ? m_pManager->GetDataManager() : nullptr;
     if (!data || !design)
@@ -154,7 +186,8 @@ void CSolidraGUIManager::UpdatePickingData(ProbeEntry& entry, IDesignInstance* d
     // Parts that are gone, or whose drawing faceted its body again.
     for (auto it = entry.registered.begin(); it != entry.registered.end();) {
         CSolidraDrawing* drawing = data->FindDrawing(it->first);
-        if (drawing && drawing->IsCacheCurrent(design) && drawing->GetMeshBuildCount() == it->second) {
+        if (drawing && drawing->IsCacheCurrent(design) && drawing->GetMeshBuildCount() == it->second.builds &&
+            (!shownIn || SameShownTransform(it->second.shownWith, ShownTransformOf(shownIn, it->first)))) {
             ++it;
             continue;
         }
@@ -172,9 +205,10 @@ void CSolidraGUIManager::UpdatePickingData(ProbeEntry& entry, IDesignInstance* d
             drawing->Invalidate();
             drawing->CacheMesh(design);
         }
-        drawing->GetPickingData(design, entry.probe);
+        const std::optional<CTransf3D> shownWith = ShownTransformOf(shownIn, part);
+        drawing->GetPickingData(design, entry.probe, shownWith ? &*shownWith : nullptr);
         if (entry.probe.IsThereAnyGeometryCorrespondingToPart(part))
-            entry.registered[part] = drawing->GetMeshBuildCount();
+            entry.registered[part] = {drawing->GetMeshBuildCount(), shownWith};
     }
 }
 
@@ -216,7 +250,7 @@ void CSolidraGUIManager::MarkPartInProbes(int partID)
 bool CSolidraGUIManager::Pick(IDraw3DDevice* device, const void* objectContext, ISolidraViewContext* viewContext,
                               int x, int y)
 {
-    lumenta::GfxProbe* probe = GetGfxProbe(viewContext, DesignOf(viewContext));
+    lumenta::GfxProbe* probe = GetViewProbe(viewContext);
     if (!probe->IsOpen())
         probe->Open(4, PickingTolerance());
     probe->Probing(device, x, y, m_probeHits, objectContext);
@@ -473,7 +507,7 @@ const CClipPlane3DDefinition* CSolidraGUIManager::PickClipPlaneHandle(IDraw3DDev
                                                                       ISolidraViewContext* viewContext, int x, int y,
                                                                       int handlePixels)
 {
-    lumenta::GfxProbe* probe = GetGfxProbe(viewContext, DesignOf(viewContext));
+    lumenta::GfxProbe* probe = GetViewProbe(viewContext);
     std::vector<lumenta::ProbeInfo> hits;
     probe->Probing(device, x, y, hits, objectContext);
     ISolidraViewContext* active = m_pActivePickView ? m_pActivePickView->GetViewContext() : nullptr;

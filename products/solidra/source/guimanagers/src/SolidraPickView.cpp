@@ -38,6 +38,11 @@ IDesignInstance* CSolidraViewHighlightHost::GetViewDesign()
     return context ? context->GetDesignInstance() : nullptr;
 }
 
+ILumentaContext* CSolidraViewHighlightHost::GetViewContext()
+{
+    return m_view->GetViewContext();
+}
+
 bool CSolidraViewHighlightHost::IsPartShown(int partID)
 {
     return m_view->IsPartVisible(partID);

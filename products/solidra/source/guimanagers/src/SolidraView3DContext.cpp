@@ -2,6 +2,8 @@
 
 #include "desktop/IDesign.h"
 #include "halvane/Diagnostics.h"
+#include "solidra/IGeometryEditorUIManager.h"
+#include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraViews.h"
 
@@ -81,6 +83,14 @@ bool CSolidraViewContext::ShowsSource(const IViewContextSource* source) const
 {
     const IObjectTransformationContext* shown = m_restorer ? nullptr : m_transformation.get();
     return source && shown && shown->GetSource() == source;
+}
+
+void CSolidraViewContext::RequestDrawingSort()
+{
+    CSolidraManager* hub = m_view ? m_view->GetManager() : nullptr;
+    const IGeometryEditorUIManager* mode = hub ? hub->GetCurrentEditorUIManager() : nullptr;
+    if (mode && mode->RequiresDrawingSorting())
+        m_view->TriggerDrawingSorting();
 }
 
 CObjectTransfContextRestorer::CObjectTransfContextRestorer(CSolidraViewContext& context)

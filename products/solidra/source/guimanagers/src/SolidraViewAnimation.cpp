@@ -7,6 +7,8 @@
 #include "halvane/Units.h"
 #include "halvane/Variables.h"
 #include "lumenta/Editor.h"
+#include "solidra/GeomFrame3D.h"
+#include "solidra/IGeometryEditorUIManager.h"
 #include "solidra/ISolidraDoc.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDrawing.h"
@@ -125,13 +127,48 @@ bool CSolidraView::RefreshAnimation(int frame)
 
 bool CSolidraView::EndAnimation()
 {
+    return FinishAnimation(true);
+}
+
+bool CSolidraView::FinishAnimation(bool sortAfter)
+{
     if (!BasicDocBased3DView::EndAnimation())
         return false;
     m_animationRestorer.reset();
     if (IAnimationDisplay* display = AnimationDisplayOf(GetManager()))
         display->EndAnimation();
+    if (sortAfter)
+        GetViewContext()->RequestDrawingSort();
     Invalidate();
     return true;
+}
+
+CGeomFrame3D* CSolidraView::GetDrawingFrame(INamedDrawing3D* drawing) const
+{
+    return dynamic_cast<CGeomFrame3D*>(GetShownAnimationFrame(drawing));
+}
+
+void CSolidraView::SortDrawings(std::vector<IDrawing3D*>& drawings)
+{
+    CSolidraManager* hub = GetManager();
+    const IGeometryEditorUIManager* mode = hub ? hub->GetCurrentEditorUIManager() : nullptr;
+    if (!mode)
+        return;
+    DrawingSortView view;
+    view.instance = GetDesignInstance();
+    view.hub = hub;
+    view.animating = IsAnimating();
+    if (view.animating)
+        view.frameOf = [this](IDrawing3D* drawing, int& state, double& sortValue) {
+            auto* part = dynamic_cast<CSolidraDrawing*>(drawing);
+            const CGeomFrame3D* frame = part && part->GetAnimatable() ? GetDrawingFrame(part) : nullptr;
+            if (!frame)
+                return false;
+            state = frame->GetState();
+            sortValue = frame->GetSortValue();
+            return true;
+        };
+    mode->SortDrawings(drawings, view);
 }
 
 void CSolidraView::OnAnimate()

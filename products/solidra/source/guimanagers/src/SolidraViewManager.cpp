@@ -37,6 +37,7 @@ public:
     CSolidraClipPlaneManager* GetClipPlaneManager() const override { return m_owner->GetClipPlaneManager(); }
     CSegmentPreview* GetSegmentPreview() const override { return m_owner->GetSegmentPreview(); }
     COperationPreview* GetOperationPreview() const override { return m_owner->GetOperationPreview(); }
+    void RequestDrawingSort() override { m_owner->RequestDrawingSort(); }
 
 private:
     CSolidraView* m_view;
@@ -180,4 +181,10 @@ bool CSolidraViewManager::GetBoundingBox(double low[3], double high[3]) const
         high[i] = box.Max()[i];
     }
     return true;
+}
+
+void CSolidraViewManager::RequestDrawingSort() const
+{
+    if (m_iViewContext)
+        m_iViewContext->RequestDrawingSort();
 }

@@ -139,7 +139,7 @@ CSolidraView::CSolidraView() = default;
 CSolidraView::~CSolidraView()
 {
     // The frames go while the drawings that made them still live.
-    EndAnimation();
+    FinishAnimation(false);
     if (ISolidraDoc* doc = GetSolidraDoc(); doc && doc->GetActiveView() == this)
         doc->SetActiveView(nullptr);
     m_animationRestorer.reset();

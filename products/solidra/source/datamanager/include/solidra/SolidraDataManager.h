@@ -452,7 +452,10 @@ public:
     // ---- the editor's hooks after a command ----
     void RefreshAllPartDrawings() override { RefreshAllDrawings(); }
     void NotifyUndoRedoDuringGUIOperation() override;
-    void EndCommandStep() override { m_inCommandUpdate = false; }
+    // The last step of the editor's after-command processing: the viewing
+    // and picking data are marked out of date (and rebuilt at once while a
+    // view is open), and every view sorts its drawings again.
+    void EndCommandStep() override;
     void BeginCommandUpdate() { m_inCommandUpdate = true; }
     void ResetState() { ClearSelection(); }
 

@@ -31,6 +31,11 @@ public:
     // forgets it.
     void OwnerGone();
     bool IsInModelerPlane() const { return m_inModelerPlane; }
+    // The frame's plane class (0 a planar sheet in the XY plane, 1 in the
+    // XZ plane, 2 anything else) and its body's area (-1: none known), as
+    // they were when the frame was made: what a 2D view sorts frames by.
+    int GetState() const { return m_cache.planeClass.value_or(2); }
+    double GetSortValue() const;
 
 private:
     CSolidraDrawing* m_owner;

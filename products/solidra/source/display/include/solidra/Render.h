@@ -37,8 +37,12 @@ public:
     void DrawPoints(vgl_DrawFun* df, const CPos3D* points, int count) const;
     void DrawFaceStrips(vgl_DrawFun* df, int faceID, const std::vector<IMeshTriangle*>& triangles) const;
 
-    // Giving a part's geometry to a picking probe, in single precision.
-    void SendTrianglesToProbe(lumenta::GfxProbe& probe, int partID, const FaceTriangleMap& faces) const;
-    void SendEdgesToProbe(lumenta::GfxProbe& probe, int partID, const std::map<int, CPolyline>& edges) const;
-    void SendVerticesToProbe(lumenta::GfxProbe& probe, int partID, const std::map<int, CPos3D>& vertices) const;
+    // Giving a part's geometry to a picking probe, in single precision,
+    // moved by `moved` when one is given.
+    void SendTrianglesToProbe(lumenta::GfxProbe& probe, int partID, const FaceTriangleMap& faces,
+                              const CTransf3D* moved = nullptr) const;
+    void SendEdgesToProbe(lumenta::GfxProbe& probe, int partID, const std::map<int, CPolyline>& edges,
+                          const CTransf3D* moved = nullptr) const;
+    void SendVerticesToProbe(lumenta::GfxProbe& probe, int partID, const std::map<int, CPos3D>& vertices,
+                             const CTransf3D* moved = nullptr) const;
 };

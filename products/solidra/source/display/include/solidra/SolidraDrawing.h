@@ -72,8 +72,8 @@ public:
 
     // ---- the view's questions ----
     bool GetBoundingBox(double low[3], double high[3]) override;
-    // The box shrunk by the view's enabled clip planes; false when they cut
-    // the whole box away.
+    // The box moved by the part's transform in the view, shrunk by the
+    // view's enabled clip planes; false when they cut the whole box away.
     bool GetGlobalBoundingBox(double low[3], double high[3], ILumentaContext* context) override;
     // The drawing's animation side when the part's history uses design
     // variables (collected when the mesh is cached), else null: the host
@@ -92,6 +92,9 @@ public:
     bool IsVisible() override;
     AString GetCategoryName() override;
     bool GetSelectionBoundingBox(double low[3], double high[3]) override;
+    // A pass drawn with the transform the view's context gives the part
+    // (the view shows the part, its selection and picking data moved so).
+    bool DrawPass(IDraw3DDevice* device, ILumentaContext* context, bool opaque) override;
     bool DrawWithRenderContext(IDraw3DDevice* device, ILumentaContext* context, bool opaque) override;
     int GetPartID() const override { return m_PartID; }
     // The id the drawing was made for, without a look at the model.
@@ -159,7 +162,9 @@ public:
     // Gives the probe the design's cached mesh, edge polylines and vertex
     // positions, unless it holds the part already; nothing for a design
     // without a cached body.
-    void GetPickingData(IDesignInstance* design, lumenta::GfxProbe& probe);
+    // `shownWith`: the transform with which the probe's view shows the part
+    // (its data are moved by it); null: where the model has it.
+    void GetPickingData(IDesignInstance* design, lumenta::GfxProbe& probe, const CTransf3D* shownWith = nullptr);
 
     // ---- selection and highlight ----
     // The owner's set of parts whose drawings may carry selection marks:

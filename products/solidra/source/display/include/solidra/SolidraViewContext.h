@@ -10,6 +10,8 @@
 #include "solidra/ClipPlane3DDefinition.h"
 #include "lumenta/ViewContext.h"
 
+class IObjectTransformationContext;
+
 class ISolidraViewContext : public CLumentaContext {
 public:
     using CLumentaContext::CLumentaContext;
@@ -22,6 +24,12 @@ public:
     void SetForceOpaqueForUnclipped(bool on) { m_forceOpaque = on; }
     int GetSelectionMode() const { return m_selectionMode; }
     void SetSelectionMode(int mode) { m_selectionMode = mode; }
+    // What the host's design shows of a solution on the parts in the view,
+    // their transforms among it (null: none; nothing while suspended).
+    virtual IObjectTransformationContext* GetObjectTransformationContext() const { return nullptr; }
+    // The view sorts its drawings again when the editor's mode asks for it
+    // (the 2D modellers); a context of no view does nothing.
+    virtual void RequestDrawingSort() {}
 
 private:
     int m_renderMode = 1;

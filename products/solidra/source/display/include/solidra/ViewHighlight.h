@@ -7,7 +7,8 @@
 //
 // The view's manager owns one per view and answers what it needs through
 // IViewHighlightHost: its draw device and design instance, which parts it
-// shows, the outlines and positions of entities, the part of an entity and
+// shows and the transforms it shows them with, the outlines and positions
+// of entities, the part of an entity and
 // the colour that, combined by exclusive or with a part's wire colour,
 // shows the highlight colour.
 #include <map>
@@ -20,12 +21,16 @@
 class CEntityIDList;
 class IDesignInstance;
 class IDraw3DDevice;
+class ILumentaContext;
 
 class IViewHighlightHost {
 public:
     virtual ~IViewHighlightHost() = default;
     virtual IDraw3DDevice* GetDrawDevice() = 0;
     virtual IDesignInstance* GetViewDesign() = 0;
+    // The view's context: it gives the transforms with which the view shows
+    // parts, and the highlight follows them (null: none).
+    virtual ILumentaContext* GetViewContext() { return nullptr; }
     virtual bool IsPartShown(int partID) = 0;
     virtual void GetPartOutline(int partID, IDesignInstance* design, CPolylinelist& lines) = 0;
     virtual void GetFaceOutline(int faceID, IDesignInstance* design, CPolylinelist& lines) = 0;

@@ -57,6 +57,7 @@ class IGfxProbe;
 class IPolylineOperation;
 class ISolidraDoc;
 class ISolidraPickView;
+class ILumentaContext;
 class ISolidraViewContext;
 namespace lumenta {
 class GfxProbe;
@@ -292,6 +293,10 @@ public:
     // The same, with the picking data of the design's part drawings brought
     // up to date for the design instance (the view's, else the main one).
     lumenta::GfxProbe* GetGfxProbe(const void* viewContext, IDesignInstance* design = nullptr);
+    // The probe of a view's context with the picking data of the view's
+    // design instance, each part's where the view shows it (moved by the
+    // transform the context gives it).
+    lumenta::GfxProbe* GetViewProbe(ISolidraViewContext* viewContext);
     void CloseProbe(const void* viewContext);
     // Closes the probes fed for the design instance (the feeding of its picking data ends).
     void CloseProbesOf(const IDesignInstance* design) override;
@@ -301,8 +306,7 @@ public:
     // Every probe marks the part's entities deleted (PurgeProbes drops them).
     void MarkPartInProbes(int partID) override;
     // Every view sorts its drawings again before it next draws.
-    void RequestDrawingSort() override { ++m_drawingSortRequests; }
-    int GetDrawingSortRequests() const { return m_drawingSortRequests; }
+    void RequestDrawingSort() override;
     // What lies under window point (x, y up from the bottom) of the view:
     // fills the picked list and kind and makes the preferred entity the
     // highlight of every view. True when something is picked.
@@ -367,11 +371,12 @@ private:
                             const void* viewContext, int x, int y);
     int PreferredEnclosedBody(const std::vector<lumenta::ProbeInfo>& hits) const;
     bool LiesOnFrontFace(const CEntityID& entity, int frontFaceID) const;
-    void UpdatePickingData(ProbeEntry& entry, IDesignInstance* design);
+    // With `shownIn`, each part's data are moved by the transform the view
+    // of that context shows the part with.
+    void UpdatePickingData(ProbeEntry& entry, IDesignInstance* design, ILumentaContext* shownIn);
     IDesignInstance* DesignOf(ISolidraViewContext* context) const;
 
     std::map<const void*, std::unique_ptr<ProbeEntry>> m_probes;
-    int m_drawingSortRequests = 0;
     std::vector<lumenta::ProbeInfo> m_probeHits;
     CEntityIDList m_pickedList;
     int m_pickedKind = 0;

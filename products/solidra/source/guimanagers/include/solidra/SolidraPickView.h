@@ -35,6 +35,7 @@ public:
 
     IDraw3DDevice* GetDrawDevice() override;
     IDesignInstance* GetViewDesign() override;
+    ILumentaContext* GetViewContext() override;
     bool IsPartShown(int partID) override;
     void GetPartOutline(int partID, IDesignInstance* design, CPolylinelist& lines) override;
     void GetFaceOutline(int faceID, IDesignInstance* design, CPolylinelist& lines) override;

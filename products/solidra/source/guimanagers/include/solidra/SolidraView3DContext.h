@@ -28,7 +28,7 @@ public:
     CSolidraView* GetView() const { return m_view; }
     static bool IsRenderMode(int mode) { return mode >= 0 && mode <= 2; }
 
-    IObjectTransformationContext* GetObjectTransformationContext() const { return m_transformation.get(); }
+    IObjectTransformationContext* GetObjectTransformationContext() const override { return m_transformation.get(); }
     IObjectTransformationContext* GetObjectTransformationContextForDrawing() const { return m_transformation.get(); }
     // The transformation seen as the host's solution context, or null.
     ISolutionContext* GetSolutionContext() const;
@@ -46,6 +46,9 @@ public:
     void SetObjectTransformationContextFrom(IViewContextSource& source);
     // Whether the view shows the context of that source.
     bool ShowsSource(const IViewContextSource* source) const;
+    // The view sorts its drawings again when the editor's current mode
+    // requires sorting (the 2D modellers); nothing in the 3D modeller.
+    void RequestDrawingSort() override;
 
 private:
     friend class CObjectTransfContextRestorer;

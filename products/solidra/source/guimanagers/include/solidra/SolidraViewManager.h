@@ -82,6 +82,9 @@ public:
     void ResetSnap() { ++m_snapResets; }
     int GetSnapResetCount() const { return m_snapResets; }
     bool IsPartVisible(int partID) const;
+    // The view context re-sorts the view's drawings when the editor's mode
+    // requires sorting.
+    void RequestDrawingSort() const;
 
     // ---- the view's grid ----
     CGridSetting* GetGridSetting() { return &m_grid; }

@@ -28,6 +28,7 @@
 class CCmdUI;
 class CDraw3DDevice;
 class CEntityID;
+class CGeomFrame3D;
 class CDocument;
 class CSolidraChildFrame;
 class CSolidraDrawing;
@@ -304,8 +305,12 @@ public:
                  std::string* error = nullptr);
     bool BeginAnimation(const AString& variable, const std::vector<VariableValues>& variations) override;
     // Releases the frames and the geometry instances made for them and
-    // shows the design again.
+    // shows the design again, its drawings sorted again where the editor's
+    // mode sorts them.
     bool EndAnimation() override;
+    // The modeller's frame of a drawing in the animation picture shown
+    // (null: none, or a frame of another kind).
+    CGeomFrame3D* GetDrawingFrame(INamedDrawing3D* drawing) const;
     void OnAnimate();
     void OnStopAnimation() { EndAnimation(); }
     void OnUpdateAnimate(CCmdUI* ui);
@@ -333,9 +338,16 @@ protected:
     // operation running, the operation's items while one runs, the clip
     // planes in the "&View" pop-up.
     void UpdateContextMenu(CMenu& menu) override;
+    // The editor mode's order of the drawings: the 2D modellers put the
+    // sheets of their plane first (while animating, by their frames); the
+    // 3D modeller leaves the list as it is.
+    void SortDrawings(std::vector<IDrawing3D*>& drawings) override;
 
 private:
     bool InGUIOperation() const;
+    // Ends the animation; with `sortAfter` the drawings are sorted again
+    // (not while the view goes).
+    bool FinishAnimation(bool sortAfter);
     void DrawGrid(IDraw3DDevice* device);
     // With "ShowCSForOperation": the reference coordinate system of each
     // operation the preview shows, as its X and Y axes.

@@ -107,6 +107,10 @@ public:
     CReferencePoint& GetReferencePointMarker() { return m_referencePoint; }
     const CReferencePoint& GetReferencePointMarker() const { return m_referencePoint; }
 
+    // The view sorts its drawings again when the editor's mode asks for it
+    // (nothing for a view without drawings).
+    virtual void RequestDrawingSort() {}
+
     // ---- what the snap engine asks of the view ----
     virtual bool IsPartShown(int partID) const { return true; }
     // The clip planes of the view (null for a view without them).
