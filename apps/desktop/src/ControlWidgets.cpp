@@ -155,6 +155,8 @@ private:
             radio->setChecked(c.GetCheck() == BST_CHECKED);
         } else if (auto* button = qobject_cast<QPushButton*>(&m_widget)) {
             button->setText(ToQt(c.GetText()));
+            // The dialog's default push button (the one Enter presses) by its style.
+            button->setDefault(c.GetKind() == ControlKind::kButton && (c.GetStyle() & BS_DEFPUSHBUTTON) != 0);
         } else if (auto* combo = qobject_cast<QComboBox*>(&m_widget)) {
             ShowItems(*combo);
         } else if (auto* list = qobject_cast<QListWidget*>(&m_widget)) {
@@ -280,8 +282,13 @@ QWidget* MakeWidgetOfKind(const winsys::Window& control, QWidget* parent)
         lines->setReadOnly((control.GetStyle() & ES_READONLY) != 0);
         return lines;
     }
-    case ControlKind::kButton:
-        return new QPushButton(parent);
+    case ControlKind::kButton: {
+        // The model says which button is the default one: a button taking
+        // the focus does not become it.
+        auto* button = new QPushButton(parent);
+        button->setAutoDefault(false);
+        return button;
+    }
     case ControlKind::kCheckBox:
         return new QCheckBox(parent);
     case ControlKind::kRadioButton: {

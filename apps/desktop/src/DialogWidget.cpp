@@ -5,6 +5,9 @@
 #include <set>
 #include <vector>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include "qtdesktop/ControlWidgets.h"
 #include "winsys/Events.h"
 #include "winsys/Model.h"
@@ -105,6 +108,7 @@ DialogWidget::DialogWidget(winsys::Window& dialog, QWidget* parent)
     setFixedSize(std::max(40, r.right - r.left), std::max(30, r.bottom - r.top));
     m_follower->AddControls();
     ShownDialogs().push_back(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { ForwardFocus(now); });
 }
 
 DialogWidget::~DialogWidget()
@@ -132,6 +136,37 @@ bool DialogWidget::PressButton(int id)
     winsys::EventQueue::Dispatch(winsys::Event::Command(dialog, id, BN_CLICKED));
     winsys::EventQueue::PumpAll();
     return true;
+}
+
+void DialogWidget::ForwardFocus(QWidget* now)
+{
+    winsys::Window* dialog = GetDialogWindow();
+    if (!dialog || !now || (now != this && !isAncestorOf(now)))
+        return;
+    // The control of the widget (or of the widget it is part of: a combo
+    // box's field); on no control, the dialog itself has the focus.
+    winsys::Window* control = nullptr;
+    for (QWidget* widget = now; widget && widget != this && !control; widget = widget->parentWidget())
+        control = ControlOfWidget(widget);
+    winsys::Window* target = control ? control : dialog;
+    if (winsys::Window::GetFocus() == target)
+        return;
+    // The control that had the focus and the one that takes it tell the dialog, as they do for a user's Tab.
+    winsys::EventQueue::Dispatch(winsys::Event::Focus(target));
+    winsys::EventQueue::PumpAll();
+}
+
+void DialogWidget::keyPressEvent(QKeyEvent* event)
+{
+    winsys::Window* dialog = GetDialogWindow();
+    if (dialog && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // The window decides: its default button, or its own use of Enter.
+        winsys::EventQueue::Dispatch(winsys::Event::Key(dialog, VK_RETURN));
+        winsys::EventQueue::PumpAll();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void DialogWidget::reject()

@@ -27,6 +27,7 @@ bool CDialog::MakeWindow(UINT templateID, CWnd* windowParent)
     // The controls belong to the dialog window; they go with it.
     for (const winsys::DialogControlTemplate& c : dialogTemplate->controls)
         AddOwnControl(c.kind, c.id, c.text, c.rect, c.style);
+    MarkDefaultButton();
     return true;
 }
 

@@ -1,5 +1,9 @@
 #include "mfc/ModalWnd.h"
 
+#include <algorithm>
+
+#include "winsys/Events.h"
+
 IMPLEMENT_DYNAMIC(CModalWnd, CWnd)
 
 CModalWnd::~CModalWnd() = default;
@@ -57,4 +61,36 @@ winsys::Window* CModalWnd::AddOwnControl(winsys::ControlKind kind, int id, const
     }
     m_controls.push_back(std::move(control));
     return m_controls.back().get();
+}
+
+namespace {
+bool IsDefaultPushButton(const winsys::Window* control)
+{
+    return control->GetKind() == winsys::ControlKind::kButton && (control->GetStyle() & BS_DEFPUSHBUTTON) != 0;
+}
+} // namespace
+
+void CModalWnd::OnKeyDown(UINT key, UINT, UINT)
+{
+    if (key != UINT(VK_RETURN) || !m_hWnd)
+        return;
+    const std::vector<winsys::Window*>& children = m_hWnd->GetChildren();
+    const auto found = std::find_if(children.begin(), children.end(), IsDefaultPushButton);
+    winsys::Window* button = found != children.end() ? *found : m_hWnd->FindChild(IDOK);
+    if (!button) {
+        winsys::EventQueue::Dispatch(winsys::Event::Command(m_hWnd, IDOK, BN_CLICKED));
+        return;
+    }
+    if (button->IsVisible())
+        winsys::EventQueue::Dispatch(winsys::Event::Click(button));
+}
+
+void CModalWnd::MarkDefaultButton()
+{
+    if (!m_hWnd)
+        return;
+    const std::vector<winsys::Window*>& children = m_hWnd->GetChildren();
+    if (std::none_of(children.begin(), children.end(), IsDefaultPushButton))
+        if (winsys::Window* ok = m_hWnd->FindChild(IDOK); ok && ok->GetKind() == winsys::ControlKind::kButton)
+            ok->SetStyle(ok->GetStyle() | BS_DEFPUSHBUTTON);
 }

@@ -163,6 +163,7 @@ bool CPropertySheet::MakeWindow(CWnd* parent, bool withButtons)
             add(winsys::ControlKind::kButton, id, text, {right - kSheetButtonWidth, top, right, top + kSheetButtonHeight});
             right += kSheetButtonWidth + kSheetButtonGap;
         }
+        MarkDefaultButton();
     }
     m_active = std::clamp(m_active, 0, GetPageCount() - 1);
     const int start = m_active;

@@ -1,5 +1,7 @@
 #include "mfc/Wnd.h"
 
+#include "winsys/Events.h"
+
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
 
 namespace {
@@ -211,6 +213,11 @@ CWnd* CWnd::FromHandle(HWND window)
 
 BOOL CWnd::OnCommand(UINT id, int code)
 {
+    // A control's focus notifications reach only a window that reads them in
+    // its own OnCommand: message-map entries take a control's changes.
+    if (const winsys::Window* control = m_hWnd ? m_hWnd->FindChild(int(id)) : nullptr;
+        control && winsys::IsFocusNotification(*control, code))
+        return FALSE;
     return OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
 }
 

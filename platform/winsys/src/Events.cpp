@@ -237,6 +237,11 @@ size_t EventQueue::GetUnhandledCount()
     return g_unhandled;
 }
 
+bool IsFocusNotification(const Window& control, int code)
+{
+    return code >= 0 && (code == FocusCode(control, true) || code == FocusCode(control, false));
+}
+
 bool RunModalLoop(Window& window, const std::function<bool()>& ended)
 {
     if (IAnswerProvider* provider = GetAnswerProvider())

@@ -20,6 +20,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
@@ -665,4 +666,61 @@ TEST_F(WindowEditingTest, AMaterialChosenInTheWindowReplays)
     ASSERT_TRUE(m_window->StopRecording(why)) << AString(why).ToUtf8();
     EXPECT_NE(StoredDesignText(*design, PathOf("files")).find("FR-4"), std::string::npos);
     ExpectReplayGivesTheSameDesign(*design, script);
+}
+
+// Modeler > Boolean > Subtract... drawn in the window: while a name pattern
+// has the focus OK is not the default button and Enter chooses the tool
+// parts by the pattern; with the focus elsewhere OK is the default again and
+// Enter presses it.
+TEST_F(WindowEditingTest, EnterInTheSubtractDialogFollowsItsDefaultButton)
+{
+    constexpr int kSubtractCommand = 47027, kToolList = 19156, kToolPattern = 19159;
+    CDesign* design = NewDesignWithBox("4mm");
+    ASSERT_TRUE(design);
+    for (const auto& [peg, x] : {std::pair{"Peg1", "0mm"}, std::pair{"Peg2", "2mm"}})
+        ASSERT_TRUE(CallDesignEditor(design, "CreateBox", BoxArguments(peg, x, "0mm", "0mm", "1mm", "1mm", "1mm")).ok());
+    m_window->Refresh();
+    QTest::keyClick(&View(), Qt::Key_A, Qt::ControlModifier);
+    const size_t steps = design->GetExecutor().GetUndoCount();
+
+    qtdesktop::QtAnswerProvider drawn(m_window.get());
+    winsys::SetAnswerProvider(&drawn);
+    std::vector<bool> okDefault;
+    QStringList chosenTools;
+    bool openAfterPatternEnter = false, answered = false;
+    WhenModal([&](QWidget& modal) {
+        answered = true;
+        auto* dialog = dynamic_cast<qtdesktop::DialogWidget*>(&modal);
+        ASSERT_TRUE(dialog);
+        auto* ok = qobject_cast<QPushButton*>(dialog->FindControlWidget(IDOK));
+        auto* pattern = qobject_cast<QLineEdit*>(dialog->FindControlWidget(kToolPattern));
+        auto* tools = qobject_cast<QListWidget*>(dialog->FindControlWidget(kToolList));
+        ASSERT_TRUE(ok && pattern && tools);
+        dialog->activateWindow();
+        QApplication::processEvents();
+        okDefault.push_back(ok->isDefault());
+        pattern->setFocus(Qt::TabFocusReason);
+        okDefault.push_back(ok->isDefault());
+        QTest::keyClicks(pattern, QStringLiteral("*2"));
+        QTest::keyClick(pattern, Qt::Key_Return);
+        openAfterPatternEnter = dialog->isVisible();
+        for (QListWidgetItem* item : tools->selectedItems())
+            chosenTools << item->text();
+        tools->setFocus(Qt::TabFocusReason);
+        okDefault.push_back(ok->isDefault());
+        QTest::keyClick(tools, Qt::Key_Return);
+    });
+    QAction* subtract = m_window->FindCommandAction(kSubtractCommand);
+    ASSERT_TRUE(subtract && subtract->isEnabled());
+    subtract->trigger();
+    QApplication::processEvents();
+    winsys::SetAnswerProvider(&m_answers);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(okDefault, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(openAfterPatternEnter) << "Enter in the pattern presses nothing";
+    EXPECT_EQ(chosenTools, QStringList{QStringLiteral("Peg2")});
+    // Enter on the list pressed OK: both tools cut the post, whatever was chosen.
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps + 1);
+    EXPECT_EQ(CallDesignEditor(design, "GetObjectsInGroup", "\"Solids\"").Texts(), (std::vector<std::string>{"Post"}));
+    EXPECT_NEAR(Volume("Post"), 8.0 - 2.0, 1e-9);
 }

@@ -1152,3 +1152,69 @@ TEST_F(DesktopWindowByNameTest, ExportModelAsksForTheKernelVersionAndWritesTheFi
     ASSERT_GT(messages.count(), 0);
     EXPECT_TRUE(messages.item(messages.count() - 1)->text().contains(QStringLiteral("\".txt\""))) << "the reason";
 }
+
+// Layout files are the design's own to write: File > Export Model... offers
+// ".gdsii" only while the design has a writer of them, refuses such a file
+// in words without one, and hands the model to the writer with the file.
+TEST_F(DesktopWindowByNameTest, LayoutExportIsHandedToTheDesignsWriter)
+{
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&New Design")));
+    CDesign* design = m_window->GetShownDesign();
+    ASSERT_TRUE(design && MakeBox(design, "Block", "0mm", "0mm", "0mm", "1mm", "2mm", "3mm"));
+    const size_t lines = design->GetExecutor().GetScriptLines().size();
+    const std::filesystem::path file = m_folder / "chip.gdsii";
+    qtdesktop::MessagePane& messages = *m_window->GetMessagePane();
+    const auto shown = [&] {
+        QString all;
+        for (int i = 0; i < messages.count(); ++i)
+            all += messages.item(i)->text() + QLatin1Char('\n');
+        return all;
+    };
+    const auto exportTo = [&](const std::filesystem::path& path) {
+        m_answers.QueueFileAnswer(path.wstring());
+        EXPECT_TRUE(TriggerMenuItem(QStringLiteral("&Export Model...")));
+        return m_answers.GetFileDialogsShown().back().filter;
+    };
+
+    // No writer: not offered, and a typed ".gdsii" is refused in words.
+    std::wstring filter = exportTo(file);
+    EXPECT_EQ(filter.find(L".gdsii"), std::wstring::npos) << AString(filter).ToUtf8();
+    EXPECT_NE(filter.find(L"*.stl"), std::wstring::npos) << "the other types stay";
+    EXPECT_TRUE(shown().contains(QStringLiteral("Models are not exported as \".gdsii\" files."))) << shown().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    // A writer: offered, and called once with the model, the design's value and the file.
+    struct Call {
+        bool geometry;
+        int value;
+        AString file;
+    };
+    std::vector<Call> calls;
+    bool writes = true;
+    design->SetLayoutWriter([&](IGeometryManager* geometry, int value, const AString& path) {
+        calls.push_back({geometry != nullptr, value, path});
+        if (writes)
+            std::ofstream(path.ToUtf8()) << "layout";
+        return writes;
+    });
+    const int before = messages.count();
+    filter = exportTo(file);
+    EXPECT_NE(filter.find(L"*.gdsii"), std::wstring::npos) << AString(filter).ToUtf8();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].geometry);
+    EXPECT_EQ(calls[0].value, design->GetDesignSetting());
+    EXPECT_EQ(calls[0].file, AString(file.wstring()));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(messages.count(), before) << "a written layout says nothing";
+    EXPECT_EQ(m_answers.GetDialogsShown().size(), 0u) << "no version is asked for";
+
+    // A writer that writes nothing: the message names the file.
+    writes = false;
+    exportTo(m_folder / "other.gdsii");
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(shown().contains(QStringLiteral("The design's layout writer did not write ") +
+                                 QString::fromStdWString((m_folder / "other.gdsii").wstring())))
+        << shown().toStdString();
+    EXPECT_EQ(design->GetExecutor().GetScriptLines().size(), lines) << "the module's own export never ran";
+    design->SetLayoutWriter(nullptr);
+}

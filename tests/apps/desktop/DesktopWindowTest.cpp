@@ -174,6 +174,7 @@ private:
         else if (window->GetControlID() != 0)
             m_cancelled.push_back(window->GetControlID());
         OpenEveryPage(dialog);
+        TabThroughFields(dialog);
         if (pressOK) {
             if (const auto input = m_inputs.find(window->GetControlID()); input != m_inputs.end())
                 input->second(dialog);
@@ -223,6 +224,30 @@ private:
                 EXPECT_EQ(strip->GetSelection(), i);
             }
         }
+    }
+
+    // The focus taken by each field and button in turn, as Tab does: the
+    // edits and combo boxes tell their dialogs, which must neither change
+    // what they show nor act on it. (The measure results beside a drawing
+    // never take the focus from the view.)
+    static void TabThroughFields(qtdesktop::DialogWidget& dialog)
+    {
+        dialog.activateWindow();
+        QApplication::processEvents();
+        if (!dialog.isActiveWindow())
+            return;
+        bool tabbed = false;
+        for (QWidget* field : dialog.findChildren<QWidget*>())
+            if (field->window() == &dialog && field->isVisible() && field->isEnabled() &&
+                (field->focusPolicy() & Qt::TabFocus) != 0 && dialog.isVisible()) {
+                field->setFocus(Qt::TabFocusReason);
+                tabbed = true;
+            }
+        // The window system's focus followed into the dialog's window.
+        const winsys::Window* focus = winsys::Window::GetFocus();
+        while (tabbed && focus && focus != dialog.GetDialogWindow())
+            focus = focus->GetParent();
+        EXPECT_TRUE(!tabbed || !dialog.GetDialogWindow() || focus) << dialog.windowTitle().toStdString();
     }
 
 public:

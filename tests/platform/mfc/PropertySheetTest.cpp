@@ -2,10 +2,13 @@
 // events as a user drives them: pages made when first brought to the front,
 // a page that does not let go or refuses to apply keeping the sheet open,
 // Apply following the pages' changes, Cancel telling only the pages opened.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "DialogTestScope.h"
 
 #include "mfc/Afx.h"
 #include "mfc/PropertySheet.h"
@@ -102,17 +105,9 @@ protected:
             page.controls = {{kEditID, ControlKind::kEdit, L"", {10, 10, 100, 30}, 0}};
             m_resources.AddDialog(id++, page);
         }
-        m_previous = AfxGetResourceHandle();
-        AfxSetResourceHandle(&m_resources);
-        EventQueue::Clear();
-        winsys::SetAnswerProvider(&m_answers);
+        m_scope.emplace(m_resources, m_answers);
     }
-    void TearDown() override
-    {
-        winsys::SetAnswerProvider(nullptr);
-        EventQueue::Clear();
-        AfxSetResourceHandle(m_previous);
-    }
+    void TearDown() override { m_scope.reset(); }
 
     // The page window of the sheet with the template, or null.
     static Window* PageWindow(Window& sheet, int templateID)
@@ -133,8 +128,8 @@ protected:
     }
 
     winsys::ModuleResources m_resources{L"SheetTest", this};
-    HINSTANCE m_previous = nullptr;
     winsys::CQueuedAnswerProvider m_answers;
+    std::optional<DialogTestScope> m_scope;
     std::vector<std::string> m_log;
 };
 

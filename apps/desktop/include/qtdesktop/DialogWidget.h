@@ -10,6 +10,12 @@
 // and the title bar's close button are the window's Cancel (IDCANCEL), so
 // the module's own handler decides.
 //
+// The keyboard focus moving between the dialog's widgets moves it between
+// their controls (the edits and combo boxes tell the window they took it or
+// lost it); Enter is the window's to handle: it presses the window's
+// default button, which the buttons show, unless the window takes Enter
+// for itself.
+//
 // Modal dialogs are run by RunModal while the module's modal loop waits;
 // modeless ones are shown by ShowModeless (the main window looks for new
 // dialog windows after each command) and live until their window goes.
@@ -47,7 +53,12 @@ public:
     void reject() override;
     void accept() override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // The focus moved to `now` (any widget of the process).
+    void ForwardFocus(QWidget* now);
     // The window's button of the id pressed (its handler runs); false without a window.
     bool PressButton(int id);
     class Follower;

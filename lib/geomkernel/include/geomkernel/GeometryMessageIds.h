@@ -279,3 +279,7 @@ inline constexpr int kMsgRemovalRefused = 302;
 inline constexpr int kMsgSplitKeepsNothing = 303;
 // A part's body is of one piece: there is nothing to separate (its name).
 inline constexpr int kMsgNothingToSeparate = 304;
+// A layout file is to be written but the design has no writer of them (the file).
+inline constexpr int kMsgNoLayoutWriter = 370;
+// The design's writer of layout files answered that it wrote nothing (the file).
+inline constexpr int kMsgLayoutNotWritten = 371;

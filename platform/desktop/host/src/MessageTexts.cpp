@@ -200,6 +200,8 @@ constexpr CatalogText kGeometryTexts[] = {
     {302, L"The kernel cannot remove faces or an edge of a part's body"},
     {303, L"A part is not split: the side it keeps holds nothing of it"},
     {304, L"A body of one piece has nothing to separate"},
+    {370, L"The design writes no layout files: {0} was not written"},
+    {371, L"The design's layout writer did not write {0}"},
     {9999, L"An axis or plane number is not 0, 1 or 2"},
 };
 } // namespace

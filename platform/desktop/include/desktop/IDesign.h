@@ -164,6 +164,7 @@ public:
 
 // The electromagnetic design's questions of the modeller.
 class IClipPlane3DDefinition;
+class IGeometryManager;
 class ScriptArgInfo;
 
 class IEMDesign {
@@ -224,6 +225,12 @@ public:
     // Whether the window of a view-context source may open alone; when not,
     // the instance's own model window is opened first.
     virtual bool OpensContextWindowsAlone() { return false; }
+    // The design's own writer of layout (GDSII) files: whether the design
+    // has one, and the model of the module's geometry manager written into
+    // the file, with the design's own value (its GetDesignSetting); true
+    // when the file was written. A design without a writer writes nothing.
+    virtual bool HasLayoutExporter() { return false; }
+    virtual bool ExportLayout(IGeometryManager* geometry, int designValue, const AString& file) { return false; }
     // The design's own data about copied parts (their IDs), written into the
     // copy's block; and read back from such a block for the parts a paste
     // made of them (copied ID to new ID), inside the paste's undo step.

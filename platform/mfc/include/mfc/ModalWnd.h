@@ -23,6 +23,12 @@ public:
 
 protected:
     virtual BOOL OnInitDialog() { return TRUE; }
+    // Enter presses the window's default push button (the one of style
+    // BS_DEFPUSHBUTTON; without one, OK), unless that button is disabled or
+    // hidden. A window that takes Enter for itself overrides this.
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    // Makes OK the default push button unless a control of the window is one already.
+    void MarkDefaultButton();
     // The modal run of the window just made; -1 while one runs already
     // (the window is left as it is then).
     intptr_t RunModal();

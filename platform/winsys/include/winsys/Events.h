@@ -114,4 +114,9 @@ public:
 // itself (not forced).
 bool RunModalLoop(Window& window, const std::function<bool()>& ended);
 
+// Whether a command from the control with the code tells of the keyboard
+// focus (EN_SETFOCUS, EN_KILLFOCUS of an edit; CBN_SETFOCUS, CBN_KILLFOCUS
+// of a combo box) rather than of a change the user made.
+bool IsFocusNotification(const Window& control, int code);
+
 } // namespace winsys

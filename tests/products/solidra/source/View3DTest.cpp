@@ -1042,7 +1042,13 @@ TEST_F(View3DTest, ModelExportByFileType)
     CSolidraView& view = OpenView();
     std::vector<int> types;
     view.GetExportFileTypes(types);
+    EXPECT_EQ(types, (std::vector<int>{79, 19, 55, 80, 100, 86, 83, 175, 176, 196, 197}))
+        << "layout files only with the design's writer";
+    m_design->SetLayoutWriter([](IGeometryManager*, int, const AString&) { return false; });
+    types.clear();
+    view.GetExportFileTypes(types);
     EXPECT_EQ(types, (std::vector<int>{79, 19, 55, 80, 100, 86, 83, 58, 175, 176, 196, 197}));
+    m_design->SetLayoutWriter(nullptr);
     // The host's save dialog offers the types that have an extension.
     const AString filter = view.GetExportFileFilter();
     for (const wchar_t* pattern : {L"|*.brep|", L"|*.bbrep|", L"|*.brepz|", L"|*.stl|", L"|*.3mf|"})

@@ -248,6 +248,15 @@ public:
     void SetContextWindowsAlone(bool alone) { m_contextWindowsAlone = alone; }
     int GetViewContextsMade() const { return m_viewContextsMade; }
     int GetViewContextUpdates() const { return m_viewContextUpdates; }
+    // The host writes no layout files itself; a writer given to the design
+    // (a layout program's) is offered to the module, null takes it away.
+    using LayoutWriter = std::function<bool(IGeometryManager* geometry, int designValue, const AString& file)>;
+    void SetLayoutWriter(LayoutWriter writer) { m_layoutWriter = std::move(writer); }
+    bool HasLayoutExporter() override { return bool(m_layoutWriter); }
+    bool ExportLayout(IGeometryManager* geometry, int designValue, const AString& file) override
+    {
+        return m_layoutWriter && m_layoutWriter(geometry, designValue, file);
+    }
     void SetBoxScalingFactor(double factor) { m_boxScalingFactor = factor; }
     void SetMeshAnalysisOption(int option) { m_meshAnalysisOption = option; }
     // Records what an analysis of the design left (47001: the error file of
@@ -397,6 +406,7 @@ private:
     std::vector<Duplication> m_duplications;
     std::map<int, std::pair<AString, int>> m_analysisRecords;
     double m_boxScalingFactor = 10.0;
+    LayoutWriter m_layoutWriter;
     std::set<int> m_fadedObjects;
     int m_meshAnalysisOption = 0;
     AString m_viewContextText;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "desktop/IDesign.h"
 #include "drellix/DrawCodes.h"
 #include "drellix/Rasterizer.h"
 #include "drellix/vgl_DrawFun.h"
@@ -12,8 +13,11 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/IGeometryOperation.h"
+#include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "halvane/Block.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Message.h"
 #include "lumenta/Draw3DDevice.h"
 #include "lumenta/RenderContext.h"
 #include "mfc/Afx.h"
@@ -899,8 +903,13 @@ void CSolidraView::ApplyDisplayOptionsAndFit(const CSolidraSaveImageParams* para
 
 void CSolidraView::GetExportFileTypes(std::vector<int>& types) const
 {
+    // Layout files (58) are the design's own to write: offered only when it has a writer.
+    const CSolidraManager* hub = GetManager();
+    IEMDesign* design = hub ? hub->GetEMDesign() : nullptr;
+    const bool layouts = design && design->HasLayoutExporter();
     for (int type : {79, 19, 55, 80, 100, 86, 83, 58, 175, 176, 196, 197})
-        types.push_back(type);
+        if (type != kLayoutExportType || layouts)
+            types.push_back(type);
 }
 
 std::vector<std::pair<int, int>> CSolidraView::GetOfferedVersions(int type)
@@ -916,8 +925,8 @@ std::vector<std::pair<int, int>> CSolidraView::GetOfferedVersions(int type)
 
 bool CSolidraView::CustomDoExportFile(const AString& file, int type)
 {
-    if (type == 58)
-        return false;
+    if (type == kLayoutExportType)
+        return ExportLayout(file);
     int major = -1, minor = -1;
     const std::vector<std::pair<int, int>> offered = GetOfferedVersions(type);
     const auto choose = [&] {
@@ -930,6 +939,22 @@ bool CSolidraView::CustomDoExportFile(const AString& file, int type)
         return false;
     CSolidraManager* hub = GetManager();
     return hub && hub->Export(file, type, short(major), short(minor), GetDesignInstance());
+}
+
+bool CSolidraView::ExportLayout(const AString& file)
+{
+    CSolidraManager* hub = GetManager();
+    IEMDesign* design = hub ? hub->GetEMDesign() : nullptr;
+    const bool written = design && design->HasLayoutExporter() &&
+                         design->ExportLayout(hub->GetGeometryManager(), design->GetDesignSetting(), file);
+    if (!written)
+        if (IMessageManager* messages = GetDesktopMessageManager()) {
+            TarvexMessage message(kMessageError, kGeometryMessageCatalog,
+                                  design && design->HasLayoutExporter() ? kMsgLayoutNotWritten : kMsgNoLayoutWriter);
+            message.AddArg(file, 0);
+            messages->AddMessage(message);
+        }
+    return written;
 }
 
 // ---- the frame --------------------------------------------------------------------------------

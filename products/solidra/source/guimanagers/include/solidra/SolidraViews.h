@@ -183,9 +183,15 @@ public:
     void SetVersionChooser(VersionChooser chooser) { m_chooseVersion = std::move(chooser); }
     // Writes the model to the file through the hub, with the version chosen
     // first where the type asks for one (a cancelled choice writes nothing).
-    // Type 58 belongs to the host's design exporter, which this desktop does
-    // not have: false.
+    // Layout files (type 58, offered only while the design has a writer of
+    // them) are handed to the design's writer: ExportLayout.
     bool CustomDoExportFile(const AString& file, int type) override;
+    // The host's type of layout files, which the design writes itself.
+    static constexpr int kLayoutExportType = 58;
+    // The model handed to the design's writer of layout files with the
+    // geometry manager and the design's own value; without a writer, or
+    // when it wrote nothing, the message says so (7/370, 7/371) and false.
+    bool ExportLayout(const AString& file);
 
     // ---- ISolidraView3D ----
     IDesignInstance* GetDesignInstance() const override { return BasicDocBased3DView::GetDesignInstance(); }
