@@ -23,6 +23,7 @@
 #include "desktop/DesktopServices.h"
 #include "desktop/IDesignEditor.h"
 #include "desktop/IDesignWindows.h"
+#include "desktop/SolutionContexts.h"
 #include "lumenta/DocBased3DView.h"
 #include "lumenta/Editor.h"
 #include "lumenta/EditorFactory.h"
@@ -253,6 +254,55 @@ void DesktopWindow::BuildOwnMenus()
     // Between the window's Edit menu and the module's own menus.
     QMenu* project = menuBar()->addMenu(QStringLiteral("&Project"));
     project->addAction(QStringLiteral("Design &Variables..."), this, [this] { ShowVariables(); });
+    m_solutionMenu = project->addMenu(QStringLiteral("Solution &Windows"));
+    FillSolutionWindowsMenu();
+}
+
+void DesktopWindow::FillSolutionWindowsMenu()
+{
+    m_solutionMenu->clear();
+    const bool offered = m_design && WindowsOf(m_design) && m_design->OffersViewContext();
+    m_solutionMenu->menuAction()->setEnabled(offered);
+    if (!offered)
+        return;
+    m_solutionMenu->addAction(QStringLiteral("&Model"), this, [this] { ShowModelWindow(); });
+    if (!m_design->GetSolutions().empty())
+        m_solutionMenu->addSeparator();
+    for (const DesignSolution& solution : m_design->GetSolutions())
+        m_solutionMenu->addAction(MenuText(solution.name), this,
+                                  [this, name = solution.name] { ShowSolutionWindow(name); });
+}
+
+bool DesktopWindow::ShowModelWindow()
+{
+    IDesignWindows* windows = WindowsOf(m_design);
+    if (!windows || m_design->GetDesignInstances().empty())
+        return false;
+    BasicDocBased3DView* view = windows->ShowWindow(m_design->GetDesignInstances().front());
+    ShowDesignView(view);
+    return view != nullptr;
+}
+
+bool DesktopWindow::ShowSolutionWindow(const AString& solution)
+{
+    IDesignWindows* windows = WindowsOf(m_design);
+    if (!windows || !m_design->OffersViewContext() || !m_design->FindSolution(solution))
+        return false;
+    std::unique_ptr<CSolutionWindowSource>& source = m_solutionSources[m_design][solution];
+    if (!source)
+        source = std::make_unique<CSolutionWindowSource>(*m_design, solution);
+    BasicDocBased3DView* view = windows->ShowContextWindow(*source);
+    ShowDesignView(view);
+    return view != nullptr;
+}
+
+void DesktopWindow::ShowDesignView(BasicDocBased3DView* view)
+{
+    if (!view)
+        return;
+    m_view = view;
+    m_viewWidget->SetView(m_view, WindowsOf(m_design));
+    Refresh();
 }
 
 void DesktopWindow::BuildModuleMenus()
@@ -790,6 +840,8 @@ bool DesktopWindow::CloseDesign(CDesign* design)
     m_savedLines.erase(design);
     if (auto* project = dynamic_cast<CProject*>(design->GetProject()))
         project->CloseDesign(design);
+    // Its windows are gone with it.
+    m_solutionSources.erase(design);
     if (shown)
         ShowDesign(next);
     else
@@ -917,6 +969,7 @@ void DesktopWindow::Refresh()
     m_recordAction->setEnabled(!m_recorder.IsRecording());
     m_stopRecordingAction->setEnabled(m_recorder.IsRecording());
     m_exportAction->setEnabled(m_view != nullptr);
+    FillSolutionWindowsMenu();
     if (m_recorder.IsRecording())
         m_designText->setText(design + QStringLiteral(" (recording)"));
     m_statusText->setText(QString::fromStdWString(m_desktop.GetStatusBarModel().GetPromptText()));

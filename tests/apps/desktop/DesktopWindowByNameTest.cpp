@@ -1218,3 +1218,47 @@ TEST_F(DesktopWindowByNameTest, LayoutExportIsHandedToTheDesignsWriter)
     EXPECT_EQ(design->GetExecutor().GetScriptLines().size(), lines) << "the module's own export never ran";
     design->SetLayoutWriter(nullptr);
 }
+
+// Project > Solution Windows: offered while the design offers a view
+// context; a solution's item opens its window once and shows it again
+// later, "&Model" goes back to the design's own window.
+TEST_F(DesktopWindowByNameTest, ProjectSolutionWindowsOpensAWindowPerSolution)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design && m_window->GetView());
+    ASSERT_TRUE(MakeBox(design, "BoxA", "0mm", "0mm", "0mm", "1mm", "1mm", "1mm"));
+    m_window->Refresh();
+    QMenu* solutions = m_window->GetSolutionWindowsMenu();
+    ASSERT_TRUE(solutions);
+    EXPECT_FALSE(solutions->menuAction()->isEnabled()) << "the design offers no view context";
+    EXPECT_TRUE(solutions->actions().isEmpty());
+
+    design->SetViewContext(L"Set &Solution Context", false);
+    design->SetSolution({L"Fields", {}, {L"E Field"}, 1, {}});
+    design->SetSolution({L"Currents", {}, {L"J"}, 2, {}});
+    m_window->Refresh();
+    ASSERT_TRUE(solutions->menuAction()->isEnabled());
+    std::vector<QString> texts;
+    for (QAction* action : solutions->actions())
+        if (!action->isSeparator())
+            texts.push_back(action->text());
+    EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral("&Model"), QStringLiteral("Fields"), QStringLiteral("Currents")}));
+
+    BasicDocBased3DView* model = m_window->GetView();
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("Fields")));
+    BasicDocBased3DView* fields = m_window->GetView();
+    EXPECT_NE(fields, model);
+    EXPECT_EQ(m_window->GetViewWidget()->GetView(), fields) << "the window shows it";
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("Currents")));
+    EXPECT_NE(m_window->GetView(), fields);
+    EXPECT_NE(m_window->GetView(), model);
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("Fields")));
+    EXPECT_EQ(m_window->GetView(), fields) << "opened once, shown again";
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Model")));
+    EXPECT_EQ(m_window->GetView(), model);
+    // The solution window's commands reach its own view.
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("Fields")));
+    const double before = fields->GetCamera().GetHalfHeight();
+    EXPECT_TRUE(m_window->RunModuleCommand(int(BasicDocBased3DView::kCmdZoomOut)));
+    EXPECT_GT(fields->GetCamera().GetHalfHeight(), before);
+}

@@ -47,12 +47,14 @@
 #include <QKeySequence>
 #include <QMainWindow>
 
+#include "halvane/AString.h"
 #include "qtdesktop/ScriptRecorder.h"
 
 class BasicDocBased3DView;
 class CDesign;
 class CDesktop;
 class CProject;
+class CSolutionWindowSource;
 class IDesignCoordinateBar;
 class IDesignHistoryTree;
 class QAction;
@@ -163,6 +165,13 @@ public:
     bool EditHotKeys();
     // The keys given to commands, by command id.
     const std::map<int, QKeySequence>& GetHotKeys() const { return m_hotKeys; }
+    // Project > Solution Windows: while the shown design offers a view
+    // context, "&Model" shows the design's own window and each of its
+    // solutions a window of that solution (opened the first time, then
+    // shown again). False without a design or such a solution.
+    bool ShowModelWindow();
+    bool ShowSolutionWindow(const AString& solution);
+    QMenu* GetSolutionWindowsMenu() const { return m_solutionMenu; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -170,6 +179,10 @@ protected:
 private:
     void ApplyHotKeys();
     void BuildOwnMenus();
+    // The items of Project > Solution Windows for the shown design.
+    void FillSolutionWindowsMenu();
+    // The design's window of that view shown in the window.
+    void ShowDesignView(BasicDocBased3DView* view);
     void BuildModuleMenus();
     void BuildToolbars();
     // The plug-in primitives' toolbar of the design's editor title, made
@@ -250,6 +263,10 @@ private:
     QAction* m_recordAction = nullptr;
     QAction* m_stopRecordingAction = nullptr;
     QAction* m_exportAction = nullptr;
+    QMenu* m_solutionMenu = nullptr;
+    // The sources of the solution windows opened, per design and solution:
+    // they live as long as the design is open.
+    std::map<CDesign*, std::map<AString, std::unique_ptr<CSolutionWindowSource>>> m_solutionSources;
 };
 
 } // namespace qtdesktop

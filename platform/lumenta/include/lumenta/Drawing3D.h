@@ -62,8 +62,8 @@ public:
 
 // CModelDrawing3D: the view library's base of a module's model drawings. A
 // pass draws through DrawWithRenderContext, boxes in global coordinates are
-// the drawing's own boxes moved by the view's object transformation of the
-// drawing's part (none so far: views show parts where the model has them).
+// the drawing's own boxes moved by TransformBox (nothing here: a module's
+// drawing that its views show moved moves its passes and boxes itself).
 class CModelDrawing3D : public INamedDrawing3D {
 public:
     ~CModelDrawing3D() override;

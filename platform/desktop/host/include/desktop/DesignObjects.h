@@ -242,6 +242,7 @@ public:
     void SetSolution(const DesignSolution& solution);
     bool RemoveSolution(const AString& name);
     const DesignSolution* FindSolution(const AString& name) const;
+    const std::vector<DesignSolution>& GetSolutions() const { return m_solutions; }
     std::unique_ptr<IObjectTransformationContext> CreateViewContext(IDesignInstance* instance) override;
     bool UpdateViewContext(IObjectTransformationContext& context, IDesignInstance* instance) override;
     bool OpensContextWindowsAlone() override { return m_contextWindowsAlone; }
