@@ -57,16 +57,10 @@ void UIBodyMesh::NewBlock(size_t bytes)
     m_end = m_next + size;
 }
 
-bool UIBodyMesh::InStorage(const void* object, size_t& hint) const
+bool UIBodyMesh::FindBlock(const void* object, size_t& hint) const
 {
-    const auto* at = static_cast<const std::byte*>(object);
-    auto holds = [at](const Block& block) {
-        return at >= block.bytes.get() && at < block.bytes.get() + block.size;
-    };
-    if (hint < m_blocks.size() && holds(m_blocks[hint]))
-        return true;
     for (size_t i = 0; i < m_blocks.size(); ++i)
-        if (holds(m_blocks[i])) {
+        if (InBlock(object, m_blocks[i])) {
             hint = i;
             return true;
         }

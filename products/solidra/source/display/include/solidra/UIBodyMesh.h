@@ -9,6 +9,7 @@
 // StorageFactory (or any CBasicBodyMeshFactory), call BuildEdgeNodesMap
 // once, then read it.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -74,13 +75,21 @@ private:
     void NewBlock(size_t bytes);
     // Whether the object lies in one of the blocks; `hint` is the block
     // that held the last one asked about (objects come in block order).
-    bool InStorage(const void* object, size_t& hint) const;
-
-    static constexpr size_t kStorageAlignment = alignof(std::max_align_t);
+    bool InStorage(const void* object, size_t& hint) const
+    {
+        return (hint < m_blocks.size() && InBlock(object, m_blocks[hint])) || FindBlock(object, hint);
+    }
     struct Block {
         std::unique_ptr<std::byte[]> bytes;
         size_t size = 0;
     };
+    static bool InBlock(const void* object, const Block& block)
+    {
+        return reinterpret_cast<uintptr_t>(object) - reinterpret_cast<uintptr_t>(block.bytes.get()) < block.size;
+    }
+    bool FindBlock(const void* object, size_t& hint) const;
+
+    static constexpr size_t kStorageAlignment = alignof(std::max_align_t);
     std::vector<Block> m_blocks;
     std::byte* m_next = nullptr;
     std::byte* m_end = nullptr;
