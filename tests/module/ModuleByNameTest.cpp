@@ -633,7 +633,11 @@ TEST_F(ModuleByNameTest, DamagedVariantsOfADesignNeverOpenAsAnotherDesign)
         AString error;
         io::ReadError status = io::kNoError;
         std::vector<AString> dropped;
+        testing::internal::CaptureStderr();
         CDesign* design = project.OpenDesign(path, error, &status, &dropped);
+        const std::string said = testing::internal::GetCapturedStderr();
+        // Damage in the file is the user's, not a fault of the code.
+        EXPECT_EQ(said.find("Assertion failed"), std::string::npos) << said << "\nopening:\n" << text;
         if (!design) {
             EXPECT_FALSE(error.empty());
             ++refused;

@@ -222,8 +222,10 @@ TEST_F(OperationFrameworkTest, ChangedTopologyWithoutRenumberingIsReportedAndCor
     main->SetVariableValues(Values(3));
     main->ForgetObject(op->GetID());
     COperationEvaluationContext context(main, false, false, true, true);
-    AssertCapture asserts; // the old face IDs do not all find a face
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(CGeometryDependencyObject::EvaluateDependencyObject(op, context));
+    // A reported mismatch, not a fault of the code: no assertion.
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("Assertion failed"), std::string::npos);
 
     ASSERT_EQ(messages.Count(7, 143), 1);
     const TarvexMessage& message = messages.Messages().back();

@@ -210,7 +210,7 @@ bool CGeometryOperation::Evaluate(COperationEvaluationContext& context)
         const AString partName = part ? part->GetName() : AString();
         PostOperationMessage(0, kMsgModelCorrupted, GetCommandName(), &partName, part ? part->GetID() : id::invalidID);
         mgr->SetModelCorrupted();
-        m_operationIdentity->ApplyToBody(body, isMain);
+        m_operationIdentity->ApplyToChangedBody(body, isMain);
     }
     fresh.reset();
     NotifyChildren(body, context);

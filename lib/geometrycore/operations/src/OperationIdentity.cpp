@@ -211,6 +211,13 @@ void COperationIdentity::ApplyToBody(IBody* body, bool isMainInstance, IUndoMana
     ClearNames(body);
 }
 
+void COperationIdentity::ApplyToChangedBody(IBody* body, bool isMainInstance)
+{
+    m_stampingChangedBody = true;
+    ApplyToBody(body, isMainInstance);
+    m_stampingChangedBody = false;
+}
+
 void COperationIdentity::BeforeDescriptorChange()
 {
     if (m_stampUndo)
@@ -220,7 +227,8 @@ void COperationIdentity::BeforeDescriptorChange()
 
 void COperationIdentity::ApplyNamesAndIDs(IBody* body)
 {
-    AssertValidity(true);
+    if (!m_stampingChangedBody)
+        AssertValidity(true);
     StampBodyID(body);
     StampFaceIDs(body);
     StampEdgeIDs(body);
@@ -231,7 +239,7 @@ namespace {
 // An entity with a kernel name gets the ID its name has in the map; then
 // each entity still without an ID gets the next of start, start + 1, ...
 void StampEntities(IBody* body, IBody::EntityKind kind, const COperationIdentity::NameMap& map, long start,
-                   int count)
+                   int count, bool fits)
 {
     std::vector<id::ID> ids;
     std::vector<std::pair<int, AString>> names;
@@ -239,15 +247,15 @@ void StampEntities(IBody* body, IBody::EntityKind kind, const COperationIdentity
     for (const auto& [position, name] : names) {
         auto it = map.find(name);
         const long id = it == map.end() ? id::invalidID : it->second;
-        TAV_ASSERT_TEXT(id != -1, "id != -1");
+        TAV_ASSERT_TEXT(!fits || id != -1, "id != -1");
         ids[static_cast<size_t>(position)] = static_cast<id::ID>(id);
     }
-    TAV_ASSERT_TEXT(names.size() == map.size(), "numNamedIDsAssigned == map.size()");
+    TAV_ASSERT_TEXT(!fits || names.size() == map.size(), "numNamedIDsAssigned == map.size()");
     int k = 0;
     for (id::ID& id : ids)
         if (id == id::invalidID)
             id = static_cast<id::ID>(start + k++);
-    TAV_ASSERT_TEXT(k == std::max(count, 0), "numFaceIDsAssigned == GetNumOfUnnamedFaces()");
+    TAV_ASSERT_TEXT(!fits || k == std::max(count, 0), "numFaceIDsAssigned == GetNumOfUnnamedFaces()");
     body->SetEntityIDs(kind, ids);
 }
 } // namespace
@@ -260,17 +268,17 @@ void COperationIdentity::StampBodyID(IBody* body) const
 
 void COperationIdentity::StampFaceIDs(IBody* body) const
 {
-    StampEntities(body, IBody::kFaces, m_faceNameToIDMap, m_startUnnamedFaceID, m_numOfUnnamedFaces);
+    StampEntities(body, IBody::kFaces, m_faceNameToIDMap, m_startUnnamedFaceID, m_numOfUnnamedFaces, !m_stampingChangedBody);
 }
 
 void COperationIdentity::StampEdgeIDs(IBody* body) const
 {
-    StampEntities(body, IBody::kEdges, m_edgeNameToIDMap, m_startUnnamedEdgeID, m_numOfUnnamedEdges);
+    StampEntities(body, IBody::kEdges, m_edgeNameToIDMap, m_startUnnamedEdgeID, m_numOfUnnamedEdges, !m_stampingChangedBody);
 }
 
 void COperationIdentity::StampVertexIDs(IBody* body) const
 {
-    StampEntities(body, IBody::kVertices, m_vertexNameToIDMap, m_startUnnamedVertexID, m_numOfUnnamedVertices);
+    StampEntities(body, IBody::kVertices, m_vertexNameToIDMap, m_startUnnamedVertexID, m_numOfUnnamedVertices, !m_stampingChangedBody);
 }
 
 void COperationIdentity::ClearNames(IBody* body)

@@ -118,7 +118,6 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
             if (!csBlock)
                 continue;
             CGeometryDependencyObject* object = ReadOperation(this, *csBlock, status, context);
-            TAV_ASSERT_TEXT(object, "obj");
             auto* cs = dynamic_cast<CCoordinateSystem*>(object);
             if (!cs || cs->IsGlobal() || cs->GetID() == id::invalidID) {
                 delete object;
@@ -245,13 +244,12 @@ void CGeomOperationsManager::ReadReferenceObjects(const io::CBlock& block, io::C
     // Each reader adds its errors; an object is inserted under its ID. One
     // whose ID lies outside the model's range or is taken already (by an
     // earlier object of any kind) is refused and the earlier owner stays.
-    auto insert = [&claims, &err](auto& map, auto* object, const char* duplicateText) {
+    auto insert = [&claims, &err](auto& map, auto* object) {
         if (!object)
             return;
         const int id = static_cast<int>(object->GetID());
         const CStoredIDClaims::Run run{id, 1};
         const bool taken = claims.FindClaimed(run) != id::invalidID || map.count(id) != 0;
-        TAV_ASSERT_TEXT(!taken, duplicateText);
         if (taken || !CStoredIDClaims::InModelRange(run)) {
             err += io::kPartlyRead;
             delete object;
@@ -273,7 +271,7 @@ void CGeomOperationsManager::ReadReferenceObjects(const io::CBlock& block, io::C
                 delete plane;
                 continue;
             }
-            insert(m_planes, plane, "planes.find(plane->GetID()) == planes.end()");
+            insert(m_planes, plane);
         }
         err += status;
     } else {
@@ -290,7 +288,7 @@ void CGeomOperationsManager::ReadReferenceObjects(const io::CBlock& block, io::C
                 delete point;
                 continue;
             }
-            insert(m_points, point, "points.find(point->GetID()) == points.end()");
+            insert(m_points, point);
         }
         err += status;
     } else {
@@ -308,8 +306,7 @@ void CGeomOperationsManager::ReadReferenceObjects(const io::CBlock& block, io::C
                 delete list;
                 continue;
             }
-            insert(m_entityLists, list,
-                   "m_geomtryEntityLists.find(entityListOper->GetID()) == m_geomtryEntityLists.end()");
+            insert(m_entityLists, list);
         }
         err += status;
     } else {
@@ -326,8 +323,6 @@ bool CGeomOperationsManager::AcceptStoredCoordinateSystem(CCoordinateSystem* cs,
         return false;
     }
     const long taken = claims.FindClaimed(run);
-    TAV_ASSERT_TEXT(taken == id::invalidID,
-                    "coordinateSystems.find(coordinateSystem->GetID()) == coordinateSystems.end()");
     if (taken != id::invalidID) {
         PostIDMessage(kMsgCoordinateSystemIdUsedTwice, cs->GetID(), {cs->GetName()});
         return false;
@@ -352,7 +347,6 @@ bool CGeomOperationsManager::AcceptStoredPart(CPart* part, CStoredIDClaims& clai
             return false;
         }
         const long taken = claims.FindClaimed(run) != id::invalidID ? id : mine.FindClaimed(run);
-        TAV_ASSERT_TEXT(taken == id::invalidID, "parts.find(part->GetID()) == parts.end()");
         if (taken != id::invalidID) {
             PostIDMessage(kMsgBodyIdUsedTwice, taken, {name}, partID);
             return false;
@@ -584,7 +578,7 @@ CGeometryDependencyObject* CGeomOperationsManager::FindDependencyObjectByKind(co
     }
     if (kind == L"CoordinateSystem")
         return FindCoordinateSystem(id);
-    TAV_ASSERT_TEXT(false, "0");
+    // Another kind comes only from a damaged file: its record is not read.
     return nullptr;
 }
 
@@ -598,7 +592,6 @@ io::ReadError CGeomOperationsManager::ReadDependencyRecord(const io::CBlock& rec
         if (const io::CBlock_func* f = item.GetIfFunction())
             if (f->Name() == L"DependencyObject")
                 refs.push_back(f);
-    TAV_ASSERT_TEXT(!refs.empty(), "dependencyObjFunc");
     if (refs.empty())
         return io::kPartlyRead;
     auto resolve = [this](const io::CBlock_func& f, AString& kind, int& id) {
@@ -626,7 +619,6 @@ io::ReadError CGeomOperationsManager::ReadDependencyRecord(const io::CBlock& rec
     for (size_t i = 1; i <= count; ++i) {
         CGeometryDependencyObject* parent = resolve(*refs[i], kind, id);
         if (!parent) {
-            TAV_ASSERT_TEXT(false, "geomObj");
             PostMessage240(kind, id);
             result = io::kPartlyRead;
             continue;

@@ -119,6 +119,10 @@ public:
     // Stamps the body's IDs; with an undo manager, the identity's state is
     // kept for undo before a stored descriptor the body refreshes changes.
     void ApplyToBody(IBody* body, bool isMainInstance, IUndoManager* undo = nullptr);
+    // Stamps IDs that no longer fit the body (its topology changed and they
+    // could not be kept, which the caller reports): each goes as far as it
+    // goes, the mismatch being known rather than a fault.
+    void ApplyToChangedBody(IBody* body, bool isMainInstance);
     static void ClearNames(IBody* body);
     void StampBodyID(IBody* body) const;
     void StampFaceIDs(IBody* body) const;
@@ -166,6 +170,8 @@ protected:
 private:
     // The undo manager of the stamping under way (null: none, or kept already).
     IUndoManager* m_stampUndo = nullptr;
+    // Set while ApplyToChangedBody stamps: counts may disagree.
+    bool m_stampingChangedBody = false;
 };
 
 // Takes `count` consecutive IDs from the server; `first` is the first of
