@@ -108,11 +108,13 @@ DialogWidget::DialogWidget(winsys::Window& dialog, QWidget* parent)
     setFixedSize(std::max(40, r.right - r.left), std::max(30, r.bottom - r.top));
     m_follower->AddControls();
     ShownDialogs().push_back(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { ForwardFocus(now); });
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { ForwardFocus(now); });
 }
 
 DialogWidget::~DialogWidget()
 {
+    disconnect(m_focusWatch);
     std::erase(ShownDialogs(), this);
     delete m_follower;
 }

@@ -63,6 +63,9 @@ private:
     bool PressButton(int id);
     class Follower;
     Follower* m_follower;
+    // Dropped first when the dialog goes: its children, destroyed after the
+    // dialog's own destructor, move the focus as they go.
+    QMetaObject::Connection m_focusWatch;
 };
 
 } // namespace qtdesktop
