@@ -370,10 +370,11 @@ std::string Damaged(const std::string& text, const AString& kind, const AString&
     return io::BlockToText(block);
 }
 
-// The saved design `text` with one more line at the head of its variables.
-std::string WithVariableLine(std::string text, const std::string& line)
+// The saved design `text` with one more line at the head of its first
+// block that opens with `head` (its variables unless told).
+std::string WithVariableLine(std::string text, const std::string& line,
+                             const std::string& head = "\tVariables {\n")
 {
-    const std::string head = "\tVariables {\n";
     const size_t at = text.find(head);
     EXPECT_NE(at, std::string::npos);
     return at == std::string::npos ? text : text.insert(at + head.size(), line);
@@ -420,6 +421,13 @@ TEST_F(ModuleByNameTest, ADamagedDesignIsRefusedOrOpensSayingWhatItLost)
          true, {"Variables (line 5): its w\xc3\xa9 was dropped"}},
         // Only the first block of variables is read.
         {"a second block of variables", SecondVariablesBlock(good), true, {"its Variables was dropped"}},
+        // The parts and the records of their dependencies are compared one
+        // at a time: a difference inside either is told as in any block.
+        {"a stray key among the parts", WithVariableLine(good, "\t\t\t\tStray = 1\n", "ToplevelParts {\n"), true,
+         {"GeometryOperations > ToplevelParts (line ", "its Stray was dropped"}},
+        {"a record of a dependency with a key too many",
+         WithVariableLine(good, "\t\t\t\tStray = 1\n", "DependencyInformation {\n"), true,
+         {"GeometryDependencies > DependencyInformation (line ", "its Stray was dropped"}},
         {"cut in half", good.substr(0, good.size() / 2), false, {"line"}},
         {"no editor data", Damaged(good, L"Design", L"Coax", L"EditorData", L"OtherData"), false, {"EditorData"}},
         {"empty", "", false, {}},

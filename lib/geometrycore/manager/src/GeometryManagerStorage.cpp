@@ -101,22 +101,50 @@ io::ReadError CGeometryManager::DoDataExchange(io::CBlock& parent, bool reading,
             NativeGeometryFiles::EmptyFolder(externalFolder);
     }
 
-    err += m_operationsManager->DoDataExchange(*core, reading, context);
+    // The parts' blocks and the dependencies are handed apart as they are
+    // read (and emptied in the stored block): the digest of the stored model
+    // is taken first, and a legacy block, whose translation reads the stored
+    // parts again, keeps them.
+    const CDataExchangeContext::BlockApart* readApart = reading ? context.GetReadApart() : nullptr;
+    if (reading)
+        m_readSignature.clear();
+    if (readApart) {
+        m_readSignature = ModelSignatureIfCached(*core, context);
+        double stored = kBlockVersion;
+        if (const io::CBlock_item* item = core->Find(L"BlockVersionID"))
+            item->Get(stored);
+        if (!m_skipLegacyTranslation && !(stored >= kBlockVersion))
+            readApart = nullptr;
+    }
+    if (reading && !readApart && context.GetReadApart()) {
+        CDataExchangeContext keeping = context;
+        keeping.SetBlocksApart(nullptr, context.GetWrittenApart());
+        err += m_operationsManager->DoDataExchange(*core, reading, keeping);
+    } else {
+        err += m_operationsManager->DoDataExchange(*core, reading, context);
+    }
     if (err.GetError() == io::kBadValue) {
         RecordError(err.GetError());
         return err.GetError();
     }
 
     if (reading) {
-        const io::CBlock* dependencies = core->FindBlock(L"GeometryDependencies");
-        if (dependencies)
+        io::CBlock* dependencies = core->FindBlock(L"GeometryDependencies");
+        if (dependencies) {
             err += m_operationsManager->ReadGeometryDependencies(*dependencies);
-        else
+            if (readApart)
+                for (io::CBlock_item& item : *dependencies)
+                    if (io::CBlock* record = item.GetIfBlock()) {
+                        (*readApart)(*record);
+                        record->Clear();
+                    }
+        } else {
             err += io::kKeyNotFound;
+        }
         m_operationsManager->UpdateAllObjectsList(false);
     } else {
         io::CBlock& dependencies = core->AddBlock(L"GeometryDependencies");
-        if (!m_operationsManager->WriteGeometryDependencies(dependencies))
+        if (!m_operationsManager->WriteGeometryDependencies(dependencies, context.GetWrittenApart()))
             err += io::kUnknownWord;
     }
 
@@ -129,18 +157,44 @@ io::ReadError CGeometryManager::DoDataExchange(io::CBlock& parent, bool reading,
 
 namespace {
 // A digest of the stored model: the interrogation cache holds only for it.
+// Taken item by item (each sub-block's name, its items, its end), so that
+// the model is never held as one text beside its block.
+void HashModelBlock(const io::CToken_ostream& writer, const io::CBlock& block, uint64_t& hash)
+{
+    const auto add = [&hash](const std::string& text) {
+        for (unsigned char c : text) {
+            hash ^= c;
+            hash *= 1099511628211ull;
+        }
+    };
+    add("{" + block.Name().ToUtf8() + "\n");
+    for (const io::CBlock_item& item : block) {
+        if (const io::CBlock* sub = item.GetIfBlock())
+            HashModelBlock(writer, *sub, hash);
+        else
+            add(writer.TextOf(item) + "\n");
+    }
+    add("}\n");
+}
+
 AString ModelSignature(const io::CBlock& core)
 {
     uint64_t hash = 1469598103934665603ull;
-    for (unsigned char c : io::BlockToText(core)) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
+    const io::CToken_ostream writer;
+    HashModelBlock(writer, core, hash);
     wchar_t text[24];
     std::swprintf(text, 24, L"%016llx", static_cast<unsigned long long>(hash));
     return AString(text);
 }
 } // namespace
+
+AString CGeometryManager::ModelSignatureIfCached(const io::CBlock& core, const CDataExchangeContext& context) const
+{
+    AString folder;
+    if (!context.GetDirectoryForCacheFiles(folder) || context.GetDataExchangeMethod() != 1)
+        return AString();
+    return ModelSignature(core);
+}
 
 io::ReadError CGeometryManager::ExchangeCache(const io::CBlock& core, CDataExchangeContext& context, bool reading)
 {
@@ -152,7 +206,7 @@ io::ReadError CGeometryManager::ExchangeCache(const io::CBlock& core, CDataExcha
     TAV_ASSERT_TEXT(gim, "gim");
     if (!gim)
         return io::kNoError;
-    gim->SetModelSignature(ModelSignature(core));
+    gim->SetModelSignature(reading && !m_readSignature.empty() ? m_readSignature : ModelSignature(core));
     const std::filesystem::path file = CacheFile(folder);
     if (!reading) {
         io::CBlock cache(L"InterrogationCache");

@@ -1,5 +1,6 @@
 // The block "GeometryOperations" and the stored dependency graph.
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "geomkernel/DesktopMessageManager.h"
@@ -75,9 +76,14 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
         for (const auto& [name, map] : {std::pair{L"ToplevelParts", &m_parts}, std::pair{L"OperandParts", &m_operandParts}}) {
             io::CBlock& partsBlock = block.AddBlock(name);
             bool ok = true;
+            const auto* apart = context.GetWrittenApart();
             for (const auto& [id, part] : *map) {
                 io::CBlock partBlock(part->GetBlockName());
                 ok = part->DoDataExchange(partBlock, false, false, {}, context) == io::kNoError && ok;
+                if (apart) {
+                    (*apart)(partBlock);
+                    partBlock.Clear();
+                }
                 partsBlock.AddBlock(std::move(partBlock));
             }
             if (!ok)
@@ -92,12 +98,18 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
     }
 
     TAV_ASSERT_TEXT(m_parts.empty(), "m_parts.empty() == true");
-    const io::CBlock* found = parent.FindBlock(GetBlockName());
+    io::CBlock* found = parent.FindBlock(GetBlockName());
     if (!found) {
         RecordError(io::kKeyNotFound);
         return io::kKeyNotFound;
     }
-    io::CBlock block = *found;
+    // A reader that hands the parts apart reads the stored block in place
+    // and empties each part's block once read; otherwise a copy is read.
+    const auto* apart = context.GetReadApart();
+    std::optional<io::CBlock> copy;
+    if (!apart)
+        copy.emplace(*found);
+    io::CBlock& block = apart ? *found : *copy;
     double version = 1;
     io::DoDataExchange(block, true, L"BlockVersionID", version);
     const io::ReadError idErr = version < 2 ? ReadLegacyIDServer(block, 0)
@@ -142,17 +154,21 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
     // systems come first; systems that refer to systems read after them are
     // resolved now.
     for (auto& [name, map] : {std::pair{L"ToplevelParts", &m_parts}, std::pair{L"OperandParts", &m_operandParts}}) {
-        const io::CBlock* partsBlock = block.FindBlock(name);
+        io::CBlock* partsBlock = block.FindBlock(name);
         if (!partsBlock) {
             err += io::kKeyNotFound;
             break;
         }
         io::CReadError status;
-        for (const io::CBlock_item& item : *partsBlock) {
-            const io::CBlock* partBlock = item.GetIfBlock();
+        for (io::CBlock_item& item : *partsBlock) {
+            io::CBlock* partBlock = item.GetIfBlock();
             if (!partBlock)
                 continue;
             CPart* part = CPart::ReadPartFromBlock(this, *partBlock, status, context);
+            if (apart) {
+                (*apart)(*partBlock);
+                partBlock->Clear();
+            }
             if (!part)
                 continue;
             const int id = part->GetID();
@@ -505,8 +521,23 @@ bool CGeomOperationsManager::WriteDependencyInformation(const CGeometryDependenc
     return true;
 }
 
+namespace {
+// Hands the blocks `block` gained from `first` on to `apart` and empties them.
+void HandDependenciesApart(io::CBlock& block, size_t first, const CDataExchangeContext::BlockApart* apart)
+{
+    if (!apart)
+        return;
+    for (auto it = block.begin() + std::ptrdiff_t(first); it != block.end(); ++it)
+        if (io::CBlock* record = it->GetIfBlock()) {
+            (*apart)(*record);
+            record->Clear();
+        }
+}
+} // namespace
+
 bool CGeomOperationsManager::WritePartDependencies(const std::map<int, CPart*>& parts, io::CBlock& block,
-                                                   bool filter, const std::set<int>& operationIDs) const
+                                                   bool filter, const std::set<int>& operationIDs,
+                                                   const CDataExchangeContext::BlockApart* apart) const
 {
     bool ok = true;
     for (const auto& [id, part] : parts) {
@@ -514,16 +545,21 @@ bool CGeomOperationsManager::WritePartDependencies(const std::map<int, CPart*>& 
         if (!part)
             continue;
         for (CGeometryDependencyObject* op : part->GetOperationList())
-            if (op && (!filter || operationIDs.count(op->GetID())))
+            if (op && (!filter || operationIDs.count(op->GetID()))) {
+                const size_t first = block.size();
                 ok = WriteDependencyInformation(op, block) && ok;
+                HandDependenciesApart(block, first, apart);
+            }
     }
     return ok;
 }
 
-bool CGeomOperationsManager::WriteGeometryDependencies(io::CBlock& block) const
+bool CGeomOperationsManager::WriteGeometryDependencies(io::CBlock& block,
+                                                       const CDataExchangeContext::BlockApart* apart) const
 {
-    bool ok = WritePartDependencies(m_parts, block, false, {});
-    ok = WritePartDependencies(m_operandParts, block, false, {}) && ok;
+    bool ok = WritePartDependencies(m_parts, block, false, {}, apart);
+    ok = WritePartDependencies(m_operandParts, block, false, {}, apart) && ok;
+    const size_t first = block.size();
     for (const auto& [id, plane] : m_planes)
         if (!plane->IsCSPlane() && plane->GetReferenceOperation())
             ok = WriteDependencyInformation(plane->GetReferenceOperation(), block) && ok;
@@ -533,6 +569,7 @@ bool CGeomOperationsManager::WriteGeometryDependencies(io::CBlock& block) const
     for (const auto& [id, cs] : m_coordinateSystems)
         if (!cs->IsGlobal())
             ok = WriteDependencyInformation(cs, block) && ok;
+    HandDependenciesApart(block, first, apart);
     return ok;
 }
 

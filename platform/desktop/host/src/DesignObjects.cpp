@@ -1019,15 +1019,18 @@ namespace {
 // Answers false (with the reason in `error`) when it could not be written.
 // With `withVariables` false the block "Variables" is left empty (the
 // design's SendVariableItems gives its items).
+// With `partsApart`, each part's block goes to it as it is written and the
+// rewritten design holds it empty.
 bool RewriteReadDesign(CDesign& design, const AString& tempDir, const AString& path, io::CBlock& rewritten,
-                       AString& error, bool withVariables = true)
+                       AString& error, bool withVariables = true,
+                       const CDataExchangeContext::BlockApart* partsApart = nullptr)
 {
     std::error_code ec;
     const std::filesystem::path scratch = std::filesystem::path(tempDir.ToUtf8()) / "OpenCheck";
     std::filesystem::remove_all(scratch, ec);
     AString why;
-    const CDataExchangeContext context(CDataExchangeContext::ReadMethod, AString::FromUtf8(scratch.string()),
-                                       AString());
+    CDataExchangeContext context(CDataExchangeContext::ReadMethod, AString::FromUtf8(scratch.string()), AString());
+    context.SetBlocksApart(nullptr, partsApart);
     const bool written = withVariables ? design.WriteDesign(rewritten, context, why)
                                        : design.WriteDesignWithoutVariables(rewritten, context, why);
     std::filesystem::remove_all(scratch, ec);
@@ -1093,15 +1096,18 @@ public:
         out.close();
         return sent && !out.fail();
     }
-    // Notes one more item (the file begun at the first).
+    // Notes one more item or block (the file begun at the first).
     void NoteItem(const io::CBlock_item& item)
     {
-        if (!m_begun) {
-            m_begun = true;
-            m_out.open(m_file, std::ios::binary | std::ios::trunc);
-            m_noted = bool(m_out);
-        }
+        Begin();
         m_noted = m_noted && SendItemPieces(m_writer, item, [&](const std::string& piece) {
+                      m_out.write(piece.data(), std::streamsize(piece.size()));
+                  });
+    }
+    void NoteBlock(const io::CBlock& block)
+    {
+        Begin();
+        m_noted = m_noted && SendBlockPieces(m_writer, block, [&](const std::string& piece) {
                       m_out.write(piece.data(), std::streamsize(piece.size()));
                   });
     }
@@ -1132,8 +1138,28 @@ public:
             return send([&](const io::CBlock_item& item) { return SendItemPieces(m_writer, item, compare); });
         });
     }
+    // The same for blocks noted one at a time; false also when `send` is.
+    bool SameBlocksAs(const std::function<bool(const std::function<bool(const io::CBlock&)>&)>& send) const
+    {
+        if (!m_begun) {
+            bool none = true;
+            const bool sent = send([&](const io::CBlock&) { return none = false; });
+            return sent && none;
+        }
+        return Compare([&](const auto& compare) {
+            return send([&](const io::CBlock& block) { return SendBlockPieces(m_writer, block, compare); });
+        });
+    }
 
 private:
+    void Begin()
+    {
+        if (m_begun)
+            return;
+        m_begun = true;
+        m_out.open(m_file, std::ios::binary | std::ios::trunc);
+        m_noted = bool(m_out);
+    }
     template <class Send>
     bool Compare(const Send& send) const
     {
@@ -1182,17 +1208,20 @@ CDesign* CProject::OpenDesign(const AString& path, AString& error, io::ReadError
         return nullptr;
     // The design as read must save again, and what it holds otherwise than
     // the file is told. Neither the stored block nor the stored variables
-    // are kept beside the model: the design is made first and stores each
-    // variable as the file is read (the block keeps "Variables" empty), the
-    // variables' pieces and then the rest of the block's are noted in
-    // scratch files, the block is freed once the model is read, and the
-    // rewritten design is compared with the pieces, its variables one at a
-    // time. Only a design that reads otherwise than its file is read again,
-    // to tell what differs.
+    // or parts are kept beside the model: the design is made first and
+    // stores each variable as the file is read (the block keeps "Variables"
+    // empty), the model takes each part's block and empties it once read,
+    // the pieces of the variables, of the parts and of the rest of the block
+    // are noted in scratch files, the block is freed once the model is read,
+    // and the rewritten design is compared with the pieces, its variables
+    // and its parts one at a time (each part as it is written). Only a
+    // design that reads otherwise than its file is read again, to tell what
+    // differs.
     const std::filesystem::path scratch = std::filesystem::path(m_desktop.GetTempDir().ToUtf8()) /
                                           ("OpenCheck" + std::to_string(::getpid()));
     CStoredPieces variablePieces(scratch.string() + ".variables");
     CStoredPieces pieces(scratch.string() + ".pieces");
+    CStoredPieces partPieces(scratch.string() + ".parts");
     auto design = std::make_unique<CDesign>(*this, AString(), AString());
     io::CReadError read;
     io::CBlock block;
@@ -1214,10 +1243,16 @@ CDesign* CProject::OpenDesign(const AString& path, AString& error, io::ReadError
         return nullptr;
     }
     design->TakeNameAsRead(name, moduleName);
-    bool same = variablePieces.EndItems() && pieces.Note(block);
-    read += design->ReadDesign(block, DesignFileContext(path), error);
+    bool same = variablePieces.EndItems();
+    {
+        CDataExchangeContext context = DesignFileContext(path);
+        const CDataExchangeContext::BlockApart partRead = [&](const io::CBlock& part) { partPieces.NoteBlock(part); };
+        context.SetBlocksApart(&partRead, nullptr);
+        read += design->ReadDesign(block, context, error);
+    }
     if (!design->GetDesignEditor())
         return nullptr;
+    same = partPieces.EndItems() && pieces.Note(block) && same;
     if (!block.FindBlock(L"EditorData")) {
         error = path + L" holds no design data (no block \"EditorData\")";
         return nullptr;
@@ -1227,9 +1262,20 @@ CDesign* CProject::OpenDesign(const AString& path, AString& error, io::ReadError
         block = io::CBlock();
         {
             io::CBlock rewritten;
-            if (!RewriteReadDesign(*design, m_desktop.GetTempDir(), path, rewritten, error, false))
+            bool rewrote = false;
+            const bool partsSame =
+                partPieces.SameBlocksAs([&](const std::function<bool(const io::CBlock&)>& compare) {
+                    bool partsSent = true;
+                    const CDataExchangeContext::BlockApart written = [&](const io::CBlock& part) {
+                        partsSent = compare(part) && partsSent;
+                    };
+                    rewrote = RewriteReadDesign(*design, m_desktop.GetTempDir(), path, rewritten, error, false,
+                                                &written);
+                    return rewrote && partsSent;
+                });
+            if (!rewrote)
                 return nullptr;
-            same = same && pieces.SameAs(rewritten) &&
+            same = same && partsSame && pieces.SameAs(rewritten) &&
                    variablePieces.SameItemsAs([&](const std::function<bool(const io::CBlock_item&)>& send) {
                        return design->SendVariableItems(send);
                    });

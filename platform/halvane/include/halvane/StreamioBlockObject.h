@@ -6,6 +6,8 @@
 //
 // CDataExchangeContext: how a design is being exchanged (method) and where its
 // cache files and referenced external files live.
+#include <functional>
+
 #include "halvane/AString.h"
 #include "halvane/Block.h"
 #include "halvane/ReadError.h"
@@ -128,7 +130,25 @@ public:
     void SetDirectoryForCacheFiles(const AString& dir) { m_cacheDir = dir; }
     void SetDirectoryForReferencedExternalFiles(const AString& dir) { m_externalDir = dir; }
 
+    // Records handed apart, so that a large design is never held twice: a
+    // reader given `read` hands it each part's stored block once the part
+    // is read and then empties that block (its name kept) in the stored
+    // block, which its caller no longer needs whole; a writer given
+    // `written` hands it each part's block as it is written and writes an
+    // empty block of that name in its place. Null (the default) keeps
+    // every block where it is.
+    using BlockApart = std::function<void(const io::CBlock&)>;
+    void SetBlocksApart(const BlockApart* read, const BlockApart* written)
+    {
+        m_readApart = read;
+        m_writtenApart = written;
+    }
+    const BlockApart* GetReadApart() const { return m_readApart; }
+    const BlockApart* GetWrittenApart() const { return m_writtenApart; }
+
 private:
+    const BlockApart* m_readApart = nullptr;
+    const BlockApart* m_writtenApart = nullptr;
     int m_method = ReadMethod;
     AString m_externalDir;
     AString m_cacheDir;

@@ -340,6 +340,8 @@ private:
                               TranslationRecords& records);
     double UnitInSI() const;
     io::ReadError ExchangeCache(const io::CBlock& core, CDataExchangeContext& context, bool reading);
+    // The digest of the stored model when the exchange keeps a cache; empty otherwise.
+    AString ModelSignatureIfCached(const io::CBlock& core, const CDataExchangeContext& context) const;
 
     int m_kernelType;
     INativeKernelFactory* m_nativeKernelFactory;
@@ -368,6 +370,9 @@ private:
     int m_modelerType = 3;
     int m_storedNativeKernelVersionID = -1;
     CUndoableValidationOptions m_validationOptions;
+    // The digest of the model being read, taken before its parts' blocks
+    // were handed apart (empty when the cache takes it from the block).
+    AString m_readSignature;
     // The kernel's tolerances read before the first instance (0: not read yet).
     double m_kernelTolerance = 0;
     double m_kernelMaxExtent = 0;

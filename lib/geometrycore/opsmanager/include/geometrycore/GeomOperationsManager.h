@@ -850,12 +850,15 @@ public:
     AString GetBlockName() const override { return L"GeometryOperations"; }
     using CGeomStreamioBlockObject::DoDataExchange;
     io::ReadError DoDataExchange(io::CBlock& parent, bool reading, CDataExchangeContext& context) override;
-    bool WriteGeometryDependencies(io::CBlock& block) const;
+    // With `apart`, each record goes to it as it is written and the block
+    // holds it empty (its name kept).
+    bool WriteGeometryDependencies(io::CBlock& block, const CDataExchangeContext::BlockApart* apart = nullptr) const;
     // One "DependencyInformation" record per operation of the parts (in ID
     // order, histories in order); with the filter only the operations whose
     // IDs are in the set. True when every record was written.
     bool WritePartDependencies(const std::map<int, CPart*>& parts, io::CBlock& block, bool filter,
-                               const std::set<int>& operationIDs) const;
+                               const std::set<int>& operationIDs,
+                               const CDataExchangeContext::BlockApart* apart = nullptr) const;
     io::ReadError ReadGeometryDependencies(const io::CBlock& block);
     CGeometryDependencyObject* ReadOperationBlock(const io::CBlock& block, io::CReadError& error) override;
 
