@@ -132,11 +132,11 @@ public:
 
     // Records handed apart, so that a large design is never held twice: a
     // reader given `read` hands it each part's stored block once the part
-    // is read and then empties that block (its name kept) in the stored
-    // block, which its caller no longer needs whole; a writer given
-    // `written` hands it each part's block as it is written and writes an
-    // empty block of that name in its place. Null (the default) keeps
-    // every block where it is.
+    // is read, and each record of the dependencies once they are read, and
+    // then empties that block (its name kept) in the stored block, which
+    // its caller no longer needs whole; a writer given `written` hands it
+    // each such block as it is written and writes an empty block of that
+    // name in its place. Null (the default) keeps every block where it is.
     using BlockApart = std::function<void(const io::CBlock&)>;
     void SetBlocksApart(const BlockApart* read, const BlockApart* written)
     {
