@@ -7,17 +7,13 @@
 #include "geomkernel/OperationCommandTable.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "solidra/HubModelUnits.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
 constexpr int kMoveFacesCommandRow = 41;
 constexpr int kMoveEdgesCommandRow = 42;
 constexpr int kOffsetFacesCommandRow = 52;
-
-int MoveRecordUnits(CSolidraManager* hub)
-{
-    return hub ? hub->GetModelLengthUnits() : Units::kMillimeter;
-}
 
 // A move of no size: along the normal by a zero distance, or by the zero
 // vector. It would append an operation that changes nothing.
@@ -54,7 +50,7 @@ void ForEachMoveRecord(const std::vector<std::unique_ptr<COperationParameter>>& 
     }                                                                                                               \
     std::unique_ptr<COperationParameter> Data::NewOperationParameters(int partID) const                             \
     {                                                                                                               \
-        return std::make_unique<Parameters>(m_pManager ? m_pManager->GetGeometryManager() : nullptr, partID, MoveRecordUnits(m_pManager),     \
+        return std::make_unique<Parameters>(m_pManager ? m_pManager->GetGeometryManager() : nullptr, partID, HubModelLengthUnits(m_pManager),     \
                                             false);                                                                 \
     }                                                                                                               \
     void Data::AddSelectedEntity(int entityID, int partID)                                                          \

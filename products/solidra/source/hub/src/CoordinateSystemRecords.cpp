@@ -7,6 +7,7 @@
 #include "halvane/Units.h"
 #include "solidra/CommandRecordHelpers.h"
 #include "solidra/HubCommandContext.h"
+#include "solidra/HubModelUnits.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -14,10 +15,6 @@ constexpr int kCSMsgNameReplaced = 2;
 constexpr int kCSMsgNoSuchSystem = 31;
 constexpr int kCSMsgInvalidInput = 25;
 
-int CSModelUnits(CSolidraManager* hub)
-{
-    return hub ? hub->GetModelLengthUnits() : Units::kMillimeter;
-}
 } // namespace
 
 CCSData::CCSData(CSolidraManager* hub, IDesignEditorInstance* instance, bool edit)
@@ -92,7 +89,7 @@ bool CCSData::Validate(bool report, bool skipParameterCheck)
 CRelativeCSData::CRelativeCSData(CSolidraManager* hub, IDesignEditorInstance* instance, bool edit)
     : CCSData(hub, instance, edit),
       m_pParameters(std::make_unique<CRelativeCSParameters>(hub ? hub->GetGeometryManager() : nullptr,
-                                                            CSModelUnits(hub)))
+                                                            HubModelLengthUnits(hub)))
 {
     InitAttributes();
 }
@@ -132,12 +129,12 @@ void CRelativeCSData::SetYAxis(const Value& x, const Value& y, const Value& z)
 CFaceCSData::CFaceCSData(CSolidraManager* hub, IDesignEditorInstance* instance, bool edit)
     : CCSData(hub, instance, edit),
       m_pParameters(std::make_unique<CFaceCSParameters>(hub ? hub->GetGeometryManager() : nullptr,
-                                                        CSModelUnits(hub)))
+                                                        HubModelLengthUnits(hub)))
 {
     // Positions that the caller replaces (picks, script arguments), set so
     // that the record can be written before it is filled.
     CGeometryPosition unset;
-    unset.SetAbsolute(Value(0.0, CSModelUnits(hub)), Value(0.0, CSModelUnits(hub)), Value(0.0, CSModelUnits(hub)));
+    unset.SetAbsolute(Value(0.0, HubModelLengthUnits(hub)), Value(0.0, HubModelLengthUnits(hub)), Value(0.0, HubModelLengthUnits(hub)));
     m_pParameters->SetOriginPosition(unset);
     m_pParameters->SetAxisPosition(unset, m_pParameters->GetWhichAxis());
     InitAttributes();
