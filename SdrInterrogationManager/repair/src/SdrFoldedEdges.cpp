@@ -156,7 +156,7 @@ void ForEachVertexNearSegment(SdrMesh* mesh, const bsm_pos& a, const bsm_pos& b,
 
 } // namespace
 
-void CollectHangingNodes(SdrMesh* mesh, std::vector<SdrHangingNode>& list, double, double tolSqr2)
+void CollectHangingNodes(SdrMesh* mesh, std::vector<SdrHangingNode>& list, double, double tolSqr2, size_t limit)
 {
     list.clear();
     // A node lies within the tolerance of its edge, inside the edge's box
@@ -195,6 +195,8 @@ void CollectHangingNodes(SdrMesh* mesh, std::vector<SdrHangingNode>& list, doubl
                              [](const auto& x, const auto& y) { return x.first < y.first; });
             for (const auto& [k, p] : found)
                 list.push_back({a, b, p});
+            if (list.size() > limit)
+                return;
         }
 }
 
@@ -293,10 +295,18 @@ bool SdrFixHangingNodes(SdrBody* body, double tolSqr1, double tolSqr2)
     TavDebug(L"", 2, L"Before FSHNOE:: Body [%s] has %d pts, %d tris\n", body->GetCName(),
              static_cast<int>(mesh->point_list.size()), mesh->num_triangles);
     std::vector<SdrHangingNode> list;
+    // Each node split makes two triangles of each of its edge's.
+    size_t budget = std::max<size_t>(10000, 4 * static_cast<size_t>(std::max(mesh->num_triangles, 0)));
     for (int i = 0; i < 10; ++i) {
-        CollectHangingNodes(mesh, list, tolSqr1, tolSqr2);
+        CollectHangingNodes(mesh, list, tolSqr1, tolSqr2, budget);
         if (list.empty())
             break;
+        if (list.size() > budget) {
+            TavDebug(L"", 1, L"Body [%s]: more than %d hanging nodes on %d triangles; not fixed\n", body->GetCName(),
+                     static_cast<int>(budget), mesh->num_triangles);
+            return false;
+        }
+        budget -= list.size();
         if (!SplitTrianglesAtHangingNodes(mesh, list))
             return false;
     }

@@ -315,17 +315,42 @@ bool PlaneDecides(bsm_element* e)
     return true;
 }
 
+// The most work the near checks do before they give up on a mesh whose
+// entities crowd together by the hundreds (a stack of slivers a hair
+// apart, far closer than the search's pad): points weighed against
+// elements, pairs of segments sharing cells and, of those, pairs whose
+// lines come near. The meshes the mesher and the importers make take up to
+// 200,000 weighings, 3.4 million pairs sharing cells and 620,000 near
+// pairs, about 300, 300 and 220 an entity at most. A mesh beyond a limit
+// is not taken as verified.
+uint64_t WeighingLimit(size_t elements) { return std::max<uint64_t>(500'000, 256 * uint64_t{elements}); }
+uint64_t CellPairLimit(size_t segments) { return std::max<uint64_t>(2'000'000, 512 * uint64_t{segments}); }
+uint64_t NearPairLimit(size_t segments) { return std::max<uint64_t>(1'000'000, 256 * uint64_t{segments}); }
+
 void CheckPointsInElements(bsm_mesh* mesh, Counter& c, const NearSearch& near)
 {
+    size_t elements = 0;
+    for (bsm_element* e = mesh->FirstElement(); e; e = mesh->NextElement(e))
+        ++elements;
+    const uint64_t limit = WeighingLimit(elements);
+    uint64_t weighed = 0;
     const double pad = 1000.0 * bsm::MinD;
     bsm_level2::PointGrid grid;
     if (near.grids)
         grid.Build(near.seen, near.lo, near.hi,
                    bsm_level2::PointCellSide(near.lo, near.hi, near.seen.size(), near.typical));
     for (bsm_element* e = mesh->FirstElement(); e && !c.Done(); e = mesh->NextElement(e)) {
+        if (weighed > limit) {
+            c.Error(L"Points too crowded to check against the elements: more than %llu pairs weighed\n",
+                    static_cast<unsigned long long>(limit));
+            return;
+        }
         double lo[3], hi[3];
         ElementBox(e, pad, lo, hi);
-        auto check = [&](bsm_point* p) { CheckPointInElement(mesh, c, e, p); };
+        auto check = [&](bsm_point* p) {
+            ++weighed;
+            CheckPointInElement(mesh, c, e, p);
+        };
         if (near.grids && PlaneDecides(e)) {
             const bsm_vec n = (*e->GetPoint(1) - *e->GetPoint(0)).Cross(*e->GetPoint(2) - *e->GetPoint(0));
             // Looking at the cells of a wide sliver's plane may cost more
@@ -392,6 +417,9 @@ void CheckCrossingSegmentsInBoxes(bsm_mesh* mesh, Counter& c)
             for (bsm_lineseg* inner : it->second) {
                 if (inner == outer || inner->From != m) // each inner segment once, from its From end
                     continue;
+                if (inner->From == outer->From || inner->From == outer->To || inner->To == outer->From ||
+                    inner->To == outer->To)
+                    continue; // a common end: no crossing away from the ends
                 double innerLen = inner->LengthSquared();
                 if (innerLen > outer->LengthSquared() ||
                     (innerLen == outer->LengthSquared() && inner->id < outer->id))
@@ -423,13 +451,27 @@ void CheckCrossingSegments(bsm_mesh* mesh, Counter& c, const NearSearch& near)
         }
     bsm_level2::SegmentGrid grid;
     grid.Build(std::move(ends), near.pad);
+    // Segments crowded into cells by the hundreds would be paired for minutes.
+    const uint64_t limit = CellPairLimit(segments.size());
+    if (grid.CellPairs(limit) > limit) {
+        c.Error(L"Segments too crowded to check for crossings: more than %llu pairs share cells\n",
+                static_cast<unsigned long long>(limit));
+        return;
+    }
     auto tryPair = [&](bsm_lineseg* outer, bsm_lineseg* inner, uint64_t cell) {
         bsm_pos x;
         double mu = 0.0;
         if (near.Seen(inner->From) && Crosses(outer, inner, x, mu) && grid.Grid().KeyOf(x) == cell)
             ReportCrossing(mesh, c, outer, inner, x, mu);
     };
+    const uint64_t nearLimit = NearPairLimit(segments.size());
+    uint64_t nearPairs = 0;
     grid.ForPairs([&](uint32_t i, uint32_t j, uint64_t cell) {
+        if (++nearPairs > nearLimit) {
+            c.Error(L"Segments too crowded to check for crossings: more than %llu near pairs\n",
+                    static_cast<unsigned long long>(nearLimit));
+            return false;
+        }
         bsm_lineseg* a = segments[i];
         bsm_lineseg* b = segments[j];
         const double la = a->LengthSquared(), lb = b->LengthSquared();

@@ -1,5 +1,6 @@
 #include "bsm_level2_search.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 #include <numeric>
@@ -164,6 +165,35 @@ void SegmentGrid::Build(std::vector<std::pair<const bsm_pos*, const bsm_pos*>> s
     std::iota(mByFirstSlab.begin(), mByFirstSlab.end(), 0u);
     std::stable_sort(mByFirstSlab.begin(), mByFirstSlab.end(),
                      [&](uint32_t x, uint32_t y) { return mFirstSlab[x] < mFirstSlab[y]; });
+    mEnds = std::move(segments);
+}
+
+uint64_t SegmentGrid::CellPairs(uint64_t limit)
+{
+    uint64_t pairs = 0;
+    std::vector<const bsm_pos*> ends;
+    ForCellRuns([&](uint64_t, size_t r, size_t end) {
+        const uint64_t k = end - r;
+        uint64_t cell = k * (k - 1) / 2;
+        // Less the pairs with an end in common (a pair with both counts twice).
+        ends.clear();
+        for (size_t e = r; e < end; ++e) {
+            ends.push_back(mEnds[mEntries[e].second].first);
+            ends.push_back(mEnds[mEntries[e].second].second);
+        }
+        std::sort(ends.begin(), ends.end());
+        for (size_t a = 0; a < ends.size();) {
+            size_t b = a + 1;
+            while (b < ends.size() && ends[b] == ends[a])
+                ++b;
+            const uint64_t same = b - a;
+            cell -= std::min(cell, same * (same - 1) / 2);
+            a = b;
+        }
+        pairs += cell;
+        return pairs <= limit;
+    });
+    return pairs;
 }
 
 void SegmentGrid::CollectSlab(int64_t s)

@@ -70,10 +70,18 @@ public:
     void Build(std::vector<std::pair<const bsm_pos*, const bsm_pos*>> segments, double pad);
 
     // Calls fn(i, j, cell) with i < j for every pair of segments that both
-    // pass within the pad of one cell and whose lines come within the pad of
-    // each other, once for each such cell, until fn answers false.
+    // pass within the pad of one cell, whose lines come within the pad of
+    // each other and that have no end in common (an end is a position of
+    // its own, not its place), once for each such cell, until fn answers
+    // false. Around a point that many segments share, nearly every pair of
+    // its cell has that end in common.
     template <class Fn>
     void ForPairs(Fn&& fn);
+
+    // The pairs of segments without an end in common that share a cell,
+    // counted once for each cell they share, up to the first count above
+    // `limit`: about the pairs ForPairs weighs.
+    uint64_t CellPairs(uint64_t limit);
 
     const CellGrid& Grid() const { return mGrid; }
 
@@ -81,18 +89,40 @@ private:
     // The (cell, segment) registrations of slab s, cells numbered across the
     // slab (the grid's key less the slab's first key).
     void CollectSlab(int64_t s);
+    // Calls fn(cell, begin, end) for the registrations [begin, end) of
+    // mEntries of each cell that holds any, slab by slab, until fn answers
+    // false.
+    template <class Fn>
+    void ForCellRuns(Fn&& fn);
     void Register(uint32_t index, int64_t slab);
-    // The lines of segments i and j are surely farther apart than the pad.
+    bool ShareEnd(uint32_t i, uint32_t j) const
+    {
+        const auto& [a, b] = mEnds[i];
+        const auto& [c, d] = mEnds[j];
+        return a == c || a == d || b == c || b == d;
+    }
+    // Segments i and j are surely farther apart than the pad: their lines
+    // are, or (for lines nearly parallel, where the lines' distance says
+    // little) segment j keeps farther than the pad from the line of i, its
+    // distance from that line changing by at most its length times the sine
+    // of their angle.
     bool LinesApart(uint32_t i, uint32_t j) const
     {
         const bsm_vec c = mD[i].Cross(mD[j]);
         const bsm_vec w = mA[i] - mA[j];
         const double scale = mLength[i] * mLength[j];
-        return std::abs(w.Dot(c)) > mPad * (c.Length() + 1e-12 * scale) + 1e-12 * w.Length() * scale;
+        if (std::abs(w.Dot(c)) > mPad * (c.Length() + 1e-12 * scale) + 1e-12 * w.Length() * scale)
+            return true;
+        if (!(mLength[i] > 0.0))
+            return false;
+        const double far = w.Cross(mD[i]).Length() / mLength[i];
+        const double drift = c.Length() / mLength[i];
+        return far - drift > mPad + 1e-12 * (w.Length() + mLength[i] + mLength[j]);
     }
 
     CellGrid mGrid;
     double mPad = 0.0;
+    std::vector<std::pair<const bsm_pos*, const bsm_pos*>> mEnds;
     std::vector<bsm_pos> mA;       // the segments' first ends
     std::vector<bsm_vec> mD;       // and their directions
     std::vector<double> mLength;
@@ -103,7 +133,7 @@ private:
 };
 
 template <class Fn>
-void SegmentGrid::ForPairs(Fn&& fn)
+void SegmentGrid::ForCellRuns(Fn&& fn)
 {
     const uint64_t slabCells = static_cast<uint64_t>(mGrid.count[1] * mGrid.count[2]);
     size_t next = 0;
@@ -123,15 +153,25 @@ void SegmentGrid::ForPairs(Fn&& fn)
             size_t end = r + 1;
             while (end < mEntries.size() && mEntries[end].first == mEntries[r].first)
                 ++end;
-            for (size_t a = r; a < end; ++a)
-                for (size_t b = a + 1; b < end; ++b) {
-                    const uint32_t i = mEntries[a].second, j = mEntries[b].second;
-                    if (!LinesApart(i, j) && !fn(i, j, base + mEntries[r].first))
-                        return;
-                }
+            if (!fn(base + mEntries[r].first, r, end))
+                return;
             r = end;
         }
     }
+}
+
+template <class Fn>
+void SegmentGrid::ForPairs(Fn&& fn)
+{
+    ForCellRuns([&](uint64_t cell, size_t r, size_t end) {
+        for (size_t a = r; a < end; ++a)
+            for (size_t b = a + 1; b < end; ++b) {
+                const uint32_t i = mEntries[a].second, j = mEntries[b].second;
+                if (!ShareEnd(i, j) && !LinesApart(i, j) && !fn(i, j, cell))
+                    return false;
+            }
+        return true;
+    });
 }
 
 // Points in cells: a table of every cell where the cells are about as many

@@ -107,6 +107,39 @@ TEST(HangingNodes, EveryNodeOfALongEdgeIsFoundOnceAndInserted)
     EXPECT_TRUE(list.empty());
 }
 
+// A fan of slivers on one edge whose far corners lie on one line: the edge
+// of each from the fan's corner holds the far corners of all the shorter
+// ones, n(n-1)/2 hanging nodes, whose fixing would make the square of the
+// triangles (an STL file of 2000 such took minutes). Up to four nodes a
+// triangle, or 10,000, they are fixed; beyond that nothing is split and the
+// fix answers false.
+TEST(HangingNodes, AFixThatWouldSquareTheTrianglesIsNotStarted)
+{
+    for (const int n : {20, 200}) {
+        SCOPED_TRACE(n);
+        SdrModel m;
+        modeltest::SetUpModel(m);
+        std::vector<P> pts{{0, 0, 0}, {8, 0, 0}};
+        std::vector<std::array<int, 3>> tris;
+        for (int k = 1; k <= n; ++k) {
+            pts.push_back({8, 0.02 * k, 0});
+            tris.push_back({0, 1, k + 1});
+        }
+        SdrBody* body = AddSheet(m, 1, pts, tris)->GetBody();
+        std::vector<SdrHangingNode> list;
+        CollectHangingNodes(body->GetMesh(), list, 1e-12, 1e-12);
+        EXPECT_EQ(list.size(), static_cast<size_t>(n * (n - 1) / 2));
+        const bool fixable = n * (n - 1) / 2 <= 10000;
+        EXPECT_EQ(SdrFixHangingNodes(body, 1e-12, 1e-12), fixable);
+        if (fixable) {
+            CollectHangingNodes(body->GetMesh(), list, 1e-12, 1e-12);
+            EXPECT_TRUE(list.empty());
+        } else {
+            EXPECT_EQ(body->NumTriangles(), n);
+        }
+    }
+}
+
 // A long edge slanted across all three axes: the vertices within the
 // tolerance of it are found, each once, and none of those just beyond the
 // tolerance or on its line past its ends.

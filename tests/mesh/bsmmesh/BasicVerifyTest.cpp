@@ -199,4 +199,55 @@ TEST(Level2NearPairs, FlatMeshIsCheckedInNearLinearTime)
     EXPECT_LT(level2, 600.0 * level1) << level2 << " s against " << level1 << " s";
 }
 
+// Meshes whose segments crowd into a few cells. A fan of 3000 triangles
+// around one point: every pair of its spokes shares the middle cell and the
+// middle point, and is not weighed (it was, nine million times). A stack of
+// 1000 slivers a hair apart, far closer than the search's pad: each cell
+// along them holds a thousand segments, which the check would pair for
+// minutes; it gives up at once and does not take the mesh as verified.
+TEST(Level2NearPairs, FansAreCheckedQuicklyAndCrowdedStacksRefusedQuickly)
+{
+    const double pi = std::acos(-1.0);
+    std::vector<meshtest::StlTriangle> fan(3000), stack(1000);
+    for (size_t k = 0; k < fan.size(); ++k) {
+        const double a = 2 * pi * k / fan.size(), b = 2 * pi * (k + 1) / fan.size();
+        fan[k] = {{{0, 0, 0}, {100 * std::cos(a), 100 * std::sin(a), 0}, {100 * std::cos(b), 100 * std::sin(b), 0}}};
+    }
+    for (size_t k = 0; k < stack.size(); ++k) {
+        const double z = 1e-5 * static_cast<double>(k);
+        stack[k] = {{{0, 0, z}, {100, 0, z}, {50, 1, z}}};
+    }
+    const struct {
+        const char* name;
+        const std::vector<meshtest::StlTriangle>& tris;
+        bool verified;
+    } cases[] = {{"fan", fan, true}, {"stack", stack, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bsm::ResetProcessState();
+        bsm_mesh mesh(L"crowded", -1);
+        ASSERT_EQ(meshtest::LoadStl(mesh, c.tris), static_cast<int>(c.tris.size()));
+        mesh.extra_level2_check = false;
+        auto seconds = [&](bool level2) {
+            double best = 1e30;
+            for (int round = 0; round < 3; ++round) {
+                const auto start = std::chrono::steady_clock::now();
+                EXPECT_EQ(bsm_basic::VerifyMesh(&mesh, level2, 0, true), !level2 || c.verified);
+                best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            }
+            return best;
+        };
+        const double level1 = seconds(false);
+        const double level2 = seconds(true);
+        EXPECT_LT(level2, 600.0 * level1) << level2 << " s against " << level1 << " s";
+        if (!c.verified) {
+            const Outcome out = Verify(mesh, bsm_basic::NearPairs::Grids);
+            EXPECT_FALSE(out.ok);
+            EXPECT_TRUE(std::any_of(out.lines.begin(), out.lines.end(), [](const std::wstring& l) {
+                return l.find(L"too crowded") != std::wstring::npos;
+            }));
+        }
+    }
+}
+
 } // namespace level2_near_pairs_test

@@ -21,6 +21,7 @@
 // (through the model maker) record the global edges and body triangles that a
 // step changed, so that the next collection looks at those only.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -254,6 +255,15 @@ struct SdrHangingNode {
     SdrVertex* to = nullptr;
     SdrVertex* point = nullptr;
 };
+// Splits the body's triangles at the vertices that lie on their edges, in
+// up to ten passes; false when a split fails, or when the passes would
+// split at more nodes than four a triangle of the body (10,000 at least):
+// then the pass that would go beyond splits nothing. So many come only of
+// degenerate input (a fan of slivers whose every edge holds the corners of
+// all the others), whose fixing would make the square of its triangles.
 bool SdrFixHangingNodes(SdrBody* body, double tolSqr1, double tolSqr2);
-void CollectHangingNodes(SdrMesh* mesh, std::vector<SdrHangingNode>& list, double tolSqr1, double tolSqr2);
+// The hanging nodes of the mesh, by edge; the search stops after the edge
+// that takes the list beyond `limit` nodes.
+void CollectHangingNodes(SdrMesh* mesh, std::vector<SdrHangingNode>& list, double tolSqr1, double tolSqr2,
+                         size_t limit = SIZE_MAX);
 bool SplitTrianglesAtHangingNodes(SdrMesh* mesh, std::vector<SdrHangingNode>& list);
