@@ -40,13 +40,18 @@ std::size_t BulkChunksFree() noexcept { return 0; }
 
 namespace {
 
-// A slab is one huge page of the processor (2 MiB), aligned to it, so that a
-// class that keeps growing can be backed by huge pages (see NewSlab).
+// A slab is one huge page of the processor (2 MiB), aligned to it (a bulk
+// chunk is backed by huge pages, see NewSlab).
 constexpr int kSlabShift = 21;
 constexpr std::size_t kSlabSize = std::size_t(1) << kSlabShift;
-// A class takes huge pages from its third slab on: a small mesh keeps to
-// ordinary pages, a large one pays one page fault per slab instead of 512.
-constexpr int kSlabsBeforeHugePages = 2;
+// A class's slabs take ordinary pages. Their blocks are cut in order, so a
+// growing class writes fresh memory as a stream, where ordinary pages cost
+// a steady 0.4 ms a MiB to fault in; a huge page costs 0.02 ms a MiB when
+// the system has one at hand, but 1.1 ms a MiB when it must first make one
+// (compaction, or memory the host takes back), and which of the two a
+// process meets varies from run to run: 1,000,000 points issued one by
+// one took 443 to 502 ms on ordinary pages, 413 to 761 ms with huge ones.
+constexpr bool kClassSlabsOnHugePages = false;
 constexpr std::size_t kGrain = 8;
 constexpr int kClasses = static_cast<int>(kMaxPooledSize / kGrain);
 // The header at the start of a slab; blocks follow it. A chunk of the bulk
@@ -127,7 +132,6 @@ struct Cache {
     FreeBlock* free[kClasses];
     char* tail[kClasses];
     char* tailEnd[kClasses];
-    int slabs[kClasses]; // slabs the thread has taken for each class
     bool retired; // the thread is ending: go through the shared lists
     // The bulk scopes open on the thread and their open chunk: its tail, its
     // end and the blocks handed out from it.
@@ -376,7 +380,7 @@ void DeallocateBulk(SlabHeader* chunk) noexcept
             return b;
         }
     }
-    char* slab = static_cast<char*>(NewSlab(c, ++cache.slabs[c] > kSlabsBeforeHugePages));
+    char* slab = static_cast<char*>(NewSlab(c, kClassSlabsOnHugePages));
     cache.tail[c] = slab + kHeaderSize + BlockSize(c);
     cache.tailEnd[c] = slab + kSlabSize;
     return slab + kHeaderSize;
