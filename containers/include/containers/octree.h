@@ -580,10 +580,14 @@ private:
     // lies in (its fraction of a cell) and checked to hold it: the node over
     // the cell is not read at all. A position the check refuses (on a sliver
     // of rounding between grid and tree) is found from the root.
-    // Entries per node when the table grows: two, so that the table reaches
-    // the depth of most leaves (a random filling leaves most of its items one
-    // level below the deepest level of one entry per node).
-    static constexpr int kTableEntriesPerNode = 2;
+    // Nodes per entry when the table grows: four. An entry of an interior
+    // node at the table level holds its children, so the table reaches the
+    // level below its own without a read: a random filling leaves most of
+    // its items there, and a table of one entry per four nodes (256 KiB for
+    // 330,000 nodes, against 2 MiB a level deeper) stays in the processor's
+    // second-level cache, where a search's first read of it, on which all
+    // the others wait, is short.
+    static constexpr int kNodesPerTableEntry = 4;
     static constexpr int kMaxTableLevel = 7;
 
     // A node at depth <= the table level that holds the position, from the
@@ -637,11 +641,11 @@ private:
     }
 
     // Sizes the table to the tree after a split: the deepest level whose grid
-    // has at most kTableEntriesPerNode entries per node (none below level 2).
+    // has at least kNodesPerTableEntry nodes per entry (none below level 2).
     // A new level is filled from the tree at once.
     void GrowTable()
     {
-        auto wanted = [](int level) { return (std::size_t(1) << (3 * level)) / kTableEntriesPerNode; };
+        auto wanted = [](int level) { return (std::size_t(1) << (3 * level)) * kNodesPerTableEntry; };
         int level = m_tableLevel;
         while (level < kMaxTableLevel && wanted(level + 1) <= static_cast<std::size_t>(m_nodeCount))
             ++level;
