@@ -580,15 +580,19 @@ private:
     // lies in (its fraction of a cell) and checked to hold it: the node over
     // the cell is not read at all. A position the check refuses (on a sliver
     // of rounding between grid and tree) is found from the root.
-    // Nodes per entry when the table grows: four. An entry of an interior
-    // node at the table level holds its children, so the table reaches the
-    // level below its own without a read: a random filling leaves most of
-    // its items there, and a table of one entry per four nodes (256 KiB for
-    // 330,000 nodes, against 2 MiB a level deeper) stays in the processor's
-    // second-level cache, where a search's first read of it, on which all
-    // the others wait, is short.
-    static constexpr int kNodesPerTableEntry = 4;
-    static constexpr int kMaxTableLevel = 7;
+    // Entries per node when the table grows: two, so that the table reaches
+    // the depth of most leaves (a random filling leaves most of its items one
+    // level below the deepest level of one entry per node).
+    static constexpr int kTableEntriesPerNode = 2;
+    // The table goes no deeper than level 5 (32,768 entries, 256 KiB): a
+    // search's first read is its entry, on which all the others wait, and a
+    // table of that size stays in the processor's second-level cache. An
+    // entry of an interior node at the table level holds its children, so
+    // the table still reaches the level below its own without a read (a
+    // million random points have most of their leaves there; at level 6 the
+    // table took 2 MiB and its entry came from the third-level cache or
+    // memory).
+    static constexpr int kMaxTableLevel = 5;
 
     // A node at depth <= the table level that holds the position, from the
     // entry of its grid cell (refreshed), or null when the root does not
@@ -641,22 +645,20 @@ private:
     }
 
     // Sizes the table to the tree after a split: the deepest level whose grid
-    // has at least kNodesPerTableEntry nodes per entry (none below level 2).
-    // A new level is filled from the tree at once.
+    // has at most kTableEntriesPerNode entries per node (none below level 2,
+    // none beyond kMaxTableLevel). A new level is filled from the tree at once.
     void GrowTable()
     {
-        auto wanted = [](int level) { return (std::size_t(1) << (3 * level)) * kNodesPerTableEntry; };
+        auto wanted = [](int level) { return (std::size_t(1) << (3 * level)) / kTableEntriesPerNode; };
         int level = m_tableLevel;
         while (level < kMaxTableLevel && wanted(level + 1) <= static_cast<std::size_t>(m_nodeCount))
             ++level;
         m_tableGrowAt = level < kMaxTableLevel ? wanted(level + 1) : std::numeric_limits<std::size_t>::max();
         if (level == m_tableLevel || level < 2)
             return;
-        // The table of a large tree fills huge pages, as its nodes do.
         const std::size_t entries = std::size_t(1) << (3 * level);
         const std::size_t bytes = entries * sizeof(std::uintptr_t);
-        const bool huge = bytes >= page_memory::kHugePageSize;
-        page_memory::Block table(static_cast<std::byte*>(page_memory::Allocate(bytes, huge ? page_memory::kHugePageSize : 64, huge)));
+        page_memory::Block table(static_cast<std::byte*>(page_memory::Allocate(bytes, 64, false)));
         m_table = reinterpret_cast<std::uintptr_t*>(table.get());
         m_tableMemory = std::move(table);
         m_tableLevel = level;
