@@ -3,6 +3,7 @@
 #include "containers/page_memory.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -45,8 +46,21 @@ namespace {
 constexpr int kSlabShift = 21;
 constexpr std::size_t kSlabSize = std::size_t(1) << kSlabShift;
 // A class takes huge pages from its third slab on: a small mesh keeps to
-// ordinary pages, a large one pays one page fault per slab instead of 512.
+// ordinary pages, a large one pays one page fault per slab instead of 512,
+// and its blocks, read at random later (a walk over the triangles), miss
+// the TLB far less. A huge page costs 0.02 ms a MiB to fault in when the
+// system has one at hand, but about 1.1 ms a MiB when it must first make
+// one (compaction, or memory the host has taken back), against a steady
+// 0.4 ms on ordinary pages; which of the two a process meets varies from
+// run to run (1,000,000 points issued one by one: 413 to 761 ms with huge
+// slabs, 443 to 502 ms on ordinary ones). So a hinted slab whose first
+// write took longer than kSlowHugePageFault sends the next
+// kPlainSlabsAfterSlowFault slabs (of any class or thread) to ordinary
+// pages; then huge pages are tried again.
 constexpr int kSlabsBeforeHugePages = 2;
+constexpr std::chrono::microseconds kSlowHugePageFault{500};
+constexpr int kPlainSlabsAfterSlowFault = 64;
+std::atomic<int> g_plainSlabsLeft{0};
 constexpr std::size_t kGrain = 8;
 constexpr int kClasses = static_cast<int>(kMaxPooledSize / kGrain);
 // The header at the start of a slab; blocks follow it. A chunk of the bulk
@@ -361,6 +375,25 @@ void DeallocateBulk(SlabHeader* chunk) noexcept
     return ::operator new(BlockSize(sizeClass));
 }
 
+// A slab of a class (see kSlabsBeforeHugePages): hinted for huge pages
+// when `wanted` and no slow huge-page fault was met of late.
+void* NewClassSlab(int sizeClass, bool wanted)
+{
+    if (!wanted)
+        return NewSlab(sizeClass, false);
+    int left = g_plainSlabsLeft.load(std::memory_order_relaxed);
+    while (left > 0 && !g_plainSlabsLeft.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
+    }
+    if (left > 0)
+        return NewSlab(sizeClass, false);
+    // NewSlab writes the slab's header: its first page fault.
+    const auto start = std::chrono::steady_clock::now();
+    void* slab = NewSlab(sizeClass, true);
+    if (std::chrono::steady_clock::now() - start > kSlowHugePageFault)
+        g_plainSlabsLeft.store(kPlainSlabsAfterSlowFault, std::memory_order_relaxed);
+    return slab;
+}
+
 // A block of a class whose free list and slab tail are both used up: from
 // the blocks other threads handed back, else from a new slab. Out of line,
 // so that the common path of Allocate keeps a small frame.
@@ -376,7 +409,7 @@ void DeallocateBulk(SlabHeader* chunk) noexcept
             return b;
         }
     }
-    char* slab = static_cast<char*>(NewSlab(c, ++cache.slabs[c] > kSlabsBeforeHugePages));
+    char* slab = static_cast<char*>(NewClassSlab(c, ++cache.slabs[c] > kSlabsBeforeHugePages));
     cache.tail[c] = slab + kHeaderSize + BlockSize(c);
     cache.tailEnd[c] = slab + kSlabSize;
     return slab + kHeaderSize;

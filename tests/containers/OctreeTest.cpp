@@ -224,7 +224,8 @@ TEST(Octree, SearchFromANearbyNodeAndInsertionAfterTheSearch)
         ASSERT_EQ(found ? *found : nullptr, plainFound ? *plainFound : nullptr) << i;
         ASSERT_EQ(found != nullptr, i % 10 == 9) << i;
         if (!found) {
-            ASSERT_TRUE(t.InsertFound(&pp, leaf, 1e-3));
+            // Every other item with its position given, as the mesh gives it.
+            ASSERT_TRUE(i % 2 ? t.InsertFound(&pp, leaf, 1e-3, pp->x, pp->y, pp->z) : t.InsertFound(&pp, leaf, 1e-3));
             ASSERT_TRUE(plain.InsertAt(&pp, plainLeaf));
         }
         near = leaf;

@@ -280,23 +280,16 @@ public:
         if (m_skip || searchedTolerance * searchedTolerance < m_minDistanceSqr || !leaf || !leaf->IsLeaf() ||
             !m_position(item, x, y, z))
             return InsertAt(item, leaf);
-        // The search for this very position in this leaf gave its code. A
-        // leaf's cell never changes, so neither does the code of a position
-        // in it.
-        uint8_t code;
-        if (leaf == m_searched.leaf && x == m_searched.x && y == m_searched.y && z == m_searched.z) {
-            code = m_searched.code;
-        } else {
-            if (!leaf->Contains(x, y, z))
-                return InsertAt(item, leaf);
-            code = SubCell(leaf, x, y, z);
-        }
-        if (leaf->count < N || leaf->depth >= kMaxDepth || !leaf->CanSplit())
-            Append(leaf, *item, code);
-        else
-            Split(leaf, *item);
-        ++m_itemCount;
-        return true;
+        return InsertFoundAt(item, leaf, x, y, z);
+    }
+
+    // InsertFound for an item whose position (x, y, z) the caller knows: the
+    // callback would give the same.
+    bool InsertFound(T* item, Node* leaf, double searchedTolerance, double x, double y, double z)
+    {
+        if (m_skip || searchedTolerance * searchedTolerance < m_minDistanceSqr || !leaf || !leaf->IsLeaf())
+            return InsertAt(item, leaf);
+        return InsertFoundAt(item, leaf, x, y, z);
     }
 
     // Inserts below the given node; refuses an item closer than the minimum
@@ -349,7 +342,10 @@ public:
 
     // The leaf whose cell holds the position, or null outside the root.
     // Starts from the cell table when there is one (see Jump).
-    Node* LeafAt(double x, double y, double z) const
+    Node* LeafAt(double x, double y, double z) const { return LeafFor(x, y, z); }
+
+    // LeafAt, inline (for the searches).
+    [[gnu::always_inline]] Node* LeafFor(double x, double y, double z) const
     {
         if (m_table) {
             Node* node = Jump(x, y, z);
@@ -400,31 +396,29 @@ public:
     // it instead of from the cell table or the root.
     T* FindWithin(double x, double y, double z, double tolerance, Node** leafOut = nullptr, Node* near = nullptr)
     {
-        Search s;
-        s.x = x;
-        s.y = y;
-        s.z = z;
-        s.bestSqr = tolerance * tolerance;
-        s.stopSqr = -1.0;
-        Node* leaf = near && near->Contains(x, y, z) ? Descend(near, x, y, z) : LeafAt(x, y, z);
+        Node* leaf = near && near->Contains(x, y, z) ? Descend(near, x, y, z) : LeafFor(x, y, z);
         if (leafOut)
             *leafOut = leaf;
         const double box[6] = {x - tolerance, y - tolerance, z - tolerance, x + tolerance, y + tolerance, z + tolerance};
-        s.box = box;
-        if (leaf) {
-            ScanLeaf(leaf, s);
-            if (leaf->xmin <= box[0] && box[3] < leaf->xmax && leaf->ymin <= box[1] && box[4] < leaf->ymax &&
-                leaf->zmin <= box[2] && box[5] < leaf->zmax) {
-                // A box within one sub-cell: that is the position's code too
-                // (codes grow with the coordinates, and the position lies
-                // between the box's corners).
-                if (!s.best && s.boxCode >= 0)
-                    m_searched = {leaf, x, y, z, static_cast<uint8_t>(s.boxCode)};
-                return s.best;
+        // Most searches: a box inside one sub-cell of the leaf. Only the
+        // leaf's items of that sub-cell's code can lie in it (codes grow with
+        // the coordinates, so it is the position's code too, which a search
+        // that finds nothing keeps for InsertFound).
+        if (leaf && leaf->xmin <= box[0] && box[3] < leaf->xmax && leaf->ymin <= box[1] && box[4] < leaf->ymax &&
+            leaf->zmin <= box[2] && box[5] < leaf->zmax) {
+            const CodeFilter filter = FilterFor(leaf, box);
+            if (filter.lo[0] == filter.hi[0] && filter.lo[1] == filter.hi[1] && filter.lo[2] == filter.hi[2]) {
+                const auto code = static_cast<uint8_t>(filter.lo[0] | filter.lo[1] << 2 | filter.lo[2] << 4);
+                const int n = leaf->count;
+                const uint8_t* codes = leaf->Codes();
+                for (int i = 0; i < n; ++i)
+                    if (codes[i] == code) [[unlikely]]
+                        return ScanCode(leaf, i, code, x, y, z, tolerance);
+                m_searched = {leaf, x, y, z, code};
+                return nullptr;
             }
         }
-        SearchBox(m_root, leaf, box, s);
-        return s.best;
+        return FindWithinBox(leaf, x, y, z, tolerance, box);
     }
 
     bool HasItemWithinMinDistance(T* item)
@@ -485,9 +479,17 @@ private:
         bool stopped = false;
         // When set, only items in this box can matter.
         const double* box = nullptr;
-        // The one sub-cell code of the leaf the box lies in, -1 for none
-        // (set by ScanLeaf).
-        int boxCode = -1;
+        // A search for the nearest item strictly closer than `tolerance`.
+        static Search Within(double x, double y, double z, double tolerance)
+        {
+            Search s;
+            s.x = x;
+            s.y = y;
+            s.z = z;
+            s.bestSqr = tolerance * tolerance;
+            s.stopSqr = -1.0;
+            return s;
+        }
     };
     // The last FindWithin that found nothing, with a box within one sub-cell
     // of its leaf: the leaf, the position and the position's code there.
@@ -497,6 +499,67 @@ private:
         uint8_t code = 0;
     };
     Searched m_searched;
+
+    // The rest of FindWithin's search of a leaf's sub-cell from the first
+    // item of that code (entry `first`): the nearest of them within the
+    // tolerance.
+    [[gnu::noinline]] T* ScanCode(Node* leaf, int first, uint8_t code, double x, double y, double z,
+                                  double tolerance)
+    {
+        Search s = Search::Within(x, y, z, tolerance);
+        const uint8_t* codes = leaf->Codes();
+        T* items = leaf->Items();
+        for (int i = first; i < leaf->count; ++i)
+            if (codes[i] == code && Consider(&items[i], s))
+                break;
+        if (!s.best)
+            m_searched = {leaf, x, y, z, code};
+        return s.best;
+    }
+
+    // FindWithin for a box that leaves the leaf's cell or meets more than
+    // one of its sub-cells (or with no leaf: a position outside the root).
+    [[gnu::noinline]] T* FindWithinBox(Node* leaf, double x, double y, double z, double tolerance,
+                                       const double box[6])
+    {
+        Search s = Search::Within(x, y, z, tolerance);
+        s.box = box;
+        if (leaf) {
+            ScanLeaf(leaf, s);
+            if (leaf->xmin <= box[0] && box[3] < leaf->xmax && leaf->ymin <= box[1] && box[4] < leaf->ymax &&
+                leaf->zmin <= box[2] && box[5] < leaf->zmax)
+                return s.best;
+        }
+        SearchBox(m_root, leaf, box, s);
+        return s.best;
+    }
+
+    bool InsertFoundAt(T* item, Node* leaf, double x, double y, double z)
+    {
+        // The search for this very position in this leaf gave its code. A
+        // leaf's cell never changes, so neither does the code of a position
+        // in it.
+        uint8_t code;
+        if (leaf == m_searched.leaf && x == m_searched.x && y == m_searched.y && z == m_searched.z) [[likely]] {
+            code = m_searched.code;
+        } else {
+            if (!leaf->Contains(x, y, z))
+                return InsertAt(item, leaf);
+            code = SubCell(leaf, x, y, z);
+        }
+        if (leaf->count < N) [[likely]] {
+            const int n = leaf->count;
+            leaf->m_data.items[n] = *item;
+            leaf->m_codes[n] = code;
+            leaf->count = n + 1;
+        } else if (leaf->depth >= kMaxDepth || !leaf->CanSplit()) {
+            AppendToBlock(leaf, *item, code);
+        } else {
+            Split(leaf, *item);
+        }
+        ++m_itemCount;
+        return true;
+    }
 
     // ---- Cell table ----
     // A regular grid of 2^L cells a side over the root box; an entry holds a
@@ -521,7 +584,15 @@ private:
     // the depth of most leaves (a random filling leaves most of its items one
     // level below the deepest level of one entry per node).
     static constexpr int kTableEntriesPerNode = 2;
-    static constexpr int kMaxTableLevel = 7;
+    // The table goes no deeper than level 5 (32,768 entries, 256 KiB): a
+    // search's first read is its entry, on which all the others wait, and a
+    // table of that size stays in the processor's second-level cache. An
+    // entry of an interior node at the table level holds its children, so
+    // the table still reaches the level below its own without a read (a
+    // million random points have most of their leaves there; at level 6 the
+    // table took 2 MiB and its entry came from the third-level cache or
+    // memory).
+    static constexpr int kMaxTableLevel = 5;
 
     // A node at depth <= the table level that holds the position, from the
     // entry of its grid cell (refreshed), or null when the root does not
@@ -574,8 +645,8 @@ private:
     }
 
     // Sizes the table to the tree after a split: the deepest level whose grid
-    // has at most kTableEntriesPerNode entries per node (none below level 2).
-    // A new level is filled from the tree at once.
+    // has at most kTableEntriesPerNode entries per node (none below level 2,
+    // none beyond kMaxTableLevel). A new level is filled from the tree at once.
     void GrowTable()
     {
         auto wanted = [](int level) { return (std::size_t(1) << (3 * level)) / kTableEntriesPerNode; };
@@ -585,11 +656,9 @@ private:
         m_tableGrowAt = level < kMaxTableLevel ? wanted(level + 1) : std::numeric_limits<std::size_t>::max();
         if (level == m_tableLevel || level < 2)
             return;
-        // The table of a large tree fills huge pages, as its nodes do.
         const std::size_t entries = std::size_t(1) << (3 * level);
         const std::size_t bytes = entries * sizeof(std::uintptr_t);
-        const bool huge = bytes >= page_memory::kHugePageSize;
-        page_memory::Block table(static_cast<std::byte*>(page_memory::Allocate(bytes, huge ? page_memory::kHugePageSize : 64, huge)));
+        page_memory::Block table(static_cast<std::byte*>(page_memory::Allocate(bytes, 64, false)));
         m_table = reinterpret_cast<std::uintptr_t*>(table.get());
         m_tableMemory = std::move(table);
         m_tableLevel = level;
@@ -641,7 +710,7 @@ private:
                                      static_cast<int>(lo[2] <= k) & static_cast<int>(k <= hi[2]));
         }
     };
-    CodeFilter FilterFor(const Node* leaf, const double b[6]) const
+    [[gnu::always_inline]] CodeFilter FilterFor(const Node* leaf, const double b[6]) const
     {
         CodeFilter f;
         const double lo[3] = {leaf->xmin, leaf->ymin, leaf->zmin};
@@ -706,7 +775,6 @@ private:
             // only items of that sub-cell's code can lie in it.
             if (filter.lo[0] == filter.hi[0] && filter.lo[1] == filter.hi[1] && filter.lo[2] == filter.hi[2]) {
                 const auto code = static_cast<uint8_t>(filter.lo[0] | filter.lo[1] << 2 | filter.lo[2] << 4);
-                s.boxCode = code;
                 for (int i = 0; i < leaf->count; ++i)
                     if (codes[i] == code && Consider(&items[i], s))
                         return;

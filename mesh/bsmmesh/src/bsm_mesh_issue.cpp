@@ -57,8 +57,9 @@ bsm_point* bsm_mesh::IssueNewPoint(double x, double y, double z, bool tree, bsm_
     p->id = bsm::TakePointId();
     ++change_count;
     // After a search that found nothing the octree skips its own check (a
-    // tolerance of 0 keeps it).
-    if (tree && !point_tree->InsertFound(&p, leaf, searched)) {
+    // tolerance of 0 keeps it). The point's position is the one the octree
+    // reads from it.
+    if (tree && !point_tree->InsertFound(&p, leaf, searched, p->x(), p->y(), p->z())) {
         ++bsm::Counters().treeInsertFailures;
         TavDebug(L"", 1, L"%ls:Error in issuing point. p=%d (%lg %lg %lg)\n", name.c_str(), p->id, x, y, z);
     }
