@@ -1,6 +1,7 @@
 // bsm_mesh: issuing and unissuing mesh entities, zombies, facet merging and
 // renumbering, list reordering and wire subdivision.
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <typeinfo>
@@ -12,6 +13,7 @@
 #include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_spatial_sort.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "containers/page_memory.h"
 #include "containers/small_object_pool.h"
 #include "halvane/Diagnostics.h"
 
@@ -458,7 +460,18 @@ bool bsm_mesh::IssueTriangulationOf(std::span<const TriangleRecord> records, bsm
     // neighbours, facet and nodes in one visit. A segment made with the
     // record before it across an edge is already in that edge's slot (the
     // records' triangles are not issued yet: only this pass sees them).
+    // A record is not read again once its triangle is completed: records in
+    // memory of their own (freed here) go back to the system 2 MiB at a time
+    // behind the pass, as the entities take theirs.
+    std::byte* const recordBytes = freed && n * sizeof(TriangleRecord) >= page_memory::kLargeArrayBytes
+                                       ? reinterpret_cast<std::byte*>(freed->data())
+                                       : nullptr;
+    size_t recordsGiven = 0;
     for (size_t r = 0; r < n; ++r) {
+        if (recordBytes && r * sizeof(TriangleRecord) >= recordsGiven + page_memory::kHugePageSize) {
+            page_memory::Discard(recordBytes + recordsGiven, page_memory::kHugePageSize);
+            recordsGiven += page_memory::kHugePageSize;
+        }
         // The nodes and the neighbours of a record a few places ahead are
         // fetched while this one is completed: they lie elsewhere in memory.
         if (r + kAhead < n) {
