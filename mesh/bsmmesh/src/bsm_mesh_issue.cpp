@@ -405,9 +405,9 @@ bool bsm_mesh::IssueTriangulationOf(std::span<const TriangleRecord> records, bsm
     std::unique_ptr<int32_t[]> elementKeys = Room<int32_t>(checkElements ? 0 : keptCount);
     std::unique_ptr<uint32_t[]> elementTags = Room<uint32_t>(checkElements ? 0 : keptCount);
     size_t elementCount = 0;
-    const std::unique_ptr<bsm_lineseg*[]> segments = Room<bsm_lineseg*>(edges);
-    const std::unique_ptr<int32_t[]> segmentKeys = Room<int32_t>(findSegments ? 0 : edges);
-    const std::unique_ptr<uint32_t[]> segmentTags = Room<uint32_t>(findSegments ? 0 : edges);
+    std::unique_ptr<bsm_lineseg*[]> segments = Room<bsm_lineseg*>(edges);
+    std::unique_ptr<int32_t[]> segmentKeys = Room<int32_t>(findSegments ? 0 : edges);
+    std::unique_ptr<uint32_t[]> segmentTags = Room<uint32_t>(findSegments ? 0 : edges);
     size_t segmentCount = 0;
     // A fresh segment of the edge p-q: in the segment list, and in the
     // arrays for the bulk hash insert or (a mesh that had segments looks
@@ -558,20 +558,28 @@ bool bsm_mesh::IssueTriangulationOf(std::span<const TriangleRecord> records, bsm
     if (facet)
         std::copy(box, box + 6, facet->box);
     // What only the making needed goes before the hashes grow, and each
-    // hash's keys once it holds its entries.
+    // hash's keys once it holds its entries. The segments' hash, the larger,
+    // fills first, so that the arrays it takes (and the segments' own, unless
+    // the notices below read it) are gone before the elements' hash fills:
+    // the two hashes never stand beside the segments' arrays. A plain mesh's
+    // own handlers do nothing; without a bulletin board nobody else hears of
+    // the new entities.
+    const bool notices = !plain || bboard;
     segmentBlocks.reset();
     std::vector<int8_t>().swap(match);
     if (freed)
         TriangleRecordArray().swap(*freed);
+    if (!findSegments)
+        lineseg_hash.InsertNewMany(segments.get(), segmentKeys.get(), segmentTags.get(), segmentCount);
+    segmentKeys.reset();
+    segmentTags.reset();
+    if (!notices)
+        segments.reset();
     if (!checkElements)
         element_hash.InsertNewMany(kept, elementKeys.get(), elementTags.get(), keptCount);
     elementKeys.reset();
     elementTags.reset();
-    if (!findSegments)
-        lineseg_hash.InsertNewMany(segments.get(), segmentKeys.get(), segmentTags.get(), segmentCount);
-    // A plain mesh's own handlers do nothing; without a bulletin board
-    // nobody else hears of the new entities.
-    if (!plain || bboard) {
+    if (notices) {
         for (size_t i = 0; i < segmentCount; ++i) {
             bsm_lineseg* s = segments[i];
             OnIssueLineSeg(s);
