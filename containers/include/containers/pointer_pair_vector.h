@@ -70,14 +70,19 @@ public:
 
     void push_back(T v)
     {
-        if (!OnHeap()) {
-            const size_type n = size();
-            if (n < 2 && v != nullptr) {
-                m_place[n] = v;
+        // On the heap both places hold a value (the block and the marker).
+        if (v != nullptr) {
+            if (m_place[0] == nullptr) {
+                m_place[0] = v;
                 return;
             }
-            MoveToHeap(4);
+            if (m_place[1] == nullptr) {
+                m_place[1] = v;
+                return;
+            }
         }
+        if (!OnHeap())
+            MoveToHeap(4);
         HeapBlock* b = Block();
         if (b->size == b->room)
             b = Grow(2 * b->room);
