@@ -153,7 +153,7 @@ TEST(PageMemory, BlocksAlignedToAHugePageHoldOnlyWhatIsWritten)
 // before.
 TEST(PageMemory, DiscardGivesBackOnlyTheWholePagesInsideThePart)
 {
-    constexpr std::size_t kPage = page_memory::kHugePageSize, kSmall = 4096;
+    constexpr std::size_t kPage = page_memory::kHugePageSize;
     constexpr std::size_t kBytes = 8 * kPage, kFrom = kPage + 100, kPart = 3 * kPage;
     page_memory::Block b(static_cast<std::byte*>(page_memory::Allocate(kBytes, kPage, true)));
     for (std::size_t k = 0; k < kBytes; k += 64)
@@ -164,6 +164,7 @@ TEST(PageMemory, DiscardGivesBackOnlyTheWholePagesInsideThePart)
 #ifndef PAGE_MEMORY_TEST_ASAN
     // The whole pages inside: from the page after kFrom's to the page of the
     // part's end (a partial page at each end stays).
+    constexpr std::size_t kSmall = 4096;
     const std::size_t whole = kPart - kSmall;
     EXPECT_GE(before - ResidentBytes(), whole - kSmall);
     EXPECT_LE(before - ResidentBytes(), whole + kSmall);
