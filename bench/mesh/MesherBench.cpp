@@ -29,7 +29,11 @@
 // counter `cgal_path`) and each side's median time, then checks the outputs
 // once (counters `triangles`, `extra_points`, `missing_edges`,
 // `other_triangles`). `Cgal/<input>` and `CgalPointsFirst/<input>` time
-// CGAL's two paths alone.
+// CGAL's two paths alone. `CgalSurfaceMesh/<input>` does the mesher's whole
+// job on the CGAL side, for the peak memory of a process: the points-first
+// triangulation, then its triangles in the mesher's region as a
+// `Surface_mesh` (edges explicit, as the mesher's segments are), the
+// triangulation freed only after the copy.
 // The first mesh box of a process fixes the mesher's MinD for the process:
 // run each input in a process of its own (a filter per input). The benchmark
 // also resets the mesher's process state before an input, so that a run of
@@ -47,6 +51,7 @@
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Surface_mesh.h>
 
 #include <algorithm>
 #include <array>
@@ -80,6 +85,7 @@ namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using CDT = CGAL::Constrained_Delaunay_triangulation_2<Kernel>;
+using SurfaceMesh = CGAL::Surface_mesh<Kernel::Point_3>;
 using Loop = std::vector<bsm_pos>;
 
 // One input: closed boundary loops and free points.
@@ -306,6 +312,56 @@ std::unique_ptr<CDT> BuildWithCgalPointsThenRings(const Input& in)
 std::unique_ptr<CDT> BuildWithCgal(const Input& in, CgalPath path)
 {
     return path == CgalPath::Bulk ? BuildWithCgalBulk(in) : BuildWithCgalPointsThenRings(in);
+}
+
+// The points-first triangulation's triangles in the mesher's region (every
+// finite face not reached from the infinite ones without crossing a
+// constraint) as a surface mesh, sized exactly before it is filled. Faces and
+// vertices are told apart by their slots in the triangulation's containers,
+// so that the copy needs one bit a face and one index a vertex beside the
+// surface mesh.
+std::unique_ptr<SurfaceMesh> BuildWithCgalSurfaceMesh(const Input& in)
+{
+    std::unique_ptr<CDT> cdt = BuildWithCgalPointsThenRings(in);
+    const auto& faces = cdt->tds().faces();
+    const auto& vertices = cdt->tds().vertices();
+    auto slot = [&faces](CDT::Face_handle f) { return faces.index(f); };
+    auto vertexSlot = [&vertices](CDT::Vertex_handle v) { return vertices.index(v); };
+    std::vector<bool> outside(faces.capacity());
+    std::vector<CDT::Face_handle> work;
+    for (auto f = cdt->all_faces_begin(); f != cdt->all_faces_end(); ++f)
+        if (cdt->is_infinite(f)) {
+            outside[slot(f)] = true;
+            work.push_back(f);
+        }
+    while (!work.empty()) {
+        const CDT::Face_handle f = work.back();
+        work.pop_back();
+        for (int k = 0; k < 3; ++k) {
+            const CDT::Face_handle g = f->neighbor(k);
+            if (!cdt->is_constrained(CDT::Edge(f, k)) && !outside[slot(g)]) {
+                outside[slot(g)] = true;
+                work.push_back(g);
+            }
+        }
+    }
+    std::size_t faceCount = 0, edgeCount = 0;
+    for (auto f = cdt->finite_faces_begin(); f != cdt->finite_faces_end(); ++f)
+        faceCount += outside[slot(f)] ? 0 : 1;
+    for (auto e = cdt->finite_edges_begin(); e != cdt->finite_edges_end(); ++e)
+        if (!outside[slot(e->first)] || !outside[slot(e->first->neighbor(e->second))])
+            ++edgeCount;
+    auto mesh = std::make_unique<SurfaceMesh>();
+    mesh->reserve(cdt->number_of_vertices(), edgeCount, faceCount);
+    std::vector<SurfaceMesh::Vertex_index> vertexOf(vertices.capacity());
+    for (auto v = cdt->finite_vertices_begin(); v != cdt->finite_vertices_end(); ++v)
+        vertexOf[vertexSlot(v)] = mesh->add_vertex(Kernel::Point_3(v->point().x(), v->point().y(), 0));
+    for (auto f = cdt->finite_faces_begin(); f != cdt->finite_faces_end(); ++f)
+        if (!outside[slot(f)] &&
+            mesh->add_face(vertexOf[vertexSlot(f->vertex(0))], vertexOf[vertexSlot(f->vertex(1))],
+                           vertexOf[vertexSlot(f->vertex(2))]) == SurfaceMesh::null_face())
+            return nullptr;
+    return mesh->number_of_faces() == faceCount && mesh->number_of_edges() == edgeCount ? std::move(mesh) : nullptr;
 }
 
 // ---- What each side made, compared ----
@@ -648,6 +704,9 @@ const std::vector<std::pair<std::string, std::function<Input()>>>& Inputs()
                                      [make = make](benchmark::State& s) {
                                          Alone(s, make, BuildWithCgalPointsThenRings);
                                      })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("CgalSurfaceMesh/" + name).c_str(),
+                                     [make = make](benchmark::State& s) { Alone(s, make, BuildWithCgalSurfaceMesh); })
             ->Unit(benchmark::kMillisecond);
     }
     return true;

@@ -138,4 +138,18 @@ void AdviseHugePages(void* block, std::size_t bytes) noexcept
 #endif
 }
 
+void Discard(void* block, std::size_t bytes) noexcept
+{
+#if !defined(PAGE_MEMORY_FROM_HEAP) && defined(MADV_DONTNEED)
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + kSystemPage - 1) & ~(kSystemPage - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kSystemPage - 1);
+    if (end > first)
+        (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
 } // namespace page_memory

@@ -147,4 +147,38 @@ TEST(PageMemory, BlocksAlignedToAHugePageHoldOnlyWhatIsWritten)
     }
 }
 
+// A part of a block given back: the whole system pages inside the part leave
+// resident memory at once, the bytes around them (in the part's partial
+// pages and beyond it) keep what was written, and the block is freed as
+// before.
+TEST(PageMemory, DiscardGivesBackOnlyTheWholePagesInsideThePart)
+{
+    constexpr std::size_t kPage = page_memory::kHugePageSize;
+    constexpr std::size_t kBytes = 8 * kPage, kFrom = kPage + 100, kPart = 3 * kPage;
+    page_memory::Block b(static_cast<std::byte*>(page_memory::Allocate(kBytes, kPage, true)));
+    for (std::size_t k = 0; k < kBytes; k += 64)
+        b[k] = std::byte{7};
+    b[kFrom - 1] = b[kFrom + kPart] = std::byte{9};
+    const std::size_t before = ResidentBytes();
+    page_memory::Discard(b.get() + kFrom, kPart);
+#ifndef PAGE_MEMORY_TEST_ASAN
+    // The whole pages inside: from the page after kFrom's to the page of the
+    // part's end (a partial page at each end stays).
+    constexpr std::size_t kSmall = 4096;
+    const std::size_t whole = kPart - kSmall;
+    EXPECT_GE(before - ResidentBytes(), whole - kSmall);
+    EXPECT_LE(before - ResidentBytes(), whole + kSmall);
+#else
+    (void)before;
+#endif
+    EXPECT_EQ(b[0], std::byte{7});
+    EXPECT_EQ(b[kFrom - 1], std::byte{9});
+    EXPECT_EQ(b[kFrom + 28], std::byte{7}); // in the part, on its first partial page
+    EXPECT_EQ(b[kFrom + kPart], std::byte{9});
+    EXPECT_EQ(b[kBytes - 64], std::byte{7});
+    // The pages given back can be written again.
+    b[2 * kPage] = std::byte{3};
+    EXPECT_EQ(b[2 * kPage], std::byte{3});
+}
+
 } // namespace page_memory_test

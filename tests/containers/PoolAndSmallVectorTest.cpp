@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "containers/small_object_pool.h"
+#include "containers/pointer_pair_vector.h"
 #include "containers/small_vector.h"
 
 namespace {
@@ -295,6 +298,69 @@ TEST(SmallVector, InsideThenOnTheHeapKeepingTheOrder)
     copy = small_vector<int*, 2>{&b};
     EXPECT_EQ(copy.size(), 1u);
     EXPECT_EQ(copy[0], &b);
+}
+
+// The pair vector against std::vector through runs of pushes (null among
+// them), erasures at every place, copies and clears: inside with up to two
+// values, on the heap beyond, the same values in the same order throughout.
+TEST(PointerPairVector, HoldsWhatAVectorHoldsInsideAndOnTheHeap)
+{
+    static_assert(sizeof(pointer_pair_vector<int*>) == 2 * sizeof(int*));
+    int cells[8] = {};
+    auto same = [](const pointer_pair_vector<int*>& v, const std::vector<int*>& model) {
+        return v.size() == model.size() && v.empty() == model.empty() &&
+               std::equal(v.begin(), v.end(), model.begin(), model.end()) &&
+               (model.empty() || (v.front() == model.front() && v.back() == model.back()));
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> pushes; // -1: null
+        std::vector<size_t> erasures;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"one, erased", {0}, {0}},
+        {"two, first erased", {0, 1}, {0}},
+        {"two, second erased", {0, 1}, {1}},
+        {"two, both erased", {0, 1}, {1, 0}},
+        {"three: the heap", {0, 1, 2}, {1}},
+        {"null first", {-1, 1}, {0}},
+        {"null second", {0, -1}, {1}},
+        {"nulls only", {-1, -1}, {}},
+        {"many, erased from the front", {0, 1, 2, 3, 4, 5, 6, 7}, {0, 0, 0, 0, 0}},
+        {"many, erased from the back", {0, 1, 2, 3, 4, 5, 6, 7, -1}, {8, 7, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pointer_pair_vector<int*> v;
+        std::vector<int*> model;
+        for (int k : c.pushes) {
+            int* p = k < 0 ? nullptr : &cells[k];
+            v.push_back(p);
+            model.push_back(p);
+            ASSERT_TRUE(same(v, model));
+        }
+        EXPECT_GE(v.capacity(), v.size());
+        const pointer_pair_vector<int*> before = v;
+        for (size_t at : c.erasures) {
+            EXPECT_EQ(v.erase(v.begin() + static_cast<std::ptrdiff_t>(at)), v.begin() + static_cast<std::ptrdiff_t>(at));
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            ASSERT_TRUE(same(v, model));
+        }
+        // Pushed again after the erasures, then copied either way.
+        v.push_back(&cells[7]);
+        model.push_back(&cells[7]);
+        ASSERT_TRUE(same(v, model));
+        pointer_pair_vector<int*> copy(v);
+        EXPECT_TRUE(same(copy, model));
+        copy = before;
+        EXPECT_TRUE(copy == before);
+        v.clear();
+        EXPECT_TRUE(v.empty());
+        EXPECT_EQ(v.capacity(), 2u);
+        v = copy;
+        EXPECT_TRUE(v == before);
+    }
 }
 
 } // namespace

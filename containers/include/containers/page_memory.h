@@ -34,6 +34,12 @@ void Free(void* block) noexcept;
 // the heap can still keep and reuse the block, and where the system backs it
 // afresh its first writes fault once per 2 MiB instead of once per 4 KiB.
 void AdviseHugePages(void* block, std::size_t bytes) noexcept;
+// Gives the whole system pages inside [block, block + bytes), part of a block
+// from Allocate or HugePageAllocator whose contents there will not be read
+// again, back to the system at once; the block stays the caller's and is
+// freed as before. What is read there afterwards is unspecified (zeros where
+// the pages went back).
+void Discard(void* block, std::size_t bytes) noexcept;
 
 struct Deleter {
     void operator()(void* block) const noexcept { Free(block); }

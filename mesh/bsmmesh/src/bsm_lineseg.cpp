@@ -11,6 +11,8 @@ bsm_lineseg::bsm_lineseg() { bsm_lineseg::ResetCachedValues(); }
 
 bsm_lineseg::bsm_lineseg(bsm_point* from, bsm_point* to) : From(from), To(to) { bsm_lineseg::ResetCachedValues(); }
 
+static_assert(sizeof(bsm_lineseg) == 80, "a segment keeps its two elements in the room of two pointers");
+
 bsm_lineseg::bsm_lineseg(const bsm_lineseg& other)
     : bsm_base(other), preserved_a(other.preserved_a), preserved_b(other.preserved_b), From(other.From), To(other.To),
       elements(other.elements), length(other.length)

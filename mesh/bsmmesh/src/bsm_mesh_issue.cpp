@@ -1,6 +1,7 @@
 // bsm_mesh: issuing and unissuing mesh entities, zombies, facet merging and
 // renumbering, list reordering and wire subdivision.
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <typeinfo>
@@ -12,6 +13,7 @@
 #include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_spatial_sort.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "containers/page_memory.h"
 #include "containers/small_object_pool.h"
 #include "halvane/Diagnostics.h"
 
@@ -404,9 +406,9 @@ bool bsm_mesh::IssueTriangulationOf(std::span<const TriangleRecord> records, bsm
     std::unique_ptr<int32_t[]> elementKeys = Room<int32_t>(checkElements ? 0 : keptCount);
     std::unique_ptr<uint32_t[]> elementTags = Room<uint32_t>(checkElements ? 0 : keptCount);
     size_t elementCount = 0;
-    const std::unique_ptr<bsm_lineseg*[]> segments = Room<bsm_lineseg*>(edges);
-    const std::unique_ptr<int32_t[]> segmentKeys = Room<int32_t>(findSegments ? 0 : edges);
-    const std::unique_ptr<uint32_t[]> segmentTags = Room<uint32_t>(findSegments ? 0 : edges);
+    std::unique_ptr<bsm_lineseg*[]> segments = Room<bsm_lineseg*>(edges);
+    std::unique_ptr<int32_t[]> segmentKeys = Room<int32_t>(findSegments ? 0 : edges);
+    std::unique_ptr<uint32_t[]> segmentTags = Room<uint32_t>(findSegments ? 0 : edges);
     size_t segmentCount = 0;
     // A fresh segment of the edge p-q: in the segment list, and in the
     // arrays for the bulk hash insert or (a mesh that had segments looks
@@ -459,7 +461,18 @@ bool bsm_mesh::IssueTriangulationOf(std::span<const TriangleRecord> records, bsm
     // neighbours, facet and nodes in one visit. A segment made with the
     // record before it across an edge is already in that edge's slot (the
     // records' triangles are not issued yet: only this pass sees them).
+    // A record is not read again once its triangle is completed: records in
+    // memory of their own (freed here) go back to the system 2 MiB at a time
+    // behind the pass, as the entities take theirs.
+    std::byte* const recordBytes = freed && n * sizeof(TriangleRecord) >= page_memory::kLargeArrayBytes
+                                       ? reinterpret_cast<std::byte*>(freed->data())
+                                       : nullptr;
+    size_t recordsGiven = 0;
     for (size_t r = 0; r < n; ++r) {
+        if (recordBytes && r * sizeof(TriangleRecord) >= recordsGiven + page_memory::kHugePageSize) {
+            page_memory::Discard(recordBytes + recordsGiven, page_memory::kHugePageSize);
+            recordsGiven += page_memory::kHugePageSize;
+        }
         // The nodes and the neighbours of a record a few places ahead are
         // fetched while this one is completed: they lie elsewhere in memory.
         if (r + kAhead < n) {
@@ -546,20 +559,28 @@ bool bsm_mesh::IssueTriangulationOf(std::span<const TriangleRecord> records, bsm
     if (facet)
         std::copy(box, box + 6, facet->box);
     // What only the making needed goes before the hashes grow, and each
-    // hash's keys once it holds its entries.
+    // hash's keys once it holds its entries. The segments' hash, the larger,
+    // fills first, so that the arrays it takes (and the segments' own, unless
+    // the notices below read it) are gone before the elements' hash fills:
+    // the two hashes never stand beside the segments' arrays. A plain mesh's
+    // own handlers do nothing; without a bulletin board nobody else hears of
+    // the new entities.
+    const bool notices = !plain || bboard;
     segmentBlocks.reset();
     std::vector<int8_t>().swap(match);
     if (freed)
         TriangleRecordArray().swap(*freed);
+    if (!findSegments)
+        lineseg_hash.InsertNewMany(segments.get(), segmentKeys.get(), segmentTags.get(), segmentCount);
+    segmentKeys.reset();
+    segmentTags.reset();
+    if (!notices)
+        segments.reset();
     if (!checkElements)
         element_hash.InsertNewMany(kept, elementKeys.get(), elementTags.get(), keptCount);
     elementKeys.reset();
     elementTags.reset();
-    if (!findSegments)
-        lineseg_hash.InsertNewMany(segments.get(), segmentKeys.get(), segmentTags.get(), segmentCount);
-    // A plain mesh's own handlers do nothing; without a bulletin board
-    // nobody else hears of the new entities.
-    if (!plain || bboard) {
+    if (notices) {
         for (size_t i = 0; i < segmentCount; ++i) {
             bsm_lineseg* s = segments[i];
             OnIssueLineSeg(s);

@@ -5,7 +5,7 @@
 
 #include "bsmmesh/bsm_point.h"
 #include "bsmmesh/bsm_tolerance.h"
-#include "containers/small_vector.h"
+#include "containers/pointer_pair_vector.h"
 
 class bsm_facet;
 class bsm_lineseg;
@@ -81,7 +81,7 @@ public:
     }
 
     // The flags come first: they fill the base's tail, and a segment with its
-    // list links stays 88 bytes.
+    // list links stays 80 bytes.
     uint8_t preserved_a = 0;
     // The second preserved flag, also called locked.
     uint8_t preserved_b = 0;
@@ -93,7 +93,7 @@ public:
     bsm_point* From = nullptr;
     bsm_point* To = nullptr;
     // Two elements (a manifold edge) are kept inside the segment itself.
-    small_vector<bsm_element*, 2> elements;
+    pointer_pair_vector<bsm_element*> elements;
     double length = -1.0;
     // The segment list's links (bsm_linked_list).
     bsm_list_links<bsm_lineseg> list_links;
