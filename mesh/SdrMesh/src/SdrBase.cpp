@@ -40,17 +40,14 @@ SdrBase::SdrBase(const SdrBase& other) : mId(other.mId), mMark(other.mMark), mOw
 
 SdrListed::~SdrListed()
 {
-    if (!mNodes)
-        return;
     for (int slot = 0; slot < kSdrListSlots; ++slot)
         if (SdrListNode* node = mNodes[slot])
             node->list->Unlink(node);
-    delete[] mNodes;
 }
 
 SdrListNode* SdrListed::NodeAt(int slot) const
 {
-    if (!mNodes || slot < 0 || slot >= kSdrListSlots)
+    if (slot < 0 || slot >= kSdrListSlots)
         return nullptr;
     return mNodes[slot];
 }
@@ -66,8 +63,6 @@ bool SdrEntityList::Add(SdrListed* member)
 {
     if (!member || mSlot < 0 || mSlot >= kSdrListSlots)
         return false;
-    if (!member->mNodes)
-        member->mNodes = new SdrListNode* [kSdrListSlots] {};
     SdrListNode*& slot = member->mNodes[mSlot];
     if (slot)
         return false;
@@ -87,7 +82,7 @@ void SdrEntityList::Unlink(SdrListNode* node)
 {
     node->prev->next = node->next;
     node->next->prev = node->prev;
-    if (node->member && node->member->mNodes && node->member->mNodes[mSlot] == node)
+    if (node->member && node->member->mNodes[mSlot] == node)
         node->member->mNodes[mSlot] = nullptr;
     delete node;
     --mCount;

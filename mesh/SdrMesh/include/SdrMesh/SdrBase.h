@@ -11,11 +11,11 @@
 // a member of a list leaves that list first, so no list is left with a node of
 // a dead entity.
 //
-// Lists use slots 0 and 1 (kSdrListSlots). The nodes of a listed entity are
-// kept in a small array made when it first joins a list. The mesh entities
-// (vertices, edges, triangles, facets) join no list: they are plain SdrBase,
-// 24 bytes, so that an entity stays small enough for walks over many of them
-// to touch few cache lines.
+// Lists use slots 0 and 1 (kSdrListSlots). A listed entity keeps the nodes of
+// both slots in itself, so that a step along a list reads the member and its
+// node only. The mesh entities (vertices, edges, triangles, facets) join no
+// list: they are plain SdrBase, 24 bytes, so that an entity stays small enough
+// for walks over many of them to touch few cache lines.
 //
 // Process-wide state, one model operation at a time: the entity-id counter
 // (0 at load) and the visit-mark counter (0 at load).
@@ -117,9 +117,8 @@ public:
 
 private:
     friend class SdrEntityList;
-    // The node of each slot (kSdrListSlots entries), or null while the
-    // entity is in no list.
-    SdrListNode** mNodes = nullptr;
+    // The node of each slot, null while the entity is in no list of it.
+    SdrListNode* mNodes[kSdrListSlots] = {};
 };
 
 // The id of a possibly null entity: the invalid id for null.

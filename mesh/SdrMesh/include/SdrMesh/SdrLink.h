@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "SdrMesh/SdrBase.h"
+#include "containers/small_object_pool.h"
 #include "containers/small_vector.h"
 
 // What every link has, whatever its kind: its id and its registry place.
@@ -39,6 +40,8 @@ template <class T>
 class SdrLink : public SdrLinkHead, public SdrPooled {
 public:
     explicit SdrLink(T* target) : mTarget(target) {}
+    static void* operator new(std::size_t) { return pool::Allocate(64); }
+    static void operator delete(void* block) noexcept { pool::DeallocateUnsized(block); }
 
     T* GetTarget() const { return mTarget; }
     void SetTarget(T* target) { mTarget = target; }

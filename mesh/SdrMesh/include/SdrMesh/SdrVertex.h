@@ -3,10 +3,9 @@
 // position, point id and hash value) and an SdrBase (entity id, visit mark,
 // owner). It keeps the edges that end at it (kept by the SdrMesh hooks), a link
 // to its model vertex, a curved flag and a wire mark.
-#include <vector>
-
 #include "SdrMesh/SdrBase.h"
 #include "SdrMesh/SdrLink.h"
+#include "SdrMesh/SdrVertexEdges.h"
 #include "bsmmesh/bsm_point.h"
 
 class SdrEdge;
@@ -40,11 +39,11 @@ public:
     static bool LogPosition(const char* label, const SdrVertex* v);
 
     // The link first: the walks over many vertices read it beside the
-    // position and the SdrBase part.
+    // position and the SdrBase part. A vertex is 128 bytes, two cache lines.
     SdrLink<SdrVertex>* mLink = nullptr;
-    std::vector<SdrEdge*> mEdges;
-    bool mCurved = false;
+    SdrVertexEdges mEdges;
     int32_t mWireMark = 0;
+    bool mCurved = false;
 };
 
 // The point as a vertex, or null when it is none.
