@@ -244,7 +244,7 @@ void SdrMesh::OnVertexMoved(SdrVertex* v)
     RestackAfterPointFiled(v);
     if (!mKeepEdgeOctree)
         return;
-    const std::vector<SdrEdge*> edges(v->mEdges.begin(), v->mEdges.end());
+    const std::vector<SdrEdge*> edges = v->mEdges.ToVector();
     for (SdrEdge* e : edges) {
         AddEdgeToOctree(e, false, false);
         AddEdgeToOctree(e, true, false);

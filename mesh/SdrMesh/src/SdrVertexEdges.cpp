@@ -35,6 +35,15 @@ void SdrVertexEdges::reserve(std::size_t n)
     mBlock = block;
 }
 
+std::vector<SdrEdge*> SdrVertexEdges::ToVector() const
+{
+    std::vector<SdrEdge*> edges;
+    edges.reserve(size());
+    for (SdrEdge* e : *this)
+        edges.push_back(e);
+    return edges;
+}
+
 SdrVertexEdges::iterator SdrVertexEdges::erase(const_iterator pos)
 {
     const auto i = static_cast<std::size_t>(pos - mBlock->edges);

@@ -9,6 +9,7 @@
 // capacity, reserve, begin/end (pointers), indexing, push_back, erase, clear.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class SdrEdge;
 
@@ -29,10 +30,12 @@ public:
     // Room for at least n edges.
     void reserve(std::size_t n);
 
-    iterator begin() { return mBlock ? mBlock->edges : nullptr; }
-    iterator end() { return mBlock ? mBlock->edges + mBlock->size : nullptr; }
-    const_iterator begin() const { return mBlock ? mBlock->edges : nullptr; }
-    const_iterator end() const { return mBlock ? mBlock->edges + mBlock->size : nullptr; }
+    // An empty list without a block begins and ends at a shared empty place,
+    // never at null.
+    iterator begin() { return mBlock ? mBlock->edges : sNoEdges; }
+    iterator end() { return mBlock ? mBlock->edges + mBlock->size : sNoEdges; }
+    const_iterator begin() const { return mBlock ? mBlock->edges : sNoEdges; }
+    const_iterator end() const { return mBlock ? mBlock->edges + mBlock->size : sNoEdges; }
     SdrEdge* operator[](std::size_t i) const { return mBlock->edges[i]; }
 
     void push_back(SdrEdge* edge)
@@ -41,6 +44,8 @@ public:
             reserve(2 * capacity() + 1);
         mBlock->edges[mBlock->size++] = edge;
     }
+    // The edges as a vector of their own (for a walk that changes the list).
+    std::vector<SdrEdge*> ToVector() const;
     // Removes the edge at pos, keeping the order of the rest.
     iterator erase(const_iterator pos);
     // Empties the list and gives its block back.
@@ -54,5 +59,6 @@ private:
     };
     void Release();
 
+    static inline SdrEdge* sNoEdges[1] = {nullptr};
     Block* mBlock = nullptr;
 };
