@@ -153,7 +153,7 @@ int SweepModelVertices(SdrModel* model)
             loose.push_back(v);
     for (SdrVertex* v : loose) {
         // Model edges of a vertex go first: a model mesh keeps no dangling segment.
-        for (SdrEdge* e : v->mEdges.ToVector())
+        for (SdrEdge* e : std::vector<SdrEdge*>(v->mEdges))
             SdrModelMaker::UnIssueGlobalEdge(e, model);
         SdrModelMaker::UnIssueIsolatedGlobalVertex(v, model);
     }

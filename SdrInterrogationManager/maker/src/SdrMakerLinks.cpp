@@ -158,7 +158,7 @@ bool SdrMakerOperations::RelinkBodyVertex(SdrVertex* b, SdrVertex* g, SdrBody* b
     if (!b || !g || !g->mLink)
         return false;
     SdrModel* model = body ? body->GetModel() : SdrCurrentModel();
-    for (SdrEdge* e : b->mEdges.ToVector()) {
+    for (SdrEdge* e : std::vector<SdrEdge*>(b->mEdges)) {
         SdrVertex* o = e->GetFromVertex() == b ? e->GetToVertex() : e->GetFromVertex();
         SdrVertex* s = o && o->mLink ? o->mLink->mTarget : nullptr;
         if (s == g) {

@@ -104,7 +104,7 @@ bool SdrMakerOperations::MoveBodyVertex(SdrVertex* vertex, const bsm_pos& positi
     if (!RefileVertex(mesh, vertex, position))
         return false;
     // The vertex's edges are registered again where they now run.
-    for (SdrEdge* e : vertex->mEdges.ToVector())
+    for (SdrEdge* e : std::vector<SdrEdge*>(vertex->mEdges))
         if (!mesh->AddEdgeToOctree(e, false, false) || !mesh->AddEdgeToOctree(e, true, false))
             TavDebug(L"SdrIM", 1, L"  Error updating edge oct node table?? ignored\n");
     RefreshTriangles(mesh, vertex);

@@ -252,7 +252,7 @@ bool FacePairStitcher::CollapseVertex(SdrVertex* mover, SdrVertex* target, SdrBo
         return false;
     SdrNewVisitMark();
     std::vector<SdrTriangle*> doomed;
-    const std::vector<SdrEdge*> edges = mover->mEdges.ToVector();
+    const std::vector<SdrEdge*> edges = mover->mEdges;
     for (SdrEdge* e : edges)
         for (SdrTriangle* t = e->FirstTriangle(); t; t = e->NextTriangle(t)) {
             if (SdrIsVisited(t))

@@ -335,7 +335,7 @@ bool NarrowTrianglePincher::Decimate()
 bool NarrowTrianglePincher::ReclassifyAround(SdrVertex* v)
 {
     std::set<SdrTriangle*> seen;
-    const std::vector<SdrEdge*> edges = v->mEdges.ToVector();
+    const std::vector<SdrEdge*> edges = v->mEdges;
     for (SdrEdge* e : edges)
         for (SdrTriangle* t = e->FirstTriangle(); t; t = e->NextTriangle(t))
             if (seen.insert(t).second)

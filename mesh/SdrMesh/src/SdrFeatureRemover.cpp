@@ -311,12 +311,12 @@ bool SdrFeatureRemover::UpdateCollapseCandidates(SdrVertex* target, SdrCandidate
         TavDebug(L"SdrIM", 2, L"GFR::UCFON cente %d set size= %d\n", target->id, static_cast<int>(candidates.size()));
     // Local marks: the deviation measures run inside and must not disturb them.
     std::vector<SdrEdge*> seen;
-    const std::vector<SdrEdge*> targetEdges = target->mEdges.ToVector();
+    const std::vector<SdrEdge*> targetEdges = target->mEdges;
     for (SdrEdge* te : targetEdges) {
         auto* neighbour = SdrAsVertex(te->OtherEnd(target));
         if (!neighbour)
             continue;
-        const std::vector<SdrEdge*> edges = neighbour->mEdges.ToVector();
+        const std::vector<SdrEdge*> edges = neighbour->mEdges;
         for (SdrEdge* e : edges) {
             if (std::find(seen.begin(), seen.end(), e) != seen.end())
                 continue;

@@ -244,7 +244,7 @@ void SdrMesh::OnVertexMoved(SdrVertex* v)
     RestackAfterPointFiled(v);
     if (!mKeepEdgeOctree)
         return;
-    const std::vector<SdrEdge*> edges = v->mEdges.ToVector();
+    const std::vector<SdrEdge*> edges = v->mEdges;
     for (SdrEdge* e : edges) {
         AddEdgeToOctree(e, false, false);
         AddEdgeToOctree(e, true, false);

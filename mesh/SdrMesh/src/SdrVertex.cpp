@@ -7,8 +7,8 @@
 SdrVertex::SdrVertex(double x, double y, double z, int32_t entityId) : bsm_point(x, y, z), SdrBase(entityId, 1) {}
 
 SdrVertex::SdrVertex(const SdrVertex& other)
-    : bsm_point(other), SdrBase(other), mLink(other.mLink), mEdges(other.mEdges), mWireMark(other.mWireMark),
-      mCurved(other.mCurved)
+    : bsm_point(other), SdrBase(other), mLink(other.mLink), mEdges(other.mEdges),
+      mCurved(other.mCurved), mWireMark(other.mWireMark)
 {
 }
 

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "SdrMesh/SdrBase.h"
 #include "SdrMesh/SdrEdge.h"
@@ -10,7 +8,6 @@
 #include "SdrMesh/SdrTopology.h"
 #include "SdrMesh/SdrTriangle.h"
 #include "SdrMesh/SdrVertex.h"
-#include "SdrMesh/SdrVertexEdges.h"
 
 namespace {
 
@@ -107,47 +104,6 @@ TEST(SdrEntity, TriangleOrderTests)
     EXPECT_NEAR(t.ComputeMinAltitude(), 1.0 / std::sqrt(2.0), 1e-12);
     EXPECT_NEAR(SdrTriangleTwiceMinAltitude(p, q, r), 2.0 / std::sqrt(2.0), 1e-12);
     EXPECT_TRUE(SdrIsZeroAreaTriangle(p, q, bsm_pos(2, 0, 0)));
-}
-
-// A vertex's edges against a std::vector through growth past the pool's
-// largest block, removals at the front, middle and back, a copy and clearing.
-TEST(SdrEntity, VertexEdgesKeepTheirOrderAsAVectorWould)
-{
-    SdrVertex a(0, 0, 0, 1);
-    std::vector<SdrVertex> ends;
-    ends.reserve(40);
-    std::vector<std::unique_ptr<SdrEdge>> edges;
-    for (int i = 0; i < 40; ++i) {
-        ends.emplace_back(1.0 + i, 0.0, 0.0, 10 + i);
-        edges.push_back(std::make_unique<SdrEdge>(&a, &ends.back(), 100 + i));
-    }
-    SdrVertexEdges list;
-    std::vector<SdrEdge*> expected;
-    EXPECT_TRUE(list.empty());
-    EXPECT_EQ(list.begin(), list.end());
-    const auto same = [&] {
-        return std::vector<SdrEdge*>(list.begin(), list.end()) == expected && list.size() == expected.size() &&
-               list.capacity() >= list.size();
-    };
-    for (auto& e : edges) {
-        list.push_back(e.get());
-        expected.push_back(e.get());
-        ASSERT_TRUE(same()) << expected.size();
-    }
-    for (const std::size_t at : {std::size_t{0}, std::size_t{17}, expected.size() - 3}) {
-        list.erase(list.begin() + at);
-        expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
-        EXPECT_TRUE(same()) << at;
-    }
-    EXPECT_EQ(list[5], expected[5]);
-    const SdrVertexEdges copy(list);
-    EXPECT_EQ(std::vector<SdrEdge*>(copy.begin(), copy.end()), expected);
-    list.clear();
-    EXPECT_TRUE(list.empty());
-    list.reserve(4);
-    EXPECT_GE(list.capacity(), 4u);
-    EXPECT_TRUE(list.empty());
-    EXPECT_EQ(copy.size(), expected.size());
 }
 
 } // namespace

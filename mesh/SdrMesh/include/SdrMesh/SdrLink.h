@@ -9,17 +9,12 @@
 // A link is no SdrBase: it joins no list, takes no visit marks and has no
 // owner, and it carries no virtual table. It keeps the entity id it was made
 // with (the messages of the model checks name it) and its place in the
-// registry of the model that owns it: 40 bytes, in a block of a whole cache
-// line. The pool packs blocks under a line side by side, so that a smaller
-// block lies across two lines as often as not, and the walks read links at
-// random: a link of one line reads one line.
-
+// registry of the model that owns it: 40 bytes, where a link that is an
+// SdrBase takes a whole cache line.
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
 
 #include "SdrMesh/SdrBase.h"
-#include "containers/small_object_pool.h"
 #include "containers/small_vector.h"
 
 // What every link has, whatever its kind: its id and its registry place.
@@ -40,15 +35,10 @@ public:
 // The id of a possibly null link: the invalid id for null.
 inline int32_t SdrIdOf(const SdrLinkHead* link) { return link ? link->GetId() : id::invalidID; }
 
-// The block of a link: one cache line.
-inline constexpr std::size_t kSdrLinkBlockBytes = 64;
-
 template <class T>
 class SdrLink : public SdrLinkHead, public SdrPooled {
 public:
     explicit SdrLink(T* target) : mTarget(target) {}
-    static void* operator new(std::size_t) { return pool::Allocate(kSdrLinkBlockBytes); }
-    static void operator delete(void* block) noexcept { pool::DeallocateUnsized(block); }
 
     T* GetTarget() const { return mTarget; }
     void SetTarget(T* target) { mTarget = target; }
@@ -78,7 +68,6 @@ public:
     T* mTarget;
     small_vector<T*, 2> mMembers;
 };
-static_assert(sizeof(SdrLink<SdrBase>) <= kSdrLinkBlockBytes);
 
 // The number of entities on a possibly null link.
 template <class T>

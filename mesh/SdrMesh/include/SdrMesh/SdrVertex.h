@@ -3,9 +3,10 @@
 // position, point id and hash value) and an SdrBase (entity id, visit mark,
 // owner). It keeps the edges that end at it (kept by the SdrMesh hooks), a link
 // to its model vertex, a curved flag and a wire mark.
+#include <vector>
+
 #include "SdrMesh/SdrBase.h"
 #include "SdrMesh/SdrLink.h"
-#include "SdrMesh/SdrVertexEdges.h"
 #include "bsmmesh/bsm_point.h"
 
 class SdrEdge;
@@ -39,11 +40,11 @@ public:
     static bool LogPosition(const char* label, const SdrVertex* v);
 
     // The link first: the walks over many vertices read it beside the
-    // position and the SdrBase part. A vertex is 128 bytes, two cache lines.
+    // position and the SdrBase part.
     SdrLink<SdrVertex>* mLink = nullptr;
-    SdrVertexEdges mEdges;
-    int32_t mWireMark = 0;
+    std::vector<SdrEdge*> mEdges;
     bool mCurved = false;
+    int32_t mWireMark = 0;
 };
 
 // The point as a vertex, or null when it is none.
