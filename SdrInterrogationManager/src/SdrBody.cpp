@@ -10,7 +10,7 @@
 #include "halvane/Diagnostics.h"
 
 SdrBody::SdrBody(int32_t bodyId, bool sheet, SdrModel* model)
-    : SdrBase(bodyId, 1), mModel(model), mMesh(new SdrMesh(L"body mesh")), mSheet(sheet)
+    : SdrListed(bodyId, 1), mModel(model), mMesh(new SdrMesh(L"body mesh")), mSheet(sheet)
 {
     mMesh->mOwner = this;
     // A body mesh often holds a part of a few dozen triangles: its lookup

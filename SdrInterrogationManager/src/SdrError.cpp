@@ -1,6 +1,6 @@
 #include "SdrInterrogationManager/SdrError.h"
 
-SdrError::SdrError(const AString& message, int level) : SdrBase(-1, 1), mLevel(level), mMessage(message) {}
+SdrError::SdrError(const AString& message, int level) : SdrListed(-1, 1), mLevel(level), mMessage(message) {}
 
 SdrError::~SdrError() = default;
 

@@ -1,15 +1,15 @@
 #include "SdrInterrogationManager/SdrLinkRegistry.h"
 
-#include <cstdint>
+#include "SdrMesh/SdrEdge.h"
+#include "SdrMesh/SdrTriangle.h"
+#include "SdrMesh/SdrVertex.h"
 
-#include "SdrMesh/SdrBase.h"
-
-bool SdrLinkRegistry::Contains(const SdrBase* link) const
+bool SdrLinkRegistry::Contains(const SdrLinkHead* link) const
 {
-    return link && link->mMark < mSlots.size() && mSlots[link->mMark] == link;
+    return link && link->mMark < mSlots.size() && HeadOf(mSlots[link->mMark]) == link;
 }
 
-void SdrLinkRegistry::Add(SdrBase* link)
+void SdrLinkRegistry::AddTagged(SdrLinkHead* link, std::uintptr_t kind)
 {
     if (!link || Contains(link))
         return;
@@ -18,36 +18,54 @@ void SdrLinkRegistry::Add(SdrBase* link)
     if (mSlots.size() == mSlots.capacity() && 2 * mCount <= mSlots.size())
         Compact();
     link->mMark = static_cast<std::uint32_t>(mSlots.size());
-    mSlots.push_back(link);
+    mSlots.push_back(reinterpret_cast<std::uintptr_t>(link) | kind);
     ++mCount;
 }
 
-bool SdrLinkRegistry::Remove(SdrBase* link)
+bool SdrLinkRegistry::Remove(SdrLinkHead* link)
 {
     if (!Contains(link))
         return false;
-    mSlots[link->mMark] = nullptr;
+    mSlots[link->mMark] = 0;
     link->mMark = 0;
     --mCount;
     return true;
 }
 
+void SdrLinkRegistry::DeleteSlot(std::uintptr_t slot)
+{
+    SdrLinkHead* link = HeadOf(slot);
+    switch (slot & kKindBits) {
+    case kVertexLink:
+        delete static_cast<SdrLink<SdrVertex>*>(link);
+        break;
+    case kEdgeLink:
+        delete static_cast<SdrLink<SdrEdge>*>(link);
+        break;
+    case kTriangleLink:
+        delete static_cast<SdrLink<SdrTriangle>*>(link);
+        break;
+    default:
+        break;
+    }
+}
+
 void SdrLinkRegistry::DeleteAll()
 {
-    std::vector<SdrBase*> slots;
+    std::vector<std::uintptr_t> slots;
     slots.swap(mSlots);
     mCount = 0;
-    for (SdrBase* link : slots)
-        delete link;
+    for (std::uintptr_t slot : slots)
+        DeleteSlot(slot);
 }
 
 void SdrLinkRegistry::Compact()
 {
     std::size_t kept = 0;
-    for (SdrBase* link : mSlots)
-        if (link) {
-            link->mMark = static_cast<std::uint32_t>(kept);
-            mSlots[kept++] = link;
+    for (std::uintptr_t slot : mSlots)
+        if (slot) {
+            HeadOf(slot)->mMark = static_cast<std::uint32_t>(kept);
+            mSlots[kept++] = slot;
         }
     mSlots.resize(kept);
 }

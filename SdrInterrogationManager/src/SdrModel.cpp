@@ -242,12 +242,6 @@ double SdrModel::GetContactValue(SdrBody* a, SdrBody* b, bool first) const
     return first ? c->values[0] : c->values[1];
 }
 
-void SdrModel::DeleteLink(SdrBase* link)
-{
-    if (mLinks.Remove(link))
-        delete link;
-}
-
 std::string SdrModel::PathOf(const std::string& fileName) const
 {
     if (mFolder.empty() || (!fileName.empty() && fileName[0] == '/'))

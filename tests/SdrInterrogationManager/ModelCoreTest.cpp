@@ -77,25 +77,62 @@ protected:
     Env env;
 };
 
-// Counts its deletions, as a link the registry owns.
-struct CountedLink : SdrBase {
-    explicit CountedLink(int& deleted) : SdrBase(id::invalidID, 1), mDeleted(deleted) {}
-    ~CountedLink() override { ++mDeleted; }
-    int& mDeleted;
-};
+// Links of the three kinds, in turn: the registry keeps each one's kind
+// beside its address and deletes it as what it is (the sanitizer builds
+// catch a link left or deleted twice).
+SdrLinkHead* NewLinkOfKind(int i)
+{
+    switch (i % 3) {
+    case 0:
+        return new SdrLink<SdrVertex>(nullptr);
+    case 1:
+        return new SdrLink<SdrEdge>(nullptr);
+    default:
+        return new SdrLink<SdrTriangle>(nullptr);
+    }
+}
+
+void AddLinkOfKind(SdrLinkRegistry& registry, SdrLinkHead* link, int i)
+{
+    switch (i % 3) {
+    case 0:
+        registry.Add(static_cast<SdrLink<SdrVertex>*>(link));
+        break;
+    case 1:
+        registry.Add(static_cast<SdrLink<SdrEdge>*>(link));
+        break;
+    default:
+        registry.Add(static_cast<SdrLink<SdrTriangle>*>(link));
+        break;
+    }
+}
+
+void DeleteLinkOfKind(SdrLinkHead* link, int i)
+{
+    switch (i % 3) {
+    case 0:
+        delete static_cast<SdrLink<SdrVertex>*>(link);
+        break;
+    case 1:
+        delete static_cast<SdrLink<SdrEdge>*>(link);
+        break;
+    default:
+        delete static_cast<SdrLink<SdrTriangle>*>(link);
+        break;
+    }
+}
 
 TEST(SdrLinkRegistry, FindsItsLinksThroughRemovalsAndCompactionAndDeletesTheRest)
 {
-    int deleted = 0;
-    std::vector<CountedLink*> links;
+    std::vector<SdrLinkHead*> links;
     for (int i = 0; i < 300; ++i)
-        links.push_back(new CountedLink(deleted));
+        links.push_back(NewLinkOfKind(i));
     {
         SdrLinkRegistry registry;
         for (int i = 0; i < 100; ++i)
-            registry.Add(links[i]);
-        registry.Add(links[7]); // registered already
-        registry.Add(nullptr);
+            AddLinkOfKind(registry, links[i], i);
+        AddLinkOfKind(registry, links[7], 7); // registered already
+        registry.Add(static_cast<SdrLink<SdrVertex>*>(nullptr));
         EXPECT_EQ(registry.Size(), 100u);
         // A link never registered is not found, even with a mark that names
         // a slot in use.
@@ -111,20 +148,17 @@ TEST(SdrLinkRegistry, FindsItsLinksThroughRemovalsAndCompactionAndDeletesTheRest
         EXPECT_EQ(registry.Size(), 10u);
         // Enough new links to make the list compact its slots before growing.
         for (int i = 100; i < 300; ++i)
-            registry.Add(links[i]);
+            AddLinkOfKind(registry, links[i], i);
         EXPECT_EQ(registry.Size(), 210u);
         for (int i = 0; i < 300; ++i)
             EXPECT_EQ(registry.Contains(links[i]), i >= 100 || i % 10 == 0) << i;
         EXPECT_TRUE(registry.Remove(links[250]));
-        EXPECT_EQ(deleted, 0);
     }
-    // The registry deleted the 209 links it still held.
-    EXPECT_EQ(deleted, 209);
+    // The registry deleted the 209 links it still held; the rest are ours.
     for (int i = 0; i < 100; ++i)
         if (i % 10 != 0)
-            delete links[i];
-    delete links[250];
-    EXPECT_EQ(deleted, 300);
+            DeleteLinkOfKind(links[i], i);
+    DeleteLinkOfKind(links[250], 250);
 }
 
 TEST_F(SdrModelCore, CurrentModelFollowsConstructionAndDestruction)

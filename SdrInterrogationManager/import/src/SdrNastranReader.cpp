@@ -531,8 +531,8 @@ bool SdrConvertNastranToBodies(const std::string& path, SdrModel* model, double 
             if (t && debug)
                 TavDebug(L"SdrIM", 2, L"%d: Facet %d; Tri Id %d; Verts [%d %d %d]\n", static_cast<int>(i),
                          facet->GetId(), t->GetId(), vv[0]->id, vv[1]->id, vv[2]->id);
-            if (t && t->ComputeMinAltitude() < model->GetMinD()) {
-                TavDebug(L"SdrIM", 2, L"  Zero area triangle? %le. Removed\n", t->mMinAltitude);
+            if (const double altitude = t ? t->ComputeMinAltitude() : 0.0; t && altitude < model->GetMinD()) {
+                TavDebug(L"SdrIM", 2, L"  Zero area triangle? %le. Removed\n", altitude);
                 SdrModelMaker::UnIssueBodyTriangle(t, body);
             }
         } else {

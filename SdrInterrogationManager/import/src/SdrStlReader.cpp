@@ -719,8 +719,9 @@ bool SdrConvertStlToBodies(SdrModel* model, const XModel& list, double scale, in
                     if (tri && debug)
                         TavDebug(L"SdrIM", 2, L"%d: Facet %d; Tri Id %d; Verts [%d %d %d]\n", k, facet->GetId(),
                                  tri->GetId(), v[0]->id, v[1]->id, v[2]->id);
-                    if (tri && tri->ComputeMinAltitude() < model->GetMinD()) {
-                        TavDebug(L"SdrIM", 2, L"  Zero area triangle? %le. Removed\n", tri->mMinAltitude);
+                    const double altitude = tri ? tri->ComputeMinAltitude() : 0.0;
+                    if (tri && altitude < model->GetMinD()) {
+                        TavDebug(L"SdrIM", 2, L"  Zero area triangle? %le. Removed\n", altitude);
                         SdrModelMaker::UnIssueBodyTriangle(tri, body);
                     }
                 } else {

@@ -28,7 +28,7 @@ struct SdrFaceHashTraits {
 };
 using SdrFaceHash = simple_hash<SdrFace, SdrFaceHashTraits>;
 
-class SdrBody : public SdrMeshOwner, public SdrBase {
+class SdrBody : public SdrMeshOwner, public SdrListed {
 public:
     SdrBody(int32_t bodyId, bool sheet, SdrModel* model);
     // Deletes the faces; releases the body mesh.

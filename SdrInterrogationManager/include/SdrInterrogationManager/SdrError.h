@@ -17,7 +17,7 @@
 class SdrFace;
 class SdrBody;
 
-class SdrError : public SdrBase {
+class SdrError : public SdrListed {
 public:
     // A plain record (kind -1) with its own message and level; severity 1.
     SdrError(const AString& message, int level);

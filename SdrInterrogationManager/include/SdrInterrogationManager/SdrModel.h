@@ -138,8 +138,18 @@ public:
     SdrBodyPairContact* FindContact(SdrBody* a, SdrBody* b) const;
 
     // ---- Links: the model owns every link between its meshes ----
-    void RegisterLink(SdrBase* link) { mLinks.Add(link); }
-    void DeleteLink(SdrBase* link);
+    template <class T>
+    void RegisterLink(SdrLink<T>* link)
+    {
+        mLinks.Add(link);
+    }
+    // Deletes the link when it is registered here.
+    template <class T>
+    void DeleteLink(SdrLink<T>* link)
+    {
+        if (mLinks.Remove(link))
+            delete link;
+    }
 
     // ---- Files: folder and names ----
     void SetWorkingFolder(const std::string& folder) { mFolder = folder; }

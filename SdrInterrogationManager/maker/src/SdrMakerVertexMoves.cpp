@@ -50,7 +50,6 @@ void RefreshTriangles(SdrMesh* mesh, SdrVertex* v)
         for (SdrTriangle* t = e->FirstTriangle(); t; t = e->NextTriangle(t)) {
             t->ComputeAngleMeasures();
             t->ComputeNormalAndArea();
-            t->mMinAltitude = -1.0;
             if (mesh)
                 mesh->mSphereCache.erase(t);
         }

@@ -38,19 +38,16 @@ SdrBase::SdrBase(int32_t entityId, int)
 // A copy keeps id, mark and owner; it is a member of no list.
 SdrBase::SdrBase(const SdrBase& other) : mId(other.mId), mMark(other.mMark), mOwner(other.mOwner) {}
 
-SdrBase::~SdrBase()
+SdrListed::~SdrListed()
 {
-    if (!mNodes)
-        return;
     for (int slot = 0; slot < kSdrListSlots; ++slot)
         if (SdrListNode* node = mNodes[slot])
             node->list->Unlink(node);
-    delete[] mNodes;
 }
 
-SdrListNode* SdrBase::NodeAt(int slot) const
+SdrListNode* SdrListed::NodeAt(int slot) const
 {
-    if (!mNodes || slot < 0 || slot >= kSdrListSlots)
+    if (slot < 0 || slot >= kSdrListSlots)
         return nullptr;
     return mNodes[slot];
 }
@@ -62,12 +59,10 @@ SdrEntityList::SdrEntityList(int slot) : mSlot(slot), mId(SdrNextEntityId(false)
 
 SdrEntityList::~SdrEntityList() { Clear(false); }
 
-bool SdrEntityList::Add(SdrBase* member)
+bool SdrEntityList::Add(SdrListed* member)
 {
     if (!member || mSlot < 0 || mSlot >= kSdrListSlots)
         return false;
-    if (!member->mNodes)
-        member->mNodes = new SdrListNode* [kSdrListSlots] {};
     SdrListNode*& slot = member->mNodes[mSlot];
     if (slot)
         return false;
@@ -87,13 +82,13 @@ void SdrEntityList::Unlink(SdrListNode* node)
 {
     node->prev->next = node->next;
     node->next->prev = node->prev;
-    if (node->member && node->member->mNodes && node->member->mNodes[mSlot] == node)
+    if (node->member && node->member->mNodes[mSlot] == node)
         node->member->mNodes[mSlot] = nullptr;
     delete node;
     --mCount;
 }
 
-bool SdrEntityList::Remove(SdrBase* member)
+bool SdrEntityList::Remove(SdrListed* member)
 {
     SdrListNode* node = member ? member->NodeAt(mSlot) : nullptr;
     if (!node || node->list != this)
@@ -102,24 +97,24 @@ bool SdrEntityList::Remove(SdrBase* member)
     return true;
 }
 
-bool SdrEntityList::Contains(const SdrBase* member) const
+bool SdrEntityList::Contains(const SdrListed* member) const
 {
     SdrListNode* node = member ? member->NodeAt(mSlot) : nullptr;
     return node && node->list == this;
 }
 
-SdrBase* SdrEntityList::First() const
+SdrListed* SdrEntityList::First() const
 {
     SdrListNode* node = After(&mSentinel);
     return node ? node->member : nullptr;
 }
 
-SdrBase* SdrEntityList::Last() const
+SdrListed* SdrEntityList::Last() const
 {
     return mSentinel.prev == &mSentinel ? nullptr : static_cast<SdrListNode*>(mSentinel.prev)->member;
 }
 
-SdrBase* SdrEntityList::Next(const SdrBase* member) const
+SdrListed* SdrEntityList::Next(const SdrListed* member) const
 {
     SdrListNode* node = member ? member->NodeAt(mSlot) : nullptr;
     if (!node || node->list != this)
@@ -131,7 +126,7 @@ SdrBase* SdrEntityList::Next(const SdrBase* member) const
 void SdrEntityList::Clear(bool deleteMembers)
 {
     while (SdrListNode* node = After(&mSentinel)) {
-        SdrBase* member = node->member;
+        SdrListed* member = node->member;
         Unlink(node);
         if (deleteMembers)
             delete member;

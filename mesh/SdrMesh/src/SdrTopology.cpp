@@ -8,11 +8,11 @@
 #include "SdrMesh/SdrVertex.h"
 
 SdrCofacet::SdrCofacet(SdrFace* face, SdrFacet* facet, int sense)
-    : SdrBase(id::invalidID, 2), mFace(face), mFacet(facet), mSense(sense)
+    : SdrListed(id::invalidID, 2), mFace(face), mFacet(facet), mSense(sense)
 {
 }
 
-SdrFace::SdrFace(SdrBody* body, int32_t faceId) : SdrBase(faceId, 1), mBody(body) {}
+SdrFace::SdrFace(SdrBody* body, int32_t faceId) : SdrListed(faceId, 1), mBody(body) {}
 
 SdrFace::~SdrFace() { mCofacets.Clear(true); }
 
@@ -81,12 +81,12 @@ bool SdrFace::SetMaxDevOfFacets(double minD)
     return true;
 }
 
-SdrLoop::SdrLoop(SdrFacet* facet, int32_t loopId) : SdrBase(loopId, 1), mFacet(facet) {}
+SdrLoop::SdrLoop(SdrFacet* facet, int32_t loopId) : SdrListed(loopId, 1), mFacet(facet) {}
 
 SdrLoop::~SdrLoop() { mCoedges.Clear(false); }
 
 SdrCoedge::SdrCoedge(SdrLoop* loop, SdrEdge* edge, int sense, int32_t coedgeId)
-    : SdrBase(coedgeId, 2), mLoop(loop), mEdge(edge), mSense(sense)
+    : SdrListed(coedgeId, 2), mLoop(loop), mEdge(edge), mSense(sense)
 {
 }
 

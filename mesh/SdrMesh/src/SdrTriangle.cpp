@@ -14,7 +14,7 @@ SdrTriangle::SdrTriangle(SdrVertex* p0, SdrVertex* p1, SdrVertex* p2, int32_t en
 }
 
 SdrTriangle::SdrTriangle(const SdrTriangle& other)
-    : bsm_triangle(other), SdrBase(other), mLink(other.mLink), mMinAltitude(other.mMinAltitude),
+    : bsm_triangle(other), SdrBase(other), mLink(other.mLink),
       mMid(other.mMid ? std::make_unique<std::array<CPos3D, 3>>(*other.mMid) : nullptr)
 {
 }
@@ -27,7 +27,6 @@ bool SdrTriangle::FlipOrientation()
     // The flip exchanges edges 1 and 2 (stored first and second).
     if (mMid)
         std::swap((*mMid)[0], (*mMid)[1]);
-    mMinAltitude = -1.0;
     return true;
 }
 
@@ -113,8 +112,7 @@ double SdrTriangle::ComputeMinAltitude()
     double longest = 0.0;
     for (int i = 0; i < 3; ++i)
         longest = std::fmax(longest, (*P[(i + 1) % 3] - *P[i]).LengthSquared());
-    mMinAltitude = longest > 0.0 ? 2.0 * GetArea() / std::sqrt(longest) : 0.0;
-    return mMinAltitude;
+    return longest > 0.0 ? 2.0 * GetArea() / std::sqrt(longest) : 0.0;
 }
 
 double SdrTriangleTwiceMinAltitude(const bsm_pos& p, const bsm_pos& q, const bsm_pos& r)

@@ -5,7 +5,6 @@
 #include "SdrMesh/SdrBase.h"
 #include "SdrMesh/SdrEdge.h"
 #include "SdrMesh/SdrFacet.h"
-#include "SdrMesh/SdrLink.h"
 #include "SdrMesh/SdrTopology.h"
 #include "SdrMesh/SdrTriangle.h"
 #include "SdrMesh/SdrVertex.h"
@@ -79,11 +78,10 @@ TEST(SdrEntity, VisitMarksAndClassNames)
     SdrFacet f(6);
     SdrFace face(nullptr, 7);
     SdrCofacet cof(nullptr, nullptr, 0);
-    SdrLink<SdrEdge> link(&e);
     SdrCoedge coedge(&l, &e, 0, 8);
-    const SdrBase* all[] = {&v, &e, &t, &f, &face, &l, &coedge, &cof, &link};
-    const std::string names[] = {"SdrVertex", "SdrEdge",  "SdrTriangle", "SdrFacet", "SdrFace",
-                                 "SdrLoop",   "SdrCoedge", "SdrBase",     "SdrBase"};
+    const SdrBase* all[] = {&v, &e, &t, &f, &face, &l, &coedge, &cof};
+    const std::string names[] = {"SdrVertex", "SdrEdge", "SdrTriangle", "SdrFacet",
+                                 "SdrFace",   "SdrLoop", "SdrCoedge",   "SdrBase"};
     for (size_t i = 0; i < std::size(all); ++i)
         EXPECT_EQ(all[i]->GetClassName(), names[i]);
     EXPECT_EQ(f.bsm_facet::name, L"unknown");

@@ -1,19 +1,21 @@
 #pragma once
 // SdrBase: what every entity of the stitched mesh model has - an entity id, a
-// visit mark, its memberships in entity lists and an owner. SdrEntityList: the
-// intrusive list that holds bodies, faces, cofacets, loops, coedges and error
-// records. Also the entity-id counter and the visit-mark counter.
+// visit mark and an owner. SdrListed: an SdrBase that can be a member of
+// entity lists. SdrEntityList: the intrusive list that holds bodies, faces,
+// cofacets, loops, coedges and error records. Also the entity-id counter and
+// the visit-mark counter.
 //
-// An entity keeps one list node per list slot it can be a member of, so that it
-// leaves a list without a search. A list never owns its members (unless it is
-// cleared with deletion). An entity that is destroyed while still a member of a
-// list leaves that list first, so no list is left with a node of a dead entity.
+// A listed entity keeps one list node per list slot it can be a member of, so
+// that it leaves a list without a search. A list never owns its members
+// (unless it is cleared with deletion). An entity that is destroyed while still
+// a member of a list leaves that list first, so no list is left with a node of
+// a dead entity.
 //
-// Lists use slots 0 and 1 (kSdrListSlots). The nodes of an entity are kept in
-// a small array made when it first joins a list: the mesh entities (vertices,
-// edges, triangles) and the links join none, so they carry one pointer for
-// them and no block of their own, and an entity stays small enough for walks
-// over many of them to touch few cache lines.
+// Lists use slots 0 and 1 (kSdrListSlots). A listed entity keeps the nodes of
+// both slots in itself, so that a step along a list reads the member and its
+// node only. The mesh entities (vertices, edges, triangles, facets) join no
+// list: they are plain SdrBase, 24 bytes, so that an entity stays small enough
+// for walks over many of them to touch few cache lines.
 //
 // Process-wide state, one model operation at a time: the entity-id counter
 // (0 at load) and the visit-mark counter (0 at load).
@@ -25,6 +27,7 @@
 #include "halvane/Ids.h"
 
 class SdrBase;
+class SdrListed;
 class SdrEntityList;
 
 // The general case of SdrDownCast, kept out of line.
@@ -76,7 +79,7 @@ struct SdrPooled {
 
 // One node of an SdrEntityList.
 struct SdrListNode : SdrListLinks, SdrPooled {
-    SdrBase* member = nullptr;
+    SdrListed* member = nullptr;
     SdrEntityList* list = nullptr;
 };
 
@@ -86,7 +89,7 @@ public:
     SdrBase(int32_t entityId, int numSlots);
     SdrBase(const SdrBase& other);
     SdrBase& operator=(const SdrBase&) = delete;
-    virtual ~SdrBase();
+    virtual ~SdrBase() = default;
 
     virtual const char* GetClassName() const { return "SdrBase"; }
 
@@ -94,18 +97,28 @@ public:
     void SetId(int32_t entityId) { mId = entityId; }
     SdrMeshOwner* GetOwner() const { return mOwner; }
     void SetOwner(SdrMeshOwner* owner) { mOwner = owner; }
-    // The node that holds this entity in the list of a slot, or null.
-    SdrListNode* NodeAt(int slot) const;
 
     int32_t mId;
     uint32_t mMark = 0;
     SdrMeshOwner* mOwner = nullptr;
+};
+
+// An entity that can be a member of entity lists.
+class SdrListed : public SdrBase {
+public:
+    using SdrBase::SdrBase;
+    // A copy is a member of no list.
+    SdrListed(const SdrListed& other) : SdrBase(other) {}
+    // Leaves every list it is in.
+    ~SdrListed() override;
+
+    // The node that holds this entity in the list of a slot, or null.
+    SdrListNode* NodeAt(int slot) const;
 
 private:
     friend class SdrEntityList;
-    // The node of each slot (kSdrListSlots entries), or null while the
-    // entity is in no list.
-    SdrListNode** mNodes = nullptr;
+    // The node of each slot, null while the entity is in no list of it.
+    SdrListNode* mNodes[kSdrListSlots] = {};
 };
 
 // The id of a possibly null entity: the invalid id for null.
@@ -136,13 +149,13 @@ public:
     ~SdrEntityList();
 
     // Appends; false for null or for a member already in a list of this slot.
-    bool Add(SdrBase* member);
+    bool Add(SdrListed* member);
     // False when the member is not in this list.
-    bool Remove(SdrBase* member);
-    bool Contains(const SdrBase* member) const;
-    SdrBase* First() const;
-    SdrBase* Next(const SdrBase* member) const;
-    SdrBase* Last() const;
+    bool Remove(SdrListed* member);
+    bool Contains(const SdrListed* member) const;
+    SdrListed* First() const;
+    SdrListed* Next(const SdrListed* member) const;
+    SdrListed* Last() const;
     // Removes every member; with deleteMembers also deletes each one.
     void Clear(bool deleteMembers);
     int Count() const { return mCount; }
@@ -156,13 +169,13 @@ public:
         return static_cast<T*>(First());
     }
     template <class T>
-    T* NextAs(const SdrBase* member) const
+    T* NextAs(const SdrListed* member) const
     {
         return static_cast<T*>(Next(member));
     }
 
 private:
-    friend class SdrBase;
+    friend class SdrListed;
     void Unlink(SdrListNode* node);
     // The node after the links, null at the end.
     SdrListNode* After(const SdrListLinks* links) const

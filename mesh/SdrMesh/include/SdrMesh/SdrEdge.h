@@ -61,7 +61,7 @@ public:
     // nearly every walk, lies next to the SdrBase part, in the edge's first
     // two cache lines. What the walks do not read (the coedges, the box)
     // follows; the coedge list is made with the first coedge (only the edges
-    // of face loops get any), so that an edge is 192 bytes.
+    // of face loops get any), so that an edge is 184 bytes.
     SdrLink<SdrEdge>* mLink = nullptr;
     std::unique_ptr<SdrEntityList> mCoedges;
     CBox3D mBox;

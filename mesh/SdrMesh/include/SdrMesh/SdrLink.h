@@ -4,17 +4,41 @@
 // point to the same link object through their link field. Nearly every link
 // lists one or two body entities (a model entity on one body, or where two
 // bodies meet): they are kept inside the link, so that reading a link reads
-// one block. A link takes no visit marks: its mark holds its place in the
-// registry of the model that owns it.
+// one block.
+//
+// A link is no SdrBase: it joins no list, takes no visit marks and has no
+// owner, and it carries no virtual table. It keeps the entity id it was made
+// with (the messages of the model checks name it) and its place in the
+// registry of the model that owns it: 40 bytes, where a link that is an
+// SdrBase takes a whole cache line.
 #include <algorithm>
+#include <cstdint>
 
 #include "SdrMesh/SdrBase.h"
 #include "containers/small_vector.h"
 
-template <class T>
-class SdrLink : public SdrBase, public SdrPooled {
+// What every link has, whatever its kind: its id and its registry place.
+class SdrLinkHead {
 public:
-    explicit SdrLink(T* target) : SdrBase(id::invalidID, 1), mTarget(target) {}
+    // The id is the entity-id counter's current value (not advanced).
+    SdrLinkHead() : mId(SdrNextEntityId(false)) {}
+    SdrLinkHead(const SdrLinkHead&) = delete;
+    SdrLinkHead& operator=(const SdrLinkHead&) = delete;
+
+    int32_t GetId() const { return mId; }
+
+    int32_t mId;
+    // The place in the registry of the model that owns the link.
+    uint32_t mMark = 0;
+};
+
+// The id of a possibly null link: the invalid id for null.
+inline int32_t SdrIdOf(const SdrLinkHead* link) { return link ? link->GetId() : id::invalidID; }
+
+template <class T>
+class SdrLink : public SdrLinkHead, public SdrPooled {
+public:
+    explicit SdrLink(T* target) : mTarget(target) {}
 
     T* GetTarget() const { return mTarget; }
     void SetTarget(T* target) { mTarget = target; }

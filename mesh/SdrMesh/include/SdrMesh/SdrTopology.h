@@ -12,7 +12,7 @@ class SdrEdge;
 class SdrVertex;
 class SdrLoop;
 
-class SdrCofacet : public SdrBase, public SdrPooled {
+class SdrCofacet : public SdrListed, public SdrPooled {
 public:
     // The invalid id: the entity-id counter's current value.
     SdrCofacet(class SdrFace* face, SdrFacet* facet, int sense);
@@ -22,7 +22,7 @@ public:
     int32_t mSense;
 };
 
-class SdrFace : public SdrBase, public SdrPooled {
+class SdrFace : public SdrListed, public SdrPooled {
 public:
     SdrFace(SdrBody* body, int32_t faceId);
     // Empties the cofacet list deleting every cofacet.
@@ -55,7 +55,7 @@ public:
     bsm_loop_list mRawLoops;
 };
 
-class SdrLoop : public SdrBase, public SdrPooled {
+class SdrLoop : public SdrListed, public SdrPooled {
 public:
     SdrLoop(SdrFacet* facet, int32_t loopId);
     // Empties the coedge list without deleting its members.
@@ -68,7 +68,7 @@ public:
     SdrEntityList mCoedges{0};
 };
 
-class SdrCoedge : public SdrBase, public SdrPooled {
+class SdrCoedge : public SdrListed, public SdrPooled {
 public:
     SdrCoedge(SdrLoop* loop, SdrEdge* edge, int sense, int32_t coedgeId);
 

@@ -1,11 +1,11 @@
 #pragma once
 // SdrTriangle: a triangle of the model mesh library: a bsm_triangle and an
 // SdrBase, with three curved mid-points (of its edges 1, 2 and 0, in this order),
-// a link to its model triangle and its cached smallest altitude.
+// and a link to its model triangle.
 //
 // Only triangles on curved faces have curved mid-points: they are kept in a
-// block of their own, made when they are set, so that a triangle is 232
-// bytes, four cache lines of the small-object pool.
+// block of their own, made when they are set, so that a triangle is 168
+// bytes.
 #include <array>
 #include <memory>
 
@@ -42,7 +42,7 @@ public:
     using bsm_element::GetBox;
     CBox3D GetBox(double pad) const;
     SdrCofacet* FindCofacet(const SdrFace* face) const;
-    // 2 x area / longest edge; cached.
+    // 2 x area / longest edge (of the cached area).
     double ComputeMinAltitude();
     SdrLink<SdrTriangle>* GetLink() const { return mLink; }
     void SetLink(SdrLink<SdrTriangle>* link) { mLink = link; }
@@ -54,7 +54,6 @@ public:
     void SetMids(const CPos3D& mid0, const CPos3D& mid1, const CPos3D& mid2);
 
     SdrLink<SdrTriangle>* mLink = nullptr;
-    double mMinAltitude = -1.0;
     std::unique_ptr<std::array<CPos3D, 3>> mMid;
 };
 
