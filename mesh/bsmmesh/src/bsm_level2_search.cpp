@@ -153,7 +153,10 @@ void SegmentGrid::Build(std::vector<std::pair<const bsm_pos*, const bsm_pos*>> s
         span /= static_cast<double>(lengths.size());
     }
     const size_t n = segments.size();
-    mGrid.Set(lo, hi, SegmentCellSide(lo, hi, n, typical, span), true);
+    // Cells narrower than the pad would take a segment into the square of
+    // the pad's cells across (a tube of millions where the box is vast and
+    // the segments short); which pairs are found does not depend on the side.
+    mGrid.Set(lo, hi, std::max(SegmentCellSide(lo, hi, n, typical, span), 2.0 * pad), true);
     mFirstSlab.resize(n);
     mLastSlab.resize(n);
     for (size_t i = 0; i < n; ++i) {
