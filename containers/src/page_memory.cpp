@@ -124,14 +124,27 @@ void Free(void* block) noexcept
     std::free(block);
 }
 
+#if defined(MADV_HUGEPAGE) || (!defined(PAGE_MEMORY_FROM_HEAP) && defined(MADV_DONTNEED))
+namespace {
+
+// Advises the system about the whole pages of `page` bytes (a power of two)
+// inside [block, block + bytes).
+void AdviseWholePages(void* block, std::size_t bytes, std::uintptr_t page, int advice) noexcept
+{
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + bytes) & ~(page - 1);
+    if (end > first)
+        (void)madvise(reinterpret_cast<void*>(first), end - first, advice);
+}
+
+} // namespace
+#endif
+
 void AdviseHugePages(void* block, std::size_t bytes) noexcept
 {
 #ifdef MADV_HUGEPAGE
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (start + kHugePageSize - 1) & ~(kHugePageSize - 1);
-    const std::uintptr_t end = (start + bytes) & ~(kHugePageSize - 1);
-    if (end > first)
-        (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    AdviseWholePages(block, bytes, kHugePageSize, MADV_HUGEPAGE);
 #else
     (void)block;
     (void)bytes;
@@ -141,11 +154,7 @@ void AdviseHugePages(void* block, std::size_t bytes) noexcept
 void Discard(void* block, std::size_t bytes) noexcept
 {
 #if !defined(PAGE_MEMORY_FROM_HEAP) && defined(MADV_DONTNEED)
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (start + kSystemPage - 1) & ~(kSystemPage - 1);
-    const std::uintptr_t end = (start + bytes) & ~(kSystemPage - 1);
-    if (end > first)
-        (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+    AdviseWholePages(block, bytes, kSystemPage, MADV_DONTNEED);
 #else
     (void)block;
     (void)bytes;
