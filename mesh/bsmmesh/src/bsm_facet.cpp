@@ -174,7 +174,8 @@ bool bsm_facet::RemoveElement(bsm_element* e)
     if (index_built) {
         if (!e->has_index_pos)
             return false;
-        element_index.erase(e->index_pos);
+        if (!index_dropped)
+            element_index.erase(e->index_pos);
         e->has_index_pos = false;
     }
     if (e->facet == this)
@@ -185,9 +186,16 @@ bool bsm_facet::RemoveElement(bsm_element* e)
     return true;
 }
 
+void bsm_facet::DropElementIndex()
+{
+    element_index.clear();
+    index_dropped = true;
+}
+
 void bsm_facet::RemoveAllElements()
 {
     element_index.clear();
+    index_dropped = false;
     // One walk lets go of each element as it meets it (releasing it, should
     // this hold its last reference), asking for the element eight places on:
     // the list's order (often a flood's) is far from the elements' order in

@@ -124,11 +124,12 @@ void bsm_mesh::Clear()
     // Each element is unlinked and released in one visit (it leaves its
     // facet there too), so that a large mesh is walked once per kind.
     element_hash.Clear(false);
-    // The facets let go of their elements list by list first (the mesh's
-    // list still holds each); an element of a facet not in the mesh's list
-    // leaves it below.
+    // Each element leaves its facet as the mesh's list meets it: that list
+    // lies along the elements' memory, while a facet's list (often in a
+    // flood's order) would be walked one waited-for link at a time. The
+    // mesh's list still holds each element when its facet lets go of it.
     for (auto& f : facet_list)
-        f->RemoveAllElements();
+        f->DropElementIndex();
     while (!element_list.empty()) {
         bsm_element* e = element_list.front().get();
         if (e->IsTriangle()) {
@@ -144,8 +145,11 @@ void bsm_mesh::Clear()
         element_list.pop_front();
     }
     element_cursor = element_list.end();
-    for (auto& f : facet_list)
+    // What a facet still holds (elements not in the mesh's list) goes at once.
+    for (auto& f : facet_list) {
+        f->RemoveAllElements();
         f->has_mesh_pos = false;
+    }
     facet_hash.Clear(false);
     facet_list.clear();
     master_slave_pairs.Clear(true);

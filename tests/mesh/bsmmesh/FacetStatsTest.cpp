@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <sstream>
 
 #include "../ProcessStateReset.h"
@@ -115,6 +116,43 @@ TEST(Facet, ElementIndexOrdersByLongestEdge)
     EXPECT_EQ(f->FirstIndexedElement(), mid);
     f->ClearElementIndex();
     EXPECT_EQ(f->FirstIndexedElement(), nullptr);
+}
+
+// A cleared mesh lets go of its facets' elements and indexes; a facet and an
+// element held beyond it are left empty and unowned, and the facet indexes
+// what it takes afterwards.
+TEST(Facet, ClearedMeshLeavesHeldFacetsEmptyAndIndexable)
+{
+    auto mesh = std::make_unique<bsm_mesh>(L"m", -1);
+    mesh->SetBoundingBox(0, 0, 0, 10, 10, 0);
+    bsm::refptr<bsm_facet> indexed(mesh->IssueFacet(2, L"indexed", 0, -1));
+    bsm::refptr<bsm_facet> plain(mesh->IssueFacet(3, L"plain", 0, -1));
+    auto P = [&](double x, double y) { return mesh->IssuePoint(x, y, 0, true, false); };
+    bsm::refptr<bsm_element> held(mesh->IssueTriangle(P(0, 0), P(1, 0), P(0, 1), indexed.get()));
+    mesh->IssueTriangle(P(5, 0), P(9, 0), P(5, 3), indexed.get());
+    mesh->IssueTriangle(P(2, 0), P(3, 0), P(2, 1), plain.get());
+    mesh->IssueTriangle(P(2, 5), P(3, 5), P(2, 6), plain.get());
+    indexed->BuildElementIndex();
+    mesh->Clear();
+    for (bsm_facet* f : {indexed.get(), plain.get()}) {
+        EXPECT_EQ(f->NumElements(), 0);
+        EXPECT_EQ(f->FirstElement(), nullptr);
+        EXPECT_EQ(f->FirstIndexedElement(), nullptr);
+        EXPECT_FALSE(f->has_mesh_pos);
+    }
+    EXPECT_EQ(held->facet, nullptr);
+    EXPECT_FALSE(held->has_facet_pos);
+    EXPECT_FALSE(held->has_index_pos);
+    EXPECT_FALSE(held->has_list_pos);
+
+    bsm_point a(0, 0, 0), b(4, 0, 0), c(0, 4, 0);
+    bsm::refptr<bsm_element> again(new bsm_triangle(&a, &b, &c));
+    again->facet = indexed.get();
+    EXPECT_TRUE(indexed->AddElement(again.get()));
+    EXPECT_EQ(indexed->FirstIndexedElement(), again.get());
+    EXPECT_TRUE(indexed->RemoveElement(again.get()));
+    EXPECT_EQ(indexed->FirstIndexedElement(), nullptr);
+    mesh.reset();
 }
 
 TEST(Facet, PolygonOrderingByVectorArea)

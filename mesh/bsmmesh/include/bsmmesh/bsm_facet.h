@@ -39,6 +39,12 @@ public:
     // Lets go of every element at once (as RemoveElement of each would), for
     // a mesh that is cleared.
     void RemoveAllElements();
+    // For a mesh that is cleared: the index goes at once, and each element
+    // then leaves through RemoveElement without its step in the index, in
+    // the mesh's order (which lies along the elements' memory, where a walk
+    // of this facet's list would wait for each link in turn). Until
+    // RemoveAllElements, nothing but RemoveElement may be asked of the facet.
+    void DropElementIndex();
     // Moves an element from the facet that holds it to the end of this one,
     // as RemoveElement there and AddElement here do, but keeps its list node.
     bool TakeElement(bsm_element* e);
@@ -103,6 +109,8 @@ public:
     bsm_facet_list::iterator mesh_pos{};
     bool has_mesh_pos = false;
     bool index_built = false;
+    // The index was let go of by DropElementIndex: removals skip it.
+    bool index_dropped = false;
     double area = 0.0;
     bool area_valid = false;
 };
