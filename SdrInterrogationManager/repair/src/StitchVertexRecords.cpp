@@ -35,25 +35,47 @@ StitchVertexRecords::VertexRecord StitchVertexRecords::RecordOf(SdrVertex* v)
 
 void StitchVertexRecords::Begin()
 {
-    ++mPass;
+    mNext.clear();
+    mInOrder = true;
     mChanged.clear();
     mChangedEnds.clear();
     mTooMany = false;
 }
 
+const StitchVertexRecords::VertexRecord* StitchVertexRecords::LastRecordOf(SdrVertex* v)
+{
+    const std::size_t at = mNext.size();
+    if (mInOrder) {
+        // Past the end of the last update, met wholly in order: a new vertex.
+        if (at >= mLast.size())
+            return nullptr;
+        if (mLast[at].vertex == v)
+            return &mLast[at].record;
+        // Out of order: the last update's vertices are indexed, those met
+        // so far (all at their places) marked as seen.
+        mInOrder = false;
+        mIndex.Clear();
+        mIndex.Reserve(mLast.size());
+        for (std::size_t i = 0; i < mLast.size(); ++i)
+            mIndex.Assign(mLast[i].vertex, static_cast<std::uint32_t>(i));
+        mSeen.assign(mLast.size(), false);
+        std::fill(mSeen.begin(), mSeen.begin() + static_cast<std::ptrdiff_t>(at), true);
+    }
+    const std::uint32_t* i = mIndex.Find(v);
+    if (!i)
+        return nullptr;
+    mSeen[*i] = true;
+    return &mLast[*i].record;
+}
+
 // Every vertex against its record: new or changed ones are gathered.
 void StitchVertexRecords::Visit(SdrVertex* v)
 {
-    VertexRecord r = RecordOf(v);
-    r.seen = mPass;
-    auto [stored, added] = mVertices.TryEmplace(v, r);
-    if (!added) {
-        if (stored->SameAs(r)) {
-            stored->seen = mPass;
-            return;
-        }
-        *stored = r;
-    }
+    const VertexRecord r = RecordOf(v);
+    const VertexRecord* last = LastRecordOf(v);
+    mNext.push_back({v, r});
+    if (last && last->SameAs(r))
+        return;
     mGrid.reset();
     if (mChanged.size() >= 3 * kMostChangedVertices) {
         mTooMany = true;
@@ -63,16 +85,17 @@ void StitchVertexRecords::Visit(SdrVertex* v)
     }
 }
 
-// Records of vertices gone are dropped, the vertices listed.
+// The vertices of the last update not visited in this one are gone: they
+// are listed.
 void StitchVertexRecords::End()
 {
-    mVertices.EraseIf([this](SdrVertex* v, const VertexRecord& r) {
-        if (r.seen == mPass)
-            return false;
-        mGrid.reset();
-        mChangedEnds.push_back(v);
-        return true;
-    });
+    for (std::size_t i = mInOrder ? mNext.size() : 0; i < mLast.size(); ++i)
+        if (mInOrder || !mSeen[i]) {
+            mGrid.reset();
+            mChangedEnds.push_back(mLast[i].vertex);
+        }
+    mLast.swap(mNext);
+    mNext.clear();
     std::sort(mChangedEnds.begin(), mChangedEnds.end());
 }
 

@@ -25,7 +25,11 @@ class bsm_point;
 class StitchVertexRecords {
 public:
     // Makes room for the records of this many vertices at once.
-    void Reserve(std::size_t vertices) { mVertices.Reserve(vertices); }
+    void Reserve(std::size_t vertices)
+    {
+        mLast.reserve(vertices);
+        mNext.reserve(vertices);
+    }
     // An update: Begin, Visit with every vertex of the mesh in its order,
     // then End.
     void Begin();
@@ -62,13 +66,27 @@ private:
         std::int32_t id = 0, globalId = 0;
         double at[3] = {0, 0, 0};
         bool orphan = true;
-        std::uint32_t seen = 0;
         bool SameAs(const VertexRecord& other) const;
     };
+    struct Entry {
+        SdrVertex* vertex;
+        VertexRecord record;
+    };
     static VertexRecord RecordOf(SdrVertex* v);
+    // The record of the vertex at the last update, or null; after the first
+    // vertex out of the last update's order, by the index of its vertices.
+    const VertexRecord* LastRecordOf(SdrVertex* v);
 
-    std::uint32_t mPass = 0;
-    SdrPointerMap<SdrVertex, VertexRecord> mVertices;
+    // The records of the last update and of this one, in the order visited:
+    // the mesh's order of its vertices changes only here and there from one
+    // update to the next, so nearly every vertex finds its record at its own
+    // place in the last update's, read in order. From the first one that
+    // does not (till the end of the update), the records are found by the
+    // vertex's position in the last update, each marked as seen there.
+    std::vector<Entry> mLast, mNext;
+    bool mInOrder = true;
+    SdrPointerMap<SdrVertex, std::uint32_t> mIndex;
+    std::vector<bool> mSeen;
     std::vector<double> mChanged;
     std::vector<const bsm_point*> mChangedEnds;
     bool mTooMany = false;

@@ -728,6 +728,50 @@ TEST(StitchClearEdges, ForgetsAnEdgeOnlyWhenWhatItsSearchSeesChanges)
     EXPECT_FALSE(known.FoundNothing(ab)) << "another padding";
 }
 
+// The vertices are compared with their records in the mesh's order; a vertex
+// taken away from the middle of the list puts the ones after it out of that
+// order: they are still compared with their own records (a vertex moved into
+// the edge's box forgets it, one moved far away, or none, keeps it), and the
+// vertex gone goes with the edges ending at it.
+TEST(StitchClearEdges, ComparesEachVertexWithItsOwnRecordAfterOneGoesFromTheMiddle)
+{
+    SdrMesh mesh{L"middle"};
+    mesh.SetBoundingBox(-4, -4, -4, 4, 4, 4);
+    auto vertex = [&](double x, double y, double z) { return SdrAsVertex(mesh.IssuePoint(x, y, z, true, false)); };
+    SdrVertex* a = vertex(0, 0, 0);
+    SdrVertex* b = vertex(1, 0, 0);
+    SdrEdge* ab = SdrAsEdge(mesh.IssueLineSeg(a, b));
+    std::vector<SdrVertex*> far;
+    for (int i = 0; i < 6; ++i)
+        far.push_back(vertex(3, 3, -3 + i));
+    const double tol = 1e-16, pad = 1e-6;
+    StitchClearEdges known;
+    auto remembered = [&]() {
+        known.Update(mesh, tol, pad, 0);
+        return known.FoundNothing(ab);
+    };
+    EXPECT_FALSE(remembered());
+    known.NoteFoundNothing(ab);
+    auto gridsBuilt = [&]() {
+        known.VertexGrid(mesh);
+        return known.GridsBuilt();
+    };
+    const int grids = gridsBuilt();
+
+    ASSERT_TRUE(mesh.UnissuePoint(far[1]));
+    EXPECT_TRUE(remembered()) << "a vertex far away went";
+    EXPECT_EQ(gridsBuilt(), grids + 1) << "a vertex went";
+    EXPECT_TRUE(remembered()) << "nothing changed";
+    EXPECT_EQ(gridsBuilt(), grids + 1) << "nothing changed";
+
+    ASSERT_TRUE(mesh.UnissuePoint(far[2]));
+    ASSERT_TRUE(mesh.MovePoint(far[4], 3, -3, 3, true));
+    EXPECT_TRUE(remembered()) << "a vertex after the one gone moved far away";
+    ASSERT_TRUE(mesh.UnissuePoint(far[3]));
+    ASSERT_TRUE(mesh.MovePoint(far[5], 0.5, 0.5 * pad, 0, true));
+    EXPECT_FALSE(remembered()) << "a vertex after the one gone moved into the box";
+}
+
 // The vertex grid kept between collections answers as a grid of the vertices
 // as they are now: a vertex moved, added or taken away since it was built is
 // found at its new place, found, or no longer listed. Vertices on a 3 x 3 x 3
