@@ -46,6 +46,12 @@ using stitchtest::LogCapture;
 using stitchtest::Raw;
 using stitchtest::Scratch;
 
+// Issues a vertex into the mesh at a position (no merge with a near one).
+auto VertexIssuer(SdrMesh& mesh)
+{
+    return [&mesh](double x, double y, double z) { return SdrAsVertex(mesh.IssuePoint(x, y, z, true, false)); };
+}
+
 class Stitch : public stitchtest::FrontEndTest {
 protected:
     void SetUp() override
@@ -483,7 +489,7 @@ TEST(StitchScreenCache, KeepsTheScreenOnlyWhileTheMeshIsAsItWasBuilt)
 {
     SdrMesh mesh{L"screened"};
     mesh.SetBoundingBox(-2, -2, -2, 2, 2, 2);
-    auto vertex = [&](double x, double y, double z) { return SdrAsVertex(mesh.IssuePoint(x, y, z, true, false)); };
+    auto vertex = VertexIssuer(mesh);
     SdrVertex* a = vertex(0, 0, 0);
     SdrVertex* b = vertex(1, 0, 0);
     SdrVertex* c = vertex(0.5, -0.5, 0.2);
@@ -545,7 +551,7 @@ TEST(StitchScreenCache, TheCountPassesOverWhatWasFoundClearOnlyWhereThatStillHol
 {
     SdrMesh mesh{L"known"};
     mesh.SetBoundingBox(-2, -2, -2, 2, 2, 2);
-    auto vertex = [&](double x, double y, double z) { return SdrAsVertex(mesh.IssuePoint(x, y, z, true, false)); };
+    auto vertex = VertexIssuer(mesh);
     SdrFacet* f = SdrAsFacet(mesh.IssueFacet(3, L"f", 0, -1));
     SdrVertex* a = vertex(0, 0, 0);
     SdrVertex* b = vertex(1, 0, 0);
@@ -690,7 +696,7 @@ TEST(StitchClearEdges, ForgetsAnEdgeOnlyWhenWhatItsSearchSeesChanges)
 {
     SdrMesh mesh{L"clear"};
     mesh.SetBoundingBox(-4, -4, -4, 4, 4, 4);
-    auto vertex = [&](double x, double y, double z) { return SdrAsVertex(mesh.IssuePoint(x, y, z, true, false)); };
+    auto vertex = VertexIssuer(mesh);
     SdrVertex* a = vertex(0, 0, 0);
     SdrVertex* b = vertex(1, 0, 0);
     SdrVertex* c = vertex(0.5, 1, 0);
@@ -737,7 +743,7 @@ TEST(StitchClearEdges, ComparesEachVertexWithItsOwnRecordAfterOneGoesFromTheMidd
 {
     SdrMesh mesh{L"middle"};
     mesh.SetBoundingBox(-4, -4, -4, 4, 4, 4);
-    auto vertex = [&](double x, double y, double z) { return SdrAsVertex(mesh.IssuePoint(x, y, z, true, false)); };
+    auto vertex = VertexIssuer(mesh);
     SdrVertex* a = vertex(0, 0, 0);
     SdrVertex* b = vertex(1, 0, 0);
     SdrEdge* ab = SdrAsEdge(mesh.IssueLineSeg(a, b));
