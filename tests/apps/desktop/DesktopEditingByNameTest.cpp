@@ -227,7 +227,9 @@ TEST_F(WindowEditingTest, ACommandTabEditTakesAVariableDefinedInThePane)
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, QStringLiteral("4mm"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTest::qWait(20);
+    // The pane applies the cell's value once the table's signal has returned:
+    // wait for the edit, not for a time a loaded machine may not give.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return executor.GetUndoCount() == withH + 2; }, 10000)) << "the cell's edit was applied";
     EXPECT_EQ(table.item(pane.FindRow(QStringLiteral("h")), 1)->text(), QStringLiteral("4mm"));
     EXPECT_NEAR(Volume("Post"), 16.0, 1e-9) << "h = 4mm: 8mm by 2mm by 1mm";
     EXPECT_EQ(executor.GetUndoCount(), withH + 2);
