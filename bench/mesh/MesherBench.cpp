@@ -314,24 +314,18 @@ std::unique_ptr<CDT> BuildWithCgal(const Input& in, CgalPath path)
     return path == CgalPath::Bulk ? BuildWithCgalBulk(in) : BuildWithCgalPointsThenRings(in);
 }
 
-// The points-first triangulation's triangles in the mesher's region (every
-// finite face not reached from the infinite ones without crossing a
-// constraint) as a surface mesh, sized exactly before it is filled. Faces and
-// vertices are told apart by their slots in the triangulation's containers,
-// so that the copy needs one bit a face and one index a vertex beside the
-// surface mesh.
-std::unique_ptr<SurfaceMesh> BuildWithCgalSurfaceMesh(const Input& in)
+// The faces outside the region the mesher keeps, by their slots in the
+// triangulation's face container (one bit a face): every face reached from
+// the infinite faces without crossing a constraint (what is kept is the
+// inside of the outer boundary, holes included).
+std::vector<bool> OutsideFaces(const CDT& cdt)
 {
-    std::unique_ptr<CDT> cdt = BuildWithCgalPointsThenRings(in);
-    const auto& faces = cdt->tds().faces();
-    const auto& vertices = cdt->tds().vertices();
-    auto slot = [&faces](CDT::Face_handle f) { return faces.index(f); };
-    auto vertexSlot = [&vertices](CDT::Vertex_handle v) { return vertices.index(v); };
+    const auto& faces = cdt.tds().faces();
     std::vector<bool> outside(faces.capacity());
     std::vector<CDT::Face_handle> work;
-    for (auto f = cdt->all_faces_begin(); f != cdt->all_faces_end(); ++f)
-        if (cdt->is_infinite(f)) {
-            outside[slot(f)] = true;
+    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f)
+        if (cdt.is_infinite(f)) {
+            outside[faces.index(f)] = true;
             work.push_back(f);
         }
     while (!work.empty()) {
@@ -339,12 +333,27 @@ std::unique_ptr<SurfaceMesh> BuildWithCgalSurfaceMesh(const Input& in)
         work.pop_back();
         for (int k = 0; k < 3; ++k) {
             const CDT::Face_handle g = f->neighbor(k);
-            if (!cdt->is_constrained(CDT::Edge(f, k)) && !outside[slot(g)]) {
-                outside[slot(g)] = true;
+            if (!cdt.is_constrained(CDT::Edge(f, k)) && !outside[faces.index(g)]) {
+                outside[faces.index(g)] = true;
                 work.push_back(g);
             }
         }
     }
+    return outside;
+}
+
+// The points-first triangulation's triangles in the mesher's region as a
+// surface mesh, sized exactly before it is filled. Faces and vertices are
+// told apart by their slots in the triangulation's containers, so that the
+// copy needs one bit a face and one index a vertex beside the surface mesh.
+std::unique_ptr<SurfaceMesh> BuildWithCgalSurfaceMesh(const Input& in)
+{
+    std::unique_ptr<CDT> cdt = BuildWithCgalPointsThenRings(in);
+    const auto& faces = cdt->tds().faces();
+    const auto& vertices = cdt->tds().vertices();
+    auto slot = [&faces](CDT::Face_handle f) { return faces.index(f); };
+    auto vertexSlot = [&vertices](CDT::Vertex_handle v) { return vertices.index(v); };
+    const std::vector<bool> outside = OutsideFaces(*cdt);
     std::size_t faceCount = 0, edgeCount = 0;
     for (auto f = cdt->finite_faces_begin(); f != cdt->finite_faces_end(); ++f)
         faceCount += outside[slot(f)] ? 0 : 1;
@@ -446,29 +455,14 @@ Outcome Describe(const bsm_mesh& mesh, const Input& in, const PointIndex& index)
     return o;
 }
 
-// The CGAL side's triangles in the region the mesher keeps: every finite face
-// not reached from the infinite faces without crossing a constraint (the
-// inside of the outer boundary, holes included).
+// The CGAL side's triangles in the region the mesher keeps (OutsideFaces).
 Outcome Describe(const CDT& cdt, const Input& in, const PointIndex& index)
 {
     Outcome o;
     o.extraPoints = static_cast<long long>(cdt.number_of_vertices()) - static_cast<long long>(in.PointCount());
-    std::set<CDT::Face_handle> outside;
-    std::vector<CDT::Face_handle> work;
-    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f)
-        if (cdt.is_infinite(f) && outside.insert(f).second)
-            work.push_back(f);
-    while (!work.empty()) {
-        CDT::Face_handle f = work.back();
-        work.pop_back();
-        for (int k = 0; k < 3; ++k) {
-            CDT::Face_handle g = f->neighbor(k);
-            if (!cdt.is_constrained(CDT::Edge(f, k)) && outside.insert(g).second)
-                work.push_back(g);
-        }
-    }
+    const std::vector<bool> outside = OutsideFaces(cdt);
     for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
-        if (outside.count(f))
+        if (outside[cdt.tds().faces().index(CDT::Face_handle(f))])
             continue;
         ++o.triangles;
         auto at = [&](int k) { return index.Find(f->vertex(k)->point().x(), f->vertex(k)->point().y()); };

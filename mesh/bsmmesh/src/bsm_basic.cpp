@@ -329,10 +329,7 @@ uint64_t NearPairLimit(size_t segments) { return std::max<uint64_t>(1'000'000, 2
 
 void CheckPointsInElements(bsm_mesh* mesh, Counter& c, const NearSearch& near)
 {
-    size_t elements = 0;
-    for (bsm_element* e = mesh->FirstElement(); e; e = mesh->NextElement(e))
-        ++elements;
-    const uint64_t limit = WeighingLimit(elements);
+    const uint64_t limit = WeighingLimit(mesh->element_list.size());
     uint64_t weighed = 0;
     const double pad = 1000.0 * bsm::MinD;
     bsm_level2::PointGrid grid;
